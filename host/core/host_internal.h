@@ -1,0 +1,34 @@
+#pragma once
+// State shared by the host's own sources; not part of the host interface.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host_test.h"
+
+namespace host_internal {
+
+struct TEST_STATE {
+    bool enabled = false;
+    bool regtest = false;
+    bool qt_mode = true;
+    std::string module_path;
+    std::string settings_dir;
+    std::deque<int> answers;
+    std::vector<host_test::MESSAGE_RECORD> messages;
+    std::vector<host_test::INTERNAL_ERROR_RECORD> internal_errors;
+    std::vector<std::string> expected_errors;  // not yet met
+    std::vector<std::string> failures;
+    std::vector<std::string> contract_warnings;
+    std::vector<std::string> debug_log;
+    std::vector<std::string> trace;
+};
+
+TEST_STATE& state();
+
+// Next scripted answer, or -1 when the queue is empty.
+int take_answer();
+void record_failure(const std::string& text);
+
+}  // namespace host_internal

@@ -1,0 +1,146 @@
+#include "tst_test_mode.h"
+
+#include "host_internal.h"
+#include "mem_alloc_sys.h"
+
+#include <algorithm>
+
+namespace host_internal {
+
+TEST_STATE& state()
+{
+    // Built on first use: the module's load-time globals call the host before main().
+    static TEST_STATE* s_state = new TEST_STATE;
+    return *s_state;
+}
+
+int take_answer()
+{
+    auto& answers = state().answers;
+    if (answers.empty())
+        return -1;
+    int answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+void record_failure(const std::string& text)
+{
+    state().failures.push_back(text);
+}
+
+}  // namespace host_internal
+
+using host_internal::state;
+
+bool tst_is_regtest_mode()
+{
+    return state().regtest;
+}
+
+namespace host_test {
+
+void enable()
+{
+    state().enabled = true;
+}
+
+bool is_enabled()
+{
+    return state().enabled;
+}
+
+void reset()
+{
+    auto& s = state();
+    s.answers.clear();
+    s.messages.clear();
+    s.internal_errors.clear();
+    s.expected_errors.clear();
+    s.failures.clear();
+    s.contract_warnings.clear();
+    s.debug_log.clear();
+    s.trace.clear();
+}
+
+void set_regtest(bool on)
+{
+    state().regtest = on;
+}
+
+void push_answers(std::initializer_list<int> answers)
+{
+    for (int a : answers)
+        state().answers.push_back(a);
+}
+
+int pending_answers()
+{
+    return int(state().answers.size());
+}
+
+const std::vector<MESSAGE_RECORD>& messages()
+{
+    return state().messages;
+}
+
+void expect_internal_error(const std::string& condition)
+{
+    state().expected_errors.push_back(condition);
+}
+
+const std::vector<INTERNAL_ERROR_RECORD>& internal_errors()
+{
+    return state().internal_errors;
+}
+
+std::vector<std::string> failures()
+{
+    std::vector<std::string> all = state().failures;
+    for (const auto& e : state().expected_errors)
+        all.push_back("expected internal error not raised: " + e);
+    return all;
+}
+
+const std::vector<std::string>& contract_warnings()
+{
+    return state().contract_warnings;
+}
+
+const std::vector<std::string>& debug_log()
+{
+    return state().debug_log;
+}
+
+const std::vector<std::string>& trace()
+{
+    return state().trace;
+}
+
+void set_qt_mode(bool on)
+{
+    state().qt_mode = on;
+}
+
+void set_module_path(const std::string& dir)
+{
+    state().module_path = dir;
+}
+
+long mem_live(const char* tag)
+{
+    return MEM_MANAGER::live(tag);
+}
+
+void contract_warning(const std::string& text)
+{
+    state().contract_warnings.push_back(text);
+}
+
+void record_trace(const std::string& text)
+{
+    if (state().enabled)
+        state().trace.push_back(text);
+}
+
+}  // namespace host_test

@@ -1,0 +1,143 @@
+#include "ruru_util.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QMetaMethod>
+#include <QMetaObject>
+#include <QPainter>
+
+#include <algorithm>
+
+QPalette ruru_get_grey_base_palette()
+{
+    QPalette palette;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setBrush(group, QPalette::Base, QBrush(Qt::NoBrush));
+    return palette;
+}
+
+QMap<QString, RURU_LOCK_MODE> ruru_get_lock_mode_map()
+{
+    QMap<QString, RURU_LOCK_MODE> map;
+    map.insert(RURU_LOCK_MODE_ALLOW_ALL_STRING, RURU_LOCK_MODE_ALLOW_ALL);
+    map.insert(RURU_LOCK_MODE_ALLOW_INCREMENTAL_STRING, RURU_LOCK_MODE_ALLOW_INCREMENTAL);
+    map.insert(RURU_LOCK_MODE_ALLOW_TRIGGER_STRING, RURU_LOCK_MODE_ALLOW_TRIGGER);
+    return map;
+}
+
+QPen ruru_get_dotted_pen()
+{
+    const QPalette palette;
+    QPen pen(palette.brush(palette.currentColorGroup(), QPalette::Dark), 1.0);
+    pen.setDashPattern({1.0, 1.0});
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::BevelJoin);
+    return pen;
+}
+
+QAction* ruru_get_separator_action()
+{
+    QAction* action = new QAction(nullptr);
+    action->setSeparator(true);
+    return action;
+}
+
+void ruru_inflate_rect(QRect* rect, int dx, int dy)
+{
+    rect->setCoords(rect->left() - dx, rect->top() - dy, rect->right() + dx, rect->bottom() + dy);
+}
+
+void ruru_deflate_rect(QRect* rect, int dx, int dy)
+{
+    ruru_inflate_rect(rect, -dx, -dy);
+}
+
+void ruru_adjust_left(QRect* rect, int d) { rect->setLeft(rect->left() + d); }
+void ruru_adjust_right(QRect* rect, int d) { rect->setRight(rect->right() + d); }
+void ruru_adjust_top(QRect* rect, int d) { rect->setTop(rect->top() + d); }
+void ruru_adjust_bottom(QRect* rect, int d) { rect->setBottom(rect->bottom() + d); }
+
+void ruru_move_to(QLine* line, const QPoint& point)
+{
+    line->setP1(point);
+}
+
+void ruru_move_to(QLine* line, int x, int y)
+{
+    ruru_move_to(line, QPoint(x, y));
+}
+
+void ruru_line_to(QPainter* painter, QLine* line, const QPoint& point)
+{
+    line->setP2(point);
+    painter->drawLine(*line);
+    line->setP1(point);
+}
+
+void ruru_line_to(QPainter* painter, QLine* line, int x, int y)
+{
+    ruru_line_to(painter, line, QPoint(x, y));
+}
+
+void ruru_draw_text_if_it_fits(QPainter* painter, const QRect& rect, int flags, const QString& text)
+{
+    if (painter->fontMetrics().boundingRect(text).width() <= rect.width())
+        painter->drawText(rect, flags, text);
+}
+
+QRect ruru_get_text_rect(QPainter* painter, const QRect& rect, const QString& text, int center)
+{
+    const int width = painter->fontMetrics().boundingRect(text).width();
+    QRect result(center - width / 2, rect.top(), width, rect.height());
+    if (result.right() > rect.right())
+        result.moveRight(rect.right());
+    else if (result.left() < rect.left())
+        result.moveLeft(rect.left());
+    return result.intersected(rect);
+}
+
+void ruru_set_bold(QPainter* painter, bool bold)
+{
+    QFont font = painter->font();
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    painter->setFont(font);
+}
+
+void ruru_reverse_string(QString* text)
+{
+    std::reverse(text->begin(), text->end());
+}
+
+int ruru_string_compare(const QString* a, const QString* b)
+{
+    return a->compare(*b);
+}
+
+void ruru_set_current_index(QComboBox* combo, const QString& text, Qt::MatchFlags flags)
+{
+    const int index = combo->findText(text, flags);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
+}
+
+bool ruru_connect(const QObject* sender, const char* signal, const QObject* receiver,
+                  const char* method)
+{
+    if (sender == nullptr || signal == nullptr || receiver == nullptr || method == nullptr
+        || *method == '\0')
+        return false;
+    // Skip the code prefix that SLOT() and SIGNAL() put in front of the signature.
+    const QByteArray normalized = QMetaObject::normalizedSignature(method + 1);
+    const QMetaObject* meta = receiver->metaObject();
+    const int index = meta->indexOfMethod(normalized.constData());
+    if (index < 0)
+        return false;
+    if (meta->method(index).methodType() != QMetaMethod::Slot)
+        return false;
+    return bool(QObject::connect(sender, signal, receiver, method, Qt::AutoConnection));
+}
+
+void ruru_debug(const char*)
+{
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Shared drawing objects, lock-mode texts and the small helpers of panes, views and canvas.
+
+#include "ruru_enum.h"
+
+#include <QBrush>
+#include <QLine>
+#include <QMap>
+#include <QPalette>
+#include <QPen>
+#include <QRect>
+#include <QString>
+
+class QAction;
+class QComboBox;
+class QObject;
+class QPainter;
+
+// Built at load, in this order (see ruru_module.cpp).
+extern QPalette RURU_GREY_BASE_PALETTE;
+extern QString RURU_LOCK_MODE_ALLOW_ALL_STRING;
+extern QString RURU_LOCK_MODE_ALLOW_INCREMENTAL_STRING;
+extern QString RURU_LOCK_MODE_ALLOW_TRIGGER_STRING;
+extern QMap<QString, RURU_LOCK_MODE> RURU_LOCK_MODE_MAP;
+extern QBrush RURU_POWERUP_BRUSH;
+extern QPen RURU_CONDITION_NAME_PEN;
+extern QPen RURU_DOTTED_PEN;
+
+QPalette ruru_get_grey_base_palette();
+QMap<QString, RURU_LOCK_MODE> ruru_get_lock_mode_map();
+QPen ruru_get_dotted_pen();
+// A new separator action without parent; the caller owns it.
+QAction* ruru_get_separator_action();
+
+// Rectangles with inclusive edges.
+void ruru_inflate_rect(QRect* rect, int dx, int dy);
+void ruru_deflate_rect(QRect* rect, int dx, int dy);
+void ruru_adjust_left(QRect* rect, int d);
+void ruru_adjust_right(QRect* rect, int d);
+void ruru_adjust_top(QRect* rect, int d);
+void ruru_adjust_bottom(QRect* rect, int d);
+
+// A line used as a pen position: move_to sets its first point, line_to draws to a point and
+// moves on from there, so successive calls draw a polyline.
+void ruru_move_to(QLine* line, const QPoint& point);
+void ruru_move_to(QLine* line, int x, int y);
+void ruru_line_to(QPainter* painter, QLine* line, const QPoint& point);
+void ruru_line_to(QPainter* painter, QLine* line, int x, int y);
+
+// Draws the text only when it is not wider than the rectangle.
+void ruru_draw_text_if_it_fits(QPainter* painter, const QRect& rect, int flags, const QString& text);
+// The text's bounding rectangle centred at x = center, pushed back inside rect and cut to it.
+QRect ruru_get_text_rect(QPainter* painter, const QRect& rect, const QString& text, int center);
+void ruru_set_bold(QPainter* painter, bool bold);
+void ruru_reverse_string(QString* text);
+int ruru_string_compare(const QString* a, const QString* b);
+
+// Makes the matching item current; without a match the current item stays.
+void ruru_set_current_index(QComboBox* combo, const QString& text, Qt::MatchFlags flags);
+// Connects only when the receiver has the slot (method carries its code prefix, as SLOT()
+// gives it); a missing slot is no error.
+bool ruru_connect(const QObject* sender, const char* signal, const QObject* receiver,
+                  const char* method);
+void ruru_debug(const char* text);

@@ -1,0 +1,23 @@
+// Test main: an offscreen QApplication, a Tcl library ready for use, the host in test mode
+// and the preferences in a private folder.
+
+#include "host_test.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <tcl.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Tcl_FindExecutable(argv[0]);
+    QTemporaryDir settings;
+    host_test::set_settings_dir(settings.path().toStdString());
+    host_test::enable();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

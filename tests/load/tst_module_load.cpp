@@ -1,0 +1,134 @@
+// Loads the built module as the host does and watches, through the host, its load-time
+// objects being built in order and destroyed in reverse.
+
+#include "atcl_glue.h"
+#include "host_fixture.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <dlfcn.h>
+
+namespace {
+
+const char* const STATUS_IDS[] = {
+    "IRURU_NO_INSTANCES", "IRURU_NO_NODES", "IRURU_READY_TO_ACQUIRE", "IRURU_NOT_RUNNING",
+    "IRURU_ACQUISITION_IN_PROGRESS", "IRURU_WAITING_FOR_CLOCK", "IRURU_COMPILE_DESIGN",
+    "IRURU_REROUTE_DESIGN", "IRURU_PROGRAM_DEVICE", "IRURU_ACQUIRING_PRE_TRIGGER_DATA",
+    "IRURU_ACQUIRING_POST_TRIGGER_DATA", "IRURU_OFFLOADING_DATA", "IRURU_WAITING_FOR_TRIGGER",
+    "IRURU_TRIGGER_IN_MET", "IRURU_TRIGGER_LEVEL", "IRURU_INVALID_JTAG_CONFIGURATION",
+    "IRURU_JTAG_COMMUNICATION_ERROR", "IRURU_JTAG_COMMUNICATION_BUSY", "IRURU_WAITING_FOR_JTAG",
+    "IRURU_POWERUP_WAITING_FOR_CLOCK", "IRURU_POWERUP_WAITING_FOR_TRIGGER",
+    "IRURU_POWERUP_ACQUIRING_PRE_TRIGGER_DATA", "IRURU_POWERUP_ACQUIRING_POST_TRIGGER_DATA",
+    "IRURU_POWERUP_OFFLOADING_DATA", "ERURU_JTAG_ERR_VERSION_DIFF",
+    "ERURU_JTAG_ERR_VERSION_MISMATCH", "ERURU_JTAG_ERR_NO_HARDWARE",
+    "ERURU_JTAG_ERR_HANDWARE_CHANGED", "ERURU_JTAG_ERR_HANDWARE_BUSY",
+    "ERURU_JTAG_ERR_NO_DBG_NODE", "ERURU_JTAG_ERR_JTAG_ERROR", "ERURU_JTAG_ERR_SIF_INCOMPATIBLE",
+};
+
+const char* const PARAMETERS[] = {
+    "PATTERN", "BUS_VALUE", "BUS_NAME", "COMPARISON_TYPE", "SIGNED_COMPARISON_TYPE", "BIT_VALUE",
+    "SHIFT_TYPE", "SHIFT_DIRECTION", "SHIFT_DISTANCE", "BUS_DISPLAY_FORMAT", "BIT_ORDER",
+    "PIPELINE", "DATA_DELAY", "BITWISE_OPERATOR_TYPE", "LOGICAL_OPERATOR_TYPE",
+    "REDUCTION_OPERATOR_TYPE", "COUNTER_TYPE", "COUNTER_WIDTH", "COUNTER_VALUE", "COUNTER_HOLD",
+};
+
+std::vector<std::string> expected_load_trace()
+{
+    std::vector<std::string> t{"mem_initializer RURU", "atcl_is_dynamically_loading"};
+    for (const char* id : STATUS_IDS)
+        t.push_back(std::string("msg_new ") + id);
+    t.push_back("ntfq_get_message NTFQ_MSG_ACF_ASSIGNMENTS_CHANGED");
+    for (const char* p : PARAMETERS) {
+        t.push_back(std::string("msg_new IRURU_PARAMETER_") + p);
+        t.push_back(std::string("msg_delete IRURU_PARAMETER_") + p);
+    }
+    return t;
+}
+
+class ModuleLoadTest : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        m_interp = Tcl_CreateInterp();
+        atcl_set_interpreter(m_interp);
+    }
+    void TearDown() override
+    {
+        host_test::set_qt_mode(true);
+        atcl_set_interpreter(nullptr);
+        Tcl_DeleteInterp(m_interp);
+        HostFixture::TearDown();
+    }
+    Tcl_Interp* m_interp = nullptr;
+};
+
+TEST_F(ModuleLoadTest, GlobalsAreBuiltInOrderAndDestroyedInReverse)
+{
+    void* module = dlopen(RURU_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    EXPECT_EQ(host_test::trace(), expected_load_trace());
+    EXPECT_EQ(host_test::mem_live("RURU"), 32);  // the status messages, kept for their help
+
+    // The static package runs Ruru_Init, which provides the command package.
+    ASSERT_EQ(Tcl_Eval(m_interp, "load {} Ruru"), TCL_OK) << Tcl_GetStringResult(m_interp);
+    ASSERT_EQ(Tcl_Eval(m_interp, "package present ::brimlow::sedq"), TCL_OK);
+    EXPECT_STREQ(Tcl_GetStringResult(m_interp), "1.0");
+
+    const size_t loaded = host_test::trace().size();
+    ASSERT_EQ(dlclose(module), 0);
+    std::vector<std::string> unload(host_test::trace().begin() + long(loaded), host_test::trace().end());
+    ASSERT_EQ(unload.size(), 32u + 2u);
+    // The map deletes its messages first (in its own order), then the Tcl object unloads the
+    // package, and the memory tag goes last.
+    std::vector<std::string> deleted(unload.begin(), unload.begin() + 32);
+    std::vector<std::string> expected_deleted;
+    for (const char* id : STATUS_IDS)
+        expected_deleted.push_back(std::string("msg_delete ") + id);
+    std::sort(deleted.begin(), deleted.end());
+    std::sort(expected_deleted.begin(), expected_deleted.end());
+    EXPECT_EQ(deleted, expected_deleted);
+    EXPECT_EQ(unload[32], "atcl_unregister_package ::brimlow::sedq");
+    EXPECT_EQ(unload[33], "mem_finalizer RURU");
+    EXPECT_EQ(host_test::mem_live("RURU"), 0);
+}
+
+TEST_F(ModuleLoadTest, UnloadLeavesThePackageAloneOutsideQtMode)
+{
+    void* module = dlopen(RURU_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    host_test::set_qt_mode(false);
+    const size_t loaded = host_test::trace().size();
+    ASSERT_EQ(dlclose(module), 0);
+    std::vector<std::string> unload(host_test::trace().begin() + long(loaded), host_test::trace().end());
+    EXPECT_EQ(std::count(unload.begin(), unload.end(), "atcl_unregister_package ::brimlow::sedq"), 0);
+    ASSERT_FALSE(unload.empty());
+    EXPECT_EQ(unload.back(), "mem_finalizer RURU");
+}
+
+TEST_F(ModuleLoadTest, CreateFrameRequiresThePackageAndReportsWhenItIsMissing)
+{
+    void* module = dlopen(RURU_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    typedef QWidget* (*CREATE)(int, void*);
+    auto create = reinterpret_cast<CREATE>(dlsym(module, "dbg_ruru_create_frame_wnd"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_NE(dlsym(module, "Ruru_Init"), nullptr);
+    ASSERT_NE(dlsym(module, "Ruru_Unload"), nullptr);
+
+    // No "ruru" package is known to this interpreter: reported, and the window is built anyway.
+    host_test::expect_internal_error("::atcl_package_require(::atcl_get_interpreter(), \"ruru\") == TCL_OK");
+    QWidget* frame = create(0, nullptr);
+    ASSERT_NE(frame, nullptr);
+    delete frame;
+
+    ASSERT_EQ(Tcl_Eval(m_interp, "package ifneeded ruru 1.0 {load {} Ruru; package provide ruru 1.0}"), TCL_OK);
+    frame = create(0, nullptr);
+    ASSERT_NE(frame, nullptr);
+    delete frame;
+    EXPECT_EQ(host_test::internal_errors().size(), 1u);
+    ASSERT_EQ(dlclose(module), 0);
+}
+
+}  // namespace
