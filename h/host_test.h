@@ -52,6 +52,12 @@ void set_settings_dir(const std::string& dir);
 void set_switch(const std::string& name, bool on);
 long mem_live(const char* tag);
 
+// Design database and project (the design description text, "brimlow-design 1" format).
+bool load_design(const std::string& text);
+void unload_design();
+// Simulates another client holding the project's assignments: 0 none, 1 read, 2 write.
+void acf_foreign_lock(int kind);
+
 // Used by the host itself.
 void contract_warning(const std::string& text);
 void record_trace(const std::string& text);

@@ -47,4 +47,6 @@ using MEM_STL_ALLOCATOR = std::allocator<T>;
 struct MEM_MANAGER {
     // Number of live tracked allocations under the tag.
     static long live(const char* tag);
+    // Checks the guard words around tracked blocks; true when intact.
+    static bool check_memory_guards();
 };

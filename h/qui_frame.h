@@ -32,6 +32,8 @@ public:
     ~QUI_FRAME_WND() override;
 
     QUI_FRAME_INFO* get_frame_info() const { return m_frame_info; }
+    // Stand-alone, the first frame opened is the host's main window.
+    bool is_main_window() const;
     QUI_FW_STATE_ENUM get_state() const { return m_state; }
 
 private:
@@ -41,3 +43,16 @@ private:
 
 // The frame kind of Lumiscope files, as the application registers it.
 QUI_FRAME_INFO* qui_get_lmx_frame_info();
+
+// Open frames in opening order.
+class QUI_FRAME_MGR {
+public:
+    static QUI_FRAME_MGR* get_frame_wnd_mgr();
+    const QList<QUI_FRAME_WND*>& get_opened_frame_wnd_list() const { return m_frames; }
+
+private:
+    friend class QUI_FRAME_WND;
+    QList<QUI_FRAME_WND*> m_frames;
+};
+
+QUI_FRAME_WND* qui_get_main_frame_wnd();

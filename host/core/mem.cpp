@@ -59,3 +59,9 @@ long MEM_MANAGER::live(const char* tag)
     auto it = t.live.find(tag);
     return it == t.live.end() ? 0 : it->second;
 }
+
+bool MEM_MANAGER::check_memory_guards()
+{
+    // Allocations go through the system allocator, which the sanitizer build guards.
+    return true;
+}

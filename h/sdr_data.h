@@ -1,0 +1,148 @@
+#pragma once
+// Host session data model, data side: the repository of data sessions and the tree
+// session > instance > signal set > trigger > data log, with mnemonic tables.
+// Objects are owned by the host; names are UTF-8 and stay valid until the object changes.
+
+#include "sdr_enums.h"
+
+#include <string>
+#include <vector>
+
+class SDR_DATA_SESSION;
+class SDR_DATA_INSTANCE;
+class SDR_DATA_SIGNAL_SET;
+class SDR_DATA_TRIGGER;
+class SDR_DATA_LOG;
+class SDR_DATA_MNEMONICS;
+class SDR_DATA_MNEMONICS_TABLE;
+class SDR_TX_SIGNAL_SET;
+class SDR_TX_TRIGGER;
+
+// Process-wide repository: canonical path (or name) -> reference-counted data session.
+class SDR_DATA_MANAGER {
+public:
+    static SDR_DATA_MANAGER* get_data_repository_manager();
+    virtual ~SDR_DATA_MANAGER() = default;
+    // The data session opened for this file, or null.
+    virtual SDR_DATA_SESSION* get_session_opened(const char* path) = 0;
+    // Opens a second setup file (for imports); returns the open one when it is open already.
+    virtual SDR_DATA_SESSION* open_session(const char* path) = 0;
+    virtual SDR_DATA_SESSION* find_session(const char* name) = 0;
+    // A new, empty session registered under the name.
+    virtual SDR_DATA_SESSION* create_session(const char* name) = 0;
+    // Drops one reference; the session goes with the last.
+    virtual void close_session(SDR_DATA_SESSION* session) = 0;
+};
+
+class SDR_DATA_SESSION {
+public:
+    virtual ~SDR_DATA_SESSION() = default;
+    virtual const char* get_name() const = 0;
+    virtual SDR_DATA_MNEMONICS* get_mnemonics() = 0;
+    virtual int get_num_instances() const = 0;  // instances, power-up views not counted
+    virtual SDR_DATA_INSTANCE* get_instance_at(int index) = 0;
+    virtual SDR_DATA_INSTANCE* find_instance(const char* name) = 0;
+    // Programming file named for the JTAG chain pane; null for none.
+    virtual const char* get_sif_file_name() const = 0;
+};
+
+class SDR_DATA_INSTANCE {
+public:
+    virtual ~SDR_DATA_INSTANCE() = default;
+    virtual const char* get_name() const = 0;
+    // False when a sibling has the name (or the name is empty).
+    virtual bool set_name(const char* name) = 0;
+    virtual bool is_expanded() const = 0;
+    virtual void set_expanded(bool expanded) = 0;
+    virtual SDR_DATA_INSTANCE_INFO get_node_info() const = 0;
+    virtual int get_current_version() const = 0;
+    virtual bool is_incremental_route_available() const = 0;
+    virtual int get_num_signal_sets() const = 0;
+    virtual SDR_DATA_SIGNAL_SET* get_signal_set_at(int index) = 0;
+    virtual SDR_DATA_SIGNAL_SET* find_signal_set(const char* name) = 0;
+    // Hidden set and trigger that hold the temporary log while data logging is off.
+    virtual SDR_DATA_SIGNAL_SET* get_global_signal_set() = 0;
+    virtual SDR_DATA_TRIGGER* get_global_trigger() = 0;
+};
+
+class SDR_DATA_SIGNAL_SET {
+public:
+    virtual ~SDR_DATA_SIGNAL_SET() = default;
+    virtual const char* get_name() const = 0;
+    virtual bool set_name(const char* name) = 0;
+    virtual bool is_expanded() const = 0;
+    virtual void set_expanded(bool expanded) = 0;
+    virtual int get_num_triggers() const = 0;
+    virtual SDR_DATA_TRIGGER* get_trigger_at(int index) = 0;
+    virtual SDR_DATA_TRIGGER* find_trigger(const char* name) = 0;
+    virtual const char* get_clock_name() const = 0;
+    // The editor facade of this signal set (owned by it).
+    virtual SDR_TX_SIGNAL_SET* get_tx_signal_set() = 0;
+    virtual std::string to_string() const = 0;
+};
+
+class SDR_DATA_TRIGGER {
+public:
+    virtual ~SDR_DATA_TRIGGER() = default;
+    virtual const char* get_name() const = 0;
+    virtual bool set_name(const char* name) = 0;
+    virtual bool is_expanded() const = 0;
+    virtual void set_expanded(bool expanded) = 0;
+    virtual int get_num_logs() const = 0;
+    virtual SDR_DATA_LOG* get_log_at(int index) = 0;
+    virtual SDR_DATA_LOG* find_log(const char* name) = 0;
+    virtual bool is_using_incremental_route() const = 0;
+    // CRC-32 over the structural content of the trigger and its signal set.
+    virtual unsigned get_crc_value(bool flag) const = 0;
+    // Cycles of trigger-out latency; negative when not available.
+    virtual int get_trigger_out_latency_delay() const = 0;
+    virtual SDR_TX_TRIGGER* get_tx_trigger() = 0;
+    virtual std::string to_string() const = 0;
+};
+
+class SDR_DATA_LOG {
+public:
+    virtual ~SDR_DATA_LOG() = default;
+    virtual const char* get_name() const = 0;
+    virtual bool set_name(const char* name) = 0;
+    virtual SDR_DATA_SIGNAL_SET* get_signal_set() = 0;
+    virtual bool is_power_up_trigger() const = 0;
+    virtual bool is_global_temp() const = 0;
+    virtual bool is_acquiring_data() const = 0;
+    // Samples exist (depth > 0) and no acquisition is filling the log.
+    virtual bool is_data_available(bool flag) const = 0;
+    virtual int get_sample_depth() const = 0;
+    virtual int get_segment_size() const = 0;
+    // Sample index of the trigger, -1 for none.
+    virtual int get_data_trigger_position() const = 0;
+    virtual int get_state_value() const = 0;
+};
+
+class SDR_DATA_MNEMONICS_TABLE {
+public:
+    virtual ~SDR_DATA_MNEMONICS_TABLE() = default;
+    virtual const char* get_name() const = 0;
+    virtual int get_width() const = 0;
+    virtual int get_num_entries() const = 0;
+    virtual const char* get_symbol_at(int index) const = 0;
+    virtual const char* get_value_at(int index) const = 0;
+    // Pattern of "0", "1" and "X", MSB first; false for a wrong width, a duplicate symbol
+    // or an empty value.
+    virtual bool add_entry(const char* symbol, const char* value) = 0;
+    virtual void clear_entries() = 0;
+    // First entry whose pattern matches the value (X matches either bit); null for none.
+    virtual const char* get_first_symbol(const char* value) const = 0;
+    // Pattern of a symbol; null when unknown.
+    virtual const char* get_value(const char* symbol) const = 0;
+};
+
+class SDR_DATA_MNEMONICS {
+public:
+    virtual ~SDR_DATA_MNEMONICS() = default;
+    virtual int get_num_tables() const = 0;
+    virtual SDR_DATA_MNEMONICS_TABLE* get_table_at(int index) = 0;
+    virtual SDR_DATA_MNEMONICS_TABLE* find_table(const char* name) = 0;
+    // Null for a duplicate name.
+    virtual SDR_DATA_MNEMONICS_TABLE* create_table(const char* name, int width) = 0;
+    virtual bool remove_table(const char* name) = 0;
+};

@@ -1,0 +1,307 @@
+#pragma once
+// Host session data model, editor side: the session of one setup file with its entries
+// (instances and power-up views), node lists, settings, tree objects, undo and named values.
+//
+// Entries: each instance is one entry; an instance with a power-up trigger adds its view
+// entry right after it. get_num_instances() counts entries. A view's get_*_at give the
+// owner's objects. Index arguments are entry indices; a bad index records a contract
+// warning and gives false, -1, null or "".
+
+#include "sdr_data.h"
+#include "sdr_enums.h"
+
+#include <string>
+
+class SDR_TX_TRIGGER;
+class SDR_TX_SIGNAL_SET;
+
+// A node of the editor's own object trees (the session root, advanced-trigger conditions
+// and their logic objects, state-machine flows). The host stores their attributes.
+class SDR_TX_TREE_OBJECT {
+public:
+    enum CHILD_OBJECT_TYPE { CHILD_TRIGGER_CONDITION = 0, CHILD_STATE_MACHINE = 1 };
+
+    virtual ~SDR_TX_TREE_OBJECT() = default;
+    virtual SDR_TX_TREE_OBJECT* get_child_object(int index) = 0;
+    virtual int get_child_count() const = 0;
+    virtual SDR_TX_TREE_OBJECT* create_child_object(CHILD_OBJECT_TYPE type) = 0;
+    virtual bool delete_child_object(SDR_TX_TREE_OBJECT* child) = 0;
+    virtual bool get_equation(std::string* out, SDR_DATA_MNEMONICS* mnemonics,
+                              SDR_TX_TRIGGER* trigger, int level, bool flag) = 0;
+    virtual bool duplicate_trigger(bool to_power_up) = 0;
+    virtual void generate_tree(void* factory) = 0;
+    virtual void set_attribute(const char* key, const char* value) = 0;
+    // Reports the object's attributes through add_attribute.
+    virtual void get_attributes() = 0;
+
+    // Appends a pair to the sink the host installs around each get_attributes() call.
+    void add_attribute(const char* key, const char* value);
+};
+
+// One node list: the trigger's (every node, with capture type, tap mode and conditions) or
+// the signal set's (the data nodes). Rows: 0 standalone, 1/2 group (expanded/collapsed),
+// 3 member, 4 last member; a group row is followed by its members.
+class SDR_TX_SIGNAL_NODES {
+public:
+    virtual ~SDR_TX_SIGNAL_NODES() = default;
+    virtual const char* get_name() const = 0;
+
+    virtual int get_node_count() const = 0;
+    virtual int find_node(const char* name) const = 0;  // first row of the name, or -1
+    virtual const char* get_node_name(int node) const = 0;
+    virtual SDR_DATA_NODE_DISPLAY_TYPE get_node_display_type(int node) const = 0;
+    virtual SDR_DATA_SIGNAL_TYPE get_signal_type(int node) const = 0;
+    virtual SDR_DATA_WIRE_TAP_MODE get_tap_mode(int node) const = 0;
+    virtual bool set_tap_mode(int node, SDR_DATA_WIRE_TAP_MODE mode) = 0;
+    virtual SDR_DATA_WIRE_CAPTURE_TYPE get_capture_type(int node) const = 0;
+    virtual bool set_capture_type(int node, SDR_DATA_WIRE_CAPTURE_TYPE type) = 0;
+    virtual const char* get_node_alias(int node) const = 0;  // "" for none
+    // Null or "" clears; false when another row has the alias.
+    virtual bool set_node_alias(int node, const char* alias) = 0;
+    virtual bool is_node_invalid(int node) const = 0;
+    virtual bool set_node_invalid(int node, bool invalid) = 0;
+    virtual SDR_DATA_GROUP_DISPLAY_TYPE get_node_group_display_type(int node) const = 0;
+    virtual bool set_node_group_display_type(int node, SDR_DATA_GROUP_DISPLAY_TYPE type) = 0;
+    virtual bool get_node_lsb_to_msb(int node) const = 0;
+    virtual bool set_node_lsb_to_msb(int node, bool lsb_to_msb) = 0;
+    virtual const char* get_node_mnemonics_table_name(int node) const = 0;
+    virtual bool set_node_mnemonics_table_name(int node, const char* table) = 0;
+    virtual int get_group_link_flags(int node) const = 0;
+    virtual bool is_debug_port(int node) const = 0;
+    virtual const char* get_debug_port_name(int node) const = 0;
+    virtual bool is_node_signal_inverted(int node) const = 0;
+    virtual bool set_node_signal_inverted(int node, bool inverted) = 0;
+    virtual bool is_storage_qualifier_type(int node) const = 0;
+    virtual bool set_node_storage_qualifier_type(int node, bool sq_input) = 0;
+    virtual bool is_group_member_expanded(int node) const = 0;
+    // Position among the signal set's leaves (-1 for group rows or rows not in it).
+    virtual int get_data_wire_index(int node) const = 0;
+
+    // Appends (to the trigger list with capture 3, and to the data list); index or -1.
+    virtual int insert(const char* name, SDR_DATA_SIGNAL_TYPE type, SDR_DATA_WIRE_TAP_MODE tap,
+                       bool allow_duplicate) = 0;
+    virtual bool group_node(int first, int last, int flags) = 0;
+    virtual bool link_group_node(int group, int link_flags) = 0;
+    virtual bool ungroup_node(int group) = 0;
+    virtual bool toggle_node(int group) = 0;
+    virtual bool is_node_deletable(int node) const = 0;
+    // New start index, or -1.
+    virtual int copy_before_node(int first, int last, int before, bool flag) = 0;
+    virtual int move_before_node(int first, int last, int before, bool flag) = 0;
+    virtual bool delete_node(const char* name) = 0;
+    virtual int delete_node(int first, int last) = 0;  // rows removed
+    virtual bool rename_node(int node, const char* name) = 0;
+    virtual bool set_group_node_name(int group, const char* name) = 0;
+};
+
+class SDR_TX_SIGNAL_SET : public SDR_TX_SIGNAL_NODES {
+public:
+    virtual SDR_DATA_SIGNAL_SET* get_data_signal_set() = 0;
+
+    virtual const char* get_clock_name() const = 0;  // null when none
+    virtual bool set_clock_name(const char* name, bool post_fitting) = 0;
+    virtual bool is_clock_source_post_fitting() const = 0;
+    virtual bool is_clock_invalid() const = 0;
+    virtual void set_clock_invalid(bool invalid) = 0;
+    virtual int get_sample_depth() const = 0;
+    virtual bool set_sample_depth(int depth) = 0;  // "changed"
+    virtual SDR_CORVANE_RAM_TYPE get_ram_type() const = 0;
+    virtual bool set_ram_type(SDR_CORVANE_RAM_TYPE type) = 0;
+    virtual int get_reserved_data_node_size() const = 0;
+    virtual bool set_reserved_data_node_size(int size) = 0;
+    virtual int get_reserved_trigger_node_size() const = 0;
+    virtual bool set_reserved_trigger_node_size(int size) = 0;
+    virtual int get_veltor_data_node_size() const = 0;
+    virtual bool set_veltor_data_node_size(int size) = 0;
+    virtual int get_veltor_trigger_node_size() const = 0;
+    virtual bool set_veltor_trigger_node_size(int size) = 0;
+    virtual bool is_trigger_in_enabled() const = 0;
+    virtual bool set_trigger_in_enabled(bool enabled) = 0;
+    virtual const char* get_trigger_in_source() const = 0;
+    virtual bool set_trigger_in_source(const char* source, bool is_node, bool post_fitting) = 0;
+    virtual bool is_trigger_in_node() const = 0;
+    virtual bool is_trigger_in_post_fitting() const = 0;
+    virtual bool is_trigger_out_enabled() const = 0;
+    virtual bool set_trigger_out_enabled(bool enabled) = 0;
+    virtual const char* get_trigger_out_target() const = 0;
+    virtual bool set_trigger_out_target(const char* target, bool is_node) = 0;
+    virtual bool is_trigger_out_node() const = 0;
+    virtual const char* get_top_entity_name() const = 0;
+    virtual void set_top_entity_name(const char* name) = 0;
+};
+
+class SDR_TX_TRIGGER : public SDR_TX_SIGNAL_NODES {
+public:
+    virtual SDR_DATA_TRIGGER* get_data_trigger() = 0;
+
+    // Levels 1..10, named "condition1".."conditionN".
+    virtual int get_trigger_level() const = 0;
+    virtual bool set_trigger_level(int levels) = 0;
+    virtual const char* get_trigger_level_name(int level) const = 0;
+    virtual bool set_trigger_level_name(int level, const char* name) = 0;
+    virtual bool is_trigger_level_basic_condition(int level) const = 0;
+    virtual bool set_trigger_level_basic_condition(int level, bool basic) = 0;
+    virtual bool is_storage_qualifier_level_basic_condition(int index) const = 0;
+    virtual bool set_storage_qualifier_level_basic_condition(int index, bool basic) = 0;
+    virtual bool is_trigger_level_enabled(int level) const = 0;
+    virtual bool set_trigger_level_enabled(int level, bool enabled) = 0;
+
+    // Basic conditions of a node (row) per level 0..9 and storage-qualifier index 0..2, in
+    // the copy the power-up view flag picks.
+    virtual SDR_DATA_TRIGGER_CONDITION get_trigger_condition(int node, int level) const = 0;
+    virtual bool set_trigger_condition(int node, int level, SDR_DATA_TRIGGER_CONDITION c) = 0;
+    virtual SDR_DATA_TRIGGER_CONDITION get_storage_qualifier_condition(int node, int index) const = 0;
+    virtual bool set_storage_qualifier_condition(int node, int index, SDR_DATA_TRIGGER_CONDITION c) = 0;
+
+    virtual bool is_segment_enabled() const = 0;
+    virtual bool set_trigger_type(SDR_DATA_TRIGGER_TYPE type) = 0;
+    virtual int get_segment_size() const = 0;
+    virtual bool set_segment_size(int samples) = 0;
+    virtual SDR_DATA_STORAGE_QUALIFIER_TYPE get_storage_qualifier_type() const = 0;
+    virtual bool set_storage_qualifier_type(SDR_DATA_STORAGE_QUALIFIER_TYPE type) = 0;
+    virtual const char* get_storage_qualifier_port() const = 0;
+    virtual bool set_storage_qualifier_port(const char* name, bool post_fitting) = 0;
+    virtual bool is_storage_qualifier_port_post_fitting() const = 0;
+    virtual bool is_storage_qualifier_port_invalid() const = 0;
+    virtual void set_storage_qualifier_port_invalid(bool invalid) = 0;
+    virtual bool is_storage_qualifier_disabled() const = 0;
+    virtual bool set_storage_qualifier_disabled(bool disabled) = 0;
+    virtual bool is_gap_record_enabled() const = 0;
+    virtual bool set_gap_record_enabled(bool enabled) = 0;
+    virtual bool is_storage_qualifier_transitional_enable(int node) const = 0;
+    virtual bool set_storage_qualifier_transitional_enable(int node, bool enable) = 0;
+    virtual SDR_DATA_TRIGGER_POSITION get_trigger_position() const = 0;
+    virtual bool set_trigger_position(SDR_DATA_TRIGGER_POSITION position) = 0;
+    virtual SDR_DATA_TRIGGER_CONDITION get_trigger_in_condition() const = 0;
+    virtual bool set_trigger_in_condition(SDR_DATA_TRIGGER_CONDITION c) = 0;
+    virtual SDR_DATA_TRIGGER_CONDITION get_trigger_out_condition() const = 0;
+    virtual bool set_trigger_out_condition(SDR_DATA_TRIGGER_CONDITION c) = 0;
+
+    // State-based flow control.
+    virtual bool is_state_machine_flow_control() const = 0;
+    virtual bool set_state_machine_flow_control(bool state_based) = 0;
+    // The trigger's state-machine object; null unless the flow is state-based.
+    virtual SDR_TX_TREE_OBJECT* get_state_machine_flow_control() = 0;
+    virtual void set_flow_control_modified() = 0;
+    virtual int get_flow_control_flag_count() const = 0;
+    virtual bool set_flow_control_flag_count(int count) = 0;
+    virtual const char* get_flow_control_flag_at(int index, int* initial_value) const = 0;
+    virtual int get_flow_control_counter_count() const = 0;
+    virtual bool set_flow_control_counter_count(int count) = 0;
+    virtual const char* get_flow_control_counter_at(int index, int* width, unsigned* initial) const = 0;
+
+    // Power-up: which copy of conditions, basic and enabled flags and in/out conditions is
+    // read and written.
+    virtual void set_power_up_trigger_view(bool power_up) = 0;
+    virtual bool is_power_up_trigger_view() const = 0;
+    // The trigger's instance has a power-up trigger.
+    virtual bool is_power_up_trigger_mode() const = 0;
+
+    // Roots of the advanced conditions (levels 0..9, storage-qualifier indices 0..2).
+    virtual SDR_TX_TREE_OBJECT* get_trigger_adv_condition_root(int level) = 0;
+    virtual SDR_TX_TREE_OBJECT* get_storage_qualifier_adv_condition_root(int index) = 0;
+    virtual void set_trigger_level_adv_condition_modified(int level, bool modified, bool flag) = 0;
+    virtual void set_storage_qualifier_level_adv_condition_modified(int index, bool modified, bool flag) = 0;
+
+    virtual int get_data_wire_width() const = 0;
+    virtual int get_trigger_wire_width() const = 0;
+    virtual int get_storage_qualifier_wire_width() const = 0;
+    virtual void recount_data_trigger_width() = 0;
+    // Brings the signal set's list in step with the capture types; true when it changed.
+    virtual bool sync_upon_capture_type_change() = 0;
+};
+
+class SDR_TX_INSTANCE {
+public:
+    virtual ~SDR_TX_INSTANCE() = default;
+    virtual const char* get_name() const = 0;
+    virtual SDR_DATA_INSTANCE* get_data_instance() = 0;
+    virtual SDR_DATA_INSTANCE_INFO get_node_info() const = 0;
+
+    // Undo steps: begin_action nests, the outermost takes a snapshot and the outermost
+    // end_action keeps it when the instance changed.
+    virtual void begin_action() = 0;
+    virtual void end_action() = 0;
+    virtual bool undo() = 0;
+    virtual bool redo() = 0;
+    virtual bool is_undo_available() const = 0;
+    virtual bool is_redo_available() const = 0;
+    virtual int get_max_undo_steps() const = 0;
+    virtual void set_max_undo_steps(int steps) = 0;
+    virtual bool is_modified() const = 0;
+
+    // Per-instance named values: the count (int form: the value), or -1 when absent.
+    virtual int get_position_data(const char* name) const = 0;
+    virtual int get_position_data(const char* name, int* values, int capacity) const = 0;
+    virtual bool set_position_data(const char* name, int value) = 0;
+    virtual bool set_position_data(const char* name, const int* values, int count) = 0;
+
+    virtual bool is_current_version() const = 0;
+    virtual bool is_newer_version() const = 0;
+    virtual bool is_version_not_defined() const = 0;
+    virtual void update_to_current_version() = 0;
+};
+
+struct SDR_SESSION_IMPL;
+
+class SDR_TX_SESSION {
+public:
+    // The root is the editor's tree object; the host creates trigger roots and state-machine
+    // objects through it. The session does not own the root.
+    explicit SDR_TX_SESSION(SDR_TX_TREE_OBJECT* root);
+    ~SDR_TX_SESSION();
+    SDR_TX_SESSION(const SDR_TX_SESSION&) = delete;
+    SDR_TX_SESSION& operator=(const SDR_TX_SESSION&) = delete;
+
+    SDR_TX_TREE_OBJECT* get_root() const;
+
+    // A new setup with one instance; path may be null.
+    bool create_session(const char* path);
+    // Reads a setup file; a failure shows the host's open error and returns false.
+    bool open_session(const char* path);
+    // Adopts a data session made elsewhere, without owning it.
+    bool open_session(SDR_DATA_SESSION* session);
+    // Writes atomically: a failure leaves the old file intact.
+    bool save_session(const char* path);
+    void close_session();
+    // Stores each advanced level's equation as the trigger's expression.
+    bool commit_session(const char* name);
+    SDR_DATA_SESSION* get_data_session() const;
+    const char* get_path() const;
+
+    int get_num_instances() const;
+    SDR_TX_INSTANCE* get_instance_at(int index, bool create = false);
+    SDR_TX_SIGNAL_SET* get_signal_set_at(int index, bool create = false);
+    SDR_TX_TRIGGER* get_trigger_at(int index, bool create = false);
+    SDR_DATA_LOG* get_log_at(int index, bool create = false);
+    bool is_power_up_view(int index) const;
+    bool is_power_up_trigger(int index) const;
+    bool set_power_up_trigger_mode(int index, bool on);
+    bool duplicate_trigger_to_other(int index);
+    // New entry index, or -1.
+    int create_lumiscope_instance(const char* name);
+    bool remove_lumiscope_instance(int index);
+
+    // Names; null means none at that level. Clears the instance's undo stacks.
+    bool set_active(int index, const char* signal_set, const char* trigger, const char* log);
+    // Removes the named log, or the trigger when no log is named, or the signal set.
+    bool remove(int index, const char* signal_set, const char* trigger, const char* log);
+    bool create_new_log(int index);
+    bool save_to_log(int index);
+
+    bool is_modified() const;
+    void set_undoable_modified_flag();
+    bool is_gui_logging_enabled() const;
+    void set_gui_logging(bool on);
+    void refresh_after_version_upgrade();
+
+    // Session-wide named values: the count (int form: the value), or -1 when absent.
+    // Writing one never marks the setup modified.
+    int get_global_data(const char* name) const;
+    int get_global_data(const char* name, int* values, int capacity) const;
+    bool set_global_data(const char* name, int value);
+    bool set_global_data(const char* name, const int* values, int count);
+
+private:
+    SDR_SESSION_IMPL* m_impl;
+};
