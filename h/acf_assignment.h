@@ -1,7 +1,8 @@
 #pragma once
 // Host project assignments: global assignments by variable type, with read and write locks.
-// The project comes from the design description the host loaded; without one there is no
-// assignment manager.
+// The project comes from the design description the host loaded. The manager itself always
+// exists (callers report its absence as an internal error); without a project
+// is_project_open() is false, locks fail and no assignment is found.
 
 #include <string>
 
@@ -12,6 +13,8 @@ public:
     virtual bool does_any_arguments_exist() const = 0;
     virtual bool does_argument_exist(int index) const = 0;  // index 0..9
     virtual const char* get_argument_value(int index) const = 0;
+    // The flag is accepted and ignored (the host keeps no expanded form of values).
+    const char* get_value(bool) const { return get_value(); }
 };
 
 struct ACF_MGR_INPUT_PARAMETERS {
@@ -19,11 +22,13 @@ struct ACF_MGR_INPUT_PARAMETERS {
     std::string value;
     bool has_argument[10] = {};
     std::string argument[10];
+
+    void set_variable_type(int type) { variable_type = type; }
 };
 
 class ACF_MANAGER {
 public:
-    // Null when no project is open.
+    // Never null (see above).
     static ACF_MANAGER* get_acf_manager();
     virtual ~ACF_MANAGER() = default;
 
@@ -42,6 +47,10 @@ public:
 
     // Null when absent.
     virtual ACF_ASSIGNMENT* get_global_assignment(int variable_type) = 0;
+    ACF_ASSIGNMENT* get_global_assignment_ptr(const ACF_MGR_INPUT_PARAMETERS& params)
+    {
+        return get_global_assignment(params.variable_type);
+    }
     // Null unless write-locked.
     virtual ACF_ASSIGNMENT* set_global_assignment(const ACF_MGR_INPUT_PARAMETERS& params) = 0;
 };

@@ -1,7 +1,89 @@
 #pragma once
-// Host dialog services.
+// Host dialog services: the dialog and file-dialog bases, the browse control, message boxes,
+// the wait cursor and the application object.
 
-// Shows the wait cursor for its lifetime (or until end()).
+#include <QDialog>
+#include <QFileDialog>
+#include <QStringList>
+#include <QWidget>
+
+class QFileSystemModel;
+class QLineEdit;
+class QToolButton;
+class QUI_APP;
+
+// Base of the editor's dialogs: a QDialog whose help_button_clicked() slot takes the
+// helpRequested() of the dialog's own button box.
+class AFCQ_DIALOG : public QDialog {
+    Q_OBJECT
+public:
+    explicit AFCQ_DIALOG(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~AFCQ_DIALOG() override;
+
+public slots:
+    // Opens the help on this dialog (the host records the request: its class name).
+    virtual void help_button_clicked();
+};
+
+// The host's file dialog: always Qt's own (non-native) dialog, so that tests can reach its
+// widgets. In test mode exec() takes the next host_test::push_file_dialog_result instead of
+// opening (an empty result is Cancel); with none it runs for real only while a command armed
+// by qui_prepare_for_modal_dlg_if_in_test waits, and otherwise returns Rejected and records a
+// failure.
+class AFCQ_FILE_DLG : public QFileDialog {
+    Q_OBJECT
+public:
+    explicit AFCQ_FILE_DLG(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~AFCQ_FILE_DLG() override;
+
+    int exec() override;
+    // The files chosen by the last exec(): in test mode the scripted paths (absolute),
+    // otherwise QFileDialog's selection. QFileDialog's own is not virtual: call this one
+    // through an AFCQ_FILE_DLG.
+    QStringList selectedFiles() const;
+
+private:
+    QStringList m_test_files;
+    bool m_has_test_result = false;
+};
+
+// A line edit with a "..." button that opens an AFCQ_FILE_DLG with the caller's filters.
+// browse_editing_finished() follows an edit of the line and an accepted browse.
+class AFCQ_LINE_EDIT_BROWSE_BUTTON : public QWidget {
+    Q_OBJECT
+public:
+    // select_directory false: the button picks a file (any name, so that a new file can be
+    // named); true: an existing directory.
+    AFCQ_LINE_EDIT_BROWSE_BUTTON(QWidget* parent = nullptr,
+                                 Qt::WindowFlags flags = Qt::WindowFlags(),
+                                 bool select_directory = false);
+    ~AFCQ_LINE_EDIT_BROWSE_BUTTON() override;
+
+    QLineEdit* get_line_edit() const { return m_line_edit; }
+    QToolButton* get_browse_button() const { return m_browse_button; }
+    QString text() const;
+    void setText(const QString& text);
+    // Name filters of the file dialog ("Lumiscope File (*.lmx)", ...).
+    void set_filter_list(const QStringList& filters);
+    const QStringList& get_filter_list() const { return m_filter_list; }
+    // The directory model behind the line's completion; built on first request.
+    QFileSystemModel* get_dir_model();
+
+signals:
+    void browse_editing_finished();
+
+public slots:
+    void on_browse();
+
+private:
+    QLineEdit* m_line_edit;
+    QToolButton* m_browse_button;
+    QStringList m_filter_list;
+    QFileSystemModel* m_dir_model = nullptr;
+    bool m_select_directory;
+};
+
+// Shows the wait cursor from construction until end() or destruction.
 class AFCQ_WAIT_CURSOR {
 public:
     explicit AFCQ_WAIT_CURSOR(bool show = true);
@@ -13,3 +95,17 @@ public:
 private:
     bool m_active;
 };
+
+// Prompt types of afcq_message_box.
+enum AFCQ_PROMPT_TYPE {
+    AFCQ_PROMPT_INFORMATION = 1,
+    AFCQ_PROMPT_WARNING = 2,
+    AFCQ_PROMPT_ERROR = 3,
+};
+
+// A plain host message box with an OK button; returns 1 (OK). Test mode records it (kind
+// "QMessageBox", id "afcq_message_box") instead of showing it.
+int afcq_message_box(int prompt_type, const QString& text, QWidget* parent = nullptr);
+
+// The host's application object (the same as qui_get_app()); null before the QApplication.
+QUI_APP* afcq_get_app();

@@ -2,9 +2,16 @@
 // The host's test API: recorders, scripted answers and switches for tests.
 // The module never includes this header.
 
+#include <QtCore/qcontainerfwd.h>
+
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+class AFCQ_INSTANCE_NAME;
+class SDR_TX_SESSION;
+class SDR_TX_INSTANCE;
+class SDR_DATA_SESSION;
 
 namespace host_test {
 
@@ -52,11 +59,66 @@ void set_settings_dir(const std::string& dir);
 void set_switch(const std::string& name, bool on);
 long mem_live(const char* tag);
 
+// design
 // Design database and project (the design description text, "brimlow-design 1" format).
+// load_design takes the text with a new temporary project directory; load_design_file takes
+// the file's directory. A failed load keeps no design and leaves its reason (with the line
+// number) in design_error().
 bool load_design(const std::string& text);
+bool load_design_file(const std::string& path);
+const std::string& design_error();
 void unload_design();
 // Simulates another client holding the project's assignments: 0 none, 1 read, 2 write.
 void acf_foreign_lock(int kind);
+// Action points a client borrowed and has not given back ("" counts every client).
+int hdb_outstanding(const std::string& client);
+// The partition manager disappears while the project stays open (until the next load or reset).
+void remove_partition_manager();
+// The node finder's next answer in test mode (an empty list is Cancel); without one it cancels
+// and records a failure. finder_titles() lists the titles it was opened with.
+void push_finder_result(const QList<AFCQ_INSTANCE_NAME>& nodes);
+int pending_finder_results();
+const std::vector<std::string>& finder_titles();
+// Test fakes of host libraries for thr_drl_load: a symbol of a built-in library (a null
+// function removes it; a library without symbols is gone), or a library made unloadable.
+void drl_register(const std::string& library, const std::string& symbol, void* function);
+void drl_hide(const std::string& library, bool hidden);
+
+// ui
+// The next answers of AFCQ_FILE_DLG::exec() in test mode, in order: the selected paths, an
+// empty list for Cancel. A file dialog without one returns Rejected and records a failure,
+// unless a command armed with qui_prepare_for_modal_dlg_if_in_test is waiting for it.
+void push_file_dialog_result(const std::vector<std::string>& paths);
+int pending_file_dialog_results();
+struct FILE_DIALOG_RECORD {
+    std::string title;
+    bool save = false;                   // accept mode Save
+    std::vector<std::string> filters;    // name filters
+    std::vector<std::string> result;     // selected paths, empty when not accepted
+};
+// Every file dialog run in test mode, in order.
+const std::vector<FILE_DIALOG_RECORD>& file_dialogs();
+// How long a modal window may stay open in test mode before the host rejects it and records
+// a failure (default BRIMLOW_MODAL_TIMEOUT_MS, else 5000; reset() restores it).
+void modal_timeout_ms(int ms);
+// Nesting of live AFCQ_WAIT_CURSORs.
+int wait_cursor_depth();
+// Calls of QUI_FRAME_MGR::open_file, as "<path>".
+const std::vector<std::string>& frame_mgr_open_calls();
+// QUI_PRJ_UI_MGR::get_prj_ui_mgr() answers null while on (until reset()).
+void null_prj_ui_mgr(bool on);
+
+// session
+// Steps on the undo and redo stacks of an instance.
+int undo_depth(SDR_TX_INSTANCE* instance);
+int redo_depth(SDR_TX_INSTANCE* instance);
+// The setup text a save would write now (equations committed as a save does); "" without a session.
+std::string canonical_text(SDR_TX_SESSION* session);
+std::string canonical_text(SDR_DATA_SESSION* session);
+// Writes a file as it stands (setups by hand, damaged files); false on an I/O error.
+bool write_lmx(const std::string& path, const std::string& text);
+// The next save_session's commit fails (as a full disk would), so the old file must stay.
+void fail_next_save_commit();
 
 // Used by the host itself.
 void contract_warning(const std::string& text);

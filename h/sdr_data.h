@@ -116,6 +116,45 @@ public:
     // Sample index of the trigger, -1 for none.
     virtual int get_data_trigger_position() const = 0;
     virtual int get_state_value() const = 0;
+
+    // Bit of data wire `wire` (its position among the owner signal set's leaves, Data
+    // follows the node's name) at a sample: 0 or 1; -1 when the log lacks the wire or the
+    // sample. get_connection_status is 1 when the log holds the wire's name.
+    virtual int get_bit(int wire, int sample) const = 0;
+    virtual int get_connection_status(int wire) const = 0;
+    virtual int get_number_flags() const = 0;
+    virtual int get_flag_value(int index) const = 0;
+    virtual int get_number_counters() const = 0;
+    virtual unsigned get_counter_value(int index) const = 0;
+    // Removes the log from its trigger and deletes it; false for the global temporary log.
+    virtual bool remove() = 0;
+    // Clears the acquiring flag; true.
+    virtual bool end_post_acq_processing() = 0;
+
+    // Host side: the acquisition (and tests) fill the log through these.
+    // A new depth drops every wire and mark and makes every sample valid.
+    virtual void set_sample_depth(int depth) = 0;
+    virtual void set_segment_size(int samples) = 0;
+    virtual void set_data_trigger_position(int sample) = 0;
+    virtual void set_state_value(int value) = 0;
+    virtual void set_power_up_trigger(bool power_up) = 0;
+    virtual void set_acquiring_data(bool acquiring) = 0;
+    virtual int get_num_wires() const = 0;
+    virtual const char* get_wire_name_at(int index) const = 0;
+    // By wire name; -1 when the log lacks the name or the sample.
+    virtual int get_wire_bit(const char* name, int sample) const = 0;
+    // Adds the wire (all zeroes) when the log lacks it.
+    virtual bool set_wire_bit(const char* name, int sample, bool value) = 0;
+    // All samples of a wire at once: bit s of byte s/8 is sample s; (depth + 7) / 8 bytes.
+    virtual bool set_wire_bits(const char* name, const std::vector<unsigned char>& packed) = 0;
+    virtual bool is_sample_valid(int sample) const = 0;
+    virtual bool set_sample_valid(int sample, bool valid) = 0;
+    virtual const std::vector<int>& get_trigger_marks() const = 0;
+    virtual const std::vector<int>& get_break_marks() const = 0;
+    virtual bool add_trigger_mark(int sample) = 0;
+    virtual bool add_break_mark(int sample) = 0;
+    virtual void set_flag_values(const std::vector<int>& values) = 0;
+    virtual void set_counter_values(const std::vector<unsigned>& values) = 0;
 };
 
 class SDR_DATA_MNEMONICS_TABLE {

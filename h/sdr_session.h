@@ -85,7 +85,9 @@ public:
     virtual bool ungroup_node(int group) = 0;
     virtual bool toggle_node(int group) = 0;
     virtual bool is_node_deletable(int node) const = 0;
-    // New start index, or -1.
+    // Copy or move rows first..last (a group row takes its members) in front of row before;
+    // flag (join) makes them members of the group there. Returns the index just after the
+    // placed block, where the caller puts its next block; -1 when refused.
     virtual int copy_before_node(int first, int last, int before, bool flag) = 0;
     virtual int move_before_node(int first, int last, int before, bool flag) = 0;
     virtual bool delete_node(const char* name) = 0;
@@ -189,6 +191,14 @@ public:
     virtual int get_flow_control_counter_count() const = 0;
     virtual bool set_flow_control_counter_count(int count) = 0;
     virtual const char* get_flow_control_counter_at(int index, int* width, unsigned* initial) const = 0;
+    // Null arguments leave that part as it is. Names are identifiers; initial flag values are
+    // 0 or 1, counter widths 1..32.
+    virtual bool set_flow_control_flag_at(int index, const char* name, const int* initial) = 0;
+    virtual bool set_flow_control_counter_at(int index, const char* name, const int* width,
+                                             const unsigned* initial) = 0;
+    // Runtime-configurable features: one bit per option (1, 2, 4, 8).
+    virtual bool is_flow_control_feature_configurable(int option) const = 0;
+    virtual bool set_flow_control_feature_configurable(int option, bool configurable) = 0;
 
     // Power-up: which copy of conditions, basic and enabled flags and in/out conditions is
     // read and written.

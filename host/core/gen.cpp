@@ -1,5 +1,6 @@
 #include "gen_util.h"
 
+#include "../design/design_state.h"
 #include "host_internal.h"
 
 #include <cstdlib>
@@ -48,8 +49,7 @@ std::string gen_get_module_path()
 
 std::string gen_get_db_dir_path_string()
 {
-    // No project support yet: the design database comes with the design description.
-    return std::string();
+    return host_design::db_dir();
 }
 
 char* gen_strrev(char* text)

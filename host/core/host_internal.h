@@ -31,4 +31,7 @@ TEST_STATE& state();
 int take_answer();
 void record_failure(const std::string& text);
 
+// Called by host_test::reset(), so that each family clears its own test state.
+void add_reset_hook(void (*hook)());
+
 }  // namespace host_internal

@@ -29,6 +29,21 @@ void record_failure(const std::string& text)
     state().failures.push_back(text);
 }
 
+namespace {
+
+std::vector<void (*)()>& reset_hooks()
+{
+    static std::vector<void (*)()>* s_hooks = new std::vector<void (*)()>;
+    return *s_hooks;
+}
+
+}  // namespace
+
+void add_reset_hook(void (*hook)())
+{
+    reset_hooks().push_back(hook);
+}
+
 }  // namespace host_internal
 
 using host_internal::state;
@@ -61,6 +76,8 @@ void reset()
     s.contract_warnings.clear();
     s.debug_log.clear();
     s.trace.clear();
+    for (auto hook : host_internal::reset_hooks())
+        hook();
 }
 
 void set_regtest(bool on)

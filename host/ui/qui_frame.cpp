@@ -1,15 +1,111 @@
 #include "qui_frame.h"
 
+#include "afcq_action.h"
+#include "afcq_dialog.h"
+#include "fio_file.h"
+#include "host_test.h"
+#include "msg_base.h"
+#include "ntfq_notify.h"
+#include "qui_edit_action.h"
+#include "ui_internal.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+namespace {
+
+bool s_flow_running = false;
+int s_untitled_count = 0;
+
+QString canonical_path(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+}  // namespace
+
+// Receives the host's notifications for its frame and hands them to the frame's virtuals.
+// A member rather than a base: the notification table holds member pointers of the target
+// class, which must be the object's own class.
+class QUI_FRAME_NOTIFY_TARGET : public NTFQ_NOTIFY_TARGET {
+public:
+    explicit QUI_FRAME_NOTIFY_TARGET(QUI_FRAME_WND* frame) : m_frame(frame) {}
+
+    const NTFQ_NOTIFY_MAP* get_notify_map() const override
+    {
+        static NTFQ_NOTIFY_MAP_ENTRY s_entries[] = {
+            {0, static_cast<NTFQ_NOTIFY_FUNC>(&QUI_FRAME_NOTIFY_TARGET::on_prdq_updated)},
+            {0, static_cast<NTFQ_NOTIFY_FUNC>(&QUI_FRAME_NOTIFY_TARGET::on_flow_finish)},
+            {0, nullptr},
+        };
+        static const NTFQ_NOTIFY_MAP s_map = {nullptr, s_entries};
+        // Ids are handed out on first request; ask for them only once a broadcast needs them.
+        if (s_entries[0].msg == 0) {
+            s_entries[0].msg = ntfq_get_message(QUI_NTFQ_PRDQ_UPDATED);
+            s_entries[1].msg = ntfq_get_message(QUI_NTFQ_POST_NOTIFY_FLOW_FINISH);
+        }
+        return &s_map;
+    }
+
+private:
+    bool on_prdq_updated(unsigned long param, bool flag)
+    {
+        return m_frame->ntfq_msg_prdq_updated(param, flag);
+    }
+    bool on_flow_finish(unsigned long param, bool flag)
+    {
+        return m_frame->ntfq_msg_post_notify_flow_finish(param, flag);
+    }
+
+    QUI_FRAME_WND* m_frame;
+};
+
 QUI_FRAME_WND::QUI_FRAME_WND(QUI_FRAME_INFO* info, QUI_FW_STATE_ENUM state, QWidget* parent,
                              Qt::WindowFlags flags)
-    : QMainWindow(parent, flags), m_frame_info(info), m_state(state)
+    : QMainWindow(parent, flags),
+      m_frame_info(info),
+      m_state(state),
+      m_clsid(info != nullptr ? info->get_clsid() : CLSID{})
 {
     QUI_FRAME_MGR::get_frame_wnd_mgr()->m_frames.append(this);
+    m_notify_target = std::make_unique<QUI_FRAME_NOTIFY_TARGET>(this);
+    build_message_window();
+    build_menus();
+    build_toolbars();
+    if (state == QUI_FW_MAXIMIZED)
+        setWindowState(Qt::WindowMaximized);
+    else if (state == QUI_FW_MINIMIZED)
+        setWindowState(Qt::WindowMinimized);
+
+    // With an MDI main frame, later frames open inside it; the main frame's keys then serve
+    // them, so theirs would only be ambiguous.
+    QUI_FRAME_WND* main = qui_get_main_frame_wnd();
+    if (parent == nullptr && main != this && main->m_mdi_area != nullptr) {
+        main->m_mdi_area->addSubWindow(this);
+        for (QAction* action : m_file_actions + m_edit_actions)
+            action->setShortcut(QKeySequence());
+    }
 }
 
 QUI_FRAME_WND::~QUI_FRAME_WND()
 {
     QUI_FRAME_MGR::get_frame_wnd_mgr()->m_frames.removeAll(this);
+    // No notification may reach a frame that is half destroyed.
+    m_notify_target.reset();
+    qDeleteAll(m_options_page_list);
+    m_options_page_list.clear();
+    // An emptied sub-window would stay in the MDI area.
+    if (QMdiSubWindow* sub = get_sub_window())
+        sub->deleteLater();
 }
 
 bool QUI_FRAME_WND::is_main_window() const
@@ -17,21 +113,306 @@ bool QUI_FRAME_WND::is_main_window() const
     return qui_get_main_frame_wnd() == this;
 }
 
-QUI_FRAME_MGR* QUI_FRAME_MGR::get_frame_wnd_mgr()
+void QUI_FRAME_WND::build_message_window()
 {
-    static QUI_FRAME_MGR* s_mgr = new QUI_FRAME_MGR;
-    return s_mgr;
+    m_message_window = new QDockWidget(QStringLiteral("Messages"), this);
+    m_message_window->setObjectName(QStringLiteral("messages"));
+    m_message_list = new QListWidget(m_message_window);
+    m_message_window->setWidget(m_message_list);
+    addDockWidget(Qt::BottomDockWidgetArea, m_message_window);
+    m_message_window->hide();
 }
 
-QUI_FRAME_WND* qui_get_main_frame_wnd()
+void QUI_FRAME_WND::append_message(const QString& text)
 {
-    const auto& frames = QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list();
-    return frames.isEmpty() ? nullptr : frames.first();
+    m_message_list->addItem(text);
 }
 
-QUI_FRAME_INFO* qui_get_lmx_frame_info()
+void QUI_FRAME_WND::on_message_window_action()
 {
-    static QUI_FRAME_INFO s_info(QStringLiteral("New Lumiscope File"),
-                                 QStringLiteral("Lumiscope File (*.lmx)"));
-    return &s_info;
+    m_message_window->toggleViewAction()->trigger();
 }
+
+// ---- Documents ----
+
+void QUI_FRAME_WND::set_document(const QString& path, const QString& title)
+{
+    m_file_path = path;
+    if (path.isEmpty())
+        m_state_flags &= ~unsigned(QUI_FW_HAS_FILE);
+    else
+        m_state_flags |= QUI_FW_HAS_FILE;
+    setWindowTitle(title);
+}
+
+bool QUI_FRAME_WND::new_file()
+{
+    const QString untitled =
+        m_frame_info != nullptr ? m_frame_info->get_untitled() : QStringLiteral("Untitled");
+    const int number =
+        m_frame_info != nullptr ? m_frame_info->next_untitled_number() : ++s_untitled_count;
+    set_document(QString(), QStringLiteral("%1 %2").arg(untitled).arg(number));
+    return true;
+}
+
+bool QUI_FRAME_WND::open_file(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile()) {
+        MSG_E msg(nullptr);
+        msg.fill_args("Cannot find file \"%1!s!\"/EHOST_FILE_NOT_FOUND", path.toStdString());
+        msg.show(0);
+        return false;
+    }
+    set_document(QDir::cleanPath(info.absoluteFilePath()), info.fileName());
+    return true;
+}
+
+bool QUI_FRAME_WND::open_file(const QString& path, bool in_new_window, bool, bool)
+{
+    if (in_new_window)
+        return QUI_FRAME_MGR::get_frame_wnd_mgr()->open_file(path, true, true);
+    return open_file(path);
+}
+
+bool QUI_FRAME_WND::save_file(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    set_document(QDir::cleanPath(info.absoluteFilePath()), info.fileName());
+    return true;
+}
+
+bool QUI_FRAME_WND::save_modified(bool ask)
+{
+    if (!isWindowModified())
+        return true;
+    if (ask) {
+        const QString name = m_file_path.isEmpty() ? windowTitle() : m_file_path;
+        MSG_YNC msg(nullptr);
+        msg.fill_args("Save changes to \"%1!s!\"?/QHOST_SAVE_CHANGES", name.toStdString());
+        const int answer = msg.show(0);
+        if (answer == MSG_BASE::MSG_CANCEL)
+            return false;
+        if (answer != MSG_BASE::MSG_YES)
+            return true;
+    }
+    if (m_state_flags & QUI_FW_HAS_FILE)
+        return save_file(m_file_path);
+    return save_as(FIO_PATH(std::string()));
+}
+
+bool QUI_FRAME_WND::save_as(const FIO_PATH& path)
+{
+    QString proposed = QString::fromStdString(path.str());
+    if (proposed.isEmpty())
+        proposed = m_file_path;
+    if (proposed.isEmpty() && m_frame_info != nullptr)
+        proposed = m_frame_info->get_untitled();
+
+    AFCQ_FILE_DLG dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Save As"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (m_frame_info != nullptr)
+        dialog.setNameFilter(m_frame_info->get_filter());
+    if (!proposed.isEmpty())
+        dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QStringList files = dialog.selectedFiles();
+    return !files.isEmpty() && save_file(files.first());
+}
+
+void QUI_FRAME_WND::on_save_action()
+{
+    if (m_state_flags & QUI_FW_HAS_FILE)
+        save_file(m_file_path);
+    else
+        save_as(FIO_PATH(std::string()));
+}
+
+void QUI_FRAME_WND::on_save_as_action()
+{
+    save_as(FIO_PATH(m_file_path.toStdString()));
+}
+
+void QUI_FRAME_WND::on_open_action()
+{
+    AFCQ_FILE_DLG dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Open File"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (m_frame_info != nullptr)
+        dialog.setNameFilter(m_frame_info->get_filter());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    for (const QString& file : dialog.selectedFiles()) {
+        AFCQ_WAIT_CURSOR wait(true);
+        if (!find_open_file(file, true) && save_modified(true))
+            open_file(file, false, false, false);
+    }
+}
+
+bool QUI_FRAME_WND::find_open_file(const QString& path, bool activate) const
+{
+    const QString wanted = canonical_path(path);
+    for (QUI_FRAME_WND* frame : QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list()) {
+        if (frame->m_file_path.isEmpty() || canonical_path(frame->m_file_path) != wanted)
+            continue;
+        if (activate) {
+            if (QMdiSubWindow* sub = frame->get_sub_window())
+                sub->mdiArea()->setActiveSubWindow(sub);
+            frame->raise();
+            frame->activateWindow();
+        }
+        return true;
+    }
+    return false;
+}
+
+void QUI_FRAME_WND::closeEvent(QCloseEvent* event)
+{
+    if (!save_modified(true)) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+// ---- MDI ----
+
+QMdiArea* QUI_FRAME_WND::create_mdi_area()
+{
+    if (m_mdi_area == nullptr) {
+        m_mdi_area = new QMdiArea(this);
+        setCentralWidget(m_mdi_area);
+    }
+    return m_mdi_area;
+}
+
+bool QUI_FRAME_WND::main_wnd_has_mdi_area() const
+{
+    const QUI_FRAME_WND* main = qui_get_main_frame_wnd();
+    return main != nullptr && main->m_mdi_area != nullptr;
+}
+
+QMdiSubWindow* QUI_FRAME_WND::get_sub_window() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+bool QUI_FRAME_WND::is_attached() const
+{
+    return get_sub_window() != nullptr;
+}
+
+void QUI_FRAME_WND::detach_window()
+{
+    QMdiSubWindow* sub = get_sub_window();
+    if (sub == nullptr)
+        return;
+    QMdiArea* area = sub->mdiArea();
+    sub->setWidget(nullptr);  // leaves this frame without a parent: a window of its own
+    if (area != nullptr)
+        area->removeSubWindow(sub);
+    sub->deleteLater();
+    show();
+}
+
+void QUI_FRAME_WND::attach_window()
+{
+    QUI_FRAME_WND* main = qui_get_main_frame_wnd();
+    if (is_attached() || main == nullptr || main == this || main->m_mdi_area == nullptr)
+        return;
+    QMdiSubWindow* sub = main->m_mdi_area->addSubWindow(this);
+    sub->show();
+}
+
+// ---- Services ----
+
+QPrinter* QUI_FRAME_WND::get_printer()
+{
+    if (m_printer == nullptr) {
+        m_printer = std::make_unique<QPrinter>();
+        if (host_test::is_enabled()) {
+            m_print_dir = std::make_unique<QTemporaryDir>();
+            m_printer->setOutputFormat(QPrinter::PdfFormat);
+            m_printer->setOutputFileName(m_print_dir->filePath(QStringLiteral("print.pdf")));
+        }
+    }
+    return m_printer.get();
+}
+
+bool QUI_FRAME_WND::can_start_flow() const
+{
+    return host_ui::is_project_open() && !s_flow_running;
+}
+
+bool QUI_FRAME_WND::start_flow(int flow, const QString& argument, bool, bool, bool)
+{
+    host_test::record_trace("start_flow " + std::to_string(flow) + " " + argument.toStdString());
+    host_ui::FLOW_RUNNER runner = host_ui::get_flow_runner();
+    if (!can_start_flow() || runner == nullptr)
+        return false;
+    s_flow_running = true;
+    if (!runner(this, flow, argument))
+        s_flow_running = false;
+    return s_flow_running;
+}
+
+void QUI_FRAME_WND::end_flow()
+{
+    s_flow_running = false;
+}
+
+// ---- Notifications ----
+
+bool QUI_FRAME_WND::ntfq_msg_post_notify_flow_finish(unsigned long, bool)
+{
+    return false;
+}
+
+bool QUI_FRAME_WND::ntfq_msg_prdq_updated(unsigned long, bool)
+{
+    return false;
+}
+
+// ---- Commands ----
+
+void QUI_FRAME_WND::on_edit_action_triggered()
+{
+    auto* action = dynamic_cast<QUI_EDIT_ACTION*>(sender());
+    // A focused view or canvas connected to the action runs the command itself.
+    if (action == nullptr || action->get_receiver_count() > 1)
+        return;
+    switch (action->get_id()) {
+        case 585: on_undo_action(); break;
+        case 396: on_redo_action(); break;
+        case 106: on_cut_action(); break;
+        case 69: on_copy_action(); break;
+        case 351: on_paste_action(); break;
+        case 113: on_delete_action(); break;
+        case 442: on_select_all_action(); break;
+        case 167: on_find_action(); break;
+        case 168: on_find_next_action(); break;
+        default: break;  // Replace and Go To: the host has nothing to do
+    }
+}
+
+void QUI_FRAME_WND::export_action() {}
+bool QUI_FRAME_WND::enable_export_action()
+{
+    return false;
+}
+void QUI_FRAME_WND::on_print_file() {}
+void QUI_FRAME_WND::on_undo_action() {}
+void QUI_FRAME_WND::on_redo_action() {}
+void QUI_FRAME_WND::on_cut_action() {}
+void QUI_FRAME_WND::on_copy_action() {}
+void QUI_FRAME_WND::on_paste_action() {}
+void QUI_FRAME_WND::on_delete_action() {}
+void QUI_FRAME_WND::on_select_all_action() {}
+void QUI_FRAME_WND::on_find_action() {}
+void QUI_FRAME_WND::on_find_next_action() {}

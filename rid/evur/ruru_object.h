@@ -1,6 +1,8 @@
 #pragma once
 // Logic objects of the advanced-trigger diagrams.
 
+#include <QByteArray>
+#include <QList>
 #include <QPoint>
 #include <QString>
 
@@ -12,7 +14,32 @@ public:
         RURU_COUNTER_OPERATOR = 13,      // "Counter Operator"
     };
 
+    explicit RURU_OBJECT(RURU_OBJECT_TYPE type) : m_type(type) {}
+    virtual ~RURU_OBJECT() = default;
+    RURU_OBJECT(const RURU_OBJECT&) = delete;
+    RURU_OBJECT& operator=(const RURU_OBJECT&) = delete;
+
+    RURU_OBJECT_TYPE get_type() const { return m_type; }
+    // The objects wired into this one, in order.
+    QList<RURU_OBJECT*>& get_inputs() { return m_inputs; }
+    // True when the output is connected to nothing: the top of a diagram of its own.
+    bool is_root() const { return m_output == nullptr; }
+    RURU_OBJECT* get_output() const { return m_output; }
+    // Wires this object's output into the target's inputs.
+    void connect_to(RURU_OBJECT* target);
+
+    // Patterns of the condition for incrementally routed nodes: power-up view, normal view,
+    // and the node list ('a','b').
+    QByteArray m_powerup_pattern;
+    QByteArray m_pattern;
+    QByteArray m_node_list;
+
     static QPoint ORIGIN_POINT;
+
+private:
+    RURU_OBJECT_TYPE m_type;
+    QList<RURU_OBJECT*> m_inputs;
+    RURU_OBJECT* m_output = nullptr;
 };
 
 // Returned by the objects' text getters when nothing is set.

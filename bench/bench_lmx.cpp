@@ -1,0 +1,235 @@
+// Opening and saving a large setup (10 instances x 2048 nodes, a condition on every level, a
+// 4096-sample log per instance) beside a bare QXmlStreamReader / QXmlStreamWriter pass over the
+// same file. Counters: lmx_ms and bare_ms per pass, and their ratio (goal: within 3x).
+
+#include "host_test.h"
+#include "sdr_session.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The editor's objects are not part of this measure: an object that stores nothing.
+class NULL_TREE_OBJECT : public SDR_TX_TREE_OBJECT {
+public:
+    SDR_TX_TREE_OBJECT* get_child_object(int) override { return nullptr; }
+    int get_child_count() const override { return 0; }
+    SDR_TX_TREE_OBJECT* create_child_object(CHILD_OBJECT_TYPE) override
+    {
+        m_children.push_back(std::make_unique<NULL_TREE_OBJECT>());
+        return m_children.back().get();
+    }
+    bool delete_child_object(SDR_TX_TREE_OBJECT*) override { return false; }
+    bool get_equation(std::string*, SDR_DATA_MNEMONICS*, SDR_TX_TRIGGER*, int, bool) override { return false; }
+    bool duplicate_trigger(bool) override { return true; }
+    void generate_tree(void*) override {}
+    void set_attribute(const char*, const char*) override {}
+    void get_attributes() override {}
+
+private:
+    std::vector<std::unique_ptr<NULL_TREE_OBJECT>> m_children;
+};
+
+constexpr int INSTANCES = 10;
+constexpr int NODES = 2048;
+constexpr int SAMPLES = 4096;
+
+struct FIXTURE {
+    QTemporaryDir dir;
+    std::string file;
+    NULL_TREE_OBJECT root;
+    std::unique_ptr<SDR_TX_SESSION> session;
+
+    FIXTURE()
+    {
+        file = dir.filePath("large.lmx").toStdString();
+        session = std::make_unique<SDR_TX_SESSION>(&root);
+        session->create_session(nullptr);
+        static const SDR_DATA_TRIGGER_CONDITION CYCLE[] = {SDR_COND_HIGH, SDR_COND_LOW, SDR_COND_RISING_EDGE,
+                                                           SDR_COND_FALLING_EDGE, SDR_COND_EITHER_EDGE};
+        for (int i = 0; i < INSTANCES; ++i) {
+            if (i > 0)
+                session->create_lumiscope_instance(nullptr);
+            SDR_TX_TRIGGER* t = session->get_trigger_at(i);
+            t->set_trigger_level(SDR_MAX_TRIGGER_LEVELS);
+            for (int n = 0; n < NODES; ++n) {
+                const std::string name = "top|core|bus" + std::to_string(n / 8) + "[" + std::to_string(n % 8) + "]";
+                t->insert(name.c_str(), SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
+                for (int level = 0; level < SDR_MAX_TRIGGER_LEVELS; ++level)
+                    t->set_trigger_condition(n, level, CYCLE[(n + level) % 5]);
+            }
+            session->set_gui_logging(true);
+            session->create_new_log(i);
+            SDR_DATA_LOG* log = session->get_log_at(i);
+            log->set_sample_depth(SAMPLES);
+            log->set_data_trigger_position(SAMPLES / 2);
+            std::vector<unsigned char> bits(SAMPLES / 8);
+            for (int n = 0; n < NODES; ++n) {
+                for (std::size_t b = 0; b < bits.size(); ++b)
+                    bits[b] = static_cast<unsigned char>((b * 2654435761u) >> (n % 24));
+                log->set_wire_bits(t->get_node_name(n), bits);
+            }
+        }
+        session->save_session(file.c_str());
+    }
+};
+
+FIXTURE& fixture()
+{
+    static FIXTURE* s_fixture = new FIXTURE;
+    return *s_fixture;
+}
+
+// Reads every token, as any reader must.
+qint64 bare_read(const std::string& file)
+{
+    QFile f(QString::fromStdString(file));
+    f.open(QIODevice::ReadOnly);
+    QXmlStreamReader x(&f);
+    qint64 seen = 0;
+    while (!x.atEnd()) {
+        if (x.readNext() == QXmlStreamReader::StartElement)
+            seen += x.attributes().size();
+        else if (x.isCharacters())
+            seen += x.text().size();
+    }
+    return seen;
+}
+
+// The document's tokens, kept to be written again.
+struct TOKEN {
+    enum KIND { START, END, TEXT } kind;
+    QString name;
+    QXmlStreamAttributes attributes;
+};
+
+std::vector<TOKEN> tokens(const std::string& file)
+{
+    std::vector<TOKEN> out;
+    QFile f(QString::fromStdString(file));
+    f.open(QIODevice::ReadOnly);
+    QXmlStreamReader x(&f);
+    while (!x.atEnd()) {
+        switch (x.readNext()) {
+        case QXmlStreamReader::StartElement:
+            out.push_back({TOKEN::START, x.name().toString(), x.attributes()});
+            break;
+        case QXmlStreamReader::EndElement:
+            out.push_back({TOKEN::END, {}, {}});
+            break;
+        case QXmlStreamReader::Characters:
+            if (!x.isWhitespace())
+                out.push_back({TOKEN::TEXT, x.text().toString(), {}});
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+void bare_write(const std::vector<TOKEN>& list, const std::string& file)
+{
+    QSaveFile f(QString::fromStdString(file));
+    f.open(QIODevice::WriteOnly);
+    QXmlStreamWriter w(&f);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(1);
+    w.writeStartDocument();
+    for (const TOKEN& t : list) {
+        if (t.kind == TOKEN::START) {
+            w.writeStartElement(t.name);
+            w.writeAttributes(t.attributes);
+        } else if (t.kind == TOKEN::END) {
+            w.writeEndElement();
+        } else {
+            w.writeCharacters(t.name);
+        }
+    }
+    w.writeEndDocument();
+    f.commit();
+}
+
+void report(benchmark::State& state, double lmx_ns, double bare_ns, qint64 bytes)
+{
+    const double n = double(state.iterations());
+    state.counters["lmx_ms"] = lmx_ns / n / 1e6;
+    state.counters["bare_ms"] = bare_ns / n / 1e6;
+    state.counters["ratio"] = bare_ns > 0 ? lmx_ns / bare_ns : 0;
+    state.counters["file_MB"] = double(bytes) / 1e6;
+}
+
+void BM_open_lmx(benchmark::State& state)
+{
+    FIXTURE& f = fixture();
+    double lmx_ns = 0, bare_ns = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        NULL_TREE_OBJECT root;
+        SDR_TX_SESSION session(&root);
+        timer.start();
+        const bool ok = session.open_session(f.file.c_str());
+        const qint64 t = timer.nsecsElapsed();
+        lmx_ns += double(t);
+        if (!ok)
+            state.SkipWithError("open failed");
+        timer.start();
+        benchmark::DoNotOptimize(bare_read(f.file));
+        const qint64 b = timer.nsecsElapsed();
+        bare_ns += double(b);
+        state.SetIterationTime(double(t) / 1e9);
+    }
+    report(state, lmx_ns, bare_ns, QFile(QString::fromStdString(f.file)).size());
+}
+
+void BM_save_lmx(benchmark::State& state)
+{
+    FIXTURE& f = fixture();
+    const std::vector<TOKEN> list = tokens(f.file);
+    const std::string out = f.dir.filePath("saved.lmx").toStdString();
+    const std::string bare_out = f.dir.filePath("bare.lmx").toStdString();
+    double lmx_ns = 0, bare_ns = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        const bool ok = f.session->save_session(out.c_str());
+        const qint64 t = timer.nsecsElapsed();
+        lmx_ns += double(t);
+        if (!ok)
+            state.SkipWithError("save failed");
+        timer.start();
+        bare_write(list, bare_out);
+        const qint64 b = timer.nsecsElapsed();
+        bare_ns += double(b);
+        state.SetIterationTime(double(t) / 1e9);
+    }
+    report(state, lmx_ns, bare_ns, QFile(QString::fromStdString(out)).size());
+}
+
+BENCHMARK(BM_open_lmx)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_save_lmx)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    host_test::enable();  // an open error is recorded, not shown
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,281 @@
+#include "acf_assignment.h"
+
+#include "design_state.h"
+#include "host_test.h"
+#include "ntfq_notify.h"
+
+#include "../core/host_internal.h"
+
+#include <QFile>
+#include <QSettings>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+const char* const ASSIGNMENTS_FILE = "assignments.ini";
+const char* const CHANGED_MESSAGE = "NTFQ_MSG_ACF_ASSIGNMENTS_CHANGED";
+
+struct VALUE {
+    std::string value;
+    bool has_argument[10] = {};
+    std::string argument[10];
+
+    bool operator==(const VALUE& o) const
+    {
+        if (value != o.value)
+            return false;
+        for (int i = 0; i < 10; ++i) {
+            if (has_argument[i] != o.has_argument[i] || (has_argument[i] && argument[i] != o.argument[i]))
+                return false;
+        }
+        return true;
+    }
+};
+
+class ASSIGNMENT final : public ACF_ASSIGNMENT {
+public:
+    VALUE m_value;
+
+    const char* get_value() const override { return m_value.value.c_str(); }
+    bool does_any_arguments_exist() const override
+    {
+        for (bool b : m_value.has_argument) {
+            if (b)
+                return true;
+        }
+        return false;
+    }
+    bool does_argument_exist(int index) const override
+    {
+        return index >= 0 && index < 10 && m_value.has_argument[index];
+    }
+    const char* get_argument_value(int index) const override
+    {
+        if (index < 0 || index >= 10) {
+            host_test::contract_warning("ACF_ASSIGNMENT::get_argument_value: bad index " + std::to_string(index));
+            return nullptr;
+        }
+        return m_value.has_argument[index] ? m_value.argument[index].c_str() : nullptr;
+    }
+};
+
+typedef std::map<int, VALUE> SNAPSHOT;
+
+class MANAGER final : public ACF_MANAGER {
+public:
+    bool m_open = false;
+    std::string m_project_path;
+    // Assignments keep their address while the project is open, so a pointer a caller holds
+    // sees later writes.
+    std::map<int, std::unique_ptr<ASSIGNMENT>> m_assignments;
+    int m_read_locks = 0;
+    bool m_write_locked = false;
+    int m_foreign_lock = 0;
+    SNAPSHOT m_before_write;
+
+    SNAPSHOT snapshot() const
+    {
+        SNAPSHOT s;
+        for (const auto& kv : m_assignments)
+            s[kv.first] = kv.second->m_value;
+        return s;
+    }
+
+    void set(int type, const VALUE& value)
+    {
+        std::unique_ptr<ASSIGNMENT>& a = m_assignments[type];
+        if (!a)
+            a = std::make_unique<ASSIGNMENT>();
+        a->m_value = value;
+    }
+
+    bool save() const
+    {
+        const QString path = QString::fromStdString(m_project_path) + QLatin1String(ASSIGNMENTS_FILE);
+        QSettings ini(path, QSettings::IniFormat);
+        ini.clear();
+        ini.beginGroup(QStringLiteral("assignments"));
+        for (const auto& kv : m_assignments) {
+            const QString key = QString::number(kv.first);
+            const VALUE& v = kv.second->m_value;
+            ini.setValue(key, QString::fromStdString(v.value));
+            for (int i = 0; i < 10; ++i) {
+                if (v.has_argument[i])
+                    ini.setValue(key + QStringLiteral("_arg%1").arg(i), QString::fromStdString(v.argument[i]));
+            }
+        }
+        ini.endGroup();
+        ini.sync();
+        return ini.status() == QSettings::NoError;
+    }
+
+    void read_saved()
+    {
+        const QString path = QString::fromStdString(m_project_path) + QLatin1String(ASSIGNMENTS_FILE);
+        if (!QFile::exists(path))
+            return;
+        QSettings ini(path, QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("assignments"));
+        for (const QString& key : ini.childKeys()) {
+            bool ok = false;
+            const int type = key.toInt(&ok);
+            if (!ok)
+                continue;
+            VALUE v;
+            v.value = ini.value(key).toString().toStdString();
+            for (int i = 0; i < 10; ++i) {
+                const QString arg = key + QStringLiteral("_arg%1").arg(i);
+                v.has_argument[i] = ini.contains(arg);
+                if (v.has_argument[i])
+                    v.argument[i] = ini.value(arg).toString().toStdString();
+            }
+            set(type, v);
+        }
+    }
+
+    // ACF_MANAGER
+
+    bool is_project_open() const override { return m_open; }
+    const char* get_project_path() const override { return m_project_path.c_str(); }
+
+    bool read_lock(bool, bool, bool) override
+    {
+        if (!m_open || m_foreign_lock != 0)
+            return false;
+        ++m_read_locks;
+        return true;
+    }
+
+    void read_unlock() override
+    {
+        if (m_read_locks == 0) {
+            host_test::contract_warning("ACF_MANAGER::read_unlock without a read lock");
+            return;
+        }
+        --m_read_locks;
+    }
+
+    bool write_lock(bool, bool, bool) override
+    {
+        if (!m_open || m_foreign_lock != 0 || m_write_locked)
+            return false;
+        m_write_locked = true;
+        m_before_write = snapshot();
+        return true;
+    }
+
+    void write_unlock(bool save_file) override
+    {
+        if (!m_write_locked) {
+            host_test::contract_warning("ACF_MANAGER::write_unlock without a write lock");
+            return;
+        }
+        m_write_locked = false;
+        const bool changed = !(snapshot() == m_before_write);
+        m_before_write.clear();
+        if (!changed)
+            return;
+        if (save_file && !save())
+            host_test::contract_warning("ACF_MANAGER::write_unlock: cannot write " + m_project_path + ASSIGNMENTS_FILE);
+        host_test::record_trace(std::string("broadcast ") + CHANGED_MESSAGE);
+        ntfq_broadcast(ntfq_get_message(CHANGED_MESSAGE), 0, false);
+    }
+
+    bool is_read_locked() const override { return m_read_locks > 0 || m_foreign_lock == 1; }
+    bool is_write_locked() const override { return m_write_locked || m_foreign_lock == 2; }
+
+    ACF_ASSIGNMENT* get_global_assignment(int variable_type) override
+    {
+        auto it = m_assignments.find(variable_type);
+        return it == m_assignments.end() ? nullptr : it->second.get();
+    }
+
+    ACF_ASSIGNMENT* set_global_assignment(const ACF_MGR_INPUT_PARAMETERS& params) override
+    {
+        if (!m_write_locked)
+            return nullptr;
+        VALUE v;
+        v.value = params.value;
+        for (int i = 0; i < 10; ++i) {
+            v.has_argument[i] = params.has_argument[i];
+            if (v.has_argument[i])
+                v.argument[i] = params.argument[i];
+        }
+        set(params.variable_type, v);
+        return m_assignments[params.variable_type].get();
+    }
+};
+
+MANAGER& manager()
+{
+    static MANAGER* s_manager = new MANAGER;
+    return *s_manager;
+}
+
+void reset_test_state()
+{
+    manager().m_foreign_lock = 0;
+}
+
+[[maybe_unused]] const bool s_hooked = (host_internal::add_reset_hook(&reset_test_state), true);
+
+}  // namespace
+
+ACF_MANAGER* ACF_MANAGER::get_acf_manager()
+{
+    return &manager();
+}
+
+namespace host_design {
+
+void acf_load(const DESIGN_MODEL& model, const std::string& project_dir, bool read_saved)
+{
+    MANAGER& m = manager();
+    m.m_assignments.clear();
+    m.m_open = true;
+    m.m_project_path = project_dir;
+    m.m_read_locks = 0;
+    m.m_write_locked = false;
+    VALUE top;
+    top.value = model.top;
+    m.set(289, top);
+    if (!model.family.empty()) {
+        VALUE family;
+        family.value = model.family;
+        m.set(283, family);
+    }
+    for (const ASSIGN_DECL& a : model.assigns) {
+        VALUE v;
+        v.value = a.value;
+        for (int i = 0; i < 10; ++i) {
+            v.has_argument[i] = a.has_argument[i];
+            v.argument[i] = a.argument[i];
+        }
+        m.set(a.type, v);
+    }
+    if (read_saved)
+        m.read_saved();
+}
+
+void acf_unload()
+{
+    MANAGER& m = manager();
+    m.m_assignments.clear();
+    m.m_open = false;
+    m.m_project_path.clear();
+    m.m_read_locks = 0;
+    m.m_write_locked = false;
+}
+
+}  // namespace host_design
+
+namespace host_test {
+
+void acf_foreign_lock(int kind)
+{
+    manager().m_foreign_lock = kind;
+}
+
+}  // namespace host_test

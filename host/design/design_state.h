@@ -1,0 +1,42 @@
+#pragma once
+// The loaded design (project) of the process: its description, databases and project
+// directory. The host's families (HDB, IDU, ACF, node values) read it from here; the
+// application loads a file with load_file.
+
+#include "design_model.h"
+#include "hdb_design.h"
+
+#include <memory>
+#include <string>
+
+namespace host_design {
+
+class HDB_DATABASE;
+
+// Loads a description; project_dir "" gives a new temporary directory that goes with the
+// design. On failure the previous design stays unloaded and error reads "line N: reason".
+bool load(const std::string& text, const std::string& project_dir, std::string* error);
+// Loads a file; its directory is the project directory, and saved assignments there are read.
+bool load_file(const std::string& path, std::string* error);
+void unload();
+bool is_loaded();
+
+// Null when no design is loaded.
+const DESIGN_MODEL* model();
+// The project directory with a trailing '/', "" without a design.
+std::string project_dir();
+// "<project>/db/", "" without a design.
+std::string db_dir();
+
+// The database of a file type (3 pre-synthesis, 0 post-fitting); null when it does not exist.
+std::shared_ptr<HDB_DATABASE> database(HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE file_type);
+// Makes the post-fitting database, as a compile does; false without a design.
+bool create_post_fitting_database();
+
+// Called by load and unload for the other families' state.
+void acf_load(const DESIGN_MODEL& model, const std::string& project_dir, bool read_saved);
+void acf_unload();
+void idu_load(const DESIGN_MODEL& model);
+void idu_unload();
+
+}  // namespace host_design

@@ -1,0 +1,65 @@
+// The session part of the host's test API.
+
+#include "sdr_model.h"
+
+#include "host_test.h"
+
+#include <QBuffer>
+#include <QFile>
+
+namespace {
+bool s_fail_commit = false;
+}
+
+bool sdr::take_failed_commit()
+{
+    const bool fail = s_fail_commit;
+    s_fail_commit = false;
+    return fail;
+}
+
+namespace host_test {
+
+void fail_next_save_commit()
+{
+    s_fail_commit = true;
+}
+
+int undo_depth(SDR_TX_INSTANCE* instance)
+{
+    return instance ? static_cast<sdr::SDR_INSTANCE_DATA*>(instance)->undo_depth() : 0;
+}
+
+int redo_depth(SDR_TX_INSTANCE* instance)
+{
+    return instance ? static_cast<sdr::SDR_INSTANCE_DATA*>(instance)->redo_depth() : 0;
+}
+
+std::string canonical_text(SDR_DATA_SESSION* session)
+{
+    if (session == nullptr)
+        return "";
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    sdr::write_lmx(buffer, *static_cast<sdr::SDR_SESSION_DATA*>(session));
+    return buffer.data().toStdString();
+}
+
+std::string canonical_text(SDR_TX_SESSION* session)
+{
+    if (session == nullptr || session->get_data_session() == nullptr)
+        return "";
+    session->commit_session(nullptr);
+    return canonical_text(session->get_data_session());
+}
+
+bool write_lmx(const std::string& path, const std::string& text)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const qint64 n = file.write(text.data(), qint64(text.size()));
+    return n == qint64(text.size());
+}
+
+}  // namespace host_test

@@ -1,0 +1,542 @@
+// The editor session: one data session seen as entries (instances and power-up views), with
+// file create, open, adopt, save and close.
+
+#include "sdr_facades.h"
+
+#include "msg_base.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using namespace sdr;
+
+struct SDR_SESSION_IMPL {
+    struct ENTRY {
+        SDR_INSTANCE_DATA* instance = nullptr;
+        bool view = false;
+    };
+
+    SDR_TX_TREE_OBJECT* root = nullptr;
+    SDR_SESSION_DATA* data = nullptr;
+    bool owned = false;
+    std::string path;
+
+    std::vector<ENTRY> entries() const
+    {
+        std::vector<ENTRY> list;
+        if (data == nullptr)
+            return list;
+        for (const auto& inst : data->instances()) {
+            list.push_back({inst.get(), false});
+            if (inst->m_power_up)
+                list.push_back({inst.get(), true});
+        }
+        return list;
+    }
+
+    bool entry(int index, ENTRY* out, const char* what) const
+    {
+        const std::vector<ENTRY> list = entries();
+        if (index < 0 || index >= int(list.size())) {
+            contract(std::string(what) + ": bad entry index " + std::to_string(index));
+            return false;
+        }
+        *out = list[std::size_t(index)];
+        return true;
+    }
+
+    SDR_INSTANCE_DATA* instance(int index, const char* what) const
+    {
+        ENTRY e;
+        return entry(index, &e, what) ? e.instance : nullptr;
+    }
+};
+
+namespace {
+
+void show_open_error(const char* path, const std::string& reason)
+{
+    auto* msg = new MSG_E(nullptr);
+    msg->fill_args("Cannot open Lumiscope File \"%1!s!\": %2!s!/EHOST_LMX_OPEN", path ? path : "", reason);
+    msg->show(0);
+    delete msg;
+}
+
+// The active trigger's last power-up log, else the temporary log when it holds one.
+SDR_LOG_DATA* last_power_up_log(SDR_INSTANCE_DATA* inst)
+{
+    if (inst->m_active_trigger) {
+        const auto& logs = inst->m_active_trigger->logs();
+        for (auto it = logs.rbegin(); it != logs.rend(); ++it)
+            if ((*it)->is_power_up_trigger())
+                return it->get();
+    }
+    if (inst->has_temp_log()) {
+        SDR_LOG_DATA* temp = inst->temp_log();
+        if (temp->is_power_up_trigger())
+            return temp;
+    }
+    return nullptr;
+}
+
+// Copies the normal trigger settings over the power-up copy, or back.
+void copy_trigger_view(TRIGGER_STATE& s, bool to_power_up)
+{
+    const std::size_t from = to_power_up ? 0 : 1;
+    const std::size_t to = 1 - from;
+    for (NODE_ROW& r : s.rows) {
+        if (to_power_up)
+            r.pcond = r.cond;
+        else
+            r.cond = r.pcond;
+    }
+    for (LEVEL_STATE& l : s.level) {
+        l.basic[to] = l.basic[from];
+        l.enabled[to] = l.enabled[from];
+    }
+    for (auto& b : s.sq_basic)
+        b[to] = b[from];
+    s.in_cond[to] = s.in_cond[from];
+    s.out_cond[to] = s.out_cond[from];
+}
+
+}  // namespace
+
+SDR_TX_SESSION::SDR_TX_SESSION(SDR_TX_TREE_OBJECT* root) : m_impl(new SDR_SESSION_IMPL)
+{
+    m_impl->root = root;
+}
+
+SDR_TX_SESSION::~SDR_TX_SESSION()
+{
+    close_session();
+    delete m_impl;
+}
+
+SDR_TX_TREE_OBJECT* SDR_TX_SESSION::get_root() const
+{
+    return m_impl->root;
+}
+
+bool SDR_TX_SESSION::create_session(const char* path)
+{
+    close_session();
+    SDR_REPOSITORY& repo = SDR_REPOSITORY::instance();
+    const bool has_path = path != nullptr && *path != '\0';
+    const std::string key = has_path ? SDR_REPOSITORY::path_key(path) : repo.untitled_key();
+    auto* data = new SDR_SESSION_DATA(key);
+    if (!repo.add(data, key)) {
+        delete data;
+        return false;
+    }
+    data->attach_root(m_impl->root);
+    data->create_default_instance(nullptr);
+    data->mark_saved();
+    m_impl->data = data;
+    m_impl->owned = true;
+    m_impl->path = has_path ? path : "";
+    return true;
+}
+
+bool SDR_TX_SESSION::open_session(const char* path)
+{
+    if (path == nullptr || *path == '\0') {
+        show_open_error("", "no file name");
+        return false;
+    }
+    QFile file(QString::fromUtf8(path));
+    if (!file.exists()) {
+        show_open_error(path, "the file does not exist");
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        show_open_error(path, "the file cannot be read: " + file.errorString().toStdString());
+        return false;
+    }
+    SDR_REPOSITORY& repo = SDR_REPOSITORY::instance();
+    std::string key = SDR_REPOSITORY::path_key(path);
+    auto data = std::make_unique<SDR_SESSION_DATA>(key);
+    std::string reason;
+    if (!read_lmx(file, *data, &reason)) {
+        show_open_error(path, reason);
+        return false;
+    }
+    close_session();
+    // A file already open elsewhere stays registered there; this copy saves elsewhere.
+    if (repo.get_session_opened(path) != nullptr)
+        key = repo.untitled_key();
+    SDR_SESSION_DATA* d = data.release();
+    repo.add(d, key);
+    d->attach_root(m_impl->root);
+    m_impl->data = d;
+    m_impl->owned = true;
+    m_impl->path = path;
+    return true;
+}
+
+bool SDR_TX_SESSION::open_session(SDR_DATA_SESSION* session)
+{
+    if (session == nullptr) {
+        contract("open_session: null data session");
+        return false;
+    }
+    close_session();
+    auto* data = static_cast<SDR_SESSION_DATA*>(session);
+    if (data->root() == nullptr)
+        data->attach_root(m_impl->root);
+    m_impl->data = data;
+    m_impl->owned = false;
+    m_impl->path.clear();
+    return true;
+}
+
+bool SDR_TX_SESSION::save_session(const char* path)
+{
+    SDR_SESSION_DATA* data = m_impl->data;
+    const std::string target = path != nullptr && *path != '\0' ? std::string(path) : m_impl->path;
+    if (data == nullptr || target.empty())
+        return false;
+    const QString file_name = QString::fromStdString(target);
+    if (!QFileInfo(file_name).absoluteDir().exists())
+        return false;
+    SDR_REPOSITORY& repo = SDR_REPOSITORY::instance();
+    SDR_DATA_SESSION* other = repo.get_session_opened(target.c_str());
+    if (other != nullptr && other != data)
+        return false;  // another open setup owns that file
+    commit_session(nullptr);
+    QSaveFile file(file_name);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!write_lmx(file, *data))
+        return false;
+    if (take_failed_commit())
+        file.cancelWriting();
+    if (!file.commit())
+        return false;
+    if (m_impl->owned)
+        repo.rekey(data, SDR_REPOSITORY::path_key(target));
+    data->mark_saved();
+    m_impl->path = target;
+    return true;
+}
+
+void SDR_TX_SESSION::close_session()
+{
+    SDR_SESSION_DATA* data = m_impl->data;
+    if (data == nullptr)
+        return;
+    // The editor's root goes with the editor; whoever keeps the data keeps the content.
+    const bool survives = !m_impl->owned || data->m_references > 1;
+    if (data->root() == m_impl->root)
+        data->detach_root(survives);
+    if (m_impl->owned)
+        SDR_REPOSITORY::instance().release(data);
+    m_impl->data = nullptr;
+    m_impl->owned = false;
+    m_impl->path.clear();
+}
+
+bool SDR_TX_SESSION::commit_session(const char*)
+{
+    SDR_SESSION_DATA* data = m_impl->data;
+    if (data == nullptr)
+        return false;
+    for (const auto& inst : data->instances())
+        for (const auto& set : inst->sets())
+            for (const auto& t : set->triggers())
+                t->commit_equations(data->get_mnemonics());
+    return true;
+}
+
+SDR_DATA_SESSION* SDR_TX_SESSION::get_data_session() const
+{
+    return m_impl->data;
+}
+
+const char* SDR_TX_SESSION::get_path() const
+{
+    return m_impl->path.c_str();
+}
+
+int SDR_TX_SESSION::get_num_instances() const
+{
+    return int(m_impl->entries().size());
+}
+
+SDR_TX_INSTANCE* SDR_TX_SESSION::get_instance_at(int index, bool)
+{
+    return m_impl->instance(index, "get_instance_at");
+}
+
+SDR_TX_SIGNAL_SET* SDR_TX_SESSION::get_signal_set_at(int index, bool create)
+{
+    SDR_INSTANCE_DATA* inst = m_impl->instance(index, "get_signal_set_at");
+    if (inst == nullptr)
+        return nullptr;
+    if (inst->m_active_set == nullptr && create) {
+        SDR_SIGNAL_SET_DATA* set = inst->add_set(inst->sets().empty() ? "set_1" : "set_" + std::to_string(inst->sets().size() + 1));
+        if (set == nullptr)
+            return nullptr;
+        inst->m_active_set = set;
+        inst->clear_undo();
+    }
+    return inst->m_active_set ? inst->m_active_set->get_tx_signal_set() : nullptr;
+}
+
+SDR_TX_TRIGGER* SDR_TX_SESSION::get_trigger_at(int index, bool create)
+{
+    SDR_INSTANCE_DATA* inst = m_impl->instance(index, "get_trigger_at");
+    if (inst == nullptr)
+        return nullptr;
+    if (inst->m_active_trigger == nullptr && create && get_signal_set_at(index, true) != nullptr) {
+        SDR_SIGNAL_SET_DATA* set = inst->m_active_set;
+        std::string name;
+        for (int n = 1; name.empty(); ++n)
+            if (!set->find_trigger_data("trig_" + std::to_string(n)))
+                name = "trig_" + std::to_string(n);
+        inst->m_active_trigger = set->add_trigger(name);
+        inst->clear_undo();
+    }
+    return inst->m_active_trigger ? inst->m_active_trigger->get_tx_trigger() : nullptr;
+}
+
+SDR_DATA_LOG* SDR_TX_SESSION::get_log_at(int index, bool)
+{
+    SDR_SESSION_IMPL::ENTRY e;
+    if (!m_impl->entry(index, &e, "get_log_at"))
+        return nullptr;
+    return e.view ? last_power_up_log(e.instance) : e.instance->m_active_log;
+}
+
+bool SDR_TX_SESSION::is_power_up_view(int index) const
+{
+    SDR_SESSION_IMPL::ENTRY e;
+    return m_impl->entry(index, &e, "is_power_up_view") && e.view;
+}
+
+bool SDR_TX_SESSION::is_power_up_trigger(int index) const
+{
+    SDR_SESSION_IMPL::ENTRY e;
+    return m_impl->entry(index, &e, "is_power_up_trigger") && e.instance->m_power_up;
+}
+
+bool SDR_TX_SESSION::set_power_up_trigger_mode(int index, bool on)
+{
+    SDR_INSTANCE_DATA* inst = m_impl->instance(index, "set_power_up_trigger_mode");
+    if (inst == nullptr)
+        return false;
+    if (inst->m_power_up == on)
+        return true;
+    if (on)
+        for (const auto& set : inst->sets())
+            for (const auto& t : set->triggers())
+                copy_trigger_view(t->state(), true);
+    inst->m_power_up = on;
+    return true;
+}
+
+bool SDR_TX_SESSION::duplicate_trigger_to_other(int index)
+{
+    SDR_SESSION_IMPL::ENTRY e;
+    if (!m_impl->entry(index, &e, "duplicate_trigger_to_other"))
+        return false;
+    SDR_TRIGGER_DATA* t = e.instance->m_active_trigger;
+    if (!e.instance->m_power_up || t == nullptr)
+        return false;
+    const bool to_power_up = !e.view;
+    copy_trigger_view(t->state(), to_power_up);
+    for (int i = 0; i < NUM_CONDITIONS; ++i)
+        if (SDR_TX_TREE_OBJECT* root = t->condition_root(i))
+            root->duplicate_trigger(to_power_up);
+    return true;
+}
+
+int SDR_TX_SESSION::create_lumiscope_instance(const char* name)
+{
+    if (m_impl->data == nullptr)
+        return -1;
+    SDR_INSTANCE_DATA* inst = m_impl->data->create_default_instance(name);
+    if (inst == nullptr)
+        return -1;
+    const auto list = m_impl->entries();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].instance == inst)
+            return int(i);
+    return -1;
+}
+
+bool SDR_TX_SESSION::remove_lumiscope_instance(int index)
+{
+    SDR_INSTANCE_DATA* inst = m_impl->instance(index, "remove_lumiscope_instance");
+    return inst != nullptr && m_impl->data->remove_instance(inst);
+}
+
+bool SDR_TX_SESSION::set_active(int index, const char* signal_set, const char* trigger, const char* log)
+{
+    SDR_INSTANCE_DATA* inst = m_impl->instance(index, "set_active");
+    if (inst == nullptr)
+        return false;
+    SDR_SIGNAL_SET_DATA* set = nullptr;
+    SDR_TRIGGER_DATA* trig = nullptr;
+    SDR_LOG_DATA* lg = nullptr;
+    if (signal_set != nullptr) {
+        set = inst->find_set_data(signal_set);
+        if (set == nullptr)
+            return false;
+        if (trigger != nullptr) {
+            trig = set->find_trigger_data(trigger);
+            if (trig == nullptr)
+                return false;
+            if (log != nullptr) {
+                lg = trig->find_log_data(log);
+                if (lg == nullptr)
+                    return false;
+            }
+        }
+    }
+    if (inst->m_active_set != set || inst->m_active_trigger != trig || inst->m_active_log != lg)
+        m_impl->data->set_sticky_modified();
+    inst->m_active_set = set;
+    inst->m_active_trigger = trig;
+    inst->m_active_log = lg;
+    inst->clear_undo();
+    return true;
+}
+
+bool SDR_TX_SESSION::remove(int index, const char* signal_set, const char* trigger, const char* log)
+{
+    SDR_INSTANCE_DATA* inst = m_impl->instance(index, "remove");
+    if (inst == nullptr)
+        return false;
+    if (signal_set == nullptr) {
+        contract("remove: no signal set named");
+        return false;
+    }
+    SDR_SIGNAL_SET_DATA* set = inst->find_set_data(signal_set);
+    if (set == nullptr)
+        return false;
+    bool removed = false;
+    if (trigger == nullptr) {
+        if (log != nullptr) {
+            contract("remove: a log named without its trigger");
+            return false;
+        }
+        removed = inst->remove_set(set);
+    } else {
+        SDR_TRIGGER_DATA* trig = set->find_trigger_data(trigger);
+        if (trig == nullptr)
+            return false;
+        if (log == nullptr) {
+            removed = set->remove_trigger(trig);
+        } else {
+            SDR_LOG_DATA* lg = trig->find_log_data(log);
+            removed = lg != nullptr && trig->remove_log(lg);
+        }
+    }
+    if (!removed)
+        return false;
+    // What was active and went away falls back to the first that is left.
+    if (inst->m_active_set == nullptr && !inst->sets().empty())
+        inst->m_active_set = inst->sets().front().get();
+    if (inst->m_active_trigger == nullptr && inst->m_active_set && !inst->m_active_set->triggers().empty())
+        inst->m_active_trigger = inst->m_active_set->triggers().front().get();
+    m_impl->data->set_sticky_modified();
+    inst->clear_undo();
+    return true;
+}
+
+bool SDR_TX_SESSION::create_new_log(int index)
+{
+    SDR_INSTANCE_DATA* inst = m_impl->instance(index, "create_new_log");
+    if (inst == nullptr)
+        return false;
+    if (!m_impl->data->m_gui_logging) {
+        SDR_LOG_DATA* temp = inst->temp_log();
+        temp->clear();
+        inst->m_active_log = temp;
+        return true;
+    }
+    SDR_TRIGGER_DATA* t = inst->m_active_trigger;
+    if (t == nullptr)
+        return false;
+    inst->m_active_log = t->add_log(t->free_log_name());
+    m_impl->data->set_sticky_modified();
+    return true;
+}
+
+bool SDR_TX_SESSION::save_to_log(int index)
+{
+    SDR_INSTANCE_DATA* inst = m_impl->instance(index, "save_to_log");
+    if (inst == nullptr || inst->m_active_trigger == nullptr || !inst->has_temp_log())
+        return false;
+    SDR_LOG_DATA* temp = inst->temp_log();
+    if (temp->get_sample_depth() == 0)
+        return false;
+    SDR_TRIGGER_DATA* t = inst->m_active_trigger;
+    SDR_LOG_DATA* log = t->add_log(t->free_log_name());
+    log->copy_contents(*temp);
+    inst->m_active_log = log;
+    inst->clear_undo();
+    m_impl->data->set_sticky_modified();
+    return true;
+}
+
+bool SDR_TX_SESSION::is_modified() const
+{
+    return m_impl->data != nullptr && m_impl->data->is_modified();
+}
+
+void SDR_TX_SESSION::set_undoable_modified_flag()
+{
+    if (m_impl->data)
+        m_impl->data->set_sticky_modified();
+}
+
+bool SDR_TX_SESSION::is_gui_logging_enabled() const
+{
+    return m_impl->data != nullptr && m_impl->data->m_gui_logging;
+}
+
+void SDR_TX_SESSION::set_gui_logging(bool on)
+{
+    if (m_impl->data == nullptr || m_impl->data->m_gui_logging == on)
+        return;
+    m_impl->data->m_gui_logging = on;
+    m_impl->data->set_sticky_modified();
+}
+
+void SDR_TX_SESSION::refresh_after_version_upgrade()
+{
+    if (m_impl->data == nullptr)
+        return;
+    for (const auto& inst : m_impl->data->instances()) {
+        for (const auto& set : inst->sets())
+            for (const auto& t : set->triggers())
+                t->m_incremental_route = false;
+        if (inst->has_temp_log())
+            inst->global_trigger()->m_incremental_route = false;
+    }
+    m_impl->data->set_sticky_modified();
+}
+
+int SDR_TX_SESSION::get_global_data(const char* name) const
+{
+    return m_impl->data ? named_value(m_impl->data->m_values, name) : -1;
+}
+
+int SDR_TX_SESSION::get_global_data(const char* name, int* values, int capacity) const
+{
+    return m_impl->data ? named_values(m_impl->data->m_values, name, values, capacity) : -1;
+}
+
+bool SDR_TX_SESSION::set_global_data(const char* name, int value)
+{
+    return m_impl->data != nullptr && set_named_values(m_impl->data->m_values, name, &value, 1);
+}
+
+bool SDR_TX_SESSION::set_global_data(const char* name, const int* values, int count)
+{
+    return m_impl->data != nullptr && set_named_values(m_impl->data->m_values, name, values, count);
+}

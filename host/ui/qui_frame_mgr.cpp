@@ -1,0 +1,96 @@
+// The frame manager, the application object, the project user interface and the frame kinds.
+
+#include "qui_frame.h"
+
+#include "ui_internal.h"
+
+#include <QApplication>
+
+#include <cstring>
+
+const CLSID AFC_CLSID_SED_DEFAULT_DOC = {
+    0x5e2d1a40, 0x7c3b, 0x4f1e, {0x9a, 0x61, 0x2b, 0x8d, 0x4c, 0x17, 0xe0, 0x53}};
+const CLSID AFC_CLSID_HOST_MAIN_FRAME = {
+    0x0b9f6c22, 0x41d8, 0x4a7a, {0x83, 0x2e, 0x6f, 0x15, 0xd9, 0x40, 0xb2, 0x7c}};
+
+bool operator==(const GUID& a, const GUID& b)
+{
+    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3
+           && std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
+}
+
+bool operator!=(const GUID& a, const GUID& b)
+{
+    return !(a == b);
+}
+
+QUI_FRAME_INFO* qui_get_lmx_frame_info()
+{
+    static QUI_FRAME_INFO s_info(QStringLiteral("New Lumiscope File"),
+                                 QStringLiteral("Lumiscope File (*.lmx)"),
+                                 AFC_CLSID_SED_DEFAULT_DOC);
+    return &s_info;
+}
+
+QUI_FRAME_INFO* qui_get_host_frame_info()
+{
+    static QUI_FRAME_INFO s_info(QStringLiteral("Brimlow"), QStringLiteral("All Files (*)"),
+                                 AFC_CLSID_HOST_MAIN_FRAME);
+    return &s_info;
+}
+
+QUI_FRAME_MGR* QUI_FRAME_MGR::get_frame_wnd_mgr()
+{
+    static QUI_FRAME_MGR* s_mgr = new QUI_FRAME_MGR;
+    return s_mgr;
+}
+
+QList<QUI_FRAME_WND*> QUI_FRAME_MGR::get_opened_frame_wnd_list(const CLSID& clsid) const
+{
+    QList<QUI_FRAME_WND*> frames;
+    for (QUI_FRAME_WND* frame : m_frames)
+        if (frame->get_clsid() == clsid)
+            frames.append(frame);
+    return frames;
+}
+
+bool QUI_FRAME_MGR::open_file(const QString& path, bool, bool)
+{
+    host_ui::ui_state().frame_mgr_open_calls.push_back(path.toStdString());
+    return true;
+}
+
+QUI_FRAME_WND* qui_get_main_frame_wnd()
+{
+    const auto& frames = QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list();
+    return frames.isEmpty() ? nullptr : frames.first();
+}
+
+QUI_APP::~QUI_APP() = default;
+
+QWidget* QUI_APP::get_top_widget() const
+{
+    return qui_get_main_frame_wnd();
+}
+
+QUI_FRAME_MGR* QUI_APP::get_frame_wnd_mgr() const
+{
+    return QUI_FRAME_MGR::get_frame_wnd_mgr();
+}
+
+QUI_APP* qui_get_app()
+{
+    static QUI_APP* s_app = new QUI_APP;
+    return QCoreApplication::instance() != nullptr ? s_app : nullptr;
+}
+
+QUI_PRJ_UI_MGR* QUI_PRJ_UI_MGR::get_prj_ui_mgr()
+{
+    static QUI_PRJ_UI_MGR* s_mgr = new QUI_PRJ_UI_MGR;
+    return host_ui::ui_state().null_prj_ui_mgr ? nullptr : s_mgr;
+}
+
+bool QUI_PRJ_UI_MGR::project_is_open() const
+{
+    return host_ui::is_project_open();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Window-framework state and hooks shared by the host's own sources; not part of the host
+// interface (the module never sees this header).
+
+#include "afcq_action.h"
+#include "host_test.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class QAction;
+class QString;
+class QUI_FRAME_WND;
+
+// Fills an action from the host's action table (text, icon, shortcut, checkability) and
+// enables it; false for an unknown id, which gets the text "Action <id>".
+bool afcq_init_action(QAction* action, AFCQ_ACTION_ENUM id);
+
+namespace host_ui {
+
+struct UI_TEST_STATE {
+    std::deque<std::vector<std::string>> file_dialog_results;
+    std::vector<host_test::FILE_DIALOG_RECORD> file_dialogs;
+    int modal_timeout_ms = 5000;
+    int wait_cursor_depth = 0;
+    std::vector<std::string> frame_mgr_open_calls;
+    bool null_prj_ui_mgr = false;
+};
+
+UI_TEST_STATE& ui_state();
+// BRIMLOW_MODAL_TIMEOUT_MS, else 5000.
+int default_modal_timeout_ms();
+
+// True while a command armed by qui_prepare_for_modal_dlg_if_in_test waits for its dialog.
+bool is_modal_armed();
+// Drops the armed command without running it.
+void clear_modal_arming();
+
+// Whether a project is open; the design loader keeps it current.
+void set_project_open(bool open);
+bool is_project_open();
+
+// The host's flows (compile and the like); the simulated compile registers itself here.
+// A runner returns whether the flow started; it reports its end to the frames itself.
+typedef bool (*FLOW_RUNNER)(QUI_FRAME_WND* frame, int flow, const QString& argument);
+void set_flow_runner(FLOW_RUNNER runner);
+FLOW_RUNNER get_flow_runner();
+
+}  // namespace host_ui

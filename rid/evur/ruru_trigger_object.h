@@ -1,0 +1,33 @@
+#pragma once
+// Root tree object of one advanced trigger condition: its logic objects and the canvas's
+// undo snapshots.
+
+#include "sdr_session.h"
+
+#include <QByteArray>
+#include <QList>
+
+class RURU_OBJECT;
+
+class RURU_TRIGGER_OBJECT : public SDR_TX_TREE_OBJECT {
+public:
+    RURU_TRIGGER_OBJECT() = default;
+    ~RURU_TRIGGER_OBJECT() override;
+
+    SDR_TX_TREE_OBJECT* get_child_object(int index) override;
+    int get_child_count() const override;
+    SDR_TX_TREE_OBJECT* create_child_object(CHILD_OBJECT_TYPE type) override;
+    bool delete_child_object(SDR_TX_TREE_OBJECT* child) override;
+    bool get_equation(std::string* out, SDR_DATA_MNEMONICS* mnemonics, SDR_TX_TRIGGER* trigger,
+                      int level, bool flag) override;
+    bool duplicate_trigger(bool to_power_up) override;
+    void generate_tree(void* factory) override;
+    void set_attribute(const char* key, const char* value) override;
+    void get_attributes() override;
+
+    // The condition's logic objects; owned.
+    QList<RURU_OBJECT*> m_objects;
+    // The canvas's snapshots of the condition, and its position in them.
+    QList<QByteArray> m_undo_list;
+    int m_undo_position = 0;
+};

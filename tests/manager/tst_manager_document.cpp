@@ -1,0 +1,230 @@
+#include "manager_fixture.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+class ManagerDocumentTest : public ManagerFixture {
+protected:
+    QByteArray read(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void write(const QString& file, const QByteArray& bytes)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    // A setup of `count` instances saved under the name; returns its path.
+    QString make_setup(const char* name, int count)
+    {
+        EXPECT_TRUE(manager()->new_document(nullptr));
+        for (int i = 1; i < count; ++i)
+            manager()->add_instance();
+        const QString file = path(name);
+        EXPECT_TRUE(manager()->save_document(file.toUtf8().constData()));
+        manager()->close_document();
+        host_test::reset();
+        return file;
+    }
+    // Rewrites the version mark of each instance, in order (-1 drops it).
+    void set_versions(const QString& file, const std::vector<int>& versions)
+    {
+        QString text = QString::fromUtf8(read(file));
+        const QRegularExpression mark(QStringLiteral("(<instance\\b[^>]*?)\\s+version=\"\\d+\""));
+        int at = 0;
+        for (int v : versions) {
+            const QRegularExpressionMatch m = mark.match(text, at);
+            ASSERT_TRUE(m.hasMatch());
+            const QString with = v < 0 ? m.captured(1) : m.captured(1) + QStringLiteral(" version=\"%1\"").arg(v);
+            text.replace(m.capturedStart(), m.capturedLength(), with);
+            at = m.capturedStart() + int(with.size());
+        }
+        write(file, text.toUtf8());
+    }
+};
+
+TEST_F(ManagerDocumentTest, NewDocumentHasOneCurrentInstance)
+{
+    EXPECT_TRUE(manager()->new_document(nullptr));
+    EXPECT_EQ(manager()->get_tx_session()->get_num_instances(), 1);
+    EXPECT_EQ(manager()->get_current_instance(), 0);
+    EXPECT_STREQ(manager()->get_instance(), "lumi_0");
+    EXPECT_STREQ(manager()->get_signal_set(), "set_1");
+    EXPECT_STREQ(manager()->get_trigger(), "trig_1");
+    EXPECT_FALSE(manager()->get_logging());
+    EXPECT_EQ(take_hints(), (std::vector<unsigned>{0x20000050u, 0x20000001u}));
+}
+
+TEST_F(ManagerDocumentTest, SavedSetupComesBackTheSame)
+{
+    ASSERT_TRUE(manager()->new_document(nullptr));
+    manager()->add_instance();
+    manager()->add_instance();
+    manager()->enable_powerup_trigger(1, true);     // entries: 0, 1, view of 1, 2
+    manager()->set_int_state(1, "active tab", 3);
+    manager()->set_int_state("splitter", 77);
+    manager()->set_size_state("frame size", QSize(800, 600));
+    manager()->set_instance(3);
+    const QString file = path("round.lmx");
+    ASSERT_TRUE(manager()->save_document(file.toUtf8().constData()));
+    EXPECT_FALSE(m_frame->isWindowModified());
+    manager()->close_document();
+    EXPECT_EQ(manager()->get_tx_session(), nullptr);
+
+    host_test::reset();
+    take_hints();
+    ASSERT_TRUE(manager()->open_document(file.toUtf8().constData()));
+    EXPECT_EQ(take_hints(), (std::vector<unsigned>{0x20000070u, 0x20000001u, 0x100u, 0x10000020u}));
+    EXPECT_TRUE(host_test::messages().empty());
+    EXPECT_EQ(manager()->get_tx_session()->get_num_instances(), 4);
+    EXPECT_EQ(manager()->get_current_instance(), 3);
+    EXPECT_STREQ(manager()->get_instance(), "lumi_2");
+    EXPECT_TRUE(manager()->is_powerup_trigger(2));
+    EXPECT_TRUE(manager()->is_powerup_trigger_enabled(1));
+    EXPECT_EQ(manager()->get_int_state(1, "active tab", -1), 3);
+    EXPECT_EQ(manager()->get_int_state("splitter", -1), 77);
+    EXPECT_EQ(manager()->get_size_state("frame size", QSize()), QSize(800, 600));
+    EXPECT_FALSE(manager()->get_tx_session()->is_modified());
+}
+
+struct VersionCase {
+    const char* name;
+    std::vector<int> versions;  // per instance; -1 = no mark
+    std::vector<int> answers;
+    bool opened;
+    const char* message;        // id shown, or ""
+    std::vector<int> after;     // current-version flags after opening
+};
+
+TEST_F(ManagerDocumentTest, OpenVersionTable)
+{
+    const VersionCase cases[] = {
+        {"current", {3, 3}, {}, true, "", {1, 1}},
+        {"no mark counts as current", {-1, 3}, {}, true, "", {1, 1}},
+        {"older, Yes", {2, 3}, {6}, true, "YNRURU_UPDATE_VERSION", {1, 1}},
+        {"older, No", {2, 3}, {7}, true, "YNRURU_UPDATE_VERSION", {0, 1}},
+        {"newer", {3, 4}, {}, false, "ORURU_NEWER_VERSION", {}},
+        {"older before newer: the scan stops", {2, 4}, {7}, true, "YNRURU_UPDATE_VERSION", {0, 0}},
+    };
+    for (const VersionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = make_setup("versions.lmx", int(c.versions.size()));
+        set_versions(file, c.versions);
+        for (int a : c.answers)
+            host_test::push_answers({a});
+        EXPECT_EQ(manager()->open_document(file.toUtf8().constData()), c.opened);
+        if (*c.message) {
+            ASSERT_FALSE(host_test::messages().empty());
+            EXPECT_EQ(host_test::messages()[0].id, c.message);
+        } else {
+            EXPECT_TRUE(host_test::messages().empty());
+        }
+        if (!c.opened) {
+            // A refused file is not kept: no later save could write it back.
+            EXPECT_EQ(manager()->get_tx_session(), nullptr);
+            EXPECT_TRUE(manager()->is_empty());
+            EXPECT_FALSE(manager()->save_document(path("again.lmx").toUtf8().constData()));
+            continue;
+        }
+        for (size_t i = 0; i < c.after.size(); ++i)
+            EXPECT_EQ(manager()->get_tx_session()->get_instance_at(int(i), false)->is_current_version(),
+                      bool(c.after[i])) << i;
+        manager()->close_document();
+    }
+}
+
+TEST_F(ManagerDocumentTest, FailedOpenLeavesNothingOpen)
+{
+    ASSERT_TRUE(manager()->new_document(nullptr));
+    const QString file = path("broken.lmx");
+    write(file, "<lumiscope_setup format=\"1\"><session><instance name=");
+    EXPECT_FALSE(manager()->open_document(file.toUtf8().constData()));
+    EXPECT_EQ(manager()->get_tx_session(), nullptr);
+    EXPECT_EQ(manager()->get_current_instance(), -1);
+    ASSERT_EQ(host_test::messages().size(), 1u);
+    EXPECT_EQ(host_test::messages()[0].id, "EHOST_LMX_OPEN");
+}
+
+TEST_F(ManagerDocumentTest, AdoptedSessionIsAskedOnceAndOutlivesClose)
+{
+    const QString file = make_setup("adopt.lmx", 2);
+    set_versions(file, {3, 2});
+    {
+        RURU_TX_MANAGER owner(nullptr);
+        ASSERT_TRUE(owner.open_document(file.toUtf8().constData()));
+        SDR_TX_SESSION* session = owner.get_tx_session();
+        host_test::reset();
+        host_test::push_answers({6});
+        EXPECT_TRUE(manager()->open_document(session));
+        ASSERT_EQ(host_test::messages().size(), 1u);
+        EXPECT_EQ(host_test::messages()[0].id, "YNRURU_UPDATE_VERSION");
+        EXPECT_TRUE(session->get_instance_at(1, false)->is_current_version());
+        manager()->close_document();
+        EXPECT_EQ(manager()->get_tx_session(), nullptr);
+        // Still alive and usable for its owner.
+        EXPECT_EQ(session->get_num_instances(), 2);
+        EXPECT_TRUE(owner.save_document(path("adopt2.lmx").toUtf8().constData()));
+    }
+}
+
+TEST_F(ManagerDocumentTest, SaveNoticesNeverStopTheSave)
+{
+    ASSERT_TRUE(manager()->new_document(nullptr));
+    const QString file = path("empty.lmx");
+    EXPECT_TRUE(manager()->save_document(file.toUtf8().constData()));
+    ASSERT_EQ(host_test::messages().size(), 1u);
+    EXPECT_EQ(host_test::messages()[0].text, "Input \"Data and Trigger\" is empty");
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(take_hints().back(), 0x2000000du);
+
+    host_test::reset();
+    manager()->get_trigger_nodes(-1)->insert("a", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
+    manager()->get_trigger_nodes(-1)->set_capture_type(0, SDR_CAPTURE_TRIGGER);
+    EXPECT_TRUE(manager()->save_document(file.toUtf8().constData()));
+    std::vector<std::string> texts;
+    for (const auto& m : host_test::messages())
+        texts.push_back(m.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "No node assigned as clock signal -- pin generated for clock signal",
+                         "Input \"Data\" is empty"}));
+}
+
+TEST_F(ManagerDocumentTest, SavingToAFileOpenElsewhereIsRefused)
+{
+    const QString file = make_setup("other.lmx", 1);
+    RURU_TX_MANAGER other(nullptr);
+    ASSERT_TRUE(other.open_document(file.toUtf8().constData()));
+    ASSERT_TRUE(manager()->new_document(nullptr));
+    const QByteArray before = read(file);
+    EXPECT_FALSE(manager()->save_document(file.toUtf8().constData()));
+    ASSERT_EQ(host_test::messages().size(), 1u);
+    EXPECT_EQ(host_test::messages()[0].id, "ORURU_SAVE_TO_OPEN_FILE");
+    EXPECT_EQ(read(file), before);
+}
+
+TEST_F(ManagerDocumentTest, FailingSaveShowsCannotSave)
+{
+    ASSERT_TRUE(manager()->new_document(nullptr));
+    manager()->add_instance();
+    host_test::reset();
+    EXPECT_FALSE(manager()->save_document(path("no/such/dir/x.lmx").toUtf8().constData()));
+    ASSERT_FALSE(host_test::messages().empty());
+    EXPECT_EQ(host_test::messages().back().id, "ORURU_CANNOT_SAVE");
+}
+
+TEST_F(ManagerDocumentTest, SaveModifiedRefusesWhileAcquiring)
+{
+    ASSERT_TRUE(manager()->new_document(nullptr));
+    EXPECT_TRUE(manager()->save_modified());
+    manager()->set_instance_acq_state(0, 0x4000);
+    EXPECT_FALSE(manager()->save_modified());
+    ASSERT_EQ(host_test::messages().size(), 1u);
+    EXPECT_EQ(host_test::messages()[0].id, "ORURU_CANT_CLOSE_LMX_FILE");
+    manager()->set_instance_acq_state(0, RURU_TX_MANAGER::IDLE_STATUS);
+}
+
+}  // namespace

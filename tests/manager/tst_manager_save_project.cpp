@@ -1,0 +1,138 @@
+#include "manager_fixture.h"
+
+#include "acf_assignment.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+std::string design(const char* family)
+{
+    return std::string("brimlow-design 1\n"
+                       "project demo revision=demo family=") + family + " incremental=off compiled=yes\n"
+           "top top\n"
+           "input clk clock\n";
+}
+
+class ManagerSaveProjectTest : public ManagerFixture {
+protected:
+    void TearDown() override
+    {
+        host_test::acf_foreign_lock(0);
+        host_test::unload_design();
+        ManagerFixture::TearDown();
+    }
+    ACF_MANAGER* acf() { return ACF_MANAGER::get_acf_manager(); }
+    std::string assignment(int type)
+    {
+        ACF_ASSIGNMENT* a = acf()->get_global_assignment(type);
+        return a != nullptr && a->get_value() != nullptr ? a->get_value() : "<none>";
+    }
+    void preset(int type, const char* value)
+    {
+        ASSERT_TRUE(acf()->write_lock(true, false, true));
+        ACF_MGR_INPUT_PARAMETERS p;
+        p.variable_type = type;
+        p.value = value;
+        ASSERT_NE(acf()->set_global_assignment(p), nullptr);
+        acf()->write_unlock(false);
+    }
+};
+
+struct SaveCase {
+    const char* name;
+    const char* family;
+    const char* enabled_before;   // 1181 before, or null
+    const char* file_before;      // 1179 before, relative, or null
+    std::vector<int> answers;
+    bool saved;
+    std::vector<std::string> shown;  // message ids in order
+    const char* enabled_after;
+    const char* file_after;
+};
+
+TEST_F(ManagerSaveProjectTest, SaveTable)
+{
+    const SaveCase cases[] = {
+        {"Yes enables the file", "Alpha", nullptr, nullptr, {6}, true,
+         {"YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE"}, "On", "setups/a.lmx"},
+        {"No saves and leaves the project", "Alpha", nullptr, nullptr, {7}, true,
+         {"YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE"}, "<none>", "<none>"},
+        {"Cancel saves nothing", "Alpha", nullptr, nullptr, {2}, false,
+         {"YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE"}, "<none>", "<none>"},
+        {"already enabled, any case", "Alpha", "oN", "setups/a.lmx", {}, true, {}, "oN", "setups/a.lmx"},
+        {"enabled for another file", "Alpha", "On", "setups/b.lmx", {6}, true,
+         {"YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE"}, "On", "setups/a.lmx"},
+        {"unsupported device", "Omicron", nullptr, nullptr, {}, true, {"ORURU_LUMISCOPE_NOT_SUPPORTED"},
+         "<none>", "<none>"},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(host_test::load_design(design(c.family))) << host_test::design_error();
+        const QDir project(QString::fromUtf8(acf()->get_project_path()));
+        ASSERT_TRUE(project.mkpath(QStringLiteral("setups")));
+        if (c.enabled_before)
+            preset(1181, c.enabled_before);
+        if (c.file_before)
+            preset(1179, c.file_before);
+        ASSERT_TRUE(manager()->new_document(nullptr));
+        manager()->get_signal_nodes(-1)->set_reserved_data_node_size(1);
+        manager()->get_signal_nodes(-1)->set_reserved_trigger_node_size(1);
+        host_test::reset();
+        for (int a : c.answers)
+            host_test::push_answers({a});
+        const QString file = project.filePath(QStringLiteral("setups/a.lmx"));
+        EXPECT_EQ(manager()->save_document(file.toUtf8().constData()), c.saved);
+        EXPECT_EQ(QFile::exists(file), c.saved);
+        std::vector<std::string> shown;
+        for (const auto& m : host_test::messages())
+            shown.push_back(m.id);
+        EXPECT_EQ(shown, c.shown);
+        if (!c.shown.empty() && c.shown[0].find("ENABLE") != std::string::npos)
+            EXPECT_EQ(host_test::messages()[0].text,
+                      "Do you want to enable Lumiscope File \"setups/a.lmx\" for the current project?");
+        EXPECT_EQ(assignment(1181), c.enabled_after);
+        EXPECT_EQ(assignment(1179), c.file_after);
+        EXPECT_EQ(assignment(56), std::string(c.enabled_after) == "On" && c.answers == std::vector<int>{6}
+                                      ? c.file_after : "<none>");
+        manager()->close_document();
+        host_test::unload_design();
+    }
+}
+
+TEST_F(ManagerSaveProjectTest, RefusedWriteLockWritesNothingAndStillSaves)
+{
+    ASSERT_TRUE(host_test::load_design(design("Alpha")));
+    ASSERT_TRUE(manager()->new_document(nullptr));
+    // Another client reads the assignments: reading works, writing is refused.
+    host_test::acf_foreign_lock(1);
+    host_test::push_answers({6});
+    const QString file = QDir(QString::fromUtf8(acf()->get_project_path())).filePath("a.lmx");
+    EXPECT_TRUE(manager()->save_document(file.toUtf8().constData()));
+    ASSERT_FALSE(host_test::messages().empty());
+    EXPECT_EQ(host_test::messages().back().id, "YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE");
+    EXPECT_FALSE(acf()->write_lock(true, false, true));  // the foreign lock still holds
+    host_test::acf_foreign_lock(0);
+    EXPECT_EQ(assignment(1181), "<none>");
+}
+
+TEST_F(ManagerSaveProjectTest, FailingSaveKeepsTheOldFile)
+{
+    ASSERT_TRUE(manager()->new_document(nullptr));
+    const QString file = path("keep.lmx");
+    ASSERT_TRUE(manager()->save_document(file.toUtf8().constData()));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    manager()->add_instance();
+    host_test::reset();
+    host_test::fail_next_save_commit();
+    EXPECT_FALSE(manager()->save_document(file.toUtf8().constData()));
+    EXPECT_EQ(host_test::messages().back().id, "ORURU_CANNOT_SAVE");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+}  // namespace

@@ -1,0 +1,390 @@
+// Setup files: round trips, versions, failed saves, open errors, and the reader on damaged
+// input (every truncation and seeded random byte changes of a small setup).
+
+#include "sdr_test_support.h"
+
+#include "sdr_data.h"
+
+#include <QFile>
+
+#include <random>
+
+namespace {
+
+std::string read_file(const std::string& path)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll().toStdString();
+}
+
+void build_groups_and_conditions(TEST_SESSION& t)
+{
+    SDR_TX_TRIGGER* tr = t.session.get_trigger_at(0);
+    for (const char* n : {"clk_en", "count[1]", "count[0]", "state"})
+        tr->insert(n, SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
+    tr->group_node(1, 2, 0);
+    tr->link_group_node(1, 15);
+    tr->set_node_group_display_type(1, SDR_GTYPE_TWOS_COMPLEMENT);
+    tr->set_node_lsb_to_msb(1, true);
+    tr->set_node_mnemonics_table_name(1, "st");
+    tr->toggle_node(1);
+    tr->set_trigger_level(3);
+    tr->set_trigger_condition(0, 0, SDR_COND_RISING_EDGE);
+    tr->set_trigger_condition(2, 2, SDR_COND_LOW);
+    tr->set_trigger_condition(3, 1, SDR_COND_ACTIVE_LOW);
+    tr->set_storage_qualifier_condition(4, 1, SDR_COND_HIGH);
+    tr->set_node_alias(4, "fsm");
+    tr->set_tap_mode(4, SDR_TAP_POST_FITTING);
+    tr->set_capture_type(0, SDR_CAPTURE_TRIGGER);
+    tr->set_node_signal_inverted(3, true);
+    tr->set_node_storage_qualifier_type(4, true);
+    tr->set_storage_qualifier_transitional_enable(4, true);
+    tr->set_node_invalid(3, true);
+    tr->set_trigger_level_enabled(2, false);
+    tr->set_trigger_level_name(2, "condition3x");
+    tr->set_storage_qualifier_type(SDR_SQTYPE_START_STOP);
+    tr->set_storage_qualifier_port("sq_in", true);
+    tr->set_trigger_in_condition(SDR_COND_FALLING_EDGE);
+    tr->set_trigger_position(SDR_POSITION_POST);
+    tr->set_trigger_type(SDR_TRIGGER_SEGMENTED);
+    tr->set_segment_size(32);
+    // An advanced level with a diagram, and a storage-qualifier condition with one.
+    tr->set_trigger_level_basic_condition(1, false);
+    auto* root = static_cast<TEST_TREE_OBJECT*>(tr->get_trigger_adv_condition_root(1));
+    TEST_TREE_OBJECT* result = root->add_child("result");
+    result->set_attribute("type", "Result");
+    result->add_child("count[0]")->set_attribute("powerup_pattern", "R");
+    root->add_child("loose");
+    root->set_attribute("undo_position", "2");
+    static_cast<TEST_TREE_OBJECT*>(tr->get_storage_qualifier_adv_condition_root(0))->add_child("sq");
+    tr->set_storage_qualifier_level_basic_condition(0, false);
+    // A state-based flow.
+    tr->set_state_machine_flow_control(true);
+    tr->set_flow_control_flag_count(2);
+    const int one = 1;
+    tr->set_flow_control_flag_at(1, nullptr, &one);
+    tr->set_flow_control_counter_count(1);
+    const int width = 12;
+    const unsigned initial = 7;
+    tr->set_flow_control_counter_at(0, "hits", &width, &initial);
+    tr->set_flow_control_feature_configurable(4, true);
+    tr->get_state_machine_flow_control()->set_attribute("state_machine_flow_expression", "state ST1:\r\n  trigger;");
+}
+
+void build_power_up_and_values(TEST_SESSION& t)
+{
+    t.session.get_trigger_at(0)->insert("a", SDR_STYPE_INPUT, SDR_TAP_PRE_SYNTHESIS, false);
+    t.session.set_power_up_trigger_mode(0, true);
+    SDR_TX_TRIGGER* tr = t.session.get_trigger_at(1);
+    tr->set_power_up_trigger_view(true);
+    tr->set_trigger_condition(0, 0, SDR_COND_EITHER_EDGE);
+    tr->set_trigger_out_condition(SDR_COND_ACTIVE_LOW);
+    tr->set_trigger_level_basic_condition(0, false);
+    t.session.create_lumiscope_instance("second");
+    t.session.set_global_data("active instance", 2);
+    const int sizes[] = {300, 200};
+    t.session.set_global_data("splitter", sizes, 2);
+    t.session.set_global_data("empty list", nullptr, 0);
+    t.session.get_instance_at(0)->set_position_data("active tab", 1);
+    t.session.get_instance_at(2)->set_position_data("active tab", -3);
+    t.session.get_instance_at(2)->get_data_instance()->set_expanded(true);
+}
+
+void build_mnemonics_and_settings(TEST_SESSION& t)
+{
+    SDR_DATA_MNEMONICS* m = t.session.get_data_session()->get_mnemonics();
+    SDR_DATA_MNEMONICS_TABLE* st = m->create_table("st", 2);
+    st->add_entry("IDLE", "00");
+    st->add_entry("RUN", "1X");
+    m->create_table("empty <&> \"table\"", 5);
+    SDR_TX_SIGNAL_SET* set = t.session.get_signal_set_at(0);
+    set->set_clock_name("clk", true);
+    set->set_sample_depth(65536);
+    set->set_ram_type(SDR_RAM_LAKE);
+    set->set_reserved_data_node_size(16);
+    set->set_reserved_trigger_node_size(8);
+    set->set_trigger_in_enabled(true);
+    set->set_trigger_in_source("ext_trig", false, false);
+    set->set_trigger_out_enabled(true);
+    set->set_trigger_out_target("led", true);
+    set->set_top_entity_name("top");
+}
+
+void build_log(TEST_SESSION& t)
+{
+    SDR_TX_TRIGGER* tr = t.session.get_trigger_at(0);
+    tr->insert("a", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
+    tr->insert("b", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
+    t.session.set_gui_logging(true);
+    t.session.create_new_log(0);
+    SDR_DATA_LOG* log = t.session.get_log_at(0);
+    log->set_sample_depth(70);
+    for (int s = 0; s < 70; s += 3)
+        log->set_wire_bit("a", s, true);
+    log->set_wire_bit("b", 69, true);
+    log->set_sample_valid(5, false);
+    log->set_data_trigger_position(35);
+    log->add_trigger_mark(35);
+    log->add_break_mark(12);
+    log->set_segment_size(70);
+    log->set_state_value(2);
+    log->set_power_up_trigger(true);
+    log->set_flag_values({1, 0});
+    log->set_counter_values({4000000000u});
+    // The temporary log too, active.
+    t.session.set_gui_logging(false);
+    t.session.create_new_log(0);
+    t.session.get_log_at(0)->set_sample_depth(8);
+    t.session.get_log_at(0)->set_wire_bit("b", 7, true);
+}
+
+class LmxTest : public SdrFixture {};
+
+TEST_F(LmxTest, SetupsComeBackAsTheyWereSaved)
+{
+    struct CASE {
+        const char* what;
+        void (*build)(TEST_SESSION&);
+        std::vector<std::string> shows;  // guards against a builder that did nothing
+    };
+    const CASE cases[] = {
+        {"defaults", [](TEST_SESSION&) {}, {"name=\"lumi_0\"", "levels=\"1\""}},
+        {"groups and conditions", build_groups_and_conditions,
+         {"kind=\"2\"", "cond=\"R\"", "expression=\"level2(result;loose;)\"", "state_machine_flow_expression",
+          "counters=\"hits:12:7\""}},
+        {"power-up and named values", build_power_up_and_values,
+         {"power_up=\"1\"", "pcond=\"E\"", "name=\"active instance\">2<", "name=\"active tab\">1<"}},
+        {"mnemonics and settings", build_mnemonics_and_settings, {"pattern=\"1X\"", "depth=\"65536\""}},
+        {"a log", build_log, {"<wire name=\"a\">", "<marks trigger=\"35\" break=\"12\"", "temp_log_active=\"1\""}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = path(std::string(c.what) + ".lmx");
+        std::string saved;
+        {
+            TEST_SESSION a;
+            ASSERT_TRUE(a.session.create_session(nullptr));
+            c.build(a);
+            ASSERT_TRUE(a.session.save_session(file.c_str()));
+            saved = host_test::canonical_text(&a.session);
+            EXPECT_EQ(read_file(file), saved);
+        }
+        for (const std::string& s : c.shows)
+            EXPECT_NE(saved.find(s), std::string::npos) << s << "\n" << saved;
+        TEST_SESSION b;
+        ASSERT_TRUE(b.session.open_session(file.c_str()));
+        EXPECT_FALSE(b.session.is_modified());
+        EXPECT_EQ(host_test::canonical_text(&b.session), saved);
+    }
+}
+
+TEST_F(LmxTest, DiagramsAreRebuiltUnderTheNewRoot)
+{
+    const std::string file = path("diagram.lmx");
+    {
+        TEST_SESSION a;
+        ASSERT_TRUE(a.session.create_session(nullptr));
+        build_groups_and_conditions(a);
+        ASSERT_TRUE(a.session.save_session(file.c_str()));
+    }
+    TEST_SESSION b;
+    ASSERT_TRUE(b.session.open_session(file.c_str()));
+    SDR_TX_TRIGGER* tr = b.session.get_trigger_at(0);
+    auto* root = as_test(tr->get_trigger_adv_condition_root(1));
+    EXPECT_EQ(root->value("undo_position"), "2");
+    ASSERT_EQ(root->get_child_count(), 2);
+    EXPECT_EQ(root->child(0)->value("type"), "Result");
+    ASSERT_EQ(root->child(0)->get_child_count(), 1);
+    EXPECT_EQ(root->child(0)->child(0)->value("powerup_pattern"), "R");
+    EXPECT_EQ(as_test(tr->get_state_machine_flow_control())->value("state_machine_flow_expression"),
+              "state ST1:\r\n  trigger;");
+    int initial = -1;
+    EXPECT_STREQ(tr->get_flow_control_flag_at(1, &initial), "f2");
+    EXPECT_EQ(initial, 1);
+}
+
+TEST_F(LmxTest, InstanceVersionsAreReportedAndUpgraded)
+{
+    struct CASE {
+        const char* attribute;
+        bool current, newer, not_defined;
+    };
+    const CASE cases[] = {
+        {"", true, false, true},
+        {" version=\"2\"", false, false, false},
+        {" version=\"3\"", true, false, false},
+        {" version=\"4\"", false, true, false},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        const std::string file = path("v.lmx");
+        ASSERT_TRUE(host_test::write_lmx(file, std::string("<lumiscope_setup format=\"1\"><session><instance name=\"old\"")
+                                                   + c.attribute + "><signal_set name=\"s\" depth=\"128\">"
+                                                   "<trigger name=\"t\"/></signal_set></instance></session></lumiscope_setup>"));
+        TEST_SESSION t;
+        ASSERT_TRUE(t.session.open_session(file.c_str()));
+        SDR_TX_INSTANCE* inst = t.session.get_instance_at(0);
+        EXPECT_EQ(inst->is_current_version(), c.current);
+        EXPECT_EQ(inst->is_newer_version(), c.newer);
+        EXPECT_EQ(inst->is_version_not_defined(), c.not_defined);
+        EXPECT_FALSE(t.session.is_modified());
+        inst->update_to_current_version();
+        EXPECT_TRUE(inst->is_current_version());
+        EXPECT_FALSE(inst->is_version_not_defined());
+        EXPECT_TRUE(t.session.is_modified());
+        EXPECT_NE(host_test::canonical_text(&t.session).find("version=\"3\""), std::string::npos);
+    }
+}
+
+TEST_F(LmxTest, FailedSaveKeepsTheOldBytes)
+{
+    struct CASE {
+        const char* what;
+        int kind;  // 0 commit fails, 1 directory missing, 2 file open in another session
+    };
+    const CASE cases[] = {{"commit fails", 0}, {"directory missing", 1}, {"open elsewhere", 2}};
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = path("keep.lmx");
+        ASSERT_TRUE(host_test::write_lmx(file, "old bytes"));
+        TEST_SESSION other;
+        if (c.kind == 2) {
+            ASSERT_TRUE(host_test::write_lmx(file, "<lumiscope_setup format=\"1\"><session/></lumiscope_setup>"));
+            ASSERT_TRUE(other.session.open_session(file.c_str()));
+        }
+        const std::string before = read_file(file);
+        TEST_SESSION t;
+        ASSERT_TRUE(t.session.create_session(nullptr));
+        t.session.set_undoable_modified_flag();
+        if (c.kind == 0)
+            host_test::fail_next_save_commit();
+        const std::string target = c.kind == 1 ? path("no/such/dir/keep.lmx") : file;
+        EXPECT_FALSE(t.session.save_session(target.c_str()));
+        EXPECT_EQ(read_file(file), before);
+        EXPECT_TRUE(t.session.is_modified());
+        EXPECT_STREQ(t.session.get_path(), "");
+    }
+}
+
+TEST_F(LmxTest, BadFilesShowTheOpenErrorAndLeaveTheOpenSetupAlone)
+{
+    struct CASE {
+        const char* what;
+        const char* text;  // null: no file at all
+        const char* reason;
+    };
+    const CASE cases[] = {
+        {"missing", nullptr, "does not exist"},
+        {"empty", "", "the file is empty"},
+        {"not XML", "hello", ""},
+        {"wrong root", "<setup format=\"1\"/>", "not a Lumiscope setup"},
+        {"newer format", "<lumiscope_setup format=\"2\"><session/></lumiscope_setup>", "format 2 is newer"},
+        {"no format", "<lumiscope_setup><session/></lumiscope_setup>", "does not state its format"},
+        {"no session", "<lumiscope_setup format=\"1\"/>", "holds no session"},
+        {"cut short", "<lumiscope_setup format=\"1\"><session>", ""},
+        {"bad level count",
+         "<lumiscope_setup format=\"1\"><session><instance name=\"i\"><signal_set name=\"s\">"
+         "<trigger name=\"t\" levels=\"11\"/></signal_set></instance></session></lumiscope_setup>",
+         "invalid value of \"levels\""},
+        {"member without group",
+         "<lumiscope_setup format=\"1\"><session><instance name=\"i\"><signal_set name=\"s\">"
+         "<row name=\"m\" kind=\"3\"/></signal_set></instance></session></lumiscope_setup>",
+         "group rows and members"},
+        {"repeated instance",
+         "<lumiscope_setup format=\"1\"><session><instance name=\"i\"/><instance name=\"i\"/></session></lumiscope_setup>",
+         "repeated"},
+    };
+    TEST_SESSION t;
+    ASSERT_TRUE(t.session.create_session(nullptr));
+    build_log(t);
+    const std::string before = host_test::canonical_text(&t.session);
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = path(std::string(c.what) + ".lmx");
+        if (c.text)
+            ASSERT_TRUE(host_test::write_lmx(file, c.text));
+        const std::size_t shown = host_test::messages().size();
+        EXPECT_FALSE(t.session.open_session(file.c_str()));
+        ASSERT_EQ(host_test::messages().size(), shown + 1);
+        expect_open_error(file);
+        EXPECT_NE(host_test::messages().back().text.find(c.reason), std::string::npos)
+            << host_test::messages().back().text;
+        EXPECT_EQ(host_test::canonical_text(&t.session), before);
+    }
+    // The repository's reader (imports) answers null and shows nothing.
+    EXPECT_EQ(SDR_DATA_MANAGER::get_data_repository_manager()->open_session(path("empty.lmx").c_str()), nullptr);
+}
+
+// The reader on damaged copies of a small setup: each open succeeds or shows the open error,
+// never crashes; what opens saves and reopens unchanged; open sessions stay as they were.
+TEST_F(LmxTest, DamagedFilesOpenCleanlyOrNotAtAll)
+{
+    const std::string original = path("small.lmx");
+    {
+        TEST_SESSION a;
+        ASSERT_TRUE(a.session.create_session(nullptr));
+        build_groups_and_conditions(a);
+        build_mnemonics_and_settings(a);
+        build_log(a);
+        ASSERT_TRUE(a.session.save_session(original.c_str()));
+    }
+    const std::string bytes = read_file(original);
+    TEST_SESSION keeper;
+    ASSERT_TRUE(keeper.session.open_session(original.c_str()));
+    const std::string kept = host_test::canonical_text(&keeper.session);
+
+    TEST_SESSION victim;
+    ASSERT_TRUE(victim.session.open_session(original.c_str()));
+    const std::string victim_text = host_test::canonical_text(&victim.session);
+    const std::string damaged = path("damaged.lmx");
+    const std::string resaved = path("resaved.lmx");
+    int opened = 0;
+    int refused = 0;
+    auto try_open = [&](const std::string& text) {
+        ASSERT_TRUE(host_test::write_lmx(damaged, text));
+        const std::size_t shown = host_test::messages().size();
+        if (victim.session.open_session(damaged.c_str())) {
+            ++opened;
+            EXPECT_EQ(host_test::messages().size(), shown);
+            const std::string now = host_test::canonical_text(&victim.session);
+            ASSERT_TRUE(victim.session.save_session(resaved.c_str()));
+            TEST_SESSION again;
+            ASSERT_TRUE(again.session.open_session(resaved.c_str()));
+            EXPECT_EQ(host_test::canonical_text(&again.session), now);
+            ASSERT_TRUE(victim.session.open_session(original.c_str()));
+        } else {
+            ++refused;
+            ASSERT_EQ(host_test::messages().size(), shown + 1);
+            expect_open_error(damaged);
+            EXPECT_EQ(host_test::canonical_text(&victim.session), victim_text);
+        }
+    };
+
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        SCOPED_TRACE("truncated to " + std::to_string(n));
+        try_open(bytes.substr(0, n));
+        if (HasFatalFailure())
+            return;
+    }
+    std::mt19937 random(20261212);
+    static const char significant[] = "<>/\"'=&;: \n01234567899XRFEDHL-_abkv";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = bytes;
+        const int changes = 1 + int(random() % 3);
+        for (int k = 0; k < changes; ++k) {
+            const std::size_t at = random() % text.size();
+            text[at] = random() % 4 == 0 ? char(random() % 256) : significant[random() % (sizeof(significant) - 1)];
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        try_open(text);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(host_test::canonical_text(&keeper.session), kept);
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+#include "afcq_dialog.h"
+
+#include "atcl_glue.h"
+#include "host_fixture.h"
+#include "tst_test_mode.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+bool has_failure(const std::string& part)
+{
+    for (const auto& f : host_test::failures())
+        if (f.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Lets timers run for a while (the modal watcher's time-outs and arming lapses).
+void process_events_for(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class AfcqDialogTest : public HostFixture {};
+
+struct BoxCase {
+    int answer;
+    QMessageBox::StandardButton clicked;
+};
+
+constexpr BoxCase kBoxes[] = {
+    {6, QMessageBox::Yes},
+    {7, QMessageBox::No},
+    {2, QMessageBox::Cancel},
+};
+
+TEST_F(AfcqDialogTest, DirectMessageBoxIsAnsweredFromTheQueue)
+{
+    for (const auto& c : kBoxes) {
+        SCOPED_TRACE(c.answer);
+        host_test::reset();
+        host_test::push_answers({c.answer});
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Brimlow"),
+                        QStringLiteral("The design has changed."),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(box.exec(), c.clicked);
+        ASSERT_EQ(host_test::messages().size(), 1u);
+        EXPECT_EQ(host_test::messages()[0].kind, "QMessageBox");
+        EXPECT_EQ(host_test::messages()[0].text, "The design has changed.");
+        EXPECT_EQ(host_test::messages()[0].answer, c.answer);
+        EXPECT_EQ(host_test::pending_answers(), 0);
+    }
+}
+
+TEST_F(AfcqDialogTest, UnansweredMessageBoxTakesTheSafeButtonAndFails)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Brimlow"), QStringLiteral("Recompile?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.exec(), QMessageBox::No);
+    EXPECT_TRUE(has_failure("unanswered question QMessageBox: Recompile?"));
+    host_test::reset();
+}
+
+TEST_F(AfcqDialogTest, ModalDialogStillOpenAfterTimeoutIsRejected)
+{
+    host_test::modal_timeout_ms(50);
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Stuck"));
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_TRUE(has_failure("modal window still open after 50 ms: QDialog \"Stuck\""));
+    host_test::reset();
+}
+
+TEST_F(AfcqDialogTest, DialogClosedInTimeIsLeftAlone)
+{
+    host_test::modal_timeout_ms(50);
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, &QDialog::accept);
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    process_events_for(100);
+    EXPECT_TRUE(host_test::failures().empty());
+}
+
+TEST_F(AfcqDialogTest, FileDialogTakesQueuedResultsInOrder)
+{
+    host_test::push_file_dialog_result({"/tmp/one.lmx", "/tmp/two.lmx"});
+    host_test::push_file_dialog_result({});
+    AFCQ_FILE_DLG dialog;
+    dialog.setWindowTitle(QStringLiteral("Open File"));
+    dialog.setNameFilters({QStringLiteral("Lumiscope File (*.lmx)")});
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(dialog.selectedFiles(), (QStringList{"/tmp/one.lmx", "/tmp/two.lmx"}));
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_EQ(host_test::pending_file_dialog_results(), 0);
+    ASSERT_EQ(host_test::file_dialogs().size(), 2u);
+    EXPECT_EQ(host_test::file_dialogs()[0].title, "Open File");
+    EXPECT_FALSE(host_test::file_dialogs()[0].save);
+    EXPECT_EQ(host_test::file_dialogs()[0].filters,
+              std::vector<std::string>{"Lumiscope File (*.lmx)"});
+    EXPECT_TRUE(host_test::file_dialogs()[1].result.empty());
+    EXPECT_TRUE(host_test::failures().empty());
+}
+
+TEST_F(AfcqDialogTest, FileDialogWithoutResultIsRejectedAndFails)
+{
+    AFCQ_FILE_DLG dialog;
+    dialog.setWindowTitle(QStringLiteral("Attach SIF File"));
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_TRUE(has_failure("file dialog without a result: \"Attach SIF File\""));
+    host_test::reset();
+}
+
+TEST_F(AfcqDialogTest, BrowseButtonFillsTheLine)
+{
+    AFCQ_LINE_EDIT_BROWSE_BUTTON browse(nullptr, Qt::WindowFlags(), false);
+    browse.set_filter_list(
+        {QStringLiteral("Export Types(*.csv)"), QStringLiteral("All Files(*.*)")});
+    QSignalSpy spy(&browse, &AFCQ_LINE_EDIT_BROWSE_BUTTON::browse_editing_finished);
+    host_test::push_file_dialog_result({"/tmp/out.csv"});
+    browse.get_browse_button()->click();
+    EXPECT_EQ(browse.text(), QStringLiteral("/tmp/out.csv"));
+    EXPECT_EQ(spy.count(), 1);
+    ASSERT_EQ(host_test::file_dialogs().size(), 1u);
+    EXPECT_EQ(host_test::file_dialogs()[0].filters,
+              (std::vector<std::string>{"Export Types(*.csv)", "All Files(*.*)"}));
+    // Cancel keeps the text.
+    host_test::push_file_dialog_result({});
+    browse.get_browse_button()->click();
+    EXPECT_EQ(browse.text(), QStringLiteral("/tmp/out.csv"));
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(AfcqDialogTest, WaitCursorNestsAndRestores)
+{
+    {
+        AFCQ_WAIT_CURSOR outer(true);
+        AFCQ_WAIT_CURSOR inner(true);
+        AFCQ_WAIT_CURSOR none(false);
+        EXPECT_EQ(host_test::wait_cursor_depth(), 2);
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        inner.end();
+        inner.end();
+        EXPECT_EQ(host_test::wait_cursor_depth(), 1);
+    }
+    EXPECT_EQ(host_test::wait_cursor_depth(), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(AfcqDialogTest, MessageBoxIsRecordedInTestMode)
+{
+    EXPECT_EQ(
+        afcq_message_box(AFCQ_PROMPT_INFORMATION, QStringLiteral("state machine: |ctrl|state")), 1);
+    ASSERT_EQ(host_test::messages().size(), 1u);
+    EXPECT_EQ(host_test::messages()[0].id, "afcq_message_box");
+    EXPECT_EQ(host_test::messages()[0].text, "state machine: |ctrl|state");
+}
+
+TEST_F(AfcqDialogTest, DialogHelpIsRecorded)
+{
+    AFCQ_DIALOG dialog;
+    dialog.help_button_clicked();
+    const auto& trace = host_test::trace();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "help AFCQ_DIALOG"), trace.end());
+}
+
+// ---- Arming (regression-test mode) ----
+
+int arm_command(ClientData, Tcl_Interp*, int argc, const char* argv[])
+{
+    if (argc == 2)
+        qui_prepare_for_modal_dlg_if_in_test(argv[1], 1000);
+    return TCL_OK;
+}
+
+// Opens a nested modal dialog and answers whether it was accepted.
+int open_nested_command(ClientData, Tcl_Interp* interp, int, const char*[])
+{
+    QDialog nested;
+    Tcl_SetResult(interp,
+                  const_cast<char*>(nested.exec() == QDialog::Accepted ? "accepted" : "rejected"),
+                  TCL_STATIC);
+    return TCL_OK;
+}
+
+// Types a path into the file name field of the open modal dialog.
+int fill_file_name_command(ClientData, Tcl_Interp*, int argc, const char* argv[])
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    const QList<QLineEdit*> edits = modal ? modal->findChildren<QLineEdit*>() : QList<QLineEdit*>();
+    if (argc == 2 && !edits.isEmpty())
+        edits.first()->setText(QString::fromUtf8(argv[1]));
+    return TCL_OK;
+}
+
+class ArmingTest : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        host_test::set_regtest(true);
+        m_interp = Tcl_CreateInterp();
+        Tcl_CreateCommand(m_interp, "arm", arm_command, nullptr, nullptr);
+        Tcl_CreateCommand(m_interp, "open_nested", open_nested_command, nullptr, nullptr);
+        Tcl_CreateCommand(m_interp, "fill_file_name", fill_file_name_command, nullptr, nullptr);
+        atcl_set_interpreter(m_interp);
+    }
+    void TearDown() override
+    {
+        atcl_set_interpreter(nullptr);
+        Tcl_DeleteInterp(m_interp);
+        host_test::set_regtest(false);
+        HostFixture::TearDown();
+    }
+    std::string tcl_var(const char* name) const
+    {
+        const char* v = Tcl_GetVar(m_interp, name, TCL_GLOBAL_ONLY);
+        return v ? v : "";
+    }
+    Tcl_Interp* m_interp = nullptr;
+};
+
+struct ArmCase {
+    const char* command;
+    int result;
+    bool fails;
+};
+
+constexpr ArmCase kArmCases[] = {
+    {"set ::ran 1; expr 1", QDialog::Accepted, false},
+    {"set ::ran 1; expr 0", QDialog::Rejected, false},
+    {"set ::ran 1; error boom", QDialog::Rejected, true},
+};
+
+TEST_F(ArmingTest, ArmedCommandDecidesTheNextModalDialog)
+{
+    for (const auto& c : kArmCases) {
+        SCOPED_TRACE(c.command);
+        host_test::reset();
+        Tcl_UnsetVar(m_interp, "ran", TCL_GLOBAL_ONLY);
+        qui_prepare_for_modal_dlg_if_in_test(c.command, 1000);
+        QDialog dialog;
+        EXPECT_EQ(dialog.exec(), c.result);
+        EXPECT_EQ(tcl_var("ran"), "1");
+        EXPECT_EQ(has_failure("armed command failed"), c.fails);
+        // Used up: the next dialog is not touched.
+        host_test::modal_timeout_ms(30);
+        QDialog next;
+        QTimer::singleShot(0, &next, &QDialog::accept);
+        EXPECT_EQ(next.exec(), QDialog::Accepted);
+    }
+    host_test::reset();
+}
+
+TEST_F(ArmingTest, ArmedCommandMayArmANestedDialog)
+{
+    qui_prepare_for_modal_dlg_if_in_test("arm {expr 1}; set ::nested [open_nested]; expr 0", 1000);
+    QDialog outer;
+    EXPECT_EQ(outer.exec(), QDialog::Rejected);
+    EXPECT_EQ(tcl_var("nested"), "accepted");
+}
+
+TEST_F(ArmingTest, ArmingLapsesWithoutADialog)
+{
+    qui_prepare_for_modal_dlg_if_in_test("expr 1", 20);
+    process_events_for(100);
+    EXPECT_TRUE(has_failure("no modal dialog within 20 ms for the armed command: expr 1"));
+    host_test::reset();
+}
+
+TEST_F(ArmingTest, ArmingOutsideRegressionTestModeDoesNothing)
+{
+    host_test::set_regtest(false);
+    qui_prepare_for_modal_dlg_if_in_test("set ::ran 1; expr 1", 1000);
+    host_test::modal_timeout_ms(30);
+    QDialog dialog;
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_EQ(tcl_var("ran"), "");
+    host_test::reset();
+}
+
+TEST_F(ArmingTest, ArmedFileDialogRunsForReal)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("armed.lmx"));
+    qui_prepare_for_modal_dlg_if_in_test("fill_file_name {" + path.toStdString() + "}; expr 1",
+                                         1000);
+    AFCQ_FILE_DLG dialog;
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(dir.path());
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(dialog.selectedFiles(), QStringList{path});
+    EXPECT_TRUE(host_test::failures().empty());
+}
+
+}  // namespace
