@@ -208,15 +208,34 @@ void limbs_to_bits(const LIMB* limbs, int count, char* out)
 constexpr int SKIP = -1;
 constexpr int DONT_CARE = -2;
 
+// By table: digits of random values would defeat a branch per range.
+struct HEX_DIGITS {
+    signed char values[128];
+};
+
+constexpr HEX_DIGITS make_hex_digits()
+{
+    HEX_DIGITS table{};
+    for (int c = 0; c < 128; ++c) {
+        int value = SKIP;
+        if (c >= '0' && c <= '9')
+            value = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            value = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            value = c - 'a' + 10;
+        else if (c == 'X' || c == 'x')
+            value = DONT_CARE;
+        table.values[c] = static_cast<signed char>(value);
+    }
+    return table;
+}
+
+constexpr HEX_DIGITS HEX_DIGITS_TABLE = make_hex_digits();
+
 int hex_digit(char16_t c)
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return (c == u'X' || c == u'x') ? DONT_CARE : SKIP;
+    return c < 128 ? HEX_DIGITS_TABLE.values[c] : SKIP;
 }
 
 int octal_digit(char16_t c)

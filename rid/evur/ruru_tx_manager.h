@@ -236,6 +236,8 @@ private:
     SDR_TX_INSTANCE* find_tx_instance(int instance) const;
     RURU_TRIGGER_OBJECT* get_advanced_root(SDR_TX_TRIGGER* trigger, int pattern);
     RURU_OBJECT* find_incremental_condition(RURU_TRIGGER_OBJECT* root);
+    // Root of the condition the current advanced page shows; null outside advanced mode.
+    RURU_TRIGGER_OBJECT* get_shown_advanced_root(bool* advanced);
     void undo_redo(bool undo);
     bool rename_checked(bool accepted);
     QTabWidget* get_tab_widget(int instance) const;

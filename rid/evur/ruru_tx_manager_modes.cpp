@@ -227,43 +227,37 @@ void RURU_TX_MANAGER::update_advanced_modified_flag(bool modified, bool flag)
     update_all_views(nullptr, 0x4000410);
 }
 
-int RURU_TX_MANAGER::get_undo_position()
+RURU_TRIGGER_OBJECT* RURU_TX_MANAGER::get_shown_advanced_root(bool* advanced)
 {
     int level = 0;
-    if (!is_advanced_mode(&level))
-        return 0;
+    *advanced = is_advanced_mode(&level);
+    if (!*advanced)
+        return nullptr;
     RURU_TRIGGER_OBJECT* root = get_advanced_root(m_tx_trigger, level);
-    if (root == nullptr) {
+    if (root == nullptr)
         RURU_REPORT("root != NULL", SOURCE);
-        return 0;
-    }
-    return root->m_undo_position;
+    return root;
+}
+
+int RURU_TX_MANAGER::get_undo_position()
+{
+    bool advanced = false;
+    RURU_TRIGGER_OBJECT* root = get_shown_advanced_root(&advanced);
+    return root != nullptr ? root->m_undo_position : 0;
 }
 
 QList<QByteArray>* RURU_TX_MANAGER::get_undo_list()
 {
-    int level = 0;
-    if (!is_advanced_mode(&level))
-        return nullptr;
-    RURU_TRIGGER_OBJECT* root = get_advanced_root(m_tx_trigger, level);
-    if (root == nullptr) {
-        RURU_REPORT("root != NULL", SOURCE);
-        return nullptr;
-    }
-    return &root->m_undo_list;
+    bool advanced = false;
+    RURU_TRIGGER_OBJECT* root = get_shown_advanced_root(&advanced);
+    return root != nullptr ? &root->m_undo_list : nullptr;
 }
 
 QList<RURU_OBJECT*>* RURU_TX_MANAGER::get_object_array()
 {
-    int level = 0;
-    if (!is_advanced_mode(&level))
-        return nullptr;
-    RURU_TRIGGER_OBJECT* root = get_advanced_root(m_tx_trigger, level);
-    if (root == nullptr) {
-        RURU_REPORT("root != NULL", SOURCE);
-        return nullptr;
-    }
-    return &root->m_objects;
+    bool advanced = false;
+    RURU_TRIGGER_OBJECT* root = get_shown_advanced_root(&advanced);
+    return root != nullptr ? &root->m_objects : nullptr;
 }
 
 bool RURU_TX_MANAGER::is_pattern_enabled(int pattern)
