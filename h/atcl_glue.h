@@ -16,6 +16,10 @@ struct ATCL_CMD_DEFINITION_ROW {
 Tcl_Interp* atcl_get_interpreter();
 // Host only: installs the interpreter the glue works on.
 void atcl_set_interpreter(Tcl_Interp* interp);
+// Host only: creates the host's test commands ::brimlow::test::* (messages, internal_errors,
+// failures, debug_log, answers, open, save, close, process_events, grab, quit). TCL_OK, or
+// TCL_ERROR without an interpreter.
+int atcl_register_host_test_commands(Tcl_Interp* interp);
 
 // False in Brimlow: modules declare static packages at load.
 bool atcl_is_dynamically_loading();

@@ -12,11 +12,15 @@ class AFCQ_INSTANCE_NAME;
 class SDR_TX_SESSION;
 class SDR_TX_INSTANCE;
 class SDR_DATA_SESSION;
+class SDR_DATA_LOG;
 
 namespace host_test {
 
 // Test mode: nothing modal opens, messages are recorded, questions take scripted answers.
 void enable();
+// Back to interactive behaviour (messages shown and posted for real); tests that check it
+// enable test mode again when done.
+void disable();
 bool is_enabled();
 // Clears recorders, queues and expectations.
 void reset();
@@ -119,6 +123,44 @@ std::string canonical_text(SDR_DATA_SESSION* session);
 bool write_lmx(const std::string& path, const std::string& text);
 // The next save_session's commit fails (as a full disk would), so the old file must stay.
 void fail_next_save_commit();
+
+// acquisition
+// The simulated JTAG chain, device and acquisitions. A run makes one status report per step:
+// on a timer (0 ms in test mode, else BRIMLOW_ACQ_STEP_MS or 50 ms) unless manual, when only
+// step() and run_until_idle() make them. An acquisition waiting for its clock or its trigger
+// makes none until it is stopped.
+struct ACQ_REPORT {
+    int status = 0;  // CHI_CONTROL_ELA_INT::ELA_STATUS
+    int code = 0;
+};
+class ACQ_SIMULATOR {
+public:
+    void set_manual(bool manual);
+    bool is_manual() const;
+    // Rounds in which every running acquisition makes its next report; the reports made.
+    int step(int rounds = 1);
+    // Rounds until one makes no report; the reports made.
+    int run_until_idle();
+    // Acquisitions that have not made their final report.
+    int running() const;
+    // The instance's next run plays these reports instead of its own, up to the first final
+    // one; 10 and 11 fill the run's log from the simulated capture first and carry it.
+    void script(SDR_TX_INSTANCE* instance, const std::vector<ACQ_REPORT>& reports);
+    // One report now to the receiver of the instance's running acquisition (a final one ends
+    // the acquisition); false when none runs.
+    bool deliver(SDR_TX_INSTANCE* instance, int status, int code, SDR_DATA_LOG* log);
+    // The chain: one cable with one device; "" for none. Default "SimCable [SIM-1]" with
+    // "dev1: SIMDEV".
+    void set_chain(const std::string& hardware, const std::string& device);
+    void set_jtag_error(bool error);
+    // Programs the device with the session's instances at their current CRCs, as a fresh
+    // programming file would, and arms their power-up captures.
+    void program(SDR_TX_SESSION* session);
+    // The CRC the device holds for the instance, 0 for none.
+    unsigned programmed_crc(SDR_TX_INSTANCE* instance) const;
+};
+// reset() stops every acquisition without a report and restores the chain and an empty device.
+ACQ_SIMULATOR& acq();
 
 // Used by the host itself.
 void contract_warning(const std::string& text);

@@ -130,6 +130,11 @@ public:
     virtual bool remove() = 0;
     // Clears the acquiring flag; true.
     virtual bool end_post_acq_processing() = 0;
+    // The log's own table of plug-in symbols seen in its capture, under the plug-in table's
+    // static id; creating one again under an id empties it. Owned by the log.
+    virtual SDR_DATA_MNEMONICS_TABLE* create_static_plugin_mnemonics_table(int width, int id) = 0;
+    // Null when the log has no table under the id.
+    virtual SDR_DATA_MNEMONICS_TABLE* get_static_plugin_mnemonics_table(int id) = 0;
 
     // Host side: the acquisition (and tests) fill the log through these.
     // A new depth drops every wire and mark and makes every sample valid.

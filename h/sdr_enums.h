@@ -47,6 +47,13 @@ enum SDR_DATA_GROUP_DISPLAY_TYPE {
     SDR_GTYPE_INVALID = 13,
 };
 
+// Type of a user option of a mnemonic-table plug-in.
+enum SDR_DATA_MNEMONICS_PLUGIN_OPTION_TYPE {
+    SDR_PLUGIN_OPTION_STRING = 0,
+    SDR_PLUGIN_OPTION_NUMBER = 1,
+    SDR_PLUGIN_OPTION_FILE = 2,
+};
+
 // Signal-type flags, as the design database reports them.
 enum SDR_DATA_SIGNAL_TYPE {
     SDR_STYPE_UNKNOWN = 0,

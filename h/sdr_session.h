@@ -11,6 +11,8 @@
 #include "sdr_enums.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class SDR_TX_TRIGGER;
 class SDR_TX_SIGNAL_SET;
@@ -36,6 +38,66 @@ public:
 
     // Appends a pair to the sink the host installs around each get_attributes() call.
     void add_attribute(const char* key, const char* value);
+};
+
+// What a group bound to a mnemonic-table plug-in (group display type 12) keeps of its table,
+// saved with the setup: plug-in and table names, width, one trigger-condition symbol per
+// level 0..9, the static table id of captured symbols (-1 none), and the table's user and
+// internal options. Strings stay valid until the object changes.
+class SDR_TX_PLUGIN_MNEMONICS_INFO {
+public:
+    // The plug-in's handle of the open table, 0 for none. Not saved: the editor writes it
+    // each time it opens the table.
+    void* m_table_handle = nullptr;
+
+    const char* get_plugin_name() const { return m_plugin_name.c_str(); }
+    void set_plugin_name(const char* name);
+    const char* get_table_name() const { return m_table_name.c_str(); }
+    void set_table_name(const char* name);
+    int get_width() const { return m_width; }
+    void set_width(int width);
+    int get_static_plugin_mnemonics_table_id() const { return m_static_table_id; }
+    void set_static_plugin_mnemonics_table_id(int id) { m_static_table_id = id; }
+    // Levels 0..9; another level records a contract warning and gives "" or false.
+    const char* get_trigger_condition_symbol(int level) const;
+    bool set_trigger_condition_symbol(int level, const char* symbol);
+
+    int get_user_option_count() const { return int(m_user_options.size()); }
+    // Null out-arguments are skipped; false for a bad index (with a contract warning).
+    bool get_user_option_at(int index, const char** name, const char** value,
+                            SDR_DATA_MNEMONICS_PLUGIN_OPTION_TYPE* type,
+                            const char** description) const;
+    void reset_user_option() { m_user_options.clear(); }
+    void add_user_option(const char* name, const char* value,
+                         SDR_DATA_MNEMONICS_PLUGIN_OPTION_TYPE type, const char* description);
+    int get_internal_option_count() const { return int(m_internal_options.size()); }
+    bool get_internal_option_at(int index, const char** name, const char** value) const;
+    void reset_internal_option() { m_internal_options.clear(); }
+    void add_internal_option(const char* name, const char* value);
+
+    // Equal saved content (the table handle is not compared).
+    bool operator==(const SDR_TX_PLUGIN_MNEMONICS_INFO& other) const;
+    bool operator!=(const SDR_TX_PLUGIN_MNEMONICS_INFO& other) const { return !(*this == other); }
+
+    struct USER_OPTION {
+        std::string name;
+        std::string value;
+        int type = SDR_PLUGIN_OPTION_STRING;
+        std::string description;
+        bool operator==(const USER_OPTION& o) const
+        {
+            return name == o.name && value == o.value && type == o.type && description == o.description;
+        }
+    };
+
+private:
+    std::string m_plugin_name;
+    std::string m_table_name;
+    int m_width = 0;
+    int m_static_table_id = -1;
+    std::vector<std::string> m_symbols = std::vector<std::string>(SDR_MAX_TRIGGER_LEVELS);
+    std::vector<USER_OPTION> m_user_options;
+    std::vector<std::pair<std::string, std::string>> m_internal_options;
 };
 
 // One node list: the trigger's (every node, with capture type, tap mode and conditions) or
@@ -94,6 +156,9 @@ public:
     virtual int delete_node(int first, int last) = 0;  // rows removed
     virtual bool rename_node(int node, const char* name) = 0;
     virtual bool set_group_node_name(int group, const char* name) = 0;
+    // The plug-in binding of a group row, made when the group's display type is set to 12;
+    // null for other rows, or a group never set to 12. Owned by the row.
+    virtual SDR_TX_PLUGIN_MNEMONICS_INFO* get_mnemonics_plugin_info(int node) { (void)node; return nullptr; }
 };
 
 class SDR_TX_SIGNAL_SET : public SDR_TX_SIGNAL_NODES {
@@ -298,6 +363,15 @@ public:
     bool remove(int index, const char* signal_set, const char* trigger, const char* log);
     bool create_new_log(int index);
     bool save_to_log(int index);
+    // Makes a log of the entry's instance (one of its logs, or its temporary log) the active
+    // one; false for a log of another instance.
+    bool set_active_log(int index, SDR_DATA_LOG* log);
+    // Removes the entry's active log, unless it is the temporary log; false when none went.
+    bool remove_current_log(int index);
+    // What the entry's trigger needs before the device can run it: no compiled CRC, or one
+    // that differs, a compile; one that matches once post-fitting rows are left out, an
+    // incremental reroute. False for a bad index or an entry without a trigger.
+    bool check_instance_compilation_type_at(int index, bool* compile, bool* reroute);
 
     bool is_modified() const;
     void set_undoable_modified_flag();
@@ -311,6 +385,39 @@ public:
     int get_global_data(const char* name, int* values, int capacity) const;
     bool set_global_data(const char* name, int value);
     bool set_global_data(const char* name, const int* values, int count);
+
+    // JTAG settings and attached programming files (SRAM Image Files), kept by the data
+    // session and saved with the setup. Getters give null when a value is not set (or no
+    // session is open). Setters answer "changed"; a change marks the setup modified and is no
+    // undo step (these belong to the setup, not to an instance).
+    const char* get_jtag_chain_name() const;
+    bool set_jtag_chain_name(const char* name);
+    const char* get_jtag_device_name() const;
+    bool set_jtag_device_name(const char* name);
+    const char* get_sif_file_name() const;
+    bool set_sif_file_name(const char* name);  // null: none
+    // Stores a copy of the file's bytes as a new entry at the end, under `name` (null or
+    // empty: the path's file name) with an empty identification; false for a missing or
+    // unreadable file.
+    bool embed_sif_file(const char* path, const char* name);
+    int get_embedded_sif_file_count() const;
+    // Entry names need not be unique. An empty name is refused.
+    const char* get_embedded_sif_filename_at(int index) const;
+    bool rename_embedded_sif_filename_at(int index, const char* name);
+    // The analyser identification of the entry ("NODEWORD,CRC" keys, see pgmio_sif.h).
+    const char* get_embedded_sif_inst_id_crc_at(int index) const;
+    bool set_embedded_sif_inst_id_crc_at(int index, const char* info);
+    bool remove_embedded_sif_at(int index);
+    // Writes the entry's bytes to a file (replacing it); false when it cannot be written.
+    bool extract_sif_file(int index, const char* path);
+
+    // Resource estimate of an entry's instance: its RAM type code, the RAM bits its data
+    // capture takes (data width x depth) and its logic cells (20 + 8 x trigger width x levels
+    // + 2 x data width; the same for every family here). 0, or -1 for the RAM type, for a bad
+    // index.
+    int get_instance_ram_type_at(int index);
+    int get_instance_ram_bits_usage_at(int index);
+    int get_instance_estimated_lcell_count_at(int index, int family);
 
 private:
     SDR_SESSION_IMPL* m_impl;

@@ -1,8 +1,9 @@
 // brimlow: the stand-in host application. Creates the Tcl interpreter, loads the editor
-// module, opens an editor window and, if asked, runs a Tcl script in it.
+// module, opens an editor window on a setup (or a new one) and, if asked, runs a Tcl script in
+// it.
 //
-//   brimlow [SETUP.lmx] [--script FILE.tcl] [--exit-after-script] [--regtest]
-//           [--settings-dir DIR] [--module PATH]
+//   brimlow [SETUP.lmx] [--design FILE.bdsn] [--script FILE.tcl] [--regtest] [--answers 6,1,...]
+//           [--settings-dir DIR] [--module PATH] [--embedded] [--exit-after-script]
 
 #include "atcl_glue.h"
 #include "host_test.h"
@@ -10,7 +11,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QFont>
 #include <QLibrary>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -22,10 +26,14 @@ typedef QUI_FRAME_WND* (*CREATE_FRAME_FN)(QUI_FW_STATE_ENUM, QUI_FRAME_INFO*);
 
 struct OPTIONS {
     QString setup;
+    QString design;
     QString script;
     QString module;
+    QList<int> answers;
     bool exit_after_script = false;
     bool regtest = false;
+    bool embedded = false;
+    bool valid = true;
 };
 
 OPTIONS parse(const QStringList& args)
@@ -34,18 +42,32 @@ OPTIONS parse(const QStringList& args)
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         const bool has_value = i + 1 < args.size();
-        if (a == QLatin1String("--script") && has_value)
+        if (a == QLatin1String("--script") && has_value) {
             o.script = args[++i];
-        else if (a == QLatin1String("--module") && has_value)
+        } else if (a == QLatin1String("--design") && has_value) {
+            o.design = args[++i];
+        } else if (a == QLatin1String("--module") && has_value) {
             o.module = args[++i];
-        else if (a == QLatin1String("--settings-dir") && has_value)
+        } else if (a == QLatin1String("--settings-dir") && has_value) {
             host_test::set_settings_dir(args[++i].toStdString());
-        else if (a == QLatin1String("--exit-after-script"))
+        } else if (a == QLatin1String("--answers") && has_value) {
+            for (const QString& answer : args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                bool ok = false;
+                o.answers << answer.trimmed().toInt(&ok);
+                o.valid = o.valid && ok;
+            }
+        } else if (a == QLatin1String("--exit-after-script")) {
             o.exit_after_script = true;
-        else if (a == QLatin1String("--regtest"))
+        } else if (a == QLatin1String("--regtest")) {
             o.regtest = true;
-        else if (!a.startsWith(QLatin1String("--")))
+        } else if (a == QLatin1String("--embedded")) {
+            o.embedded = true;
+        } else if (!a.startsWith(QLatin1String("--")) && o.setup.isEmpty()) {
             o.setup = a;
+        } else {
+            std::fprintf(stderr, "brimlow: unknown or incomplete option %s\n", qPrintable(a));
+            o.valid = false;
+        }
     }
     return o;
 }
@@ -66,10 +88,19 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     const OPTIONS options = parse(app.arguments());
+    if (!options.valid)
+        return 1;
     if (options.regtest) {
         host_test::set_regtest(true);
         host_test::enable();
+    }
+    for (int answer : options.answers)
+        host_test::push_answers({answer});
+    if (!options.design.isEmpty() && !host_test::load_design_file(options.design.toStdString())) {
+        std::fprintf(stderr, "brimlow: %s\n", host_test::design_error().c_str());
+        return 1;
     }
 
     Tcl_FindExecutable(argv[0]);
@@ -77,6 +108,7 @@ int main(int argc, char** argv)
     if (Tcl_Init(interp) != TCL_OK)
         std::fprintf(stderr, "brimlow: Tcl_Init: %s\n", Tcl_GetStringResult(interp));
     atcl_set_interpreter(interp);
+    atcl_register_host_test_commands(interp);
 
     QLibrary module(module_file(options));
     module.setLoadHints(QLibrary::ExportExternalSymbolsHint);
@@ -100,8 +132,22 @@ int main(int argc, char** argv)
 
     int exit_code = 0;
     {
-        QUI_FRAME_WND* frame = create(QUI_FW_NORMAL, qui_get_lmx_frame_info());
-        frame->resize(1200, 800);
+        // With --embedded the host's own main window holds the editor as an MDI child.
+        QPointer<QUI_FRAME_WND> host_frame;
+        if (options.embedded) {
+            host_frame = new QUI_FRAME_WND(qui_get_host_frame_info(), QUI_FW_NORMAL);
+            host_frame->create_mdi_area();
+            host_frame->setWindowTitle(QStringLiteral("Brimlow"));
+            host_frame->resize(1280, 860);
+            host_frame->show();
+        }
+        QPointer<QUI_FRAME_WND> frame = create(QUI_FW_NORMAL, qui_get_lmx_frame_info());
+        if (!options.setup.isEmpty())
+            frame->open_file(QFileInfo(options.setup).absoluteFilePath(), false, false, false);
+        else
+            frame->new_file();
+        if (!options.embedded)
+            frame->resize(1200, 800);
         frame->show();
 
         if (!options.script.isEmpty()) {
@@ -109,16 +155,29 @@ int main(int argc, char** argv)
                 if (Tcl_EvalFile(interp, options.script.toLocal8Bit().constData()) != TCL_OK) {
                     std::fprintf(stderr, "brimlow: %s\n%s\n", Tcl_GetStringResult(interp),
                                  Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY));
-                    exit_code = 1;
-                } else {
+                    // A regression run stops at its first error instead of waiting.
+                    if (options.regtest) {
+                        exit_code = 1;
+                        QApplication::exit(1);
+                    }
+                } else if (*Tcl_GetStringResult(interp) != '\0') {
                     std::printf("%s\n", Tcl_GetStringResult(interp));
                 }
                 if (options.exit_after_script)
                     QApplication::quit();
             });
         }
-        app.exec();
-        delete frame;
+        const int loop_code = app.exec();
+        if (exit_code == 0)
+            exit_code = loop_code;
+
+        // Windows the user closed have answered for their changes already.
+        const QList<QUI_FRAME_WND*> frames = QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list();
+        for (QUI_FRAME_WND* open : frames)
+            if (!open->isHidden())
+                open->save_modified(true);
+        delete frame.data();
+        delete host_frame.data();
     }
     module.unload();
     Tcl_DeleteInterp(interp);

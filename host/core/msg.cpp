@@ -2,8 +2,10 @@
 
 #include "host_internal.h"
 #include "mem_alloc_sys.h"
+#include "qui_frame.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -36,6 +38,35 @@ host_test::MESSAGE_RECORD make_record(const MSG_BASE& msg)
     for (const MSG_BASE* sub : msg.get_sub_msgs())
         r.items.push_back(sub->get_text());
     return r;
+}
+
+const char* kind_word(MSG_BASE::MSG_KIND kind)
+{
+    switch (kind) {
+    case MSG_BASE::KIND_W: return "Warning";
+    case MSG_BASE::KIND_E: return "Error";
+    case MSG_BASE::KIND_D: return "Debug";
+    default: return "Info";
+    }
+}
+
+// The Messages window of the main frame; without a frame (no GUI yet, or gone) stderr.
+void post_interactive(const std::string& head, const std::vector<std::string>& items)
+{
+    QUI_FRAME_WND* frame = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
+                               ? qui_get_main_frame_wnd()
+                               : nullptr;
+    if (frame == nullptr) {
+        std::cerr << head << std::endl;
+        for (const std::string& item : items)
+            std::cerr << "    " << item << std::endl;
+        return;
+    }
+    frame->append_message(QString::fromStdString(head));
+    for (const std::string& item : items)
+        frame->append_message(QStringLiteral("    ") + QString::fromStdString(item));
+    if (QDockWidget* dock = frame->get_message_window())
+        dock->show();
 }
 
 int show_interactive(const MSG_BASE& msg)
@@ -165,9 +196,10 @@ void MSG_BASE::post(int)
 {
     auto& s = state();
     if (!s.enabled) {
-        std::cerr << kind_name(m_kind) << ": " << m_text << std::endl;
+        std::vector<std::string> items;
         for (const MSG_BASE* sub : m_sub_msgs)
-            std::cerr << "    " << sub->get_text() << std::endl;
+            items.push_back(sub->get_text());
+        post_interactive(std::string(kind_word(m_kind)) + ": " + m_text, items);
         return;
     }
     host_test::MESSAGE_RECORD r = make_record(*this);
@@ -194,8 +226,11 @@ void MSG_INTERNAL_ERROR(const char* condition, const char* module, const char* s
     r.source = source ? source : "";
     r.line = line;
     if (!s.enabled) {
-        std::cerr << "Internal Error: " << r.condition << " (" << r.module << ", " << r.source
-                  << ":" << line << ")" << std::endl;
+        const std::string text = "Internal Error: " + r.condition + " (" + r.module + ", "
+                                 + r.source + ":" + std::to_string(line) + ")";
+        if (qui_get_main_frame_wnd() != nullptr)
+            std::cerr << text << std::endl;
+        post_interactive(text, {});
         return;
     }
     auto it = std::find(s.expected_errors.begin(), s.expected_errors.end(), r.condition);

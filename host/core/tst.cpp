@@ -60,6 +60,11 @@ void enable()
     state().enabled = true;
 }
 
+void disable()
+{
+    state().enabled = false;
+}
+
 bool is_enabled()
 {
     return state().enabled;

@@ -3,6 +3,8 @@
 #include "hdb_database.h"
 #include "host_test.h"
 
+#include "../ui/ui_internal.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,6 +57,8 @@ bool load_model(DESIGN_MODEL model, const std::string& dir, bool read_saved, std
     loaded() = std::move(design);
     acf_load(loaded()->model, loaded()->project_dir, read_saved);
     idu_load(loaded()->model);
+    // Frames may start flows (compiles) while a project is open.
+    host_ui::set_project_open(true);
     host_test::record_trace("design loaded " + loaded()->model.project);
     return true;
 }
@@ -104,6 +108,7 @@ void unload()
         return;
     idu_unload();
     acf_unload();
+    host_ui::set_project_open(false);
     host_test::record_trace("design unloaded " + loaded()->model.project);
     loaded().reset();
 }

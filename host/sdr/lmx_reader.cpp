@@ -101,10 +101,12 @@ private:
     bool session();
     bool value(NAMED_VALUES* values);
     bool mnemonics();
+    bool embedded_sif();
     bool instance();
     bool signal_set(SDR_INSTANCE_DATA* inst);
     bool trigger(SDR_SIGNAL_SET_DATA* set);
     bool row(NODE_ROWS* rows);
+    bool plugin(SDR_TX_PLUGIN_MNEMONICS_INFO* info);
     bool check_rows(const NODE_ROWS& rows);
     bool level(SDR_TRIGGER_DATA* t, bool sq);
     bool tree(TREE_RECORD* record, int depth);
@@ -188,6 +190,8 @@ bool READER::session()
             ok = mnemonics();
         else if (is(n, lmx::E_INSTANCE))
             ok = instance();
+        else if (is(n, lmx::E_EMBEDDED_SIF))
+            ok = embedded_sif();
         else
             m_x.skipCurrentElement();
         if (!ok)
@@ -242,6 +246,26 @@ bool READER::mnemonics()
             return false;
     }
     return !m_x.hasError();
+}
+
+bool READER::embedded_sif()
+{
+    const auto a = m_x.attributes();
+    EMBEDDED_SIF sif;
+    sif.name = str(a.value(QLatin1String(lmx::A_NAME)));
+    sif.id = str(a.value(QLatin1String(lmx::A_SIF_ID)));
+    if (sif.name.empty())
+        return bad(lmx::A_NAME);
+    const QString text = m_x.readElementText();
+    if (m_x.hasError())
+        return false;
+    const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return bad(lmx::E_EMBEDDED_SIF);
+    sif.bytes.assign(decoded.decoded.constData(), std::size_t(decoded.decoded.size()));
+    m_s.m_embedded_sifs.push_back(std::move(sif));
+    return true;
 }
 
 bool READER::instance()
@@ -459,8 +483,58 @@ bool READER::row(NODE_ROWS* rows)
     }
     if (r.name.empty())
         return bad(lmx::A_NAME);
+    while (m_x.readNextStartElement()) {
+        if (is(m_x.name(), lmx::E_PLUGIN)) {
+            if (!is_group_kind(r.kind) || r.plugin)
+                return fail("a plug-in binding belongs to one group row");
+            if (!plugin(&r.plugin.make()))
+                return false;
+        } else {
+            m_x.skipCurrentElement();
+        }
+    }
     rows->push_back(std::move(r));
-    m_x.skipCurrentElement();
+    return !m_x.hasError();
+}
+
+bool READER::plugin(SDR_TX_PLUGIN_MNEMONICS_INFO* info)
+{
+    const auto a = m_x.attributes();
+    int v = 0;
+    info->set_plugin_name(str(a.value(QLatin1String(lmx::A_NAME))).c_str());
+    info->set_table_name(str(a.value(QLatin1String(lmx::A_MNEMONIC_TABLE))).c_str());
+    if (a.hasAttribute(QLatin1String(lmx::A_WIDTH))) {
+        if (!to_int(a.value(QLatin1String(lmx::A_WIDTH)), lmx::A_WIDTH, 0, MAX_TABLE_WIDTH, &v))
+            return false;
+        info->set_width(v);
+    }
+    if (a.hasAttribute(QLatin1String(lmx::A_STATIC_TABLE))) {
+        if (!to_int(a.value(QLatin1String(lmx::A_STATIC_TABLE)), lmx::A_STATIC_TABLE, -1, 1 << 30, &v))
+            return false;
+        info->set_static_plugin_mnemonics_table_id(v);
+    }
+    while (m_x.readNextStartElement()) {
+        const QStringView n = m_x.name();
+        const auto at = m_x.attributes();
+        const std::string name = str(at.value(QLatin1String(lmx::A_NAME)));
+        const std::string value = str(at.value(QLatin1String(lmx::A_V)));
+        if (is(n, lmx::E_PLUGIN_SYMBOL)) {
+            if (!to_int(at.value(QLatin1String(lmx::A_INDEX)), lmx::A_INDEX, 0, SDR_MAX_TRIGGER_LEVELS - 1, &v))
+                return false;
+            info->set_trigger_condition_symbol(v, value.c_str());
+        } else if (is(n, lmx::E_PLUGIN_OPTION)) {
+            v = SDR_PLUGIN_OPTION_STRING;
+            if (at.hasAttribute(QLatin1String(lmx::A_TYPE))
+                && !to_int(at.value(QLatin1String(lmx::A_TYPE)), lmx::A_TYPE, SDR_PLUGIN_OPTION_STRING,
+                           SDR_PLUGIN_OPTION_FILE, &v))
+                return false;
+            info->add_user_option(name.c_str(), value.c_str(), SDR_DATA_MNEMONICS_PLUGIN_OPTION_TYPE(v),
+                                  str(at.value(QLatin1String(lmx::A_DESCRIPTION))).c_str());
+        } else if (is(n, lmx::E_PLUGIN_INTERNAL)) {
+            info->add_internal_option(name.c_str(), value.c_str());
+        }
+        m_x.skipCurrentElement();
+    }
     return !m_x.hasError();
 }
 

@@ -28,6 +28,11 @@ constexpr const char* E_TEMP_LOG = "temp_log";
 constexpr const char* E_WIRE = "wire";
 constexpr const char* E_VALID = "valid";
 constexpr const char* E_MARKS = "marks";
+constexpr const char* E_EMBEDDED_SIF = "embedded_sif";
+constexpr const char* E_PLUGIN = "plugin";
+constexpr const char* E_PLUGIN_SYMBOL = "symbol";
+constexpr const char* E_PLUGIN_OPTION = "option";
+constexpr const char* E_PLUGIN_INTERNAL = "internal";
 
 // Root.
 constexpr const char* A_FORMAT = "format";
@@ -38,6 +43,9 @@ constexpr const char* A_GUI_LOGGING = "gui_logging";
 constexpr const char* A_JTAG_HARDWARE = "jtag_hardware";
 constexpr const char* A_JTAG_DEVICE = "jtag_device";
 constexpr const char* A_SIF_FILE = "sif_file";
+// Attached programming file: name (shared) and its analyser identification; the bytes are the
+// element's base64 text.
+constexpr const char* A_SIF_ID = "id";
 
 // Shared.
 constexpr const char* A_NAME = "name";
@@ -120,6 +128,11 @@ constexpr const char* A_COND = "cond";
 constexpr const char* A_P_COND = "pcond";
 constexpr const char* A_SQ_COND = "sqcond";
 constexpr const char* A_P_SQ_COND = "psqcond";
+
+// Plug-in binding of a group row (name, table and width use the shared names above; options
+// and symbols take index, v and type).
+constexpr const char* A_STATIC_TABLE = "static_table";
+constexpr const char* A_DESCRIPTION = "description";
 
 // Levels.
 constexpr const char* A_BASIC = "basic";

@@ -73,6 +73,7 @@ private:
     }
     void values(const NAMED_VALUES& v);
     void rows(const NODE_ROWS& rows);
+    void plugin(const SDR_TX_PLUGIN_MNEMONICS_INFO& info);
     void tree(const TREE_RECORD& record);
     void log(const SDR_LOG_DATA& log, const char* element);
 
@@ -129,8 +130,51 @@ void WRITER::rows(const NODE_ROWS& rows)
         conditions(lmx::A_P_COND, r.pcond.data(), SDR_MAX_TRIGGER_LEVELS);
         conditions(lmx::A_SQ_COND, r.cond.data() + SDR_MAX_TRIGGER_LEVELS, SDR_NUM_SQ_CONDITIONS);
         conditions(lmx::A_P_SQ_COND, r.pcond.data() + SDR_MAX_TRIGGER_LEVELS, SDR_NUM_SQ_CONDITIONS);
+        if (r.plugin)
+            plugin(*r.plugin.get());
         m_w.writeEndElement();
     }
+}
+
+void WRITER::plugin(const SDR_TX_PLUGIN_MNEMONICS_INFO& info)
+{
+    m_w.writeStartElement(QLatin1String(lmx::E_PLUGIN));
+    text(lmx::A_NAME, std::string(info.get_plugin_name()));
+    text(lmx::A_MNEMONIC_TABLE, std::string(info.get_table_name()));
+    number(lmx::A_WIDTH, info.get_width());
+    number_if(lmx::A_STATIC_TABLE, info.get_static_plugin_mnemonics_table_id(), -1);
+    for (int level = 0; level < SDR_MAX_TRIGGER_LEVELS; ++level) {
+        const std::string symbol = info.get_trigger_condition_symbol(level);
+        if (symbol.empty())
+            continue;
+        m_w.writeStartElement(QLatin1String(lmx::E_PLUGIN_SYMBOL));
+        number(lmx::A_INDEX, level);
+        text(lmx::A_V, symbol);
+        m_w.writeEndElement();
+    }
+    for (int i = 0; i < info.get_user_option_count(); ++i) {
+        const char* name = "";
+        const char* value = "";
+        const char* description = "";
+        SDR_DATA_MNEMONICS_PLUGIN_OPTION_TYPE type = SDR_PLUGIN_OPTION_STRING;
+        info.get_user_option_at(i, &name, &value, &type, &description);
+        m_w.writeStartElement(QLatin1String(lmx::E_PLUGIN_OPTION));
+        text(lmx::A_NAME, std::string(name));
+        text(lmx::A_V, std::string(value));
+        number_if(lmx::A_TYPE, type, SDR_PLUGIN_OPTION_STRING);
+        text_if(lmx::A_DESCRIPTION, std::string(description));
+        m_w.writeEndElement();
+    }
+    for (int i = 0; i < info.get_internal_option_count(); ++i) {
+        const char* name = "";
+        const char* value = "";
+        info.get_internal_option_at(i, &name, &value);
+        m_w.writeStartElement(QLatin1String(lmx::E_PLUGIN_INTERNAL));
+        text(lmx::A_NAME, std::string(name));
+        text(lmx::A_V, std::string(value));
+        m_w.writeEndElement();
+    }
+    m_w.writeEndElement();
 }
 
 void WRITER::tree(const TREE_RECORD& record)
@@ -326,6 +370,13 @@ bool WRITER::session(SDR_SESSION_DATA& s)
             }
             m_w.writeEndElement();
         }
+        m_w.writeEndElement();
+    }
+    for (const EMBEDDED_SIF& sif : s.m_embedded_sifs) {
+        m_w.writeStartElement(QLatin1String(lmx::E_EMBEDDED_SIF));
+        text(lmx::A_NAME, sif.name);
+        text_if(lmx::A_SIF_ID, sif.id);
+        m_w.writeCharacters(QString::fromLatin1(QByteArray(sif.bytes.data(), qsizetype(sif.bytes.size())).toBase64()));
         m_w.writeEndElement();
     }
     for (const auto& inst : s.instances()) {

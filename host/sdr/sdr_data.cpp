@@ -109,6 +109,8 @@ SDR_LOG_DATA::SDR_LOG_DATA(SDR_TRIGGER_DATA* trigger, std::string name, bool glo
 {
 }
 
+SDR_LOG_DATA::~SDR_LOG_DATA() = default;
+
 bool SDR_LOG_DATA::set_name(const char* name)
 {
     if (m_global_temp)
@@ -181,6 +183,24 @@ bool SDR_LOG_DATA::end_post_acq_processing()
     return true;
 }
 
+SDR_DATA_MNEMONICS_TABLE* SDR_LOG_DATA::create_static_plugin_mnemonics_table(int width, int id)
+{
+    if (width < 0 || width > MAX_TABLE_WIDTH) {
+        contract("create_static_plugin_mnemonics_table: bad width " + std::to_string(width));
+        return nullptr;
+    }
+    auto table = std::make_unique<SDR_MNEMONICS_TABLE_DATA>(nullptr, "plugin_" + std::to_string(id), width);
+    SDR_MNEMONICS_TABLE_DATA* result = table.get();
+    m_plugin_tables[id] = std::move(table);
+    return result;
+}
+
+SDR_DATA_MNEMONICS_TABLE* SDR_LOG_DATA::get_static_plugin_mnemonics_table(int id)
+{
+    auto it = m_plugin_tables.find(id);
+    return it == m_plugin_tables.end() ? nullptr : it->second.get();
+}
+
 void SDR_LOG_DATA::clear()
 {
     m_depth = 0;
@@ -196,6 +216,7 @@ void SDR_LOG_DATA::clear()
     m_break_marks.clear();
     m_flag_values.clear();
     m_counter_values.clear();
+    m_plugin_tables.clear();
 }
 
 void SDR_LOG_DATA::set_sample_depth(int depth)
@@ -356,6 +377,13 @@ void SDR_LOG_DATA::copy_contents(const SDR_LOG_DATA& other)
     m_break_marks = other.m_break_marks;
     m_flag_values = other.m_flag_values;
     m_counter_values = other.m_counter_values;
+    m_plugin_tables.clear();
+    for (const auto& [id, table] : other.m_plugin_tables) {
+        auto copy = std::make_unique<SDR_MNEMONICS_TABLE_DATA>(nullptr, table->get_name(), table->get_width());
+        for (const auto& e : table->entries())
+            copy->add_entry(e.first.c_str(), e.second.c_str());
+        m_plugin_tables[id] = std::move(copy);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -55,6 +55,7 @@ public:
     int delete_node(int first, int last) override;
     bool rename_node(int node, const char* name) override;
     bool set_group_node_name(int group, const char* name) override;
+    SDR_TX_PLUGIN_MNEMONICS_INFO* get_mnemonics_plugin_info(int node) override;
 
 protected:
     bool is_trigger_list() const { return m_trigger != nullptr; }

@@ -46,6 +46,41 @@ inline bool is_member_kind(int kind) { return kind == SDR_NODE_GROUP_MEMBER || k
 inline bool is_data_capture(int capture) { return capture == SDR_CAPTURE_DATA || capture == SDR_CAPTURE_DATA_AND_TRIGGER; }
 inline bool is_trigger_capture(int capture) { return capture == SDR_CAPTURE_TRIGGER || capture == SDR_CAPTURE_DATA_AND_TRIGGER; }
 
+// A row's optional plug-in binding, copied by value (snapshots and copies of rows get their
+// own), at a stable address while the row lives (the editor holds it during one command).
+class PLUGIN_INFO_SLOT {
+public:
+    PLUGIN_INFO_SLOT() = default;
+    PLUGIN_INFO_SLOT(const PLUGIN_INFO_SLOT& o)
+        : m_info(o.m_info ? new SDR_TX_PLUGIN_MNEMONICS_INFO(*o.m_info) : nullptr)
+    {
+    }
+    PLUGIN_INFO_SLOT(PLUGIN_INFO_SLOT&&) noexcept = default;
+    PLUGIN_INFO_SLOT& operator=(const PLUGIN_INFO_SLOT& o)
+    {
+        if (this != &o)
+            m_info.reset(o.m_info ? new SDR_TX_PLUGIN_MNEMONICS_INFO(*o.m_info) : nullptr);
+        return *this;
+    }
+    PLUGIN_INFO_SLOT& operator=(PLUGIN_INFO_SLOT&&) noexcept = default;
+
+    SDR_TX_PLUGIN_MNEMONICS_INFO* get() const { return m_info.get(); }
+    SDR_TX_PLUGIN_MNEMONICS_INFO& make()
+    {
+        if (!m_info)
+            m_info.reset(new SDR_TX_PLUGIN_MNEMONICS_INFO);
+        return *m_info;
+    }
+    explicit operator bool() const { return m_info != nullptr; }
+    bool operator==(const PLUGIN_INFO_SLOT& o) const
+    {
+        return m_info ? (o.m_info && *m_info == *o.m_info) : !o.m_info;
+    }
+
+private:
+    std::unique_ptr<SDR_TX_PLUGIN_MNEMONICS_INFO> m_info;
+};
+
 // One row of a node list. Conditions: levels 0..9, then storage-qualifier indices 0..2.
 struct NODE_ROW {
     NODE_ROW() { cond.fill(SDR_COND_DONT_CARE); pcond.fill(SDR_COND_DONT_CARE); }
@@ -66,6 +101,7 @@ struct NODE_ROW {
     bool transitional = false;
     std::array<std::uint8_t, NUM_CONDITIONS> cond;
     std::array<std::uint8_t, NUM_CONDITIONS> pcond;
+    PLUGIN_INFO_SLOT plugin;
 
     bool operator==(const NODE_ROW& o) const;
     bool operator!=(const NODE_ROW& o) const { return !(*this == o); }
@@ -167,6 +203,7 @@ struct INSTANCE_SNAPSHOT {
 
 class SDR_SESSION_DATA;
 class SDR_INSTANCE_DATA;
+class SDR_MNEMONICS_TABLE_DATA;
 class SDR_SIGNAL_SET_DATA;
 class SDR_TRIGGER_DATA;
 class SDR_TX_SIGNAL_SET_IMPL;
@@ -176,6 +213,7 @@ class SDR_TX_TRIGGER_IMPL;
 class SDR_LOG_DATA final : public SDR_DATA_LOG {
 public:
     SDR_LOG_DATA(SDR_TRIGGER_DATA* trigger, std::string name, bool global_temp);
+    ~SDR_LOG_DATA() override;
 
     const char* get_name() const override { return m_name.c_str(); }
     bool set_name(const char* name) override;
@@ -196,6 +234,8 @@ public:
     unsigned get_counter_value(int index) const override;
     bool remove() override;
     bool end_post_acq_processing() override;
+    SDR_DATA_MNEMONICS_TABLE* create_static_plugin_mnemonics_table(int width, int id) override;
+    SDR_DATA_MNEMONICS_TABLE* get_static_plugin_mnemonics_table(int id) override;
 
     void set_sample_depth(int depth) override;
     void set_segment_size(int samples) override;
@@ -256,6 +296,8 @@ private:
     std::vector<int> m_break_marks;
     std::vector<int> m_flag_values;
     std::vector<unsigned> m_counter_values;
+    // Static plug-in symbol tables by id (not saved with the setup).
+    std::map<int, std::unique_ptr<SDR_MNEMONICS_TABLE_DATA>> m_plugin_tables;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -508,6 +550,14 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
+// A programming file attached to the setup: its entry name, its analyser identification and
+// the file's bytes.
+struct EMBEDDED_SIF {
+    std::string name;
+    std::string id;
+    std::string bytes;
+};
+
 class SDR_SESSION_DATA final : public SDR_DATA_SESSION {
 public:
     explicit SDR_SESSION_DATA(std::string name);
@@ -548,6 +598,7 @@ public:
     std::optional<std::string> m_sif_file;
     NAMED_VALUES m_values;
     int m_references = 0;  // repository count
+    std::vector<EMBEDDED_SIF> m_embedded_sifs;  // attached programming files, in order
 
 private:
     std::string m_name;

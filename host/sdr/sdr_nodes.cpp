@@ -14,7 +14,8 @@ bool NODE_ROW::operator==(const NODE_ROW& o) const
            && signal_type == o.signal_type && link == o.link && kind == o.kind && tap == o.tap
            && capture == o.capture && gtype == o.gtype && invalid == o.invalid
            && lsb_to_msb == o.lsb_to_msb && inverted == o.inverted && sq_input == o.sq_input
-           && transitional == o.transitional && cond == o.cond && pcond == o.pcond;
+           && transitional == o.transitional && cond == o.cond && pcond == o.pcond
+           && plugin == o.plugin;
 }
 
 void normalise_rows(NODE_ROWS& rows)
@@ -492,15 +493,29 @@ bool SDR_NODES_FACADE<B>::set_node_group_display_type(int node, SDR_DATA_GROUP_D
         return false;
     }
     r->gtype = std::uint8_t(type);
+    // A group shown through a plug-in gets its binding; another type keeps it, so that
+    // switching back finds the table again.
+    if (type == SDR_GTYPE_PLUGIN && is_group_kind(r->kind))
+        r->plugin.make();
     if (is_group_kind(r->kind) && (r->link & SDR_LINK_PROPERTIES)) {
         const std::string name = r->name;
         for (NODE_ROWS* o : other_lists()) {
             const int g = find_group_named(*o, name);
-            if (g >= 0)
+            if (g >= 0) {
                 (*o)[std::size_t(g)].gtype = std::uint8_t(type);
+                if (type == SDR_GTYPE_PLUGIN)
+                    (*o)[std::size_t(g)].plugin.make();
+            }
         }
     }
     return true;
+}
+
+template <class B>
+SDR_TX_PLUGIN_MNEMONICS_INFO* SDR_NODES_FACADE<B>::get_mnemonics_plugin_info(int node)
+{
+    NODE_ROW* r = row(node, "get_mnemonics_plugin_info");
+    return r != nullptr && is_group_kind(r->kind) ? r->plugin.get() : nullptr;
 }
 
 template <class B>

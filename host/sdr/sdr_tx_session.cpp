@@ -483,6 +483,51 @@ bool SDR_TX_SESSION::save_to_log(int index)
     return true;
 }
 
+bool SDR_TX_SESSION::set_active_log(int index, SDR_DATA_LOG* log)
+{
+    SDR_INSTANCE_DATA* inst = m_impl->instance(index, "set_active_log");
+    if (inst == nullptr)
+        return false;
+    auto* data = static_cast<SDR_LOG_DATA*>(log);
+    if (data == nullptr || data->trigger() == nullptr || data->trigger()->instance() != inst) {
+        contract("set_active_log: not a log of the instance");
+        return false;
+    }
+    if (inst->m_active_log != data && !data->is_global_temp())
+        m_impl->data->set_sticky_modified();
+    inst->m_active_log = data;
+    return true;
+}
+
+bool SDR_TX_SESSION::remove_current_log(int index)
+{
+    SDR_INSTANCE_DATA* inst = m_impl->instance(index, "remove_current_log");
+    if (inst == nullptr || inst->m_active_log == nullptr)
+        return false;
+    return inst->m_active_log->remove();
+}
+
+bool SDR_TX_SESSION::check_instance_compilation_type_at(int index, bool* compile, bool* reroute)
+{
+    if (compile != nullptr)
+        *compile = false;
+    if (reroute != nullptr)
+        *reroute = false;
+    SDR_INSTANCE_DATA* inst = m_impl->instance(index, "check_instance_compilation_type_at");
+    if (inst == nullptr || inst->m_active_trigger == nullptr)
+        return false;
+    const SDR_TRIGGER_DATA* t = inst->m_active_trigger;
+    const bool current = t->m_compiled_crc.has_value() && *t->m_compiled_crc == t->get_crc_value(false);
+    const bool routable = t->m_compiled_crc.has_value() && *t->m_compiled_crc == t->get_crc_value(true);
+    const bool need_reroute = !current && routable;
+    const bool need_compile = !current && !routable;
+    if (compile != nullptr)
+        *compile = need_compile;
+    if (reroute != nullptr)
+        *reroute = need_reroute;
+    return true;
+}
+
 bool SDR_TX_SESSION::is_modified() const
 {
     return m_impl->data != nullptr && m_impl->data->is_modified();

@@ -1,11 +1,27 @@
 #pragma once
-// The instance manager pane. For now only its status texts, which are read from the
-// message catalogue at load.
+// The "Instance Manager:" pane at the top of the frame: the instances of the setup with their
+// power-up triggers and status. Its least form lists the instances and adds one; the
+// acquisition buttons, the status line, the resource columns and the other instance commands
+// grow here. The status texts are read from the message catalogue at load.
 
+#include <QFrame>
 #include <QString>
 
-class RURU_INSTANCE_WIDGET {
+class QStandardItemModel;
+class QTreeView;
+class RURU_FRAME_WND;
+class RURU_TX_MANAGER;
+
+class RURU_INSTANCE_WIDGET : public QFrame {
+    Q_OBJECT
 public:
+    RURU_INSTANCE_WIDGET(QWidget* parent, RURU_FRAME_WND* frame);
+    ~RURU_INSTANCE_WIDGET() override;
+
+    QTreeView* get_table() const { return m_table; }
+    QStandardItemModel* get_model() const { return m_model; }
+    void update_instance_list();
+
     static QString RURU_NO_INSTANCES_STR;
     static QString RURU_NO_NODES_STR;
     static QString RURU_READY_TO_ACQUIRE_STR;
@@ -38,4 +54,24 @@ public:
     static QString RURU_JTAG_ERR_NO_DBG_NODE_STR;
     static QString RURU_JTAG_ERR_JTAG_ERROR_STR;
     static QString RURU_JTAG_ERR_SIF_INCOMPATIBLE_STR;
+
+public slots:
+    void on_update(QObject* sender, int hint);
+    void on_instance_add();
+    void on_instance_delete();
+    void on_instance_rename();
+    void on_instance_enable_powerup();
+    void on_instance_disable_powerup();
+    void on_instance_duplicate_trigger();
+    void on_tools_go();
+    void on_tools_repeat();
+    void on_tools_stop();
+    void on_tools_data();
+    void on_sel_change_instance_tab(int index);
+
+private:
+    QTreeView* m_table;
+    QStandardItemModel* m_model;
+    RURU_FRAME_WND* m_frame_wnd;
+    RURU_TX_MANAGER* m_tx_manager;
 };

@@ -104,7 +104,7 @@ QString ruru_global_qstring10;
 QString ruru_global_qstring11;
 QString ruru_global_qstring12;
 // 13
-QMap<QString, RURU_PLUGIN*> s_ruru_plugin_map;
+QMap<QString, RURU_PLUGIN_ENTRY*> s_ruru_plugin_map;
 // 14
 static RURU_NOTIFY_MAP_INIT ruru_notify_map_init;
 // 15

@@ -8,6 +8,7 @@
 #include "ruru_assert.h"
 #include "ruru_frame_wnd.h"
 #include "ruru_msgs.h"
+#include "ruru_plugin.h"
 #include "ruru_util.h"
 
 #include <QAction>
@@ -50,9 +51,9 @@ RURU_TX_MANAGER::RURU_TX_MANAGER(RURU_FRAME_WND* frame) : QObject(nullptr), m_fr
     for (int i = 0; i < MAX_INSTANCES; ++i)
         m_acquisition_status[i] = IDLE_STATUS;
 
-    if (++s_ruru_plugin_reference_count == 1) {
-        // The first manager of the process loads the mnemonic-table plug-ins.
-    }
+    // The first manager of the process loads the mnemonic-table plug-ins.
+    if (++s_ruru_plugin_reference_count == 1)
+        ruru_load_plugins();
 
     if (!is_wizard_mode()) {
         connect(get_action(108), &QAction::toggled, this, &RURU_TX_MANAGER::set_logging);
@@ -71,9 +72,10 @@ RURU_TX_MANAGER::~RURU_TX_MANAGER()
     mem_track_free(m_acquisition_status);
     delete[] m_acquisition_status;
     m_acquisition_status = nullptr;
-    if (--s_ruru_plugin_reference_count == 0) {
-        // The last manager unloads the plug-ins.
-    }
+    // The last manager unloads the plug-ins (its session, whose groups hold their tables,
+    // is gone by now).
+    if (--s_ruru_plugin_reference_count == 0)
+        ruru_unload_plugins();
     // Actions handed in with insert_action belong to the frame; the ones made here on
     // demand have no other owner.
     qDeleteAll(m_created_actions);

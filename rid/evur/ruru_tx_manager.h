@@ -3,22 +3,34 @@
 // panes, views, dialogs and Tcl commands to the host session model.
 
 #include "afcq_action.h"
+#include "chi_control.h"
 #include "ruru_enum.h"
+#include "dev_family.h"
+#include "ruru_plugin_api.h"
+#include "ruru_state_machine_object.h"
 #include "sdr_session.h"
 
+#include <QByteArray>
 #include <QMap>
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 #include <set>
 
+class AFCQ_INSTANCE_NAME;
+class HDB_ACTION_PT_INSTANCE;
+class HDB_INSTANCE_NAME;
+class IDU_PARTITION;
 class QAction;
 class QTabWidget;
 class RURU_FRAME_WND;
 class RURU_LAYOUT_WIDGET;
 class RURU_OBJECT;
+class RURU_PLUGIN_ENTRY;
 class RURU_TRIGGER_OBJECT;
 
 class RURU_TX_MANAGER : public QObject {
@@ -185,8 +197,313 @@ public:
     bool is_incremental_compile();
 
     // --- mnemonic-table plug-ins --------------------------------------------------------
-    void open_plugin_mnemonic_tables();
+    // One user option of a plug-in table. Before each call of plugin_set_user_options the
+    // error text is made an empty 1024-byte buffer; afterwards it holds the plug-in's message
+    // for this option (empty for none).
+    struct RURU_PLUGIN_USER_OPTION {
+        QString m_name;
+        QString m_description;
+        QString m_type;  // "number", "file" or "string"
+        QByteArray m_value;
+        QByteArray m_error;
+    };
+    // The bus a new plug-in table decodes, as the plug-in described it.
+    struct RURU_PLUGIN_BUS {
+        bool m_setup = true;  // a table of the Setup list; false: of the data list
+        QString m_bus_name;
+        QString m_bus_alias;
+        QStringList m_node_names;
+        QStringList m_node_aliases;
+    };
+    // One plug-in table on its way into or out of a setup.
+    struct RURU_PLUGIN_STRUCT {
+        RURU_PLUGIN_STRUCT() = default;
+        ~RURU_PLUGIN_STRUCT();
+        RURU_PLUGIN_STRUCT(const RURU_PLUGIN_STRUCT&) = delete;
+        RURU_PLUGIN_STRUCT& operator=(const RURU_PLUGIN_STRUCT&) = delete;
+        // Appends an internal option whose strings the record keeps itself.
+        void add_internal_option(const QByteArray& name, const QByteArray& value);
 
+        QString m_plugin_name;
+        QString m_table_name;
+        QVector<RURU_PLUGIN_USER_OPTION*> m_user_options;  // owned
+        QVector<PLUGIN_INTERNAL_OPTION> m_internal_options;
+        RURU_PLUGIN_BUS* m_bus = nullptr;                    // owned; null when made from a stored group
+        SDR_TX_PLUGIN_MNEMONICS_INFO* m_info = nullptr;      // the group's binding, not owned
+        QList<QByteArray> m_internal_texts;                  // strings of the internal options added here
+    };
+
+    int get_plugin_count() const;
+    QStringList get_plugin_names() const;
+    bool get_plugin_name(int index, QString* name) const;
+    bool show_plugin_error_msg(const QString& plugin_name);
+    // Gives every plug-in group of the setup a freshly opened table; false when a plug-in
+    // refused the stored user options.
+    bool open_plugin_mnemonic_tables();
+    bool refresh_plugin_mnemonics(int node, SDR_TX_SIGNAL_NODES* nodes);
+    bool get_plugin_mnemonic(QString* symbol, const char* value, int node, SDR_TX_SIGNAL_NODES* nodes);
+    bool get_plugin_trigger(QString* data, const char* symbol, int node, int instance);
+    bool get_plugin_trigger_condition_symbol(QString* symbol, int node, int trigger_level, int instance);
+    bool set_plugin_trigger_condition_symbol(const QString& symbol, int node, int trigger_level, int instance);
+    bool get_plugin_mnemonic_width(int* width, int node);
+    bool get_plugin_mnemonic_table_name_menu_string(QString* text, int node, SDR_TX_SIGNAL_NODES* nodes);
+    bool is_plugin_mnemonic_table(int table_index);
+    // Hands each record's option values to its plug-in and stores them in the group; false
+    // when a plug-in refused them. Per-option messages stay in the records.
+    bool set_plugin_user_options(const QList<RURU_PLUGIN_STRUCT*>& tables);
+    // A new record (the caller owns it) of the plug-in bus at a row of the shown list, or null.
+    RURU_PLUGIN_STRUCT* get_plugin_struct(int node);
+
+private:
+    // The group display type of a row; false for a bad row (the manager's own query also
+    // fails for rows of no display type, which plug-in lookups meet on every standalone node).
+    bool query_plugin_group_display_type(SDR_TX_SIGNAL_NODES* nodes, int node, SDR_DATA_GROUP_DISPLAY_TYPE* type);
+    bool open_plugin_table(RURU_PLUGIN_ENTRY* entry, SDR_TX_PLUGIN_MNEMONICS_INFO* info);
+    bool pass_plugin_user_options(RURU_PLUGIN_ENTRY* entry, PLUGIN_TABLE_HANDLE handle,
+                                  const QVector<RURU_PLUGIN_USER_OPTION*>& options);
+
+public:
+
+    // --- node lists, node insertion, validation and mnemonic tables ---
+    // What get_unb_node lets the user pick a single-bit node for.
+    enum NODE_TYPE { NODE_TYPE_CLOCK = 0, NODE_TYPE_TRIGGER_IN = 1, NODE_TYPE_TRIGGER_OUT = 2 };
+    static constexpr int MAX_NODES_PER_INSTANCE = 2048;
+
+    // Rows of the shown list (get_nodes(-1)) unless an instance is given.
+    bool is_standalone_node(int node);
+    bool is_group_node(int node);
+    bool is_group_member(int node);
+    bool is_last_group_member(int node);
+    bool is_first_group_member(int node);
+    bool is_node_expanded(int node);
+    bool is_parent_item(int node, int instance);
+    bool is_child_item(int node, int instance);
+    int get_child_item_count(int node, int instance);
+    bool get_node_lsb_to_msb(int node, bool* lsb_to_msb, int instance = -1);
+    bool get_node_group_display_type(int node, SDR_DATA_GROUP_DISPLAY_TYPE* type, int instance = -1);
+    SDR_DATA_WIRE_CAPTURE_TYPE get_node_capture_type(int node);
+    bool is_node_invalid(int node);
+    bool is_node_hidden_in_storage_qualifier_mode(int node);
+    bool is_node_hidden_in_advanced_mode(int node);
+
+    // Edits of the shown list; the caller brackets them with begin_action / end_action.
+    bool group_node(int first, int last);
+    bool ungroup_node(int node);
+    bool toggle_node(int node);
+    int copy_before_node(int first, int last, int before, bool join);
+    int move_before_node(int first, int last, int before, bool join);
+    bool delete_node(const QString& name);
+    int delete_node(int first, int last);
+    bool is_node_deletable(int node);
+    bool set_node_lsb_to_msb(int node, bool lsb_to_msb);
+    bool set_node_group_display_type(int node, SDR_DATA_GROUP_DISPLAY_TYPE type);
+    bool rename_node(int node, const QString& name);
+    bool rename_group(int node, const QString& name);
+    bool set_node_alias(int node, const QString& alias);
+    bool get_node_alias(int node, QString* alias);
+
+    // Enables, tap mode and basic conditions, on the trigger's list.
+    bool toggle_data(int node);
+    bool toggle_trigger(int node);
+    bool set_node_capture_type(int node, SDR_DATA_WIRE_CAPTURE_TYPE type);
+    bool set_node_tap_mode(int node, SDR_DATA_WIRE_TAP_MODE mode);
+    bool toggle_node_tap_mode(int node);
+    bool set_trigger(int node, int level, SDR_DATA_TRIGGER_CONDITION condition, int instance);
+
+    // Used and reserved node counts; the text forms work on the current instance.
+    int get_veltor_data_nodes_allocated(int instance);
+    int get_veltor_trigger_nodes_allocated(int instance);
+    bool set_veltor_data_nodes_allocated(int value, int instance);
+    bool set_veltor_trigger_nodes_allocated(int value, int instance);
+    bool get_data_nodes_used(QString* text);
+    bool get_trigger_nodes_used(QString* text);
+    bool get_data_nodes_allocated(QString* text);
+    bool get_trigger_nodes_allocated(QString* text);
+    bool get_veltor_data_nodes_allocated(QString* text);
+    bool get_veltor_trigger_nodes_allocated(QString* text);
+    bool set_data_nodes_allocated(const QString& text);
+    bool set_trigger_nodes_allocated(const QString& text);
+    bool set_veltor_data_nodes_allocated(const QString& text);
+    bool set_veltor_trigger_nodes_allocated(const QString& text);
+    bool is_using_pre_synthesis_filter();
+    bool insert_plugin_data_node(const QString& name);
+
+    // Insertion into the current trigger's list (no undo step of its own).
+    bool insert_node(const QString& name, SDR_DATA_SIGNAL_TYPE type, SDR_DATA_WIRE_TAP_MODE tap_mode,
+                     bool allow_duplicate_node_name);
+    bool insert_node(const QString& name, SDR_DATA_WIRE_TAP_MODE tap_mode);
+    bool insert_node(const AFCQ_INSTANCE_NAME& node);
+    bool insert_nodes(const QList<AFCQ_INSTANCE_NAME>& nodes);
+    int insert_nodes(const QString& group_name, const QStringList& nodes, SDR_DATA_WIRE_TAP_MODE tap_mode,
+                     bool allow_duplicate_node_name);
+    bool get_unb_node(QString* name, NODE_TYPE kind, RURU_IS_POST_FITTING_TYPE* source);
+    void get_short_name(QString* short_name, const QString& full_name);
+    static SDR_DATA_SIGNAL_TYPE get_type(unsigned flags);
+    static SDR_DATA_SIGNAL_TYPE get_type(const HDB_INSTANCE_NAME* entry);
+    static bool compare_func(const HDB_INSTANCE_NAME* a, const HDB_INSTANCE_NAME* b);
+
+    // Tappability reports; a null name posts the batch.
+    bool check_node_partition(const QString& name, SDR_DATA_WIRE_TAP_MODE tap_mode);
+    void show_pre_synthesis_invalid_partition_msg(const char* name, IDU_PARTITION* partition);
+    void show_post_fitting_invalid_partition_msg(const char* name, IDU_PARTITION* partition);
+    void show_untappable_msg(const char* name);
+
+    // Mnemonic tables of buses.
+    void create_mnemonic_table(int node, const QString& table_name, const QStringList& mnemonic_list,
+                               const QStringList& pattern_list);
+    bool get_mnemonics_table_name(int table_index, QString* name);
+    bool get_node_mnemonics_table_name(int node, QString* name, SDR_TX_SIGNAL_NODES* nodes = nullptr);
+    bool set_node_mnemonics_table_name(int node, const QString& name);
+    bool get_node_mnemonics_width(int node, int* width);
+    bool set_node_mnemonics_symbol(int node, const QString& pattern, const QString& symbol);
+    bool get_node_mnemonics_symbol(int node, const QString& value, QString* symbol,
+                                   SDR_TX_SIGNAL_NODES* nodes = nullptr);
+
+private:
+    int get_filter_file_type() const;
+    bool is_node_report_frame() const;
+    int get_group_link_type() const;
+    void store_top_entity_name(HDB_ACTION_PT_INSTANCE* action_point);
+    QList<AFCQ_INSTANCE_NAME> run_node_finder();
+    void post_node_reports();
+    void show_invalid_partition_msg(bool post_fitting, const char* name, IDU_PARTITION* partition);
+
+public:
+    // --- signal configuration, trigger and JTAG settings ---
+    // Setters take the texts the signal configuration form shows; getters that fill a text
+    // answer true when the value came from an open setup. Instance -1 is the current one.
+    void set_clock(const QString& clock, RURU_IS_POST_FITTING_TYPE type);
+    bool is_clock_post_fitting();
+    bool is_clock_invalid();
+    bool get_sample_depth(int* depth, int instance);
+    bool get_sample_depth(QString* text, int instance);
+    bool get_data_sample_depth(int* depth, int instance);
+    bool is_zero_sample_depth();
+    int convert_to_sample_depth_int(const QString& text);
+    QString convert_to_sample_depth_str(int depth);
+    bool get_ram_type(QString* text, int instance);
+    int get_corvane_ram_type(int instance);
+    int get_esb_usage(int instance);
+    int get_le_usage(int instance, DEV_FAMILY_ENUM family);
+    bool get_number_of_segments(QString* text, int instance);
+    int get_segment_size();
+    int get_data_segment_size();
+    bool is_segmented_acquisition_enabled(int instance);
+    bool is_segmented_trigger_position_enabled();
+    void set_storage_qualifier_input_port(const QString& text, RURU_IS_POST_FITTING_TYPE type);
+    bool get_storage_qualifier_input_port(QString* text, bool* post_fitting, int instance);
+    int get_storage_qualifier_nodes_used(int instance);
+    bool get_storage_qualifier_nodes_used(QString* text);
+    bool is_record_data_discontinuities_enabled(int instance);
+    int get_int_length(int value);
+
+    int convert_to_trigger_level_int(const QString& text);
+    QString convert_to_trigger_level_str(int level);
+    const char* get_trigger_level_name(int level, int instance);
+    bool set_trigger_level_name(const QString& name, int level, int instance);
+    bool get_trigger_flow_control(QString* text, int instance);
+    bool get_trigger_position(QString* text, int instance);
+    bool get_trigger_position(int* sample);
+    int convert_to_trigger_position_type(const QString& text);
+    const char* convert_to_trigger_position_str(SDR_DATA_TRIGGER_POSITION position);
+    int convert_to_trigger_condition_type(const QString& text);
+    const char* convert_to_trigger_condition_str(SDR_DATA_TRIGGER_CONDITION condition);
+    bool is_trigger_in_enabled(int instance);
+    bool is_trigger_out_enabled(int instance);
+    bool get_trigger_in(QString* text, int instance);
+    bool get_trigger_out(QString* text, int instance);
+    void set_trigger_in_node(const QString& text, RURU_IS_POST_FITTING_TYPE type);
+    bool get_trigger_in_source(QString* text, int instance);
+    bool get_trigger_out_source(QString* text, int instance);
+    bool get_trigger_out_latency_delay(QString* text, int instance);
+    bool is_state_name(const QString& word, int instance);
+    bool is_counter_name(const QString& word, int instance);
+    bool is_flag_name(const QString& word, int instance);
+    bool is_condition_name(const QString& word, int instance);
+    int get_flag_count(int instance);
+    RURU_STATE_MACHINE_OBJECT* get_state_machine_object(int instance);
+    RURU_STATE_TYPE get_state_type(int state, int instance);
+    void set_state_type(int state, RURU_STATE_TYPE type);
+    void set_state_name(int state, const QString& name);
+    bool is_counter_operator_used();
+    void get_signals_names(QString* text, const char* instance, const char* signal_set);
+    void get_trigger_expression(QString* text, const char* instance, const char* signal_set,
+                                const char* trigger);
+    // What the settings need of the state-based flow editor's operations.
+    int get_state_count(int instance);
+    void get_state_name(int state, QString* name, int instance);
+    const char* get_flag_name(int index, int instance, int* initial_value);
+    int get_counter_count(int instance);
+    const char* get_counter_name(int index, int instance, int* width, unsigned* initial_value);
+
+    bool set_jtag_hardware(const QString& name, bool notify);
+    bool set_jtag_device(const QString& name, bool notify);
+    bool set_jtag_chain(const QString& sif_file);
+    bool get_jtag_hardware(QString* name);
+    bool get_jtag_device(QString* name);
+    bool get_sif_file_name(QString* name);
+    void retrieve_sif_file_info_str(const QString& file, QString* info);
+    bool embed_sif_file(const QString& path, QString* name);
+    const char* get_sif_compatibility_state(int instance, const char* info);
+    bool get_connection_status(int node);
+
+private:
+    // The storage qualifier and the flow control both make the flow tab the active one.
+    void activate_state_flow_tab();
+    // The instance's trigger without a report when there is none.
+    SDR_TX_TRIGGER* find_tx_trigger(int instance) const;
+
+    int m_sample_depth_cache = 128;
+    QString m_sample_depth_str = QStringLiteral("128");
+    int m_trigger_level_cache = 1;
+    QString m_trigger_level_str = QStringLiteral("1");
+
+public:
+    // --- acquisition ---
+    // Prepares and starts the acquisitions of a run request (one record per instance, each
+    // with its status receiver); see ruru_tx_manager_acquisition.cpp for the order.
+    void run(CHI_CONTROL::ACQ_PARAMETER_VECTOR* params);
+    void stop(int instance);
+    // Offloads the instance's last capture into a new log and shows it.
+    bool read_data(int instance);
+    // Makes the log the instance's active one, builds its plug-in symbol tables and finishes
+    // it; the host's end_post_acq_processing result.
+    bool set_view_log(int instance, SDR_DATA_LOG* log);
+    // Captured values of a row of the data list, inversion applied, and sample validity:
+    // sample -1 fills the whole depth, any other sample of the log the three samples
+    // (previous, this, next) clamped at the ends. False for no data, a row without a
+    // connected data wire, or a sample outside the log.
+    bool get_wave(int node, bool* out, int sample, bool flag, int instance);
+    bool get_wave_mask(bool* out, int sample, bool flag, int instance);
+    bool is_acquiring_data();
+    bool is_program_needed(CHI_CONTROL_NODES_SCAN* scan);
+    bool is_compile_or_reroute_needed(bool* compile, bool* reroute);
+    bool is_incremental_route_available(int instance);
+    bool is_stopped_at_trigger();
+    bool can_locate();
+    void locate(int node, unsigned int flags);
+    void locate(const char* name, unsigned int flags, bool flag);
+    void program(const char* file);
+    const char* program();
+
+private:
+    // Until RURU_NUMBER can write a value into a group's conditions (set_string), re-applying
+    // a plug-in trigger symbol before a run writes nothing.
+    void acq_set_string_hook(const QString& symbol, int node, int level, int instance);
+    // The log's table of the plug-in symbols its capture shows for one plug-in group.
+    void build_plugin_symbol_table(SDR_DATA_LOG* log, SDR_TX_SIGNAL_NODES* nodes, int group, int depth,
+                                   int instance);
+    // Removes the logs a run request made and gives their instances back the logs they
+    // showed before; the current instance's cache follows.
+    void discard_run_logs(const std::vector<std::pair<int, SDR_DATA_LOG*>>& made,
+                          const std::vector<SDR_DATA_LOG*>& previous);
+
+public:
+    // --- frame window ---
+    // The frame re-reads the preferences when the host reports that they changed.
+    friend class RURU_FRAME_WND;
+
+public:
     // --- preferences (shared by all managers) -------------------------------------------
     static bool m_cfg_show_duplicate_buttons;
     static bool m_cfg_link_groups;
@@ -214,6 +531,34 @@ public:
 
     static constexpr int MAX_INSTANCES = 128;
     static constexpr int IDLE_STATUS = 0x40000;
+
+public slots:
+    void on_node_insert();
+
+public slots:
+    // --- signal configuration, trigger and JTAG settings ---
+    void set_clock(const QString& clock);
+    void browse_clock();
+    void set_sample_depth(const QString& depth);
+    void set_ram_type(const QString& text);
+    void set_segmented_acquisition_mode(bool use_segments);
+    void set_number_of_segments(const QString& text);
+    void set_storage_qualifier_type(const QString& text);
+    void set_storage_qualifier_input_port(const QString& text);
+    void browse_storage_qualifier_input_port();
+    void disable_storage_qualifier(bool is_disabled);
+    void enable_data_discontinuities(bool is_enabled);
+    void set_trigger_level(const QString& text);
+    void set_trigger_flow_control(const QString& text);
+    void set_trigger_position(const QString& text);
+    void enable_trigger_in(bool is_enabled);
+    void enable_trigger_out(bool is_enabled);
+    void set_trigger_in(const QString& text);
+    void set_trigger_out(const QString& text);
+    void set_trigger_in_pin(const QString& text);
+    void set_trigger_out_node(const QString& text);
+    void set_trigger_out_pin(const QString& text);
+    void browse_trigger_in();
 
 signals:
     void updated(QObject* sender, int hint);

@@ -93,6 +93,7 @@ TEST_F(ManagerAdvancedTest, CanvasReportsChangesOfTheShownCondition)
     EXPECT_EQ(manager()->get_undo_position(), 0);
 
     tabs->setCurrentIndex(2);
+    take_hints();  // the tab change's own hints
     manager()->update_advanced_modified_flag(true, true);
     EXPECT_EQ(take_hints(), (std::vector<unsigned>{0x80000020u, 0x4000410u}));
     ASSERT_NE(manager()->get_object_array(), nullptr);

@@ -67,7 +67,8 @@ TEST_F(ManagerDocumentTest, SavedSetupComesBackTheSame)
     manager()->enable_powerup_trigger(1, true);     // entries: 0, 1, view of 1, 2
     manager()->set_int_state(1, "active tab", 3);
     manager()->set_int_state("splitter", 77);
-    manager()->set_size_state("frame size", QSize(800, 600));
+    // Not a layout value: the save writes those from the window.
+    manager()->set_size_state("dialog size", QSize(800, 600));
     manager()->set_instance(3);
     const QString file = path("round.lmx");
     ASSERT_TRUE(manager()->save_document(file.toUtf8().constData()));
@@ -87,7 +88,7 @@ TEST_F(ManagerDocumentTest, SavedSetupComesBackTheSame)
     EXPECT_TRUE(manager()->is_powerup_trigger_enabled(1));
     EXPECT_EQ(manager()->get_int_state(1, "active tab", -1), 3);
     EXPECT_EQ(manager()->get_int_state("splitter", -1), 77);
-    EXPECT_EQ(manager()->get_size_state("frame size", QSize()), QSize(800, 600));
+    EXPECT_EQ(manager()->get_size_state("dialog size", QSize()), QSize(800, 600));
     EXPECT_FALSE(manager()->get_tx_session()->is_modified());
 }
 

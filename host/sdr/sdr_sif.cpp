@@ -1,0 +1,173 @@
+// The session's JTAG settings and its store of attached programming files (SRAM Image Files).
+
+#include "sdr_model.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using namespace sdr;
+
+namespace {
+
+SDR_SESSION_DATA* data_of(const SDR_TX_SESSION* session)
+{
+    return static_cast<SDR_SESSION_DATA*>(session->get_data_session());
+}
+
+const char* text_or_null(const std::optional<std::string>& text)
+{
+    return text ? text->c_str() : nullptr;
+}
+
+// Stores a text setting; null clears it. Marks the setup modified when it changed.
+bool assign_setting(SDR_SESSION_DATA* data, std::optional<std::string>& field, const char* value)
+{
+    if (data == nullptr)
+        return false;
+    std::optional<std::string> next;
+    if (value != nullptr)
+        next = std::string(value);
+    if (field == next)
+        return false;
+    field = std::move(next);
+    data->set_sticky_modified();
+    return true;
+}
+
+EMBEDDED_SIF* entry(const SDR_TX_SESSION* session, int index, const char* what)
+{
+    SDR_SESSION_DATA* data = data_of(session);
+    if (data == nullptr || index < 0 || index >= int(data->m_embedded_sifs.size())) {
+        contract(std::string(what) + ": bad embedded SIF index " + std::to_string(index));
+        return nullptr;
+    }
+    return &data->m_embedded_sifs[std::size_t(index)];
+}
+
+}  // namespace
+
+const char* SDR_TX_SESSION::get_jtag_chain_name() const
+{
+    SDR_SESSION_DATA* data = data_of(this);
+    return data ? text_or_null(data->m_jtag_hardware) : nullptr;
+}
+
+bool SDR_TX_SESSION::set_jtag_chain_name(const char* name)
+{
+    SDR_SESSION_DATA* data = data_of(this);
+    return data != nullptr && assign_setting(data, data->m_jtag_hardware, name);
+}
+
+const char* SDR_TX_SESSION::get_jtag_device_name() const
+{
+    SDR_SESSION_DATA* data = data_of(this);
+    return data ? text_or_null(data->m_jtag_device) : nullptr;
+}
+
+bool SDR_TX_SESSION::set_jtag_device_name(const char* name)
+{
+    SDR_SESSION_DATA* data = data_of(this);
+    return data != nullptr && assign_setting(data, data->m_jtag_device, name);
+}
+
+const char* SDR_TX_SESSION::get_sif_file_name() const
+{
+    SDR_SESSION_DATA* data = data_of(this);
+    return data ? text_or_null(data->m_sif_file) : nullptr;
+}
+
+bool SDR_TX_SESSION::set_sif_file_name(const char* name)
+{
+    SDR_SESSION_DATA* data = data_of(this);
+    return data != nullptr && assign_setting(data, data->m_sif_file, name);
+}
+
+bool SDR_TX_SESSION::embed_sif_file(const char* path, const char* name)
+{
+    SDR_SESSION_DATA* data = data_of(this);
+    if (data == nullptr || path == nullptr || *path == '\0')
+        return false;
+    const QString file_name = QString::fromUtf8(path);
+    const QFileInfo info(file_name);
+    if (!info.isFile())
+        return false;
+    QFile file(file_name);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    EMBEDDED_SIF sif;
+    sif.name = name != nullptr && *name != '\0' ? std::string(name) : info.fileName().toStdString();
+    sif.bytes.assign(bytes.constData(), std::size_t(bytes.size()));
+    data->m_embedded_sifs.push_back(std::move(sif));
+    data->set_sticky_modified();
+    return true;
+}
+
+int SDR_TX_SESSION::get_embedded_sif_file_count() const
+{
+    SDR_SESSION_DATA* data = data_of(this);
+    return data ? int(data->m_embedded_sifs.size()) : 0;
+}
+
+const char* SDR_TX_SESSION::get_embedded_sif_filename_at(int index) const
+{
+    const EMBEDDED_SIF* sif = entry(this, index, "get_embedded_sif_filename_at");
+    return sif ? sif->name.c_str() : "";
+}
+
+bool SDR_TX_SESSION::rename_embedded_sif_filename_at(int index, const char* name)
+{
+    EMBEDDED_SIF* sif = entry(this, index, "rename_embedded_sif_filename_at");
+    if (sif == nullptr || name == nullptr || *name == '\0' || sif->name == name)
+        return false;
+    sif->name = name;
+    data_of(this)->set_sticky_modified();
+    return true;
+}
+
+const char* SDR_TX_SESSION::get_embedded_sif_inst_id_crc_at(int index) const
+{
+    const EMBEDDED_SIF* sif = entry(this, index, "get_embedded_sif_inst_id_crc_at");
+    return sif ? sif->id.c_str() : "";
+}
+
+bool SDR_TX_SESSION::set_embedded_sif_inst_id_crc_at(int index, const char* info)
+{
+    EMBEDDED_SIF* sif = entry(this, index, "set_embedded_sif_inst_id_crc_at");
+    if (sif == nullptr)
+        return false;
+    const std::string value = info != nullptr ? info : "";
+    if (sif->id == value)
+        return false;
+    sif->id = value;
+    data_of(this)->set_sticky_modified();
+    return true;
+}
+
+bool SDR_TX_SESSION::remove_embedded_sif_at(int index)
+{
+    if (entry(this, index, "remove_embedded_sif_at") == nullptr)
+        return false;
+    SDR_SESSION_DATA* data = data_of(this);
+    data->m_embedded_sifs.erase(data->m_embedded_sifs.begin() + index);
+    data->set_sticky_modified();
+    return true;
+}
+
+bool SDR_TX_SESSION::extract_sif_file(int index, const char* path)
+{
+    const EMBEDDED_SIF* sif = entry(this, index, "extract_sif_file");
+    if (sif == nullptr || path == nullptr || *path == '\0')
+        return false;
+    QSaveFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(sif->bytes.data(), qint64(sif->bytes.size())) != qint64(sif->bytes.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

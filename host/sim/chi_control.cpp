@@ -1,0 +1,541 @@
+// The acquisition control of the simulated device: one sequence of status reports per
+// started instance, one report per step of the acquisition timer, and the offload of the
+// device's last capture.
+
+#include "sim_internal.h"
+
+#include "host_test.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+
+using namespace sdr;
+
+namespace host_sim {
+
+namespace {
+
+enum STEP_KIND {
+    STEP_REPORT,       // a report without a log
+    STEP_DATA_READY,   // fill the log from the pass's capture, then report with it
+    STEP_NEXT_PASS,    // repeat: a new log and the next pass (no report of its own)
+};
+
+struct STEP {
+    STEP_KIND kind = STEP_REPORT;
+    REPORT report;
+    bool marks_trigger = false;  // the pass's trigger was found when this report is made
+};
+
+struct ACQUISITION {
+    unsigned id = 0;
+    SDR_SESSION_DATA* session = nullptr;
+    SDR_INSTANCE_DATA* instance = nullptr;
+    SDR_LOG_DATA* log = nullptr;
+    CHI_CONTROL_ELA_INT* receiver = nullptr;
+    bool repeat = false;
+    bool stop_requested = false;
+    bool stopping = false;
+    bool triggered = false;       // the current pass found its trigger
+    bool data_delivered = false;  // the current pass reported its data
+    std::deque<STEP> steps;
+    std::unique_ptr<SDR_LOG_DATA> capture;  // of the current pass
+};
+
+struct SIM_RUNS {
+    std::vector<std::unique_ptr<ACQUISITION>> runs;
+    std::map<const SDR_INSTANCE_DATA*, std::vector<REPORT>> scripts;
+    unsigned next_id = 1;
+    bool manual = false;
+    bool scheduled = false;
+};
+
+SIM_RUNS& runs()
+{
+    static SIM_RUNS* s_runs = new SIM_RUNS;
+    return *s_runs;
+}
+
+bool is_final(int status)
+{
+    return status == CHI_CONTROL_ELA_INT::ELA_ENDED || status == CHI_CONTROL_ELA_INT::ELA_POWERUP_ENDED
+           || status == CHI_CONTROL_ELA_INT::ELA_ERROR;
+}
+
+STEP report(int status, int code = 0)
+{
+    STEP step;
+    step.report = {status, code};
+    return step;
+}
+
+STEP data_ready(int status)
+{
+    STEP step;
+    step.kind = STEP_DATA_READY;
+    step.report = {status, 0};
+    return step;
+}
+
+ACQUISITION* find(unsigned id)
+{
+    for (const auto& run : runs().runs)
+        if (run->id == id)
+            return run.get();
+    return nullptr;
+}
+
+// Takes the acquisition out of the list; the caller may still read the returned copy.
+std::unique_ptr<ACQUISITION> take(unsigned id)
+{
+    auto& list = runs().runs;
+    auto it = std::find_if(list.begin(), list.end(), [id](const auto& run) { return run->id == id; });
+    if (it == list.end())
+        return nullptr;
+    std::unique_ptr<ACQUISITION> run = std::move(*it);
+    list.erase(it);
+    return run;
+}
+
+bool instance_alive(const ACQUISITION& run)
+{
+    if (!SDR_REPOSITORY::instance().contains(run.session))
+        return false;
+    for (const auto& instance : run.session->instances())
+        if (instance.get() == run.instance)
+            return true;
+    return false;
+}
+
+bool log_alive(SDR_INSTANCE_DATA* instance, const SDR_LOG_DATA* log)
+{
+    for (const auto& set : instance->sets())
+        for (const auto& trigger : set->triggers())
+            for (const auto& l : trigger->logs())
+                if (l.get() == log)
+                    return true;
+    return instance->has_temp_log() && instance->temp_log() == log;
+}
+
+// A new log for the next pass, as the session makes one: a named log under the active
+// trigger with logging on, else the emptied temporary log.
+SDR_LOG_DATA* new_log(SDR_INSTANCE_DATA* instance)
+{
+    if (!instance->session()->m_gui_logging) {
+        SDR_LOG_DATA* temp = instance->temp_log();
+        temp->clear();
+        instance->m_active_log = temp;
+        return temp;
+    }
+    SDR_TRIGGER_DATA* trigger = instance->m_active_trigger;
+    if (trigger == nullptr)
+        return nullptr;
+    instance->m_active_log = trigger->add_log(trigger->free_log_name());
+    instance->session()->set_sticky_modified();
+    return instance->m_active_log;
+}
+
+// The reports of one normal pass: pre-trigger, trigger progress, post-trigger, offload and
+// data ready; then the next pass (repeat) or the end.
+void plan_pass(ACQUISITION& run)
+{
+    CAPTURE_PLAN plan = plan_capture(*run.instance, false);
+    run.triggered = false;
+    run.data_delivered = false;
+    run.capture = std::move(plan.capture);
+    if (plan.clock_missing) {
+        run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_WAITING_FOR_CLOCK));
+        return;  // until stop
+    }
+    run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_PRE_TRIGGER));
+    for (std::size_t i = 0; i < plan.progress.size(); ++i) {
+        STEP step = report(plan.progress[i].status, plan.progress[i].code);
+        step.marks_trigger = plan.triggered && i + 1 == plan.progress.size();
+        run.steps.push_back(step);
+    }
+    if (!plan.triggered)
+        return;  // until stop
+    run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_POST_TRIGGER));
+    run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_OFFLOADING));
+    run.steps.push_back(data_ready(CHI_CONTROL_ELA_INT::ELA_DATA_READY));
+    if (run.repeat) {
+        STEP next;
+        next.kind = STEP_NEXT_PASS;
+        run.steps.push_back(next);
+    } else {
+        run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_ENDED));
+    }
+}
+
+// The capture the device made at power-up, with the power-up copy of the conditions.
+void plan_power_up_pass(ACQUISITION& run)
+{
+    CAPTURE_PLAN plan = plan_capture(*run.instance, true);
+    run.capture = std::move(plan.capture);
+    run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_POWERUP_PRE_TRIGGER));
+    const int code = plan.progress.empty() ? 0 : plan.progress.back().code;
+    run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_POWERUP_TRIGGER_LEVEL, plan.triggered ? code : 0));
+    if (!plan.triggered)
+        return;
+    run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_POWERUP_POST_TRIGGER));
+    run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_POWERUP_OFFLOADING));
+    run.steps.push_back(data_ready(CHI_CONTROL_ELA_INT::ELA_POWERUP_DATA_READY));
+    STEP next;
+    next.kind = STEP_NEXT_PASS;
+    run.steps.push_back(next);
+}
+
+void plan_script(ACQUISITION& run, const std::vector<REPORT>& script)
+{
+    for (const REPORT& r : script) {
+        const bool ready = r.status == CHI_CONTROL_ELA_INT::ELA_DATA_READY
+                           || r.status == CHI_CONTROL_ELA_INT::ELA_POWERUP_DATA_READY;
+        if (ready && !run.capture)
+            run.capture = plan_capture(*run.instance, r.status == CHI_CONTROL_ELA_INT::ELA_POWERUP_DATA_READY).capture;
+        run.steps.push_back(ready ? data_ready(r.status) : report(r.status, r.code));
+        if (is_final(r.status))
+            break;
+    }
+}
+
+// What the run reports first: a final error when the device cannot run the instance.
+void plan_start(ACQUISITION& run)
+{
+    DEVICE_STATE& d = device();
+    const unsigned word = node_word(*run.instance);
+    auto programmed = d.programmed.find(word);
+    int error = 0;
+    if (d.jtag_error)
+        error = 6;
+    else if (!chain_available(run.session))
+        error = 2;
+    else if (programmed == d.programmed.end())
+        error = 5;
+    else if (run.instance->m_active_trigger == nullptr
+             || programmed->second != run.instance->m_active_trigger->get_crc_value(false))
+        error = 7;
+    if (error != 0) {
+        run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_ERROR, error));
+        return;
+    }
+    run.log->set_acquiring_data(true);
+    run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_STARTED));
+    if (run.instance->m_power_up && d.power_up_armed.erase(word) > 0)
+        plan_power_up_pass(run);
+    else
+        plan_pass(run);
+}
+
+// Stop ends the pass at its next step: with the trigger found, the capture so far is
+// offloaded first.
+void apply_stop(ACQUISITION& run)
+{
+    run.stopping = true;
+    run.steps.clear();
+    if (run.triggered && run.capture && !run.data_delivered) {
+        run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_OFFLOADING));
+        run.steps.push_back(data_ready(CHI_CONTROL_ELA_INT::ELA_DATA_READY));
+    }
+    run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_ENDED));
+}
+
+int step_interval_ms()
+{
+    if (host_test::is_enabled())
+        return 0;
+    if (const char* env = std::getenv("BRIMLOW_ACQ_STEP_MS")) {
+        char* end = nullptr;
+        const long ms = std::strtol(env, &end, 10);
+        if (end != env && *end == '\0' && ms >= 0)
+            return int(ms);
+    }
+    return 50;
+}
+
+bool has_work()
+{
+    for (const auto& run : runs().runs)
+        if (!run->steps.empty() || (run->stop_requested && !run->stopping))
+            return true;
+    return false;
+}
+
+void schedule()
+{
+    SIM_RUNS& r = runs();
+    if (r.manual || r.scheduled || !has_work() || QCoreApplication::instance() == nullptr)
+        return;
+    r.scheduled = true;
+    QTimer::singleShot(step_interval_ms(), QCoreApplication::instance(), [] {
+        runs().scheduled = false;
+        if (runs().manual)
+            return;
+        step_round();
+        schedule();
+    });
+}
+
+// The next report of one acquisition; false when it has none now.
+bool step_one(unsigned id)
+{
+    ACQUISITION* run = find(id);
+    if (run == nullptr)
+        return false;
+    if (!instance_alive(*run)) {
+        take(id);  // the setup went away: nobody is left to tell
+        return false;
+    }
+    if (run->stop_requested && !run->stopping)
+        apply_stop(*run);
+    while (!run->steps.empty() && run->steps.front().kind == STEP_NEXT_PASS) {
+        run->steps.pop_front();
+        run->log = new_log(run->instance);
+        if (run->log == nullptr) {
+            run->steps.push_front(report(CHI_CONTROL_ELA_INT::ELA_ENDED));
+            break;
+        }
+        run->log->set_acquiring_data(true);
+        plan_pass(*run);
+    }
+    if (run->steps.empty())
+        return false;
+    STEP step = run->steps.front();
+    run->steps.pop_front();
+    SDR_LOG_DATA* log = nullptr;
+    if (step.kind == STEP_DATA_READY) {
+        if (!log_alive(run->instance, run->log)) {
+            step = report(CHI_CONTROL_ELA_INT::ELA_ERROR, 6);
+        } else {
+            if (run->capture) {
+                const bool power_up = run->capture->is_power_up_trigger();
+                run->log->copy_contents(*run->capture);
+                run->log->set_power_up_trigger(power_up);
+                auto stored = std::make_unique<SDR_LOG_DATA>(nullptr, "capture", false);
+                stored->copy_contents(*run->capture);
+                device().captures[node_word(*run->instance)] = std::move(stored);
+            }
+            run->log->set_acquiring_data(false);
+            run->data_delivered = true;
+            log = run->log;
+        }
+    }
+    if (step.marks_trigger)
+        run->triggered = true;
+    CHI_CONTROL_ELA_INT* receiver = run->receiver;
+    const auto status = static_cast<CHI_CONTROL_ELA_INT::ELA_STATUS>(step.report.status);
+    if (is_final(step.report.status)) {
+        // The receiver may go inside its last report: nothing of this run is touched after it.
+        std::unique_ptr<ACQUISITION> done = take(id);
+        if (done->log != nullptr && log_alive(done->instance, done->log))
+            done->log->set_acquiring_data(false);
+        done.reset();
+    }
+    receiver->update_acquisition_status(status, step.report.code, log);
+    return true;
+}
+
+}  // namespace
+
+void reset_acquisitions()
+{
+    SIM_RUNS& r = runs();
+    r.runs.clear();
+    r.scripts.clear();
+    r.manual = false;
+}
+
+void set_script(const SDR_INSTANCE_DATA* instance, std::vector<REPORT> reports)
+{
+    runs().scripts[instance] = std::move(reports);
+}
+
+bool deliver(SDR_INSTANCE_DATA* instance, int status, int code, SDR_DATA_LOG* log)
+{
+    for (const auto& run : runs().runs) {
+        if (run->instance != instance)
+            continue;
+        CHI_CONTROL_ELA_INT* receiver = run->receiver;
+        if (is_final(status))
+            take(run->id);
+        receiver->update_acquisition_status(static_cast<CHI_CONTROL_ELA_INT::ELA_STATUS>(status), code, log);
+        return true;
+    }
+    return false;
+}
+
+void set_manual(bool manual)
+{
+    runs().manual = manual;
+    schedule();
+}
+
+bool is_manual()
+{
+    return runs().manual;
+}
+
+int step_round()
+{
+    std::vector<unsigned> ids;
+    for (const auto& run : runs().runs)
+        ids.push_back(run->id);
+    int made = 0;
+    for (unsigned id : ids)
+        if (step_one(id))
+            ++made;
+    return made;
+}
+
+int running_count()
+{
+    return int(runs().runs.size());
+}
+
+}  // namespace host_sim
+
+using namespace host_sim;
+
+void CHI_CONTROL_ELA_INT::node_interrupt_handler()
+{
+}
+
+bool CHI_CONTROL::run(ACQ_PARAMETER_VECTOR* params)
+{
+    if (params == nullptr || params->empty())
+        return false;
+    SIM_RUNS& r = runs();
+    for (ACQ_PARAMETER& param : *params) {
+        if (param.log == nullptr || param.receiver == nullptr) {
+            host_test::contract_warning("CHI_CONTROL::run: a record without a log or a receiver");
+            continue;
+        }
+        auto* log = static_cast<SDR_LOG_DATA*>(param.log);
+        SDR_INSTANCE_DATA* instance = log->trigger() != nullptr ? log->trigger()->instance() : nullptr;
+        if (instance == nullptr) {
+            host_test::contract_warning("CHI_CONTROL::run: a log of no instance");
+            continue;
+        }
+        auto run = std::make_unique<ACQUISITION>();
+        run->id = r.next_id++;
+        run->session = instance->session();
+        run->instance = instance;
+        run->log = log;
+        run->receiver = param.receiver;
+        run->repeat = param.repeat;
+        const bool busy = std::any_of(r.runs.begin(), r.runs.end(),
+                                      [instance](const auto& other) { return other->instance == instance; });
+        auto script = r.scripts.find(instance);
+        if (busy) {
+            run->steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_ERROR, 4));
+        } else if (script != r.scripts.end()) {
+            plan_script(*run, script->second);
+            r.scripts.erase(script);
+        } else {
+            plan_start(*run);
+        }
+        r.runs.push_back(std::move(run));
+    }
+    schedule();
+    return true;
+}
+
+bool CHI_CONTROL::stop(SDR_DATA_INSTANCE* instance)
+{
+    bool found = false;
+    for (const auto& run : runs().runs) {
+        if (static_cast<SDR_DATA_INSTANCE*>(run->instance) == instance) {
+            run->stop_requested = true;
+            found = true;
+        }
+    }
+    schedule();
+    return found;
+}
+
+bool CHI_CONTROL::offload(SDR_DATA_LOG* log)
+{
+    auto* data = static_cast<SDR_LOG_DATA*>(log);
+    SDR_INSTANCE_DATA* instance = data != nullptr && data->trigger() != nullptr ? data->trigger()->instance() : nullptr;
+    if (instance == nullptr || !chain_available(instance->session()))
+        return false;
+    auto it = device().captures.find(node_word(*instance));
+    if (it == device().captures.end())
+        return false;
+    data->copy_contents(*it->second);
+    return true;
+}
+
+CHI_CONTROL_NODES_SCAN::CHI_CONTROL_NODES_SCAN(const char* hardware, const char* device_name)
+    : m_hardware(hardware != nullptr ? hardware : ""), m_device(device_name != nullptr ? device_name : "")
+{
+}
+
+CHI_CONTROL_NODES_SCAN::~CHI_CONTROL_NODES_SCAN() = default;
+
+void CHI_CONTROL_NODES_SCAN::rescan()
+{
+    m_scanned = true;
+    m_comm_error = device().jtag_error;
+    m_available = chain_has(m_hardware, m_device);
+}
+
+bool CHI_CONTROL_NODES_SCAN::is_device_available() const
+{
+    return m_scanned && m_available;
+}
+
+bool CHI_CONTROL_NODES_SCAN::is_jtag_comm_error() const
+{
+    return m_scanned && m_comm_error;
+}
+
+unsigned CHI_CONTROL_NODES_SCAN::get_node_crc_value(const SDR_DATA_INSTANCE_INFO& info) const
+{
+    if (!is_device_available())
+        return 0;
+    const auto& programmed = device().programmed;
+    auto it = programmed.find(node_word(info, info.version));
+    return it == programmed.end() ? 0 : it->second;
+}
+
+bool ice_lmx_check_compatibility(SDR_DATA_TRIGGER* trigger, bool check_device)
+{
+    auto* data = static_cast<SDR_TRIGGER_DATA*>(trigger);
+    if (data == nullptr) {
+        host_test::contract_warning("ice_lmx_check_compatibility: null trigger");
+        return false;
+    }
+    // The compiled design holds the trigger as it stands, or after an incremental reroute of
+    // its post-fitting rows (check_instance_compilation_type_at tells the two apart).
+    const bool compiled = data->m_compiled_crc.has_value()
+                          && (*data->m_compiled_crc == data->get_crc_value(false)
+                              || *data->m_compiled_crc == data->get_crc_value(true));
+    if (!check_device || !compiled)
+        return compiled;
+    SDR_INSTANCE_DATA* instance = data->instance();
+    if (instance == nullptr || !chain_available(instance->session()))
+        return false;
+    auto it = device().programmed.find(node_word(*instance));
+    return it != device().programmed.end() && it->second == data->get_crc_value(false);
+}
+
+bool ice_lmx_check_compatibility(SDR_DATA_LOG* log, bool check_device)
+{
+    auto* data = static_cast<SDR_LOG_DATA*>(log);
+    SDR_INSTANCE_DATA* instance = data != nullptr && data->trigger() != nullptr ? data->trigger()->instance() : nullptr;
+    if (instance == nullptr || instance->m_active_trigger == nullptr) {
+        host_test::contract_warning("ice_lmx_check_compatibility: a log of no instance");
+        return false;
+    }
+    SDR_TRIGGER_DATA* trigger = instance->m_active_trigger;
+    if (!check_device)
+        return ice_lmx_check_compatibility(trigger, false);
+    if (!chain_available(instance->session()))
+        return false;
+    auto it = device().programmed.find(node_word(*instance));
+    return it != device().programmed.end() && it->second == trigger->get_crc_value(false);
+}

@@ -1,0 +1,261 @@
+// Trigger placement and captured data of the simulated analyser: the trigger stages are
+// searched in the design's node values, and the samples around the trigger are taken from
+// the same values.
+
+#include "sim_internal.h"
+
+#include "../design/design_values.h"
+
+#include <cstdint>
+
+using namespace sdr;
+
+namespace host_sim {
+
+namespace {
+
+// How far a stage is searched before the acquisition gives up and waits for stop.
+constexpr std::int64_t SEARCH_LIMIT = std::int64_t(1) << 20;
+
+// A node's bit at cycle t as the analyser sees it; before cycle 0, and for a name the design
+// does not know, 0.
+int bit_at(const std::string& name, std::int64_t t)
+{
+    if (t < 0)
+        return 0;
+    const int bit = host_design::node_bit(name, t);
+    return bit < 0 ? 0 : bit;
+}
+
+bool meets(int condition, int previous, int now)
+{
+    switch (condition) {
+    case SDR_COND_HIGH:
+    case SDR_COND_ACTIVE_HIGH: return now == 1;
+    case SDR_COND_LOW:
+    case SDR_COND_ACTIVE_LOW: return now == 0;
+    case SDR_COND_RISING_EDGE: return previous == 0 && now == 1;
+    case SDR_COND_FALLING_EDGE: return previous == 1 && now == 0;
+    case SDR_COND_EITHER_EDGE: return previous != now;
+    default: return true;  // don't care, disabled, advanced
+    }
+}
+
+struct TERM {
+    std::string name;
+    bool inverted = false;
+    int condition = SDR_COND_DONT_CARE;
+};
+
+// The conditions a basic level puts on the trigger-enabled leaves.
+std::vector<TERM> level_terms(const TRIGGER_STATE& state, int level, bool power_up)
+{
+    std::vector<TERM> terms;
+    for (const NODE_ROW& row : state.rows) {
+        if (is_group_kind(row.kind) || !is_trigger_capture(row.capture))
+            continue;
+        const int condition = power_up ? row.pcond[std::size_t(level)] : row.cond[std::size_t(level)];
+        if (condition == SDR_COND_DONT_CARE || condition == SDR_COND_DISABLED)
+            continue;
+        terms.push_back({row.name, row.inverted, condition});
+    }
+    return terms;
+}
+
+// First cycle in [from, limit) at which every term holds; -1 when none does.
+std::int64_t search(const std::vector<TERM>& terms, std::int64_t from, std::int64_t limit)
+{
+    for (std::int64_t t = from; t < limit; ++t) {
+        bool all = true;
+        for (const TERM& term : terms) {
+            const int inv = term.inverted ? 1 : 0;
+            if (!meets(term.condition, bit_at(term.name, t - 1) ^ inv, bit_at(term.name, t) ^ inv)) {
+                all = false;
+                break;
+            }
+        }
+        if (all)
+            return t;
+    }
+    return -1;
+}
+
+struct STAGES {
+    bool found = false;
+    std::int64_t trigger = 0;  // cycle of the last stage
+    std::vector<REPORT> reports;
+};
+
+// Trigger in (when enabled) is met at the first cycle, then each enabled level at a later
+// cycle; a state-based flow starts in state 0 and triggers at once.
+STAGES find_trigger(const SIGNAL_SET_STATE& set, const TRIGGER_STATE& state, bool power_up, std::int64_t from)
+{
+    STAGES result;
+    const std::size_t copy = power_up ? 1 : 0;
+    const std::int64_t limit = from + SEARCH_LIMIT;
+    if (state.state_based) {
+        result.reports.push_back({CHI_CONTROL_ELA_INT::ELA_TRIGGER_PROGRESS, -1});
+        result.found = true;
+        result.trigger = from;
+        return result;
+    }
+    result.reports.push_back({CHI_CONTROL_ELA_INT::ELA_TRIGGER_PROGRESS, 0});
+    std::int64_t next = from;
+    result.trigger = from;
+    if (set.trigger_in) {
+        result.reports.push_back({CHI_CONTROL_ELA_INT::ELA_TRIGGER_PROGRESS, 1});
+        next = from + 1;
+    }
+    for (int level = 0; level < state.levels && level < SDR_MAX_TRIGGER_LEVELS; ++level) {
+        const LEVEL_STATE& l = state.level[std::size_t(level)];
+        if (!l.enabled[copy])
+            continue;
+        // Advanced conditions are met as soon as they are armed.
+        const std::int64_t t = l.basic[copy] ? search(level_terms(state, level, power_up), next, limit) : next;
+        if (t < 0)
+            return result;
+        result.reports.push_back({CHI_CONTROL_ELA_INT::ELA_TRIGGER_LEVEL, level + 2});
+        result.trigger = t;
+        next = t + 1;
+    }
+    result.found = true;
+    return result;
+}
+
+bool changes(const std::vector<std::string>& names, std::int64_t t)
+{
+    for (const std::string& name : names)
+        if (bit_at(name, t) != bit_at(name, t - 1))
+            return true;
+    return false;
+}
+
+// Cycles of the samples under transitional storage: the trigger cycle and, around it, the
+// cycles where a transitional node changes. -1 marks a sample nothing was stored in.
+std::vector<std::int64_t> transitional_cycles(const TRIGGER_STATE& state, std::int64_t trigger, int depth, int pre)
+{
+    std::vector<std::string> names;
+    for (const NODE_ROW& row : state.rows)
+        if (!is_group_kind(row.kind) && row.transitional)
+            names.push_back(row.name);
+    std::vector<std::int64_t> cycles(std::size_t(depth), -1);
+    int s = pre - 1;
+    for (std::int64_t t = trigger - 1; s >= 0 && t >= 0 && trigger - t <= SEARCH_LIMIT; --t)
+        if (changes(names, t))
+            cycles[std::size_t(s--)] = t;
+    cycles[std::size_t(pre)] = trigger;
+    s = pre + 1;
+    for (std::int64_t t = trigger + 1; s < depth && t - trigger <= SEARCH_LIMIT; ++t)
+        if (changes(names, t))
+            cycles[std::size_t(s++)] = t;
+    return cycles;
+}
+
+std::vector<unsigned char> pack(const std::vector<std::int64_t>& cycles, const std::string& name)
+{
+    std::vector<unsigned char> packed((cycles.size() + 7) / 8, 0);
+    for (std::size_t s = 0; s < cycles.size(); ++s)
+        if (cycles[s] >= 0 && bit_at(name, cycles[s]) != 0)
+            packed[s / 8] = static_cast<unsigned char>(packed[s / 8] | (1u << (s % 8)));
+    return packed;
+}
+
+}  // namespace
+
+int pre_trigger_count(int position, int depth)
+{
+    switch (position) {
+    case SDR_POSITION_PRE: return depth / 8;
+    case SDR_POSITION_POST: return depth * 7 / 8;
+    case SDR_POSITION_CONTINUOUS: return depth > 0 ? depth - 1 : 0;
+    default: return depth / 2;
+    }
+}
+
+CAPTURE_PLAN plan_capture(const SDR_INSTANCE_DATA& instance, bool power_up)
+{
+    CAPTURE_PLAN plan;
+    const SDR_SIGNAL_SET_DATA* set = instance.m_active_set;
+    const SDR_TRIGGER_DATA* trigger = instance.m_active_trigger;
+    if (set == nullptr || trigger == nullptr) {
+        plan.clock_missing = true;
+        return plan;
+    }
+    const SIGNAL_SET_STATE& ss = set->state();
+    const TRIGGER_STATE& ts = trigger->state();
+    if (!ss.clock.has_value() || host_design::node_width(*ss.clock) != 1) {
+        plan.clock_missing = true;
+        return plan;
+    }
+
+    const int depth = ss.depth;
+    const bool segmented = ts.segmented && ts.segment_size > 0 && ts.segment_size <= depth;
+    const int segment = segmented ? ts.segment_size : depth;
+    const int segments = segment > 0 ? depth / segment : 1;
+
+    // Sample s holds cycle cycles[s]; -1 for a sample nothing was stored in.
+    std::vector<std::int64_t> cycles(std::size_t(depth), -1);
+    std::vector<int> marks;
+    std::int64_t from = pre_trigger_count(ts.position, segment);
+    for (int k = 0; k < segments; ++k) {
+        const int pre = pre_trigger_count(ts.position, segment);
+        STAGES stages = find_trigger(ss, ts, power_up, from);
+        if (k == 0)
+            plan.progress = stages.reports;
+        if (!stages.found) {
+            if (k == 0)
+                return plan;
+            break;  // later segments keep no samples
+        }
+        const int base = k * segment;
+        if (!segmented && ts.sq_type == SDR_SQTYPE_TRANSITIONAL && depth > 0) {
+            cycles = transitional_cycles(ts, stages.trigger, depth, pre);
+        } else {
+            for (int s = 0; s < segment; ++s)
+                cycles[std::size_t(base + s)] = stages.trigger - pre + s;
+        }
+        if (segment > 0)
+            marks.push_back(base + pre);
+        from = stages.trigger - pre + segment + pre_trigger_count(ts.position, segment);
+    }
+    plan.triggered = true;
+
+    auto capture = std::make_unique<SDR_LOG_DATA>(nullptr, "capture", false);
+    capture->set_sample_depth(depth);
+    capture->set_segment_size(segment);
+    capture->set_power_up_trigger(power_up);
+    for (int s = 0; s < depth; ++s)
+        if (cycles[std::size_t(s)] < 0)
+            capture->set_sample_valid(s, false);
+    if (!marks.empty())
+        capture->set_data_trigger_position(marks.front());
+    for (int mark : marks)
+        capture->add_trigger_mark(mark);
+    if (ts.sq_type == SDR_SQTYPE_TRANSITIONAL && ts.gap_record)
+        for (int s = 1; s < depth; ++s)
+            if (cycles[std::size_t(s)] >= 0 && cycles[std::size_t(s - 1)] >= 0
+                && cycles[std::size_t(s)] - cycles[std::size_t(s - 1)] > 1)
+                capture->add_break_mark(s);
+    for (const NODE_ROW& row : ss.rows) {
+        // Only single bits of the design are wired to the analyser; other rows stay
+        // unconnected in the log.
+        if (is_group_kind(row.kind) || host_design::node_width(row.name) != 1)
+            continue;
+        capture->set_wire_bits(row.name.c_str(), pack(cycles, row.name));
+    }
+    if (ts.state_based) {
+        capture->set_state_value(0);
+        std::vector<int> flags;
+        for (const FLOW_ITEM& f : ts.flags)
+            flags.push_back(int(f.initial));
+        std::vector<unsigned> counters;
+        for (const FLOW_ITEM& c : ts.counters)
+            counters.push_back(c.initial);
+        capture->set_flag_values(flags);
+        capture->set_counter_values(counters);
+    }
+    plan.capture = std::move(capture);
+    return plan;
+}
+
+}  // namespace host_sim

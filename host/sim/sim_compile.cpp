@@ -1,0 +1,81 @@
+// The simulated compile (flow 12): the frame's setup becomes the compiled design. Each
+// trigger's current CRC becomes its compiled CRC, the programming file "<setup>.sif" is
+// written next to the setup and the post-fitting database is made; on the next pass of the
+// event loop the flow ends and every frame hears of it.
+
+#include "sim_internal.h"
+
+#include "ntfq_notify.h"
+#include "qui_frame.h"
+
+#include "../design/design_state.h"
+#include "../ui/ui_internal.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <QTimer>
+
+using namespace sdr;
+
+namespace host_sim {
+
+namespace {
+
+constexpr int COMPILE_FLOW = 12;
+
+QString programming_file_of(const QString& setup)
+{
+    const QFileInfo info(setup);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".sif"));
+}
+
+bool write_programming_file(const QString& path, const SDR_SESSION_DATA& session)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out << "brimlow-sif 1\n";
+    for (const auto& instance : session.instances()) {
+        if (instance->m_active_trigger == nullptr)
+            continue;
+        const QString key = QStringLiteral("%1,%2")
+                                .arg(node_word(*instance), 8, 16, QLatin1Char('0'))
+                                .arg(instance->m_active_trigger->get_crc_value(false), 8, 16, QLatin1Char('0'))
+                                .toUpper();
+        out << "instance " << key << ' ' << QString::fromUtf8(instance->get_name()) << '\n';
+    }
+    out.flush();
+    return out.status() == QTextStream::Ok;
+}
+
+bool run_flow(QUI_FRAME_WND* frame, int flow, const QString&)
+{
+    if (flow != COMPILE_FLOW || frame == nullptr)
+        return false;
+    const QString path = frame->get_file_path();
+    auto* session = static_cast<SDR_SESSION_DATA*>(
+        SDR_REPOSITORY::instance().get_session_opened(path.toUtf8().constData()));
+    if (session == nullptr)
+        return false;
+    for (const auto& instance : session->instances())
+        for (const auto& set : instance->sets())
+            for (const auto& trigger : set->triggers())
+                trigger->m_compiled_crc = trigger->get_crc_value(false);
+    write_programming_file(programming_file_of(path), *session);
+    host_design::create_post_fitting_database();
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        QUI_FRAME_WND::end_flow();
+        ntfq_broadcast(ntfq_get_message(QUI_NTFQ_POST_NOTIFY_FLOW_FINISH));
+    });
+    return true;
+}
+
+[[maybe_unused]] const bool s_registered = (host_ui::set_flow_runner(&run_flow), true);
+
+}  // namespace
+
+}  // namespace host_sim

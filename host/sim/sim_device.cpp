@@ -1,0 +1,217 @@
+// The simulated JTAG chain and device: what is on the chain, what the device holds, device
+// programming from a programming file, and the chain as the JTAG widget sees it.
+
+#include "sim_internal.h"
+
+#include "../core/host_internal.h"
+#include "../ui/dbgq_chain.h"
+
+#include <QFile>
+#include <QTextStream>
+
+using namespace sdr;
+
+namespace host_sim {
+
+namespace {
+
+DBGQ_CHAIN scan_chain()
+{
+    const DEVICE_STATE& d = device();
+    DBGQ_CHAIN chain;
+    chain.communication_error = d.jtag_error;
+    if (!d.hardware.empty()) {
+        DBGQ_CHAIN_HARDWARE hardware{d.hardware, {}};
+        if (!d.device.empty())
+            hardware.devices.push_back(d.device);
+        chain.hardware.push_back(hardware);
+    }
+    return chain;
+}
+
+// Reads "instance <NODEWORD>,<CRC> <name>" lines after the "brimlow-sif 1" header.
+bool read_programming_file(const std::string& path, std::map<unsigned, unsigned>* pairs)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream in(&file);
+    if (in.readLine().trimmed() != QLatin1String("brimlow-sif 1"))
+        return false;
+    while (!in.atEnd()) {
+        const QStringList words = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() < 2 || words[0] != QLatin1String("instance"))
+            continue;
+        const QStringList key = words[1].split(QLatin1Char(','));
+        bool ok_word = false;
+        bool ok_crc = false;
+        const unsigned word = key.value(0).toUInt(&ok_word, 16);
+        const unsigned crc = key.value(1).toUInt(&ok_crc, 16);
+        if (key.size() == 2 && ok_word && ok_crc)
+            (*pairs)[word] = crc;
+    }
+    return true;
+}
+
+bool program_device(const std::string& hardware, const std::string& device_name, const std::string& sif_file)
+{
+    if (!chain_has(hardware, device_name))
+        return false;
+    std::map<unsigned, unsigned> pairs;
+    if (!read_programming_file(sif_file, &pairs))
+        return false;
+    DEVICE_STATE& d = device();
+    d.programmed = pairs;
+    d.power_up_armed.clear();
+    for (const auto& pair : pairs)
+        d.power_up_armed.insert(pair.first);
+    d.captures.clear();
+    return true;
+}
+
+void reset_all()
+{
+    reset_acquisitions();
+    reset_device();
+}
+
+[[maybe_unused]] const bool s_registered = [] {
+    dbgq_set_chain_provider(&scan_chain);
+    dbgq_set_programmer(&program_device);
+    host_internal::add_reset_hook(&reset_all);
+    return true;
+}();
+
+}  // namespace
+
+DEVICE_STATE& device()
+{
+    static DEVICE_STATE* s_device = new DEVICE_STATE;
+    return *s_device;
+}
+
+void reset_device()
+{
+    device() = DEVICE_STATE();
+}
+
+unsigned node_word(const SDR_DATA_INSTANCE_INFO& info, int version)
+{
+    return (unsigned(info.index) & 0xFFu) | (unsigned(info.type) << 8) | ((unsigned(info.reserved) & 0xFFu) << 19)
+           | ((unsigned(version) & 0xFFu) << 27);
+}
+
+unsigned node_word(const SDR_INSTANCE_DATA& instance)
+{
+    const SDR_DATA_INSTANCE_INFO info = instance.get_node_info();
+    return node_word(info, instance.is_version_not_defined() ? instance.get_current_version() : info.version);
+}
+
+bool chain_has(const std::string& hardware, const std::string& device_name)
+{
+    const DEVICE_STATE& d = device();
+    return !d.jtag_error && !d.hardware.empty() && !d.device.empty() && hardware == d.hardware
+           && device_name == d.device;
+}
+
+bool chain_available(const SDR_SESSION_DATA* session)
+{
+    const DEVICE_STATE& d = device();
+    if (session == nullptr)
+        return false;
+    return chain_has(session->m_jtag_hardware.value_or(d.hardware), session->m_jtag_device.value_or(d.device));
+}
+
+}  // namespace host_sim
+
+namespace host_test {
+
+ACQ_SIMULATOR& acq()
+{
+    static ACQ_SIMULATOR s_simulator;
+    return s_simulator;
+}
+
+void ACQ_SIMULATOR::set_manual(bool manual)
+{
+    host_sim::set_manual(manual);
+}
+
+bool ACQ_SIMULATOR::is_manual() const
+{
+    return host_sim::is_manual();
+}
+
+int ACQ_SIMULATOR::step(int rounds)
+{
+    int reports = 0;
+    for (int i = 0; i < rounds; ++i)
+        reports += host_sim::step_round();
+    return reports;
+}
+
+int ACQ_SIMULATOR::run_until_idle()
+{
+    int reports = 0;
+    for (int made = host_sim::step_round(); made > 0; made = host_sim::step_round())
+        reports += made;
+    return reports;
+}
+
+int ACQ_SIMULATOR::running() const
+{
+    return host_sim::running_count();
+}
+
+void ACQ_SIMULATOR::script(SDR_TX_INSTANCE* instance, const std::vector<ACQ_REPORT>& reports)
+{
+    std::vector<host_sim::REPORT> list;
+    for (const ACQ_REPORT& r : reports)
+        list.push_back({r.status, r.code});
+    host_sim::set_script(static_cast<SDR_INSTANCE_DATA*>(instance), std::move(list));
+}
+
+bool ACQ_SIMULATOR::deliver(SDR_TX_INSTANCE* instance, int status, int code, SDR_DATA_LOG* log)
+{
+    return host_sim::deliver(static_cast<SDR_INSTANCE_DATA*>(instance), status, code, log);
+}
+
+void ACQ_SIMULATOR::set_chain(const std::string& hardware, const std::string& device)
+{
+    host_sim::device().hardware = hardware;
+    host_sim::device().device = device;
+}
+
+void ACQ_SIMULATOR::set_jtag_error(bool error)
+{
+    host_sim::device().jtag_error = error;
+}
+
+void ACQ_SIMULATOR::program(SDR_TX_SESSION* session)
+{
+    host_sim::DEVICE_STATE& d = host_sim::device();
+    d.programmed.clear();
+    d.power_up_armed.clear();
+    d.captures.clear();
+    auto* data = session != nullptr ? static_cast<SDR_SESSION_DATA*>(session->get_data_session()) : nullptr;
+    if (data == nullptr)
+        return;
+    for (const auto& instance : data->instances()) {
+        if (instance->m_active_trigger == nullptr)
+            continue;
+        const unsigned word = host_sim::node_word(*instance);
+        d.programmed[word] = instance->m_active_trigger->get_crc_value(false);
+        d.power_up_armed.insert(word);
+    }
+}
+
+unsigned ACQ_SIMULATOR::programmed_crc(SDR_TX_INSTANCE* instance) const
+{
+    if (instance == nullptr)
+        return 0;
+    const auto& programmed = host_sim::device().programmed;
+    auto it = programmed.find(host_sim::node_word(*static_cast<SDR_INSTANCE_DATA*>(instance)));
+    return it == programmed.end() ? 0 : it->second;
+}
+
+}  // namespace host_test

@@ -1,0 +1,228 @@
+// The host's Tcl test commands, brimlow::test::*: what a script run by `brimlow --script` needs
+// to check a run (messages, internal errors, failures, the debug log), to answer questions
+// ahead, and to open, save and close the editor's document as a user would. The module never
+// uses them.
+
+#include "atcl_glue.h"
+
+#include "host_test.h"
+#include "qui_frame.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The editor frame opened last.
+QUI_FRAME_WND* editor_frame()
+{
+    const QList<QUI_FRAME_WND*> frames =
+        QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list(AFC_CLSID_SED_DEFAULT_DOC);
+    return frames.isEmpty() ? nullptr : frames.last();
+}
+
+Tcl_Obj* string_obj(const std::string& text)
+{
+    return Tcl_NewStringObj(text.c_str(), int(text.size()));
+}
+
+int fail(Tcl_Interp* interp, const std::string& text)
+{
+    Tcl_SetObjResult(interp, string_obj(text));
+    return TCL_ERROR;
+}
+
+int need_args(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], int min, int max,
+              const char* usage)
+{
+    if (objc - 1 < min || objc - 1 > max) {
+        Tcl_WrongNumArgs(interp, 1, objv, usage);
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
+// {kind id text shown posted answer {items}} per message.
+int cmd_messages(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 0, 0, "") != TCL_OK)
+        return TCL_ERROR;
+    Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+    for (const host_test::MESSAGE_RECORD& m : host_test::messages()) {
+        Tcl_Obj* items = Tcl_NewListObj(0, nullptr);
+        for (const std::string& item : m.items)
+            Tcl_ListObjAppendElement(interp, items, string_obj(item));
+        Tcl_Obj* row[] = {string_obj(m.kind), string_obj(m.id), string_obj(m.text),
+                          Tcl_NewBooleanObj(m.shown), Tcl_NewBooleanObj(m.posted),
+                          Tcl_NewIntObj(m.answer), items};
+        Tcl_ListObjAppendElement(interp, list, Tcl_NewListObj(7, row));
+    }
+    Tcl_SetObjResult(interp, list);
+    return TCL_OK;
+}
+
+// {condition module source line expected} per internal error.
+int cmd_internal_errors(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 0, 0, "") != TCL_OK)
+        return TCL_ERROR;
+    Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+    for (const host_test::INTERNAL_ERROR_RECORD& e : host_test::internal_errors()) {
+        Tcl_Obj* row[] = {string_obj(e.condition), string_obj(e.module), string_obj(e.source),
+                          Tcl_NewIntObj(e.line), Tcl_NewBooleanObj(e.expected)};
+        Tcl_ListObjAppendElement(interp, list, Tcl_NewListObj(5, row));
+    }
+    Tcl_SetObjResult(interp, list);
+    return TCL_OK;
+}
+
+int cmd_failures(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 0, 0, "") != TCL_OK)
+        return TCL_ERROR;
+    Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+    for (const std::string& f : host_test::failures())
+        Tcl_ListObjAppendElement(interp, list, string_obj(f));
+    Tcl_SetObjResult(interp, list);
+    return TCL_OK;
+}
+
+int cmd_debug_log(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 0, 0, "") != TCL_OK)
+        return TCL_ERROR;
+    Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+    for (const std::string& line : host_test::debug_log())
+        Tcl_ListObjAppendElement(interp, list, string_obj(line));
+    Tcl_SetObjResult(interp, list);
+    return TCL_OK;
+}
+
+// answers ?answer ...?: queues answers for the next questions; the result is the number
+// still waiting.
+int cmd_answers(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    for (int i = 1; i < objc; ++i) {
+        int answer = 0;
+        if (Tcl_GetIntFromObj(interp, objv[i], &answer) != TCL_OK)
+            return TCL_ERROR;
+        host_test::push_answers({answer});
+    }
+    Tcl_SetObjResult(interp, Tcl_NewIntObj(host_test::pending_answers()));
+    return TCL_OK;
+}
+
+// open FILE: as File > Open would, after the question about unsaved changes.
+int cmd_open(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 1, 1, "file") != TCL_OK)
+        return TCL_ERROR;
+    QUI_FRAME_WND* frame = editor_frame();
+    if (frame == nullptr)
+        return fail(interp, "no editor window");
+    const QString path = QFileInfo(QString::fromUtf8(Tcl_GetString(objv[1]))).absoluteFilePath();
+    bool opened = false;
+    if (!frame->find_open_file(path, true) && frame->save_modified(true))
+        opened = frame->open_file(path, false, false, false);
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(opened));
+    return TCL_OK;
+}
+
+// save ?FILE?: saves the document, under FILE when given (which becomes its file).
+int cmd_save(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 0, 1, "?file?") != TCL_OK)
+        return TCL_ERROR;
+    QUI_FRAME_WND* frame = editor_frame();
+    if (frame == nullptr)
+        return fail(interp, "no editor window");
+    QString path = frame->get_file_path();
+    if (objc == 2)
+        path = QFileInfo(QString::fromUtf8(Tcl_GetString(objv[1]))).absoluteFilePath();
+    if (path.isEmpty())
+        return fail(interp, "the document has no file yet: give one");
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(frame->save_file(path)));
+    return TCL_OK;
+}
+
+// close: closes the editor window as the user would (the question about unsaved changes
+// included); the result tells whether it closed.
+int cmd_close(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 0, 0, "") != TCL_OK)
+        return TCL_ERROR;
+    QUI_FRAME_WND* frame = editor_frame();
+    if (frame == nullptr)
+        return fail(interp, "no editor window");
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(frame->close()));
+    return TCL_OK;
+}
+
+// process_events: lets queued work (the panes' update hints) run.
+int cmd_process_events(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 0, 0, "") != TCL_OK)
+        return TCL_ERROR;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return TCL_OK;
+}
+
+// grab FILE: renders the editor window into an image file (PNG by its name), as on screen.
+int cmd_grab(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 1, 1, "file") != TCL_OK)
+        return TCL_ERROR;
+    QUI_FRAME_WND* frame = editor_frame();
+    if (frame == nullptr)
+        return fail(interp, "no editor window");
+    QWidget* window = frame->window();
+    const bool saved = window->grab().save(QString::fromUtf8(Tcl_GetString(objv[1])));
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(saved));
+    return TCL_OK;
+}
+
+// quit ?code?: ends the application's event loop once the script returns.
+int cmd_quit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 0, 1, "?code?") != TCL_OK)
+        return TCL_ERROR;
+    int code = 0;
+    if (objc == 2 && Tcl_GetIntFromObj(interp, objv[1], &code) != TCL_OK)
+        return TCL_ERROR;
+    QCoreApplication::exit(code);
+    return TCL_OK;
+}
+
+struct COMMAND_ROW {
+    const char* name;
+    Tcl_ObjCmdProc* proc;
+};
+constexpr COMMAND_ROW COMMANDS[] = {
+    {"messages", cmd_messages},     {"internal_errors", cmd_internal_errors},
+    {"failures", cmd_failures},     {"debug_log", cmd_debug_log},
+    {"answers", cmd_answers},       {"open", cmd_open},
+    {"save", cmd_save},             {"close", cmd_close},
+    {"process_events", cmd_process_events}, {"grab", cmd_grab},
+    {"quit", cmd_quit},
+};
+
+}  // namespace
+
+int atcl_register_host_test_commands(Tcl_Interp* interp)
+{
+    if (interp == nullptr)
+        return TCL_ERROR;
+    if (Tcl_Eval(interp, "namespace eval ::brimlow::test {}") != TCL_OK)
+        return TCL_ERROR;
+    for (const COMMAND_ROW& row : COMMANDS) {
+        const std::string name = std::string("::brimlow::test::") + row.name;
+        Tcl_CreateObjCommand(interp, name.c_str(), row.proc, nullptr, nullptr);
+    }
+    return TCL_OK;
+}

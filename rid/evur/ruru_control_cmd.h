@@ -1,0 +1,54 @@
+#pragma once
+// The editor's receiver of acquisition status: one per instance of a run request. It turns
+// each host report into a status word and sends it, synchronously, to the instance manager
+// pane as a RURU_UPDATE_STATE_EVENT.
+
+#include "chi_control.h"
+
+#include <QEvent>
+
+class QObject;
+class SDR_DATA_LOG;
+
+// Final: the pane deletes receivers through this class, and the host interface has no
+// virtual destructor.
+class RURU_CONTROL_CMD_ELA_INT final : public CHI_CONTROL_ELA_INT {
+public:
+    RURU_CONTROL_CMD_ELA_INT(QObject* receiver, int instance);
+    RURU_CONTROL_CMD_ELA_INT(const RURU_CONTROL_CMD_ELA_INT&) = delete;
+    RURU_CONTROL_CMD_ELA_INT& operator=(const RURU_CONTROL_CMD_ELA_INT&) = delete;
+
+    // Stores the code (and, for data ready, the log), then sends the event. The receiver may
+    // delete this object while it handles a final status: nothing here touches it afterwards.
+    void update_acquisition_status(ELA_STATUS status, int code, SDR_DATA_LOG* log) override;
+
+    // The status word of a host status; 0 for a status the editor does not know.
+    static int get_status_word(int status);
+
+    QObject* get_receiver() const { return m_receiver; }
+    SDR_DATA_LOG* get_data_log() const { return m_data_log; }
+    int get_code() const { return m_code; }
+    int get_instance() const { return m_instance; }
+
+private:
+    QObject* m_receiver;
+    SDR_DATA_LOG* m_data_log = nullptr;
+    int m_code = 0;
+    int m_instance;
+};
+
+// Qt event 1000: a status word and the receiver that reports it.
+class RURU_UPDATE_STATE_EVENT : public QEvent {
+public:
+    static constexpr QEvent::Type TYPE = static_cast<QEvent::Type>(1000);
+
+    RURU_UPDATE_STATE_EVENT(int state, RURU_CONTROL_CMD_ELA_INT* sender);
+    ~RURU_UPDATE_STATE_EVENT() override;
+
+    int get_state() const { return m_state; }
+    RURU_CONTROL_CMD_ELA_INT* get_sender() const { return m_sender; }
+
+private:
+    int m_state;
+    RURU_CONTROL_CMD_ELA_INT* m_sender;
+};

@@ -1,0 +1,311 @@
+// Frame construction: menus, actions, toolbars, options pages and the window keys.
+
+#include "frame_fixture.h"
+
+#include "afcq_action.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace {
+
+class FrameMenusTest : public FrameFixture {
+protected:
+    const QUI_MENU_RECORD& menus() const { return m_frame->get_menu_record(); }
+    QAction* action(int id) const { return manager()->get_action(id); }
+    static bool in_menu_bar(QMainWindow* frame, QMenu* menu)
+    {
+        return frame->menuBar()->actions().contains(menu->menuAction());
+    }
+    static QStringList toolbar_names(QToolBar* toolbar)
+    {
+        QStringList names;
+        for (QAction* a : toolbar->actions())
+            names << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+        return names;
+    }
+};
+
+TEST_F(FrameMenusTest, StandAloneFrameIsCutDownToTheEditor)
+{
+    ASSERT_TRUE(m_frame->is_main_window());
+    QUI_QMENU* file = menus().file_menu;
+    // The project's user interface is gone.
+    for (QUI_MENU_ENTRY_ENUM role : {QUI_FILE_NEW, QUI_FILE_NEW_PROJECT, QUI_FILE_EXPORT_PROJECT})
+        EXPECT_FALSE(file->actions().contains(file->get_entry(role))) << role;
+    EXPECT_FALSE(file->actions().contains(menus().create_update_menu->menuAction()));
+    EXPECT_FALSE(file->actions().contains(menus().recent_project_menu->menuAction()));
+    EXPECT_TRUE(file->get_entry(QUI_FILE_SAVE)->isEnabled());
+    for (QMenu* menu : {static_cast<QMenu*>(menus().project_menu), static_cast<QMenu*>(menus().assignment_menu),
+                        static_cast<QMenu*>(menus().window_menu)})
+        EXPECT_FALSE(in_menu_bar(m_frame.get(), menu)) << menu->title().toStdString();
+    EXPECT_FALSE(menus().help_menu->actions().contains(menus().help_menu->get_entry(QUI_HELP_PROJECT_HELP)));
+
+    // Processing keeps Run only.
+    EXPECT_EQ(menus().processing_menu->actions(), QList<QAction*>{action(22)});
+
+    // View: no submenu; Messages right before Fit in Window, a separator between them.
+    const QList<QAction*> view = menus().view_menu->actions();
+    for (QAction* a : view)
+        EXPECT_EQ(a->menu(), nullptr) << a->text().toStdString();
+    const int fit = view.indexOf(action(619));
+    ASSERT_GE(fit, 2);
+    EXPECT_EQ(view.at(fit - 2), menus().message_window_action);
+    EXPECT_TRUE(view.at(fit - 1)->isSeparator());
+
+    // Tools keeps its three designated entries.
+    QList<QAction*> kept;
+    for (QUI_MENU_ENTRY_ENUM role : {QUI_TOOLS_TCL_SCRIPTS, QUI_TOOLS_CUSTOMIZE, QUI_TOOLS_OPTIONS})
+        kept << menus().tools_menu->get_entry(role);
+    EXPECT_EQ(menus().tools_menu->actions(), kept);
+
+    // Toolbars.
+    EXPECT_EQ(m_frame->get_toolbar("Standard"), nullptr);
+    EXPECT_EQ(m_frame->get_toolbar("Applications"), nullptr);
+    EXPECT_EQ(m_frame->get_toolbar("Processing"), nullptr);
+    EXPECT_TRUE(m_frame->get_combo_box_list().isEmpty());
+    ASSERT_NE(m_frame->get_toolbar("File"), nullptr);
+    EXPECT_EQ(toolbar_names(m_frame->get_toolbar("File")),
+              (QStringList{"AFCQ_OPEN_ACTION", "AFCQ_SAVE_ACTION", "|", "AFCQ_PRINT_ACTION", "|",
+                           "AFCQ_UNDO_ACTION", "AFCQ_REDO_ACTION"}));
+    EXPECT_EQ(toolbar_names(m_frame->get_toolbar("Utility Windows")), QStringList{"AFCQ_MSWQ_ACTION"});
+    // The Messages window was opened once.
+    EXPECT_TRUE(m_frame->get_message_window()->isVisibleTo(m_frame.get()));
+}
+
+TEST_F(FrameMenusTest, ExportFollowsTheEntryAfterSaveBehindASeparator)
+{
+    const QList<QAction*> file = menus().file_menu->actions();
+    const int save_as = file.indexOf(menus().file_menu->get_entry(QUI_FILE_SAVE_AS));
+    ASSERT_GE(save_as, 0);
+    ASSERT_LT(save_as + 2, file.size());
+    EXPECT_TRUE(file.at(save_as + 1)->isSeparator());
+    EXPECT_EQ(file.at(save_as + 2), action(144));
+    EXPECT_FALSE(action(144)->isEnabled());
+}
+
+TEST_F(FrameMenusTest, EditMenuOrderAndHostEntries)
+{
+    QUI_QMENU* edit = menus().edit_menu;
+    EXPECT_TRUE(edit->menuAction()->isVisible());
+    // The host's own entries are what the manager hands out for their ids.
+    const QList<QAction*>& host = m_frame->get_edit_actions();
+    EXPECT_EQ(action(585), host.at(0));
+    EXPECT_EQ(action(69), host.at(3));
+    EXPECT_EQ(action(205), host.at(10));
+    for (int id : {205, 410}) {
+        EXPECT_FALSE(action(id)->isVisible()) << id;
+        EXPECT_FALSE(action(id)->isEnabled()) << id;
+    }
+    // The editor's entries with their separators ("|") and submenus ("<title>").
+    const QList<QAction*> entries = edit->actions();
+    QStringList expected;
+    for (const char* e : {"304", "305", "306", "|", "<Add Nodes with Plug-In>", "283", "312", "|", "284",
+                          "313", "|", "232", "233", "237", "|", "236", "234", "235", "|", "315", "302", "|",
+                          "307", "329", "314", "|", "301", "300", "|", "328", "327", "|", "317", "316", "|",
+                          "319", "318", "|", "<Bus &Bit Order>", "<Bus Displa&y Format>", "|", "310",
+                          "111", "108", "|", "<Loc&k Mode>"})
+        expected << QString::fromLatin1(e);
+    QStringList actual;
+    for (int i = entries.indexOf(action(304)); i >= 0 && i < entries.size(); ++i) {
+        QAction* a = entries.at(i);
+        if (a->isSeparator()) {
+            actual << QStringLiteral("|");
+        } else if (a->menu() != nullptr) {
+            actual << QStringLiteral("<%1>").arg(a->menu()->title());
+        } else {
+            QString id = QStringLiteral("?");
+            for (int candidate : {304, 305, 306, 283, 312, 284, 313, 232, 233, 237, 236, 234, 235, 315,
+                                  302, 307, 329, 314, 301, 300, 328, 327, 317, 316, 319, 318, 310, 111, 108})
+                if (action(candidate) == a)
+                    id = QString::number(candidate);
+            actual << id;
+        }
+    }
+    EXPECT_EQ(actual, expected);
+
+    // Bit order: an exclusive group of 311 then 309. Lock mode: 257 and 258, never enabled.
+    QMenu* bit_order = nullptr;
+    QMenu* lock_mode = nullptr;
+    for (QAction* a : entries) {
+        if (a->menu() != nullptr && a->menu()->title() == QLatin1String("Bus &Bit Order"))
+            bit_order = a->menu();
+        if (a->menu() != nullptr && a->menu()->title() == QLatin1String("Loc&k Mode"))
+            lock_mode = a->menu();
+    }
+    ASSERT_NE(bit_order, nullptr);
+    ASSERT_NE(lock_mode, nullptr);
+    EXPECT_EQ(bit_order->actions(), (QList<QAction*>{action(311), action(309)}));
+    ASSERT_NE(action(311)->actionGroup(), nullptr);
+    EXPECT_TRUE(action(311)->actionGroup()->isExclusive());
+    EXPECT_EQ(lock_mode->actions(), (QList<QAction*>{action(257), action(258)}));
+    emit edit->aboutToShow();
+    EXPECT_FALSE(action(257)->isEnabled());
+    EXPECT_FALSE(action(258)->isEnabled());
+}
+
+TEST_F(FrameMenusTest, PaneTogglesFollowTheViewEntriesInBuildOrder)
+{
+    open(write_setup("one.lmx", instance("lumi_0")));
+    const QList<QAction*> view = menus().view_menu->actions();
+    const int center = view.indexOf(action(599));
+    ASSERT_GE(center, 0);
+    ASSERT_TRUE(view.at(center + 1)->isSeparator());
+    // The top row first, then the Setup page's form, the hierarchy display and the data log.
+    EXPECT_EQ(view.mid(center + 2),
+              (QList<QAction*>{action(592), action(593), action(596), action(591), action(589)}));
+    for (QAction* toggle : view.mid(center + 2))
+        EXPECT_TRUE(toggle->isChecked() && toggle->isEnabled()) << toggle->text().toStdString();
+}
+
+TEST_F(FrameMenusTest, BusDisplayFormatMenuIsBuiltOnce)
+{
+    QMenu* menu = m_frame->get_bus_display_format_menu();
+    EXPECT_EQ(m_frame->get_bus_display_format_menu(), menu);
+    const QList<QAction*> entries = menu->actions();
+    ASSERT_EQ(entries.size(), 13);
+    struct Row { int id; int type; };
+    const Row rows[] = {{290, 5}, {298, 4}, {297, 2}, {296, 3}, {293, 6}, {289, 1}, {287, 7},
+                        {0, 0},   {288, 8}, {291, 9}, {0, 0},   {294, 10}, {295, 11}};
+    for (int i = 0; i < 13; ++i) {
+        SCOPED_TRACE(i);
+        if (rows[i].id == 0) {
+            EXPECT_TRUE(entries.at(i)->isSeparator());
+            continue;
+        }
+        EXPECT_EQ(entries.at(i), action(rows[i].id));
+        EXPECT_EQ(entries.at(i)->data().toInt(), rows[i].type);
+    }
+    ASSERT_NE(action(290)->actionGroup(), nullptr);
+    EXPECT_TRUE(action(290)->actionGroup()->isExclusive());
+    EXPECT_EQ(action(295)->actionGroup(), action(290)->actionGroup());
+}
+
+TEST_F(FrameMenusTest, PluginMenuCarriesItsActionGroup)
+{
+    QMenu* menu = m_frame->get_plugin_menu();
+    EXPECT_EQ(m_frame->get_plugin_menu(), menu);
+    EXPECT_EQ(menu->title(), "Add Nodes with Plug-In");
+    EXPECT_TRUE(menu->actions().isEmpty());
+    const QVariant group = menu->property("action group");
+    EXPECT_STREQ(group.typeName(), "QActionGroup*");
+    EXPECT_NE(group.value<QActionGroup*>(), nullptr);
+}
+
+TEST_F(FrameMenusTest, OptionsPagesShareOneColourAndOneFontList)
+{
+    RURU_FRAME_WND second(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
+    for (QUI_FRAME_WND* frame : {static_cast<QUI_FRAME_WND*>(m_frame.get()), static_cast<QUI_FRAME_WND*>(&second)}) {
+        EXPECT_EQ(frame->get_options_page_id(), 48);
+        ASSERT_EQ(frame->get_options_pages().size(), 1);
+        const AFCQ_PAGE_INFO* page = frame->get_options_pages().first();
+        EXPECT_EQ(page->get_page_id(), 48);
+        QList<int> ids;
+        for (const AFCQ_PAGE_INFO* child : page->get_children())
+            ids << child->get_page_id();
+        EXPECT_EQ(ids, (QList<int>{49, 50, 51, 52}));
+        EXPECT_EQ(page->get_children().at(1)->get_color_list(), &RURU_FRAME_WND::get_color_list());
+        EXPECT_EQ(page->get_children().at(2)->get_font_list(), &RURU_FRAME_WND::get_font_list());
+    }
+    // Built once, not extended by the second frame.
+    const QList<PRDQ_COLOR>& colors = RURU_FRAME_WND::get_color_list();
+    const QList<PRDQ_FONT>& fonts = RURU_FRAME_WND::get_font_list();
+    ASSERT_EQ(colors.size(), 18);
+    ASSERT_EQ(fonts.size(), 12);
+    EXPECT_EQ(colors.at(0).m_text, "Selection highlight");
+    EXPECT_EQ(colors.at(0).m_id, 284);
+    EXPECT_EQ(colors.at(5).m_text, "Column header text");
+    EXPECT_EQ(colors.at(17).m_id, 301);
+    EXPECT_EQ(fonts.at(1).m_text, "Column headers");
+    EXPECT_EQ(fonts.at(7).m_text, "Master time bar sample number");
+    EXPECT_EQ(fonts.at(11).m_id, 64);
+}
+
+TEST_F(FrameMenusTest, ChildFrameKeepsTheHostMenusAndServesTheMainWindowMenus)
+{
+    RURU_FRAME_WND child(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
+    ASSERT_FALSE(child.is_main_window());
+    RURU_TX_MANAGER* child_manager = child.get_tx_manager();
+    const QUI_MENU_RECORD& child_menus = child.get_menu_record();
+    EXPECT_EQ(child_menus.processing_menu->actions().mid(child_menus.processing_menu->actions().size() - 4),
+              (QList<QAction*>{child_manager->get_action(22), child_manager->get_action(19),
+                               child_manager->get_action(23), child_manager->get_action(21)}));
+    EXPECT_TRUE(child.menuBar()->actions().contains(child_menus.project_menu->menuAction()));
+    EXPECT_TRUE(child_menus.project_menu->get_entry(QUI_PROJECT_ADD_CURRENT_FILE)->isVisible());
+    EXPECT_TRUE(child_menus.window_menu->get_entry(QUI_WINDOW_DETACH)->isEnabled());
+    EXPECT_TRUE(child_menus.window_menu->get_entry(QUI_WINDOW_ATTACH)->isEnabled());
+    // Every Edit entry was shown, Go To and Replace hidden again.
+    EXPECT_TRUE(child_manager->get_action(69)->isVisible());
+    EXPECT_FALSE(child_manager->get_action(205)->isVisible());
+    EXPECT_FALSE(child_manager->get_action(410)->isVisible());
+
+    // Opening the main window's Edit menu runs the child's enabler too: its Copy hides.
+    emit menus().edit_menu->aboutToShow();
+    EXPECT_FALSE(child_manager->get_action(69)->isVisible());
+}
+
+struct CategoryCase {
+    bool standalone;
+    const char* first;
+    bool utility_windows;
+};
+
+TEST_F(FrameMenusTest, ToolbarCategoriesByFrameKind)
+{
+    RURU_FRAME_WND child(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
+    const CategoryCase cases[] = {{true, "AFCQ_OPEN_ACTION", true}, {false, "AFCQ_NEW_ACTION", false}};
+    for (const CategoryCase& c : cases) {
+        SCOPED_TRACE(c.first);
+        RURU_FRAME_WND* frame = c.standalone ? m_frame.get() : &child;
+        const QMap<QString, QStringList> categories = frame->get_toolbar_categories();
+        EXPECT_EQ(categories.value("File"),
+                  QStringList{c.first} + m_frame->get_toolbar_category("File_short"));
+        EXPECT_EQ(categories.contains("Utility Windows"), c.utility_windows);
+        EXPECT_FALSE(categories.contains("Attached/Detached"));  // no MDI main window here
+        EXPECT_EQ(categories.value("Edit"),
+                  (QStringList{"AFCQ_UNDO_ACTION", "AFCQ_REDO_ACTION", "AFCQ_DELETE_ACTION",
+                               "AFCQ_FIND_ACTION", "AFCQ_FIND_NEXT_ACTION"}));
+    }
+    EXPECT_EQ(m_frame->get_predefined_toolbar_buttons("Applications"), QStringList{"AFCQ_BRIMLOW_HELP_ACTION"});
+    EXPECT_EQ(m_frame->get_predefined_toolbar_buttons("Processing"),
+              m_frame->QUI_FRAME_WND::get_predefined_toolbar_buttons("Processing"));
+}
+
+TEST(FrameWindowKeysTest, DetachingGivesTheStandardKeysAndAttachingTakesThemBack)
+{
+    host_test::reset();
+    // A host main window with an MDI area, so that editor frames open inside it.
+    QUI_FRAME_WND host(qui_get_host_frame_info(), QUI_FW_NORMAL);
+    host.create_mdi_area();
+    {
+        RURU_FRAME_WND editor(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
+        ASSERT_TRUE(editor.is_attached());
+        EXPECT_TRUE(editor.get_toolbar_categories().contains("Attached/Detached"));
+        const QList<QAction*>& edit = editor.get_edit_actions();
+        QAction* undo = edit.at(0);
+        QAction* find_next = edit.at(8);
+        QAction* save = editor.get_named_action("AFCQ_SAVE_ACTION");
+        EXPECT_TRUE(undo->shortcut().isEmpty());
+
+        editor.detach_window();
+        EXPECT_FALSE(editor.is_attached());
+        EXPECT_EQ(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+        EXPECT_EQ(find_next->shortcut(), afcq_get_custom_shortcut(168));
+        EXPECT_EQ(save->shortcut(), QKeySequence(QKeySequence::Save));
+
+        editor.attach_window();
+        EXPECT_TRUE(editor.is_attached());
+        for (QAction* a : {undo, find_next, save})
+            EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& f : host_test::failures())
+        ADD_FAILURE() << f;
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#pragma once
+// An editor frame that is not the host's main window (so node insertion runs its clock and
+// tappability checks) with a new setup, a spy on its update hints, and helpers to load small
+// designs and to read node lists back as text.
+
+#include "host_fixture.h"
+#include "hdb_design.h"
+#include "ruru_frame_wnd.h"
+#include "ruru_layout_widget.h"
+#include "ruru_tx_manager.h"
+
+#include <QSignalSpy>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class NodesFixture : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        // The first frame is the host's main window; the editor under test is the second.
+        m_main.reset(new RURU_FRAME_WND(qui_get_lmx_frame_info(), QUI_FW_NORMAL));
+        m_frame.reset(new RURU_FRAME_WND(qui_get_lmx_frame_info(), QUI_FW_NORMAL));
+        ASSERT_FALSE(m_frame->is_main_window());
+        ASSERT_TRUE(manager()->new_document(nullptr));
+        m_spy.reset(new QSignalSpy(manager(), &RURU_TX_MANAGER::updated));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(host_test::hdb_outstanding(""), 0);
+        m_spy.reset();
+        m_frame.reset();
+        m_main.reset();
+        host_test::unload_design();
+        HostFixture::TearDown();
+    }
+
+    RURU_TX_MANAGER* manager() const { return m_frame->get_tx_manager(); }
+    SDR_TX_TRIGGER* trigger() const { return manager()->get_trigger_nodes(-1); }
+    SDR_TX_SIGNAL_SET* signals_list() const { return manager()->get_signal_nodes(-1); }
+
+    // A design text of the given body lines under a fixed header.
+    static std::string design(const std::string& body, const std::string& project_options = "")
+    {
+        return "brimlow-design 1\n"
+               "project demo revision=rev1 family=Alpha" + project_options + "\n"
+               "top top src=rtl/top.v:1\n" + body;
+    }
+    void load(const std::string& body, const std::string& project_options = "")
+    {
+        ASSERT_TRUE(host_test::load_design(design(body, project_options))) << host_test::design_error();
+    }
+
+    // A list as text: "g{a b} c" for a group g of a and b followed by a standalone c.
+    static std::string rows(const SDR_TX_SIGNAL_NODES* nodes)
+    {
+        std::string text;
+        for (int i = 0; i < nodes->get_node_count(); ++i) {
+            const SDR_DATA_NODE_DISPLAY_TYPE kind = nodes->get_node_display_type(i);
+            if (!text.empty() && text.back() != '{')
+                text += ' ';
+            text += nodes->get_node_name(i);
+            if (kind == SDR_NODE_GROUP_EXPANDED || kind == SDR_NODE_GROUP_COLLAPSED)
+                text += '{';
+            else if (kind == SDR_NODE_LAST_GROUP_MEMBER)
+                text += '}';
+        }
+        return text;
+    }
+
+    // Appends standalone nodes to the trigger's list (and so the data list) without checks.
+    void add_nodes(std::initializer_list<const char*> names, SDR_DATA_WIRE_TAP_MODE tap = SDR_TAP_PRE_SYNTHESIS)
+    {
+        for (const char* name : names)
+            ASSERT_GE(trigger()->insert(name, SDR_STYPE_REGISTER, tap, false), 0) << name;
+    }
+
+    // One undo step of the current instance, as the view makes it around an edit.
+    void begin_edit() { manager()->begin_action(-1); }
+    void end_edit() { manager()->end_action(RURU_CHECK, -1); }
+
+    // The hints sent since the last call, in order.
+    std::vector<unsigned> take_hints()
+    {
+        std::vector<unsigned> hints;
+        for (const QList<QVariant>& args : *m_spy)
+            hints.push_back(unsigned(args.at(1).toInt()));
+        m_spy->clear();
+        return hints;
+    }
+
+    // Messages recorded since the last reset, of one help id.
+    static std::vector<host_test::MESSAGE_RECORD> messages_of(const std::string& id)
+    {
+        std::vector<host_test::MESSAGE_RECORD> found;
+        for (const auto& m : host_test::messages()) {
+            if (m.id == id)
+                found.push_back(m);
+        }
+        return found;
+    }
+
+    std::unique_ptr<RURU_FRAME_WND> m_main;
+    std::unique_ptr<RURU_FRAME_WND> m_frame;
+    std::unique_ptr<QSignalSpy> m_spy;
+};
