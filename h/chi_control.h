@@ -77,6 +77,9 @@ public:
     // Fills the log from the device's last capture of the log's instance; false when the
     // device holds none or the chain is not available.
     static bool offload(SDR_DATA_LOG* log);
+    // Whether a started acquisition holds the receiver, so that it will hear from the host
+    // (at least its final status); false once that final status was made.
+    static bool is_receiver_active(const CHI_CONTROL_ELA_INT* receiver);
 };
 
 // A scan of the JTAG chain for one hardware and device.

@@ -161,6 +161,10 @@ public:
 };
 // reset() stops every acquisition without a report and restores the chain and an empty device.
 ACQ_SIMULATOR& acq();
+// The RAM usage model (h/ice_ram_usage.h): the blocks of a type (0 small, 1 medium, 2 large)
+// that the design uses and the device's total (0x7FFFFFFF: none), in place of the family's,
+// until reset().
+void set_ram_blocks(int type, int used, int total);
 
 // Used by the host itself.
 void contract_warning(const std::string& text);

@@ -469,6 +469,16 @@ bool CHI_CONTROL::offload(SDR_DATA_LOG* log)
     return true;
 }
 
+bool CHI_CONTROL::is_receiver_active(const CHI_CONTROL_ELA_INT* receiver)
+{
+    if (receiver == nullptr)
+        return false;
+    for (const auto& run : runs().runs)
+        if (run->receiver == receiver)
+            return true;
+    return false;
+}
+
 CHI_CONTROL_NODES_SCAN::CHI_CONTROL_NODES_SCAN(const char* hardware, const char* device_name)
     : m_hardware(hardware != nullptr ? hardware : ""), m_device(device_name != nullptr ? device_name : "")
 {

@@ -1,83 +1,496 @@
 #include "ruru_config_widget.h"
 
-#include "ruru_assert.h"
+#include "afcq_action.h"
 #include "ruru_frame_wnd.h"
+#include "ruru_layout_widget.h"
+#include "ruru_tx_manager.h"
+#include "ruru_util.h"
+#include "ruru_view.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-const char* const SOURCE = "rid/evur/ruru_config_widget";
+
+constexpr int ACTION_CONFIG_PANE = 596;
+constexpr int ICON_CLOSE_PANE = 29;
+constexpr int ICON_TRIGGER_IN_TARGET = 149;
+
+const QString POWERUP_STYLE = QStringLiteral("background-color: rgb(153, 204, 255);");
+
+struct ITEM {
+    const char* text;
+    int icon;  // host theme icon, 0 for none
+};
+
+void add_items(QComboBox* combo, std::initializer_list<ITEM> items)
+{
+    for (const ITEM& item : items) {
+        if (item.icon != 0)
+            combo->addItem(afcq_get_icon(item.icon), QString::fromLatin1(item.text));
+        else
+            combo->addItem(QString::fromLatin1(item.text));
+    }
+}
+
+QPushButton* make_browse_button(QWidget* parent)
+{
+    auto* button = new QPushButton(QStringLiteral("..."), parent);
+    button->adjustSize();
+    button->setFixedWidth(button->sizeHint().width());
+    return button;
+}
+
+// A line edit and its "..." button side by side without spacing.
+QHBoxLayout* make_browse_row(QLineEdit* edit, QPushButton* button)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(edit);
+    row->addWidget(button);
+    return row;
+}
+
+void select_text(QComboBox* combo, const QString& text)
+{
+    ruru_set_current_index(combo, text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
 }  // namespace
 
-RURU_SEGMENT_COMBO_BOX::RURU_SEGMENT_COMBO_BOX(QWidget* parent) : QComboBox(parent) {}
-
-RURU_SEGMENT_COMBO_BOX::~RURU_SEGMENT_COMBO_BOX() = default;
-
-void RURU_SEGMENT_COMBO_BOX::sample_depth_changed(int index)
-{
-    clear();
-    if (index <= 0) {
-        addItem(QStringLiteral("0 segments"));
-        setEnabled(false);
-        return;
-    }
-    if (index > 12)
-        RURU_REPORT("index <= 12", SOURCE);
-    // Enabling again is the form's, when it refreshes its controls.
-    const long long depth = 32LL << index;
-    for (long long n = 2; n <= depth; n *= 2) {
-        const long long s = depth / n;
-        const bool n_k = n >= 1024;
-        const bool s_k = s >= 1024;
-        const QString format = n_k ? (s_k ? QStringLiteral("%1 K  %2 K sample segments")
-                                          : QStringLiteral("%1 K  %2 sample segments"))
-                                   : (s_k ? QStringLiteral("%1  %2 K sample segments")
-                                          : QStringLiteral("%1  %2 sample segments"));
-        addItem(format.arg(n_k ? n / 1024 : n).arg(s_k ? s / 1024 : s));
-    }
-}
-
-RURU_SAMPLE_DEPTH_COMBO_BOX::RURU_SAMPLE_DEPTH_COMBO_BOX(QWidget* parent) : QComboBox(parent) {}
-
-RURU_SAMPLE_DEPTH_COMBO_BOX::~RURU_SAMPLE_DEPTH_COMBO_BOX() = default;
-
-void RURU_SAMPLE_DEPTH_COMBO_BOX::current_index_changed(int index)
-{
-    emit sample_depth_selected(index >= 1);
-    if (index == 0)
-        emit zero_sample_depth_selected(false);
-}
-
-RURU_STORAGE_COMBO_BOX::RURU_STORAGE_COMBO_BOX(QWidget* parent) : QComboBox(parent) {}
-
-RURU_STORAGE_COMBO_BOX::~RURU_STORAGE_COMBO_BOX() = default;
-
-void RURU_STORAGE_COMBO_BOX::current_index_changed(QString text)
-{
-    emit input_port_selected(text == QLatin1String("Input port"));
-    emit storage_qualifier_selected(text != QLatin1String("Continuous"));
-}
-
-RURU_LINE_EDIT::RURU_LINE_EDIT(QWidget* parent) : QLineEdit(parent) {}
-
-RURU_LINE_EDIT::~RURU_LINE_EDIT() = default;
-
-void RURU_LINE_EDIT::on_editing_finished()
-{
-    emit editing_finished(text());
-}
-
 RURU_CONFIG_WIDGET::RURU_CONFIG_WIDGET(QWidget* parent, int instance, RURU_FRAME_WND* frame)
-    : QFrame(parent), m_instance(instance), m_frame_wnd(frame)
+    : QFrame(parent), m_instance(instance), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->addWidget(new QLabel(QStringLiteral("Signal Configuration:"), this));
-    layout->addStretch(1);
-    connect(frame->get_pane_action(596), &QAction::toggled, this, &QWidget::setVisible);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+
+    QAction* pane_action = frame->get_pane_action(ACTION_CONFIG_PANE);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(7, 0, 0, 0);
+    header->addWidget(new QLabel(QStringLiteral("Signal Configuration:"), this));
+    header->addStretch(1);
+    auto* close_button = new QToolButton(this);
+    close_button->setAutoRaise(true);
+    close_button->setIcon(afcq_get_icon(ICON_CLOSE_PANE));
+    connect(close_button, &QToolButton::pressed, this, [this, pane_action] {
+        hide();
+        pane_action->toggle();
+    });
+    header->addWidget(close_button);
+    box->addLayout(header);
+
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setLineWidth(0);
+    line->setMidLineWidth(1);
+    line->setMaximumHeight(1);
+    box->addWidget(line);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(get_controls_widget());
+    box->addWidget(scroll, 1);
+
+    connect(pane_action, &QAction::toggled, this, &QWidget::setVisible);
+    connect(m_tx_manager, &RURU_TX_MANAGER::updated, this, &RURU_CONFIG_WIDGET::on_update,
+            Qt::QueuedConnection);
+    on_update(nullptr, 0x20000004);
 }
 
 RURU_CONFIG_WIDGET::~RURU_CONFIG_WIDGET() = default;
+
+QWidget* RURU_CONFIG_WIDGET::get_controls_widget()
+{
+    auto* controls = new QWidget;
+    RURU_TX_MANAGER* m = m_tx_manager;
+    using M = RURU_TX_MANAGER;
+
+    // 1, 2: clock.
+    m_clock_edit = new RURU_LINE_EDIT(controls);
+    connect(m_clock_edit, &RURU_LINE_EDIT::editing_finished, m, qOverload<const QString&>(&M::set_clock));
+    m_clock_button = make_browse_button(controls);
+    connect(m_clock_button, &QPushButton::clicked, m, &M::browse_clock);
+
+    // 3, 4: sample depth and RAM type.
+    m_sample_depth_combo = new RURU_SAMPLE_DEPTH_COMBO_BOX(controls);
+    m_sample_depth_combo->addItems({"0", "64", "128", "256", "512", "1 K", "2 K", "4 K", "8 K", "16 K",
+                                    "32 K", "64 K", "128 K"});
+    m_sample_depth_combo->setCurrentIndex(0);
+    connect(m_sample_depth_combo, &QComboBox::currentTextChanged, m, &M::set_sample_depth);
+    m_ram_type_combo = new QComboBox(controls);
+    m_ram_type_combo->addItems({"Auto", "Pebble/Silt", "Brook/Creek", "Lake/Bay"});
+    connect(m_ram_type_combo, &QComboBox::currentTextChanged, m, &M::set_ram_type);
+
+    // 5, 6: segmented acquisition.
+    m_segmented_check = new QCheckBox(QStringLiteral("Segmented:"), controls);
+    connect(m_segmented_check, &QCheckBox::clicked, m, &M::set_segmented_acquisition_mode);
+    m_segment_combo = new RURU_SEGMENT_COMBO_BOX(controls);
+    m_segment_combo->sample_depth_changed(0);
+    connect(m_segment_combo, &QComboBox::currentTextChanged, m, &M::set_number_of_segments);
+
+    // 7 to 11: storage qualifier.
+    m_storage_type_combo = new RURU_STORAGE_COMBO_BOX(controls);
+    add_items(m_storage_type_combo, {{"Continuous", 457}, {"Input port", 148}, {"Transitional", 458},
+                                     {"Conditional", 465}, {"Start/Stop", 466}, {"State-based", 170}});
+    connect(m_storage_type_combo, &QComboBox::currentTextChanged, m, &M::set_storage_qualifier_type);
+    m_input_port_edit = new RURU_LINE_EDIT(controls);
+    connect(m_input_port_edit, &RURU_LINE_EDIT::editing_finished, m,
+            qOverload<const QString&>(&M::set_storage_qualifier_input_port));
+    m_input_port_button = make_browse_button(controls);
+    connect(m_input_port_button, &QPushButton::clicked, m, &M::browse_storage_qualifier_input_port);
+    m_record_discontinuities_check = new QCheckBox(QStringLiteral("Record data discontinuities"), controls);
+    connect(m_record_discontinuities_check, &QCheckBox::clicked, m, &M::enable_data_discontinuities);
+    m_disable_storage_qualifier_check = new QCheckBox(QStringLiteral("Disable storage qualifier"), controls);
+    connect(m_disable_storage_qualifier_check, &QCheckBox::clicked, m, &M::disable_storage_qualifier);
+
+    // 12 to 14: flow control, position, number of conditions.
+    m_flow_control_combo = new QComboBox(controls);
+    m_flow_control_combo->addItems({"Sequential", "State-based"});
+    connect(m_flow_control_combo, &QComboBox::currentTextChanged, m, &M::set_trigger_flow_control);
+    m_trigger_position_combo = new QComboBox(controls);
+    add_items(m_trigger_position_combo, {{"Pre trigger position", 468}, {"Center trigger position", 465},
+                                         {"Post trigger position", 467}});
+    connect(m_trigger_position_combo, &QComboBox::currentTextChanged, m, &M::set_trigger_position);
+    m_trigger_level_combo = new QComboBox(controls);
+    for (int level = 1; level <= 10; ++level)
+        m_trigger_level_combo->addItem(QString::number(level));
+    connect(m_trigger_level_combo, &QComboBox::currentTextChanged, m, &M::set_trigger_level);
+
+    // 15 to 18: trigger in.
+    m_trigger_in_group = new QGroupBox(QStringLiteral("Trigger in"), controls);
+    m_trigger_in_group->setCheckable(true);
+    m_trigger_in_group->setChecked(false);
+    connect(m_trigger_in_group, &QGroupBox::clicked, m, &M::enable_trigger_in);
+    m_trigger_in_edit = new RURU_LINE_EDIT(m_trigger_in_group);
+    connect(m_trigger_in_edit, &RURU_LINE_EDIT::editing_finished, m, &M::set_trigger_in_pin);
+    m_trigger_in_button = make_browse_button(m_trigger_in_group);
+    connect(m_trigger_in_button, &QPushButton::clicked, m, &M::browse_trigger_in);
+    m_trigger_in_combo = new QComboBox(m_trigger_in_group);
+    add_items(m_trigger_in_combo, {{"Don't Care", 457}, {"Low", 461}, {"Falling Edge", 459},
+                                   {"Rising Edge", 462}, {"High", 460}, {"Either Edge", 458}});
+    connect(m_trigger_in_combo, &QComboBox::currentTextChanged, m, &M::set_trigger_in);
+
+    // 19 to 22: trigger out. A typed target is committed when editing finishes, not per
+    // keystroke, and never inserted as an item of its own.
+    m_trigger_out_group = new QGroupBox(QStringLiteral("Trigger out"), controls);
+    m_trigger_out_group->setCheckable(true);
+    m_trigger_out_group->setChecked(false);
+    connect(m_trigger_out_group, &QGroupBox::clicked, m, &M::enable_trigger_out);
+    m_trigger_out_combo = new QComboBox(m_trigger_out_group);
+    m_trigger_out_combo->setEditable(true);
+    m_trigger_out_combo->setInsertPolicy(QComboBox::NoInsert);
+    connect(m_trigger_out_combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &RURU_CONFIG_WIDGET::on_trigger_out_target_chosen);
+    connect(m_trigger_out_combo->lineEdit(), &QLineEdit::editingFinished, this,
+            &RURU_CONFIG_WIDGET::on_trigger_out_target_edited);
+    m_trigger_out_level_combo = new QComboBox(m_trigger_out_group);
+    add_items(m_trigger_out_level_combo, {{"Active High", 463}, {"Active Low", 464}});
+    connect(m_trigger_out_level_combo, &QComboBox::currentTextChanged, m, &M::set_trigger_out);
+    m_latency_edit = new QLineEdit(m_trigger_out_group);
+    m_latency_edit->setReadOnly(true);
+    m_latency_edit->setPalette(RURU_GREY_BASE_PALETTE);
+
+    // Between the form's own controls.
+    connect(m_sample_depth_combo, &RURU_SAMPLE_DEPTH_COMBO_BOX::zero_sample_depth_selected, m_segmented_check,
+            &QCheckBox::setChecked);
+    connect(m_segmented_check, &QCheckBox::toggled, m_segment_combo, &QWidget::setEnabled);
+    connect(m_segmented_check, &QCheckBox::toggled, m_storage_type_combo, &QWidget::setDisabled);
+    connect(m_storage_type_combo, &RURU_STORAGE_COMBO_BOX::input_port_selected, m_input_port_edit,
+            &QWidget::setEnabled);
+    connect(m_storage_type_combo, &RURU_STORAGE_COMBO_BOX::input_port_selected, m_input_port_button,
+            &QWidget::setEnabled);
+    connect(m_storage_type_combo, &RURU_STORAGE_COMBO_BOX::storage_qualifier_selected,
+            m_record_discontinuities_check, &QWidget::setEnabled);
+    connect(m_storage_type_combo, &RURU_STORAGE_COMBO_BOX::storage_qualifier_selected,
+            m_disable_storage_qualifier_check, &QWidget::setEnabled);
+    // The segment choices follow the depth once the manager has it, as no edit of their own.
+    connect(m_sample_depth_combo, &QComboBox::currentTextChanged, this, &RURU_CONFIG_WIDGET::on_sample_depth_changed);
+    connect(m_sample_depth_combo, &RURU_SAMPLE_DEPTH_COMBO_BOX::sample_depth_selected, m_ram_type_combo,
+            &QWidget::setEnabled);
+    connect(m_sample_depth_combo, &RURU_SAMPLE_DEPTH_COMBO_BOX::sample_depth_selected, m_segmented_check,
+            &QWidget::setEnabled);
+    connect(m_sample_depth_combo, &RURU_SAMPLE_DEPTH_COMBO_BOX::sample_depth_selected, m_storage_type_combo,
+            &QWidget::setEnabled);
+    connect(m_sample_depth_combo, &RURU_SAMPLE_DEPTH_COMBO_BOX::sample_depth_selected, m_trigger_position_combo,
+            &QWidget::setEnabled);
+    connect(m_segmented_check, &QCheckBox::toggled, this, &RURU_CONFIG_WIDGET::on_segmented_toggled);
+
+    // Layout.
+    auto* box = new QVBoxLayout(controls);
+    auto* clock_row = new QHBoxLayout;
+    clock_row->setSpacing(6);
+    clock_row->addWidget(new QLabel(QStringLiteral("Clock:"), controls));
+    clock_row->addLayout(make_browse_row(m_clock_edit, m_clock_button));
+    box->addLayout(clock_row);
+
+    auto* data_group = new QGroupBox(QStringLiteral("Data"), controls);
+    auto* data_box = new QVBoxLayout(data_group);
+    auto* depth_row = new QHBoxLayout;
+    depth_row->addWidget(new QLabel(QStringLiteral("Sample depth:"), data_group));
+    depth_row->addWidget(m_sample_depth_combo, 1);
+    depth_row->addWidget(new QLabel(QStringLiteral("RAM type:"), data_group));
+    depth_row->addWidget(m_ram_type_combo, 1);
+    data_box->addLayout(depth_row);
+    auto* segment_row = new QHBoxLayout;
+    segment_row->addWidget(m_segmented_check);
+    segment_row->addWidget(m_segment_combo, 1);
+    data_box->addLayout(segment_row);
+    auto* storage_group = new QGroupBox(QStringLiteral("Storage qualifier:"), data_group);
+    auto* storage_grid = new QGridLayout(storage_group);
+    storage_grid->addWidget(new QLabel(QStringLiteral("Type:"), storage_group), 0, 0);
+    storage_grid->addWidget(m_storage_type_combo, 0, 1);
+    storage_grid->addWidget(new QLabel(QStringLiteral("Input port:"), storage_group), 1, 0);
+    storage_grid->addLayout(make_browse_row(m_input_port_edit, m_input_port_button), 1, 1);
+    storage_grid->addWidget(m_record_discontinuities_check, 2, 0, 1, 2);
+    storage_grid->addWidget(m_disable_storage_qualifier_check, 3, 0, 1, 2);
+    storage_grid->setColumnStretch(1, 1);
+    data_box->addWidget(storage_group);
+    box->addWidget(data_group);
+
+    auto* trigger_group = new QGroupBox(QStringLiteral("Trigger"), controls);
+    auto* trigger_grid = new QGridLayout(trigger_group);
+    trigger_grid->addWidget(new QLabel(QStringLiteral("Trigger flow control:"), trigger_group), 0, 0);
+    trigger_grid->addWidget(m_flow_control_combo, 0, 1);
+    trigger_grid->addWidget(new QLabel(QStringLiteral("Trigger position:"), trigger_group), 1, 0);
+    trigger_grid->addWidget(m_trigger_position_combo, 1, 1);
+    trigger_grid->addWidget(new QLabel(QStringLiteral("Trigger conditions:"), trigger_group), 2, 0);
+    trigger_grid->addWidget(m_trigger_level_combo, 2, 1);
+    m_trigger_in_group->setParent(trigger_group);
+    auto* in_grid = new QGridLayout(m_trigger_in_group);
+    in_grid->addWidget(new QLabel(QStringLiteral("Source:"), m_trigger_in_group), 0, 0);
+    in_grid->addLayout(make_browse_row(m_trigger_in_edit, m_trigger_in_button), 0, 1);
+    in_grid->addWidget(new QLabel(QStringLiteral("Pattern:"), m_trigger_in_group), 1, 0);
+    in_grid->addWidget(m_trigger_in_combo, 1, 1);
+    in_grid->setColumnStretch(1, 1);
+    trigger_grid->addWidget(m_trigger_in_group, 3, 0, 1, 2);
+    m_trigger_out_group->setParent(trigger_group);
+    auto* out_grid = new QGridLayout(m_trigger_out_group);
+    out_grid->addWidget(new QLabel(QStringLiteral("Target:"), m_trigger_out_group), 0, 0);
+    out_grid->addWidget(m_trigger_out_combo, 0, 1, 1, 3);
+    out_grid->addWidget(new QLabel(QStringLiteral("Level:"), m_trigger_out_group), 1, 0);
+    out_grid->addWidget(m_trigger_out_level_combo, 1, 1, 1, 3);
+    out_grid->addWidget(new QLabel(QStringLiteral("Latency delay:"), m_trigger_out_group), 2, 0, 1, 2);
+    out_grid->addWidget(m_latency_edit, 2, 2, 1, 2);
+    out_grid->setColumnStretch(2, 1);
+    trigger_grid->addWidget(m_trigger_out_group, 4, 0, 1, 2);
+    trigger_grid->setColumnStretch(1, 1);
+    box->addWidget(trigger_group);
+    box->addStretch(1);
+    return controls;
+}
+
+void RURU_CONFIG_WIDGET::set_control_enabled(QWidget* control, bool enable)
+{
+    // A group box's children keep their own states: only its title check box follows.
+    if (qobject_cast<QGroupBox*>(control) != nullptr)
+        control->setAttribute(Qt::WA_Disabled, !enable);
+    else
+        control->setEnabled(enable);
+    control->update();
+}
+
+void RURU_CONFIG_WIDGET::enable_lockable_control(QWidget* control, bool is_lockable)
+{
+    bool enable;
+    if (is_lockable)
+        enable = m_tx_manager->get_lock_mode(true) == RURU_LOCK_MODE_ALLOW_ALL;
+    else
+        enable = !m_tx_manager->is_powerup_trigger(-1) || m_tx_manager->get_lock_mode(false) == RURU_LOCK_MODE_ALLOW_ALL;
+    set_control_enabled(control, enable);
+}
+
+void RURU_CONFIG_WIDGET::enable_dependent_controls()
+{
+    const bool has_depth = m_sample_depth_combo->currentIndex() > 0;
+    const bool segmented = m_segmented_check->isChecked();
+    const bool qualifier = has_depth && !segmented;
+    const QString type = m_storage_type_combo->currentText();
+    RURU_LAYOUT_WIDGET* layout = m_frame_wnd->get_layout_widget();
+    const bool hide_ram_type = layout != nullptr && layout->get_view() != nullptr && layout->get_view()->hide_ram_type();
+
+    const auto apply = [this](QWidget* control, bool applies, bool is_lockable) {
+        if (applies)
+            enable_lockable_control(control, is_lockable);
+        else
+            set_control_enabled(control, false);
+    };
+    apply(m_ram_type_combo, has_depth && !hide_ram_type, true);
+    apply(m_segmented_check, has_depth, true);
+    apply(m_trigger_position_combo, has_depth, false);
+    apply(m_segment_combo, has_depth && segmented, true);
+    apply(m_storage_type_combo, qualifier, true);
+    apply(m_input_port_edit, qualifier && type == QLatin1String("Input port"), true);
+    apply(m_input_port_button, qualifier && type == QLatin1String("Input port"), true);
+    apply(m_record_discontinuities_check, qualifier && type != QLatin1String("Continuous"), true);
+    apply(m_disable_storage_qualifier_check, qualifier && type != QLatin1String("Continuous"), false);
+}
+
+void RURU_CONFIG_WIDGET::on_sample_depth_changed()
+{
+    {
+        // Rebuilding the choices changes the current item twice: no edit may follow.
+        RURU_BLOCK block;
+        m_segment_combo->sample_depth_changed(m_sample_depth_combo->currentIndex());
+        QString segments;
+        if (m_tx_manager->get_number_of_segments(&segments, m_instance))
+            ruru_set_current_index(m_segment_combo, segments, Qt::MatchStartsWith | Qt::MatchCaseSensitive);
+    }
+    enable_dependent_controls();
+}
+
+void RURU_CONFIG_WIDGET::on_segmented_toggled()
+{
+    enable_dependent_controls();
+}
+
+void RURU_CONFIG_WIDGET::on_trigger_out_target_chosen(int index)
+{
+    if (index >= 0)
+        m_tx_manager->set_trigger_out_node(m_trigger_out_combo->itemText(index));
+}
+
+void RURU_CONFIG_WIDGET::on_trigger_out_target_edited()
+{
+    m_tx_manager->set_trigger_out_pin(m_trigger_out_combo->currentText());
+}
+
+void RURU_CONFIG_WIDGET::on_update(QObject*, int hint)
+{
+    if ((hint & 0x4) == 0 || (hint & 0x20000000) == 0)
+        return;
+    RURU_TX_MANAGER* m = m_tx_manager;
+    const int i = m_instance;
+
+    const QString style = m->is_powerup_trigger(-1) ? POWERUP_STYLE : QString();
+    for (QWidget* w : {static_cast<QWidget*>(m_disable_storage_qualifier_check),
+                       static_cast<QWidget*>(m_trigger_position_combo), static_cast<QWidget*>(m_trigger_in_combo),
+                       static_cast<QWidget*>(m_trigger_out_level_combo)})
+        w->setStyleSheet(style);
+
+    RURU_BLOCK block;
+    QString text;
+    if (m->get_clock(&text, i)) {
+        enable_lockable_control(m_clock_edit, true);
+        enable_lockable_control(m_clock_button, true);
+        m_clock_edit->setText(text);
+    }
+    if (m->get_sample_depth(&text, i)) {
+        enable_lockable_control(m_sample_depth_combo, true);
+        select_text(m_sample_depth_combo, text);
+    }
+
+    // RAM types: the device's choice; the depth no longer drives the combo while it is hidden.
+    disconnect(m_sample_depth_combo, &RURU_SAMPLE_DEPTH_COMBO_BOX::sample_depth_selected, m_ram_type_combo,
+               &QWidget::setEnabled);
+    RURU_LAYOUT_WIDGET* layout = m_frame_wnd->get_layout_widget();
+    RURU_VIEW* view = layout != nullptr ? layout->get_view() : nullptr;
+    if (view != nullptr && view->hide_ram_type()) {
+        m_ram_type_combo->setEnabled(false);
+        select_text(m_ram_type_combo, QStringLiteral("Auto"));
+    } else {
+        m_ram_type_combo->clear();
+        // A device without the medium blocks is not offered them.
+        if (view != nullptr && view->hide_brook_creek_ram_type())
+            m_ram_type_combo->addItems({"Auto", "Pebble/Silt", "Lake/Bay"});
+        else
+            m_ram_type_combo->addItems({"Auto", "Pebble/Silt", "Brook/Creek", "Lake/Bay"});
+        if (m->get_ram_type(&text, i))
+            select_text(m_ram_type_combo, text);
+        connect(m_sample_depth_combo, &RURU_SAMPLE_DEPTH_COMBO_BOX::sample_depth_selected, m_ram_type_combo,
+                &QWidget::setEnabled, Qt::UniqueConnection);
+    }
+
+    m_segmented_check->setChecked(m->is_segmented_acquisition_enabled(i));
+    if (m->get_storage_qualifier_type(&text, i))
+        select_text(m_storage_type_combo, text);
+    bool post_fitting = false;
+    if (m->get_storage_qualifier_input_port(&text, &post_fitting, i))
+        m_input_port_edit->setText(text);
+    m_record_discontinuities_check->setChecked(m->is_record_data_discontinuities_enabled(i));
+    m_disable_storage_qualifier_check->setChecked(m->is_disable_storage_qualifier_enabled(i));
+    if (m_sample_depth_combo->currentIndex() != 0 && m_segmented_check->isChecked()
+        && m->get_number_of_segments(&text, i))
+        ruru_set_current_index(m_segment_combo, text, Qt::MatchStartsWith | Qt::MatchCaseSensitive);
+    // Every control the depth, segmentation or qualifier type rules on, from the values now
+    // shown (a depth of 0 shown again, or a form just built, sent no change of its own).
+    enable_dependent_controls();
+
+    if (m->get_trigger_flow_control(&text, i)) {
+        enable_lockable_control(m_flow_control_combo, true);
+        select_text(m_flow_control_combo, text);
+    }
+    if (m->get_trigger_position(&text, i))
+        select_text(m_trigger_position_combo, text);
+    if (m->get_trigger_level(&text, i)) {
+        enable_lockable_control(m_trigger_level_combo, true);
+        select_text(m_trigger_level_combo, text);
+    }
+
+    if (m->is_trigger_in_enabled(i)) {
+        set_control_enabled(m_trigger_in_group, true);
+        m_trigger_in_group->setChecked(true);
+        enable_lockable_control(m_trigger_in_combo, false);
+        enable_lockable_control(m_trigger_in_edit, true);
+        enable_lockable_control(m_trigger_in_button, true);
+    } else {
+        m_trigger_in_group->setChecked(false);
+    }
+    enable_lockable_control(m_trigger_in_group, true);
+    if (m->get_trigger_in_source(&text, i))
+        m_trigger_in_edit->setText(text);
+    if (m->get_trigger_in(&text, i))
+        select_text(m_trigger_in_combo, text);
+
+    if (m->is_trigger_out_enabled(i)) {
+        set_control_enabled(m_trigger_out_group, true);
+        m_trigger_out_group->setChecked(true);
+        enable_lockable_control(m_trigger_out_level_combo, false);
+        enable_lockable_control(m_trigger_out_combo, true);
+        enable_lockable_control(m_trigger_out_combo->lineEdit(), true);
+    } else {
+        m_trigger_out_group->setChecked(false);
+    }
+    enable_lockable_control(m_trigger_out_group, true);
+
+    // Trigger-out targets: the trigger in of every other instance.
+    m_trigger_out_combo->clear();
+    const QString own_name = QString::fromLocal8Bit(m->get_instance_name_at(i, nullptr));
+    const int count = m->get_num_instances();
+    for (int other = 0; other < count; ++other) {
+        if (m->is_powerup_trigger(other))
+            continue;
+        const QString name = QString::fromLocal8Bit(m->get_instance_name_at(other, nullptr));
+        if (name != own_name)
+            m_trigger_out_combo->addItem(afcq_get_icon(ICON_TRIGGER_IN_TARGET), name + QStringLiteral("|trigger_in"));
+    }
+    if (m->get_trigger_out_source(&text, i) && !text.isEmpty()) {
+        int index = m_trigger_out_combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index < 0) {
+            m_trigger_out_combo->addItem(text);
+            index = m_trigger_out_combo->count() - 1;
+        }
+        m_trigger_out_combo->setCurrentIndex(index);
+    } else {
+        m_trigger_out_combo->setCurrentIndex(-1);
+    }
+
+    if (m->get_trigger_out(&text, i))
+        select_text(m_trigger_out_level_combo, text);
+    if (m->get_trigger_out_latency_delay(&text, i))
+        m_latency_edit->setText(text);
+}

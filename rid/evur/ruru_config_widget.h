@@ -1,66 +1,23 @@
 #pragma once
-// The signal configuration form of an instance, and the small widget classes it uses. The
-// form's least form is the titled pane; its settings grow here.
+// The signal configuration form of an instance: clock, sample depth and RAM type, segmented
+// acquisition, storage qualifier, trigger flow control, position and condition count, trigger
+// in and trigger out. Every control drives a setter slot of the frame's editor manager; the
+// form refreshes from the manager when a hint carries 0x4 with 0x20000000.
 
-#include <QComboBox>
+#include "ruru_line_edit.h"
+#include "ruru_sample_depth_combo_box.h"
+#include "ruru_segment_combo_box.h"
+#include "ruru_storage_combo_box.h"
+
 #include <QFrame>
-#include <QLineEdit>
 
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
 class RURU_FRAME_WND;
-
-// The choices of segmented acquisition: every split of the sample depth into a power-of-two
-// number of equal segments, as texts from which the manager reads the segment count back.
-class RURU_SEGMENT_COMBO_BOX : public QComboBox {
-    Q_OBJECT
-public:
-    explicit RURU_SEGMENT_COMBO_BOX(QWidget* parent = nullptr);
-    ~RURU_SEGMENT_COMBO_BOX() override;
-
-public slots:
-    // Index of the form's sample depth list: 0 is no samples, i from 1 to 12 is 32 << i.
-    void sample_depth_changed(int index);
-};
-
-class RURU_SAMPLE_DEPTH_COMBO_BOX : public QComboBox {
-    Q_OBJECT
-public:
-    explicit RURU_SAMPLE_DEPTH_COMBO_BOX(QWidget* parent = nullptr);
-    ~RURU_SAMPLE_DEPTH_COMBO_BOX() override;
-
-signals:
-    void sample_depth_selected(bool non_zero);
-    void zero_sample_depth_selected(bool flag);
-
-public slots:
-    void current_index_changed(int index);
-};
-
-class RURU_STORAGE_COMBO_BOX : public QComboBox {
-    Q_OBJECT
-public:
-    explicit RURU_STORAGE_COMBO_BOX(QWidget* parent = nullptr);
-    ~RURU_STORAGE_COMBO_BOX() override;
-
-signals:
-    void input_port_selected(bool selected);
-    void storage_qualifier_selected(bool selected);
-
-public slots:
-    void current_index_changed(QString text);
-};
-
-class RURU_LINE_EDIT : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit RURU_LINE_EDIT(QWidget* parent = nullptr);
-    ~RURU_LINE_EDIT() override;
-
-signals:
-    void editing_finished(QString text);
-
-public slots:
-    void on_editing_finished();
-};
+class RURU_TX_MANAGER;
 
 class RURU_CONFIG_WIDGET : public QFrame {
     Q_OBJECT
@@ -70,7 +27,76 @@ public:
 
     int get_instance() const { return m_instance; }
 
+    // Builds the controls with their connections, inside a plain widget.
+    QWidget* get_controls_widget();
+    // Lockable controls follow the edit lock ("Allow all changes" only, never for a power-up
+    // trigger); the others (trigger-condition settings) are locked only for a power-up trigger
+    // outside "Allow all changes". A group box keeps its children's own states.
+    void enable_lockable_control(QWidget* control, bool is_lockable);
+
+    RURU_LINE_EDIT* get_clock_edit() const { return m_clock_edit; }
+    QPushButton* get_clock_button() const { return m_clock_button; }
+    RURU_SAMPLE_DEPTH_COMBO_BOX* get_sample_depth_combo() const { return m_sample_depth_combo; }
+    QComboBox* get_ram_type_combo() const { return m_ram_type_combo; }
+    QCheckBox* get_segmented_check() const { return m_segmented_check; }
+    RURU_SEGMENT_COMBO_BOX* get_segment_combo() const { return m_segment_combo; }
+    RURU_STORAGE_COMBO_BOX* get_storage_type_combo() const { return m_storage_type_combo; }
+    RURU_LINE_EDIT* get_input_port_edit() const { return m_input_port_edit; }
+    QPushButton* get_input_port_button() const { return m_input_port_button; }
+    QCheckBox* get_record_discontinuities_check() const { return m_record_discontinuities_check; }
+    QCheckBox* get_disable_storage_qualifier_check() const { return m_disable_storage_qualifier_check; }
+    QComboBox* get_flow_control_combo() const { return m_flow_control_combo; }
+    QComboBox* get_trigger_position_combo() const { return m_trigger_position_combo; }
+    QComboBox* get_trigger_level_combo() const { return m_trigger_level_combo; }
+    QGroupBox* get_trigger_in_group() const { return m_trigger_in_group; }
+    RURU_LINE_EDIT* get_trigger_in_edit() const { return m_trigger_in_edit; }
+    QPushButton* get_trigger_in_button() const { return m_trigger_in_button; }
+    QComboBox* get_trigger_in_combo() const { return m_trigger_in_combo; }
+    QGroupBox* get_trigger_out_group() const { return m_trigger_out_group; }
+    QComboBox* get_trigger_out_combo() const { return m_trigger_out_combo; }
+    QComboBox* get_trigger_out_level_combo() const { return m_trigger_out_level_combo; }
+    QLineEdit* get_latency_edit() const { return m_latency_edit; }
+
+public slots:
+    void on_update(QObject* sender, int hint);
+
+private slots:
+    // After the manager has the new depth: the segment choices for it (no edit), and the
+    // controls that depend on the depth.
+    void on_sample_depth_changed();
+    void on_segmented_toggled();
+    void on_trigger_out_target_chosen(int index);
+    void on_trigger_out_target_edited();
+
 private:
+    // The enabled states that follow from depth, segmentation and storage qualifier type.
+    void enable_dependent_controls();
+    void set_control_enabled(QWidget* control, bool enable);
+
     int m_instance;
     RURU_FRAME_WND* m_frame_wnd;
+    RURU_TX_MANAGER* m_tx_manager;
+
+    RURU_LINE_EDIT* m_clock_edit = nullptr;
+    QPushButton* m_clock_button = nullptr;
+    RURU_SAMPLE_DEPTH_COMBO_BOX* m_sample_depth_combo = nullptr;
+    QComboBox* m_ram_type_combo = nullptr;
+    QCheckBox* m_segmented_check = nullptr;
+    RURU_SEGMENT_COMBO_BOX* m_segment_combo = nullptr;
+    RURU_STORAGE_COMBO_BOX* m_storage_type_combo = nullptr;
+    RURU_LINE_EDIT* m_input_port_edit = nullptr;
+    QPushButton* m_input_port_button = nullptr;
+    QCheckBox* m_record_discontinuities_check = nullptr;
+    QCheckBox* m_disable_storage_qualifier_check = nullptr;
+    QComboBox* m_flow_control_combo = nullptr;
+    QComboBox* m_trigger_position_combo = nullptr;
+    QComboBox* m_trigger_level_combo = nullptr;
+    QGroupBox* m_trigger_in_group = nullptr;
+    RURU_LINE_EDIT* m_trigger_in_edit = nullptr;
+    QPushButton* m_trigger_in_button = nullptr;
+    QComboBox* m_trigger_in_combo = nullptr;
+    QGroupBox* m_trigger_out_group = nullptr;
+    QComboBox* m_trigger_out_combo = nullptr;
+    QComboBox* m_trigger_out_level_combo = nullptr;
+    QLineEdit* m_latency_edit = nullptr;
 };

@@ -45,6 +45,11 @@ void RURU_CONTROL_CMD_ELA_INT::update_acquisition_status(ELA_STATUS status, int 
     if (status == ELA_DATA_READY || status == ELA_POWERUP_DATA_READY)
         m_data_log = log;
     m_code = code;
+    if (m_orphaned) {
+        if (status == ELA_ENDED || status == ELA_POWERUP_ENDED || status == ELA_ERROR)
+            delete this;  // the host never calls it again
+        return;
+    }
     RURU_UPDATE_STATE_EVENT event(get_status_word(status), this);
     if (QCoreApplication::instance() != nullptr && m_receiver != nullptr)
         QCoreApplication::sendEvent(m_receiver, &event);

@@ -29,12 +29,16 @@ public:
     SDR_DATA_LOG* get_data_log() const { return m_data_log; }
     int get_code() const { return m_code; }
     int get_instance() const { return m_instance; }
+    // The pane that made it is gone while the host still holds it: it sends nothing more and
+    // deletes itself at its final status.
+    void orphan() { m_orphaned = true; }
 
 private:
     QObject* m_receiver;
     SDR_DATA_LOG* m_data_log = nullptr;
     int m_code = 0;
     int m_instance;
+    bool m_orphaned = false;
 };
 
 // Qt event 1000: a status word and the receiver that reports it.

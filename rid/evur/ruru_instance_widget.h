@@ -1,14 +1,23 @@
 #pragma once
 // The "Instance Manager:" pane at the top of the frame: the instances of the setup with their
-// power-up triggers and status. Its least form lists the instances and adds one; the
-// acquisition buttons, the status line, the resource columns and the other instance commands
-// grow here. The status texts are read from the message catalogue at load.
+// power-up triggers, their acquisition status and estimated resource usage, the instance and
+// acquisition commands, and one overall status line. It receives the acquisition status of
+// the runs it starts (RURU_UPDATE_STATE_EVENT). The status texts are read from the message
+// catalogue at load.
 
 #include <QFrame>
 #include <QString>
+#include <QVector>
 
+#include <set>
+
+class QLineEdit;
+class QModelIndex;
+class QStandardItem;
 class QStandardItemModel;
+class QToolButton;
 class QTreeView;
+class RURU_CONTROL_CMD_ELA_INT;
 class RURU_FRAME_WND;
 class RURU_TX_MANAGER;
 
@@ -20,7 +29,12 @@ public:
 
     QTreeView* get_table() const { return m_table; }
     QStandardItemModel* get_model() const { return m_model; }
+    QLineEdit* get_status_line() const { return m_status_line; }
     void update_instance_list();
+    // Columns 2 to 6 and the header labels (see ruru_resource_estimate.h).
+    void update_resource_usage();
+
+    bool event(QEvent* event) override;
 
     static QString RURU_NO_INSTANCES_STR;
     static QString RURU_NO_NODES_STR;
@@ -57,12 +71,17 @@ public:
 
 public slots:
     void on_update(QObject* sender, int hint);
+    void on_selection_changed();
+    void on_item_changed(QStandardItem* item);
+    void on_double_clicked(const QModelIndex& index);
     void on_instance_add();
     void on_instance_delete();
     void on_instance_rename();
     void on_instance_enable_powerup();
     void on_instance_disable_powerup();
     void on_instance_duplicate_trigger();
+    void on_instance_status_help();
+    void on_ela_status_help();
     void on_tools_go();
     void on_tools_repeat();
     void on_tools_stop();
@@ -70,8 +89,30 @@ public slots:
     void on_sel_change_instance_tab(int index);
 
 private:
-    QTreeView* m_table;
-    QStandardItemModel* m_model;
+    void update_overall_status();
+    // Starts the selected idle instances, once or repeatedly.
+    void run_selected(bool repeat);
+    // The instances that selected rows stand for, each once, in selection order.
+    QVector<int> get_selected_instances() const;
+    // Whether a top-level row, or its power-up child, is selected.
+    bool is_row_or_child_selected(int row) const;
+    int get_row_instance(int row) const;
+    QStandardItem* find_status_item(int instance) const;
+    void show_help(const QString& text, bool composed);
+    void connect_item_changed(bool on);
+
+    QToolButton* m_run_button = nullptr;
+    QToolButton* m_autorun_button = nullptr;
+    QToolButton* m_stop_button = nullptr;
+    QToolButton* m_read_data_button = nullptr;
+    QLineEdit* m_status_line = nullptr;
+    QToolButton* m_status_help_button = nullptr;
+    QTreeView* m_table = nullptr;
+    QStandardItemModel* m_model = nullptr;
     RURU_FRAME_WND* m_frame_wnd;
     RURU_TX_MANAGER* m_tx_manager;
+    // Status receivers this pane made that have not had their final status: a receiver the
+    // host never took is deleted after the run request, one the host still holds when the
+    // pane goes is left to delete itself.
+    std::set<RURU_CONTROL_CMD_ELA_INT*> m_receivers;
 };

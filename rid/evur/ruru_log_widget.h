@@ -1,11 +1,17 @@
 #pragma once
-// The data log pane of an instance. Its least form is the titled, empty tree; the tree of
-// signal sets, triggers and logs and its commands grow here.
+// The data log pane of an instance: the tree of its signal sets, their triggers and the data
+// logs captured with each, from which the user activates, renames and deletes entries.
 
 #include <QFrame>
+#include <QStringList>
 
+class QItemSelection;
+class QModelIndex;
+class QStandardItem;
+class QStandardItemModel;
 class QTreeView;
 class RURU_FRAME_WND;
+class RURU_TX_MANAGER;
 
 class RURU_LOG_WIDGET : public QFrame {
     Q_OBJECT
@@ -14,9 +20,37 @@ public:
     ~RURU_LOG_WIDGET() override;
 
     int get_instance() const { return m_instance; }
+    QTreeView* get_tree() const { return m_tree; }
+    QStandardItemModel* get_model() const { return m_model; }
+
+    // The names from the instance down to an item's entry; its length is the entry's level:
+    // 1 instance, 2 signal set, 3 trigger, 4 data log.
+    static QStringList get_path(const QStandardItem* item);
+    static constexpr int PATH_ROLE = Qt::UserRole + 1;
+
+public slots:
+    void update_log_tree();
+    void on_update(QObject* sender, int hint);
+    void on_item_changed(QStandardItem* item);
+    void on_double_clicked(const QModelIndex& index);
+    void on_collapsed(const QModelIndex& index);
+    void on_expanded(const QModelIndex& index);
+    void on_selection_changed(const QItemSelection& selected);
+    void on_data_log_delete();
+    void on_data_log_rename();
+    void on_data_log_select_all();
 
 private:
+    QStandardItem* add_entry(QStandardItem* parent, const char* name, const QStringList& path,
+                             bool expanded);
+    // Whether the entry at the path is the manager's current one at its level.
+    bool is_current(const QStringList& path);
+    bool has_focus() const;
+    void store_expanded(const QModelIndex& index, bool expanded);
+
+    QTreeView* m_tree = nullptr;
+    QStandardItemModel* m_model = nullptr;
     int m_instance;
     RURU_FRAME_WND* m_frame_wnd;
-    QTreeView* m_tree;
+    RURU_TX_MANAGER* m_tx_manager;
 };

@@ -2,6 +2,8 @@
 
 #include "gen_util.h"
 #include "ruru_assert.h"
+#include "ruru_tx_manager.h"
+#include "sdr_data.h"
 
 #include <algorithm>
 #include <cstring>
@@ -319,6 +321,43 @@ bool consists_of(const QString& text, const char* letters)
 {
     return std::all_of(text.begin(), text.end(),
                        [letters](QChar c) { return is_one_of(c, letters); });
+}
+
+// Copies a symbol into the buffer as UTF-8, cut to MAX_BUS_WIDTH bytes at a character
+// boundary.
+const char* copy_symbol(const QString& symbol, char* buffer)
+{
+    const QByteArray bytes = symbol.toUtf8();
+    int length = std::min(int(bytes.size()), MAX_BUS_WIDTH);
+    if (length < int(bytes.size())) {
+        while (length > 0 && (static_cast<unsigned char>(bytes[length]) & 0xC0u) == 0x80u)
+            --length;
+    }
+    std::memcpy(buffer, bytes.constData(), std::size_t(length));
+    buffer[length] = '\0';
+    return buffer;
+}
+
+// The pattern of a mnemonic name in the group's stored table; empty when the group has no
+// table with entries or the name is not in it.
+QString find_mnemonic_pattern(RURU_TX_MANAGER* ruru_tx_manager, int nItem, int nInstanceIndex,
+                              const QString& name)
+{
+    // The table name is read from the list the display type came from.
+    SDR_TX_SIGNAL_NODES* nodes = nInstanceIndex != -1 ? ruru_tx_manager->get_trigger_nodes(nInstanceIndex)
+                                                      : nullptr;
+    QString table_name;
+    if (!ruru_tx_manager->get_node_mnemonics_table_name(nItem, &table_name, nodes) || table_name.isEmpty())
+        return QString();
+    SDR_TX_SESSION* session = ruru_tx_manager->get_tx_session();
+    SDR_DATA_SESSION* data = session != nullptr ? session->get_data_session() : nullptr;
+    SDR_DATA_MNEMONICS* mnemonics = data != nullptr ? data->get_mnemonics() : nullptr;
+    SDR_DATA_MNEMONICS_TABLE* table =
+        mnemonics != nullptr ? mnemonics->find_table(table_name.toLocal8Bit().constData()) : nullptr;
+    if (table == nullptr || table->get_num_entries() < 1)
+        return QString();
+    const char* value = table->get_value(name.toLocal8Bit().constData());
+    return value != nullptr ? QString::fromLatin1(value) : QString();
 }
 
 // Keeps the last width characters of the buffer, padding on the left with '0'.
@@ -1002,4 +1041,117 @@ bool RURU_NUMBER::get_trigger_condition(QChar c, SDR_DATA_TRIGGER_CONDITION* con
         }
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Through the manager
+
+const char* RURU_NUMBER::get_string(RURU_TX_MANAGER* ruru_tx_manager, int nItem)
+{
+    if (!ruru_tx_manager->get_node_lsb_to_msb(nItem, &this->m_lsb_to_msb))
+        RURU_REPORT("ruru_tx_manager->get_node_lsb_to_msb(nItem, &this->m_lsb_to_msb)", SOURCE);
+    return hex_to_string(true);
+}
+
+bool RURU_NUMBER::get_string(RURU_TX_MANAGER* ruru_tx_manager, int nItem, const char** text, bool use_radix,
+                             bool suffix, QString* allowed, int level)
+{
+    if (!ruru_tx_manager->get_node_lsb_to_msb(nItem, &this->m_lsb_to_msb))
+        RURU_REPORT("ruru_tx_manager->get_node_lsb_to_msb(nItem, &this->m_lsb_to_msb)", SOURCE);
+    SDR_DATA_GROUP_DISPLAY_TYPE display_type = SDR_GTYPE_INVALID;
+    if (!ruru_tx_manager->get_node_group_display_type(nItem, &display_type)) {
+        RURU_REPORT("ruru_tx_manager->get_node_group_display_type(nItem, &display_type)", SOURCE);
+        // A row without a radix shows its bits as they are.
+        display_type = SDR_GTYPE_BINARY;
+    }
+    if (allowed != nullptr)
+        *allowed = get_allowed_characters(display_type);
+
+    const bool symbolic = display_type == SDR_GTYPE_MNEMONICS || display_type == SDR_GTYPE_PLUGIN;
+    if (symbolic) {
+        QString symbol;
+        if (level != -1)
+            ruru_tx_manager->get_plugin_trigger_condition_symbol(&symbol, nItem, level, -1);
+        int width = 0;
+        if (symbol.isEmpty() && ruru_tx_manager->get_node_mnemonics_width(nItem, &width)) {
+            const QString bits = QString::fromLatin1(bin_to_string(false, width));
+            ruru_tx_manager->get_node_mnemonics_symbol(nItem, bits, &symbol);
+        }
+        if (!symbol.isEmpty()) {
+            *text = copy_symbol(symbol, s_buffer);
+            return true;
+        }
+    }
+    *text = get_radix_string(display_type, use_radix, suffix, RURU_TX_MANAGER::m_cfg_show_leading_zeroes);
+    return symbolic;
+}
+
+int RURU_NUMBER::get_value(RURU_TX_MANAGER* ruru_tx_manager, int nItem) const
+{
+    SDR_DATA_GROUP_DISPLAY_TYPE display_type = SDR_GTYPE_INVALID;
+    if (!ruru_tx_manager->get_node_group_display_type(nItem, &display_type))
+        RURU_REPORT("ruru_tx_manager->get_node_group_display_type(nItem, &display_type)", SOURCE);
+    return get_value(display_type);
+}
+
+bool RURU_NUMBER::set_string(RURU_TX_MANAGER* ruru_tx_manager, int nItem, int level, int nInstanceIndex)
+{
+    SDR_DATA_GROUP_DISPLAY_TYPE display_type = SDR_GTYPE_INVALID;
+    if (!ruru_tx_manager->get_node_group_display_type(nItem, &display_type, nInstanceIndex)) {
+        RURU_REPORT("ruru_tx_manager->get_node_group_display_type(nItem, &display_type, nInstanceIndex)", SOURCE);
+        // No radix to read the text in: nothing is written.
+        return false;
+    }
+    if (!has_text())
+        return false;
+    const QString& text = *m_text;
+    QString found;
+    bool plugin = false;
+
+    if (text.isEmpty()) {
+        if (display_type == SDR_GTYPE_PLUGIN)
+            ruru_tx_manager->set_plugin_trigger_condition_symbol(QString(), nItem, level, nInstanceIndex);
+        return false;
+    }
+    if (display_type == SDR_GTYPE_MNEMONICS) {
+        // A name of the group's table; without a usable table, or not a name in it, a
+        // hexadecimal number.
+        found = find_mnemonic_pattern(ruru_tx_manager, nItem, nInstanceIndex, text);
+        display_type = found.isEmpty() ? SDR_GTYPE_HEXADECIMAL : SDR_GTYPE_BINARY;
+    } else if (display_type == SDR_GTYPE_PLUGIN) {
+        const QByteArray symbol = text.toLocal8Bit();
+        if (ruru_tx_manager->get_plugin_trigger(&found, symbol.constData(), nItem, nInstanceIndex)
+            && !found.isEmpty()) {
+            display_type = SDR_GTYPE_BINARY;
+            plugin = true;
+        } else {
+            found.clear();
+            ruru_tx_manager->set_plugin_trigger_condition_symbol(QString(), nItem, level, nInstanceIndex);
+            display_type = SDR_GTYPE_HEXADECIMAL;
+        }
+    }
+
+    const int child_count = ruru_tx_manager->get_child_item_count(nItem, nInstanceIndex);
+    bool lsb_to_msb = false;
+    if (!ruru_tx_manager->get_node_lsb_to_msb(nItem, &lsb_to_msb, nInstanceIndex))
+        RURU_REPORT("ruru_tx_manager->get_node_lsb_to_msb(nItem, &lsb_to_msb)", SOURCE);
+    const QString pattern = get_set_string_pattern(display_type, child_count, lsb_to_msb, found);
+    if (pattern.isEmpty())
+        return false;
+
+    // The members are rows of the trigger's list, which set_trigger writes.
+    const int count = ruru_tx_manager->get_trigger_node_count(nInstanceIndex);
+    bool written = false;
+    int k = 0;
+    for (int row = nItem + 1; row < count && ruru_tx_manager->is_child_item(row, nInstanceIndex); ++row, ++k) {
+        SDR_DATA_TRIGGER_CONDITION condition = SDR_COND_LOW;
+        if (k < pattern.size() && !get_trigger_condition(pattern.at(k), &condition))
+            continue;
+        if (ruru_tx_manager->set_trigger(row, level, condition, nInstanceIndex))
+            written = true;
+    }
+    // Written after the conditions: setting a member's condition clears the group's symbol.
+    if (plugin)
+        ruru_tx_manager->set_plugin_trigger_condition_symbol(text, nItem, level, nInstanceIndex);
+    return written;
 }

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class RURU_TX_MANAGER;
+
 class RURU_NUMBER {
 public:
     // Borrows the text: it must outlive the value. Width = text length, most significant bit
@@ -55,6 +57,16 @@ public:
                                  bool show_leading_zeroes);
     // The characters a user may type for a group of the display type.
     static QString get_allowed_characters(SDR_DATA_GROUP_DISPLAY_TYPE type);
+    // Hexadecimal with the suffix "h", in the bit order of the group at a row of the
+    // manager's shown list.
+    const char* get_string(RURU_TX_MANAGER* ruru_tx_manager, int nItem);
+    // The view's text for the value or trigger pattern of the group at a row of the shown
+    // list: its mnemonic or plug-in symbol (UTF-8, a plug-in trigger symbol first when level
+    // is not -1), else get_radix_string under the leading-zeros preference. allowed, when
+    // given, receives get_allowed_characters of the group. True for mnemonic and plug-in
+    // groups, symbol or not.
+    bool get_string(RURU_TX_MANAGER* ruru_tx_manager, int nItem, const char** text, bool use_radix,
+                    bool suffix, QString* allowed, int level);
 
     // --- 32-bit integer values --------------------------------------------------------------
     // Bits in data order, the first the most significant whatever the bit order; wider
@@ -68,6 +80,8 @@ public:
     int get_int_value() const;  // sign-magnitude
     // By display type: two's complement, sign-magnitude, else unsigned (as 32 bits).
     int get_value(SDR_DATA_GROUP_DISPLAY_TYPE type) const;
+    // By the display type of the group at a row of the manager's shown list.
+    int get_value(RURU_TX_MANAGER* ruru_tx_manager, int nItem) const;
 
     // --- from text (the value must be over a text) ------------------------------------------
     // Results longer than MAX_BUS_WIDTH keep their least significant characters.
@@ -88,6 +102,12 @@ public:
                                    bool lsb_to_msb, const QString& found);
     // The condition of one pattern character; false leaves the member row unchanged.
     static bool get_trigger_condition(QChar c, SDR_DATA_TRIGGER_CONDITION* condition);
+    // Writes the text, read in the radix of the group at row nItem of the instance's
+    // trigger list (a mnemonic name, a plug-in symbol), as the basic conditions of its
+    // members at the level, through the manager's set_trigger; a plug-in symbol that gave a
+    // pattern is kept as the group's symbol for the level. True when a condition was written.
+    // The caller opens the undo step and sends the update hint.
+    bool set_string(RURU_TX_MANAGER* ruru_tx_manager, int nItem, int level, int nInstanceIndex);
 
 private:
     bool has_text() const;

@@ -153,16 +153,16 @@ const char* RURU_TX_MANAGER::get_signal_set()
 {
     if (is_empty())
         return nullptr;
-    SDR_TX_SIGNAL_NODES* nodes = get_signal_nodes(-1);
-    return nodes != nullptr ? nodes->get_name() : nullptr;
+    // An instance activated down to its signal set only has no trigger: a null name, not
+    // a broken invariant.
+    return m_tx_signals != nullptr ? static_cast<SDR_TX_SIGNAL_NODES*>(m_tx_signals)->get_name() : nullptr;
 }
 
 const char* RURU_TX_MANAGER::get_trigger()
 {
     if (is_empty())
         return nullptr;
-    SDR_TX_SIGNAL_NODES* nodes = get_trigger_nodes(-1);
-    return nodes != nullptr ? nodes->get_name() : nullptr;
+    return m_tx_trigger != nullptr ? static_cast<SDR_TX_SIGNAL_NODES*>(m_tx_trigger)->get_name() : nullptr;
 }
 
 int RURU_TX_MANAGER::get_state_current_value(int instance)

@@ -487,9 +487,6 @@ public:
     const char* program();
 
 private:
-    // Until RURU_NUMBER can write a value into a group's conditions (set_string), re-applying
-    // a plug-in trigger symbol before a run writes nothing.
-    void acq_set_string_hook(const QString& symbol, int node, int level, int instance);
     // The log's table of the plug-in symbols its capture shows for one plug-in group.
     void build_plugin_symbol_table(SDR_DATA_LOG* log, SDR_TX_SIGNAL_NODES* nodes, int group, int depth,
                                    int instance);
@@ -502,6 +499,42 @@ public:
     // --- frame window ---
     // The frame re-reads the preferences when the host reports that they changed.
     friend class RURU_FRAME_WND;
+
+public:
+    // --- adding nodes with a plug-in ---
+    // The "Add Nodes with Plug-In" command on the current instance: the caller owns the undo
+    // step around it. True once the nodes are in (whatever the user then does with the
+    // options); false when the command stopped, with the reason shown.
+    bool open_plugin(const QString& plugin_name);
+    // The user's choice among the design instances of the given units; false for none.
+    bool get_plugin_hierarchy(QString* hierarchy, const QStringList& unit_names);
+    // Appends the path of the first child of `instance` whose unit is one of `unit_names`;
+    // with no such child, the paths found below each child in turn.
+    void get_plugin_hierarchy_list(QStringList* paths, const HDB_INSTANCE_NAME* instance,
+                                   const QStringList& unit_names);
+    // The unit names of the tappable children of the instance at a hierarchy path.
+    bool get_plugin_discovered_node_list(QStringList* nodes, const QString& hierarchy);
+    // Fills a record from a plug-in's table description; it keeps copies of every string.
+    void copy_from_plugin_struct(RURU_PLUGIN_STRUCT* record, const PLUGIN_MNEMONIC_TABLE* table);
+    // Inserts the tables' nodes under the name prefix, each table's bus as a group bound to
+    // the table: Setup tables in the Setup list, data tables in the data list. The records
+    // then point at their groups' bindings.
+    bool add_plugin_tables(const QList<RURU_PLUGIN_STRUCT*>& tables, const QString& prefix);
+    // Binds the group at a row of the record's list to the record's table; false when the
+    // plug-in could not open it (the group is bound all the same, with no open table).
+    bool open_plugin_mnemonic_table(int node, RURU_PLUGIN_STRUCT* record);
+    // Lets the user edit the tables' options; true whatever the user chose.
+    bool get_plugin_user_options(QList<RURU_PLUGIN_STRUCT*>* tables);
+    // Whether a name (as the plug-in gave it) is a node of a data table, of a Setup table.
+    static bool is_data_plugin_node(const QString& name, const QList<RURU_PLUGIN_STRUCT*>& tables);
+    static bool is_setup_plugin_node(const QString& name, const QList<RURU_PLUGIN_STRUCT*>& tables);
+
+private:
+    // Inserts one node of a plug-in table into the Setup list; its row, or -1 unless the
+    // list gained exactly that node.
+    int insert_plugin_setup_node(const QString& name, SDR_DATA_WIRE_TAP_MODE tap_mode);
+    // An id for the captured symbols of a new plug-in group, unused in the setup.
+    int get_unused_plugin_symbol_table_id();
 
 public:
     // --- preferences (shared by all managers) -------------------------------------------

@@ -165,7 +165,7 @@ void RURU_TX_MANAGER::run(CHI_CONTROL::ACQ_PARAMETER_VECTOR* params)
                 if (!get_plugin_trigger_condition_symbol(&symbol, n, l, instance) || symbol.isEmpty())
                     continue;
                 begin_action(instance);
-                acq_set_string_hook(symbol, n, l, instance);
+                RURU_NUMBER(symbol).set_string(this, n, l, instance);
                 end_action(RURU_CHECK_IF_POWERUP, instance);
             }
         }
@@ -241,10 +241,6 @@ void RURU_TX_MANAGER::discard_run_logs(const std::vector<std::pair<int, SDR_DATA
             m_tx_session->set_active_log(instance, before);
     }
     refresh_data_log_cache();
-}
-
-void RURU_TX_MANAGER::acq_set_string_hook(const QString&, int, int, int)
-{
 }
 
 void RURU_TX_MANAGER::stop(int instance)

@@ -145,7 +145,10 @@ bool RURU_TX_MANAGER::open_plugin_mnemonic_tables()
         // A power-up view shows its owner's lists, which the owner's entry reopens.
         if (m_tx_session->is_power_up_view(i))
             continue;
-        SDR_TX_SIGNAL_NODES* lists[] = {get_trigger_nodes(i), get_signal_nodes(i)};
+        // An instance may have no active trigger or signal set (a log tree entry activated
+        // only down to its set): nothing to reopen there, and nothing wrong either.
+        SDR_TX_SIGNAL_NODES* lists[] = {m_tx_session->get_trigger_at(i, false),
+                                        m_tx_session->get_signal_set_at(i, false)};
         for (SDR_TX_SIGNAL_NODES* nodes : lists) {
             for (int node = 0; nodes != nullptr && node < nodes->get_node_count(); ++node) {
                 if (nodes->get_node_group_display_type(node) != SDR_GTYPE_PLUGIN)

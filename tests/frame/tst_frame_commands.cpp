@@ -11,6 +11,7 @@
 #include "ruru_object_widget.h"
 #include "ruru_trigger_object.h"
 #include "ruru_view.h"
+#include "sdr_data.h"
 
 #include <QAction>
 #include <QFile>
@@ -381,6 +382,23 @@ TEST_F(FrameCommandsTest, HostNotificationsRefreshThePanes)
 
     ntfq_broadcast(ntfq_get_message(QUI_NTFQ_POST_NOTIFY_FLOW_FINISH));
     EXPECT_EQ(take_hints(), std::vector<unsigned>{0x20000031u});
+}
+
+TEST_F(FrameCommandsTest, ClosingTheWindowAsksFirstAndTheFrameClosesTheDocument)
+{
+    const QString file = write_setup("close.lmx", instance("lumi_0"));
+    ASSERT_TRUE(m_frame->open_file(file));
+    SDR_DATA_MANAGER* repository = SDR_DATA_MANAGER::get_data_repository_manager();
+    ASSERT_NE(repository->get_session_opened(file.toUtf8().constData()), nullptr);
+    m_frame->show();
+    m_frame->setWindowModified(true);
+    host_test::push_answers({2});
+    EXPECT_FALSE(m_frame->close());  // Cancel keeps the window and the document
+    EXPECT_NE(repository->get_session_opened(file.toUtf8().constData()), nullptr);
+
+    m_spy.reset();
+    m_frame.reset();
+    EXPECT_EQ(repository->get_session_opened(file.toUtf8().constData()), nullptr);
 }
 
 TEST_F(FrameCommandsTest, AddNodeIsOneUndoStep)

@@ -1,0 +1,285 @@
+// The JTAG chain pane's attached-file manager: compatibility columns, the context menu, the
+// table's edits, attaching and programming an embedded file.
+
+#include "jtagcfg_fixture.h"
+
+#include "ruru_jtag_widget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+constexpr unsigned MODIFIED = 0x80000020;
+
+class JtagPaneTest : public JtagCfgFixture {
+protected:
+    RURU_JTAG_WIDGET& jtag() const { return *layout()->get_jtag_widget(); }
+    QStandardItemModel* model() const { return jtag().get_sif_model(); }
+
+    unsigned crc(int instance) const
+    {
+        return session()->get_trigger_at(instance)->get_data_trigger()->get_crc_value(false);
+    }
+    // The key a programming file lists for the first default instance.
+    QString key0(unsigned crc) const
+    {
+        return QStringLiteral("18006E00,%1").arg(crc, 8, 16, QLatin1Char('0')).toUpper();
+    }
+
+    // Saves the setup with its first instance's trigger compiled as it stands, and opens it
+    // again: only that instance fits the device.
+    void compile_first_instance()
+    {
+        const QString file = path("compiled.lmx");
+        ASSERT_TRUE(manager()->save_document(file.toUtf8().constData()));
+        std::string lmx = QString::fromStdString(host_test::canonical_text(session()))
+                              .remove(QRegularExpression(QStringLiteral(" crc_compiled=\"[0-9A-F]*\"")))
+                              .toStdString();
+        const std::string tag = "<trigger name=\"trig_1\"";
+        const size_t at = lmx.find(tag);
+        ASSERT_NE(at, std::string::npos);
+        lmx.insert(at + tag.size(), " crc_compiled=\"" + key0(crc(0)).mid(9).toStdString() + "\"");
+        ASSERT_TRUE(host_test::write_lmx(file.toStdString(), lmx));
+        ASSERT_TRUE(manager()->open_document(file.toUtf8().constData()));
+        manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+        process();
+    }
+
+    void select_rows(const std::vector<int>& rows)
+    {
+        QItemSelectionModel* selection = jtag().get_sif_table()->selectionModel();
+        selection->clearSelection();
+        for (int row : rows)
+            selection->select(model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    std::vector<std::string> row_texts(int row) const
+    {
+        std::vector<std::string> texts;
+        for (int c = 0; c < model()->columnCount(); ++c)
+            texts.push_back(model()->index(row, c).data().toString().toStdString());
+        return texts;
+    }
+
+    std::vector<std::string> entry_names() const
+    {
+        std::vector<std::string> names;
+        for (int j = 0; j < session()->get_embedded_sif_file_count(); ++j)
+            names.push_back(session()->get_embedded_sif_filename_at(j));
+        return names;
+    }
+
+    bool has_hint(unsigned hint)
+    {
+        const std::vector<unsigned> hints = take_hints();
+        return std::find(hints.begin(), hints.end(), hint) != hints.end();
+    }
+};
+
+TEST_F(JtagPaneTest, EachInstanceButAPowerUpTriggerHasACompatibilityColumn)
+{
+    ASSERT_TRUE(manager()->add_instance());
+    ASSERT_NO_FATAL_FAILURE(compile_first_instance());
+    ASSERT_TRUE(manager()->enable_powerup_trigger(0, true));
+    ASSERT_EQ(manager()->get_num_instances(), 3);
+
+    ASSERT_TRUE(manager()->embed_sif_file(write_sif("first.sif", {QStringLiteral("18016E00,00000000"), key0(crc(0))}), nullptr));
+    ASSERT_TRUE(manager()->embed_sif_file(write_sif("stale.sif", {key0(crc(0) + 1)}), nullptr));
+    ASSERT_TRUE(manager()->embed_sif_file(write_sif("lower.sif", {key0(crc(0)).toLower()}), nullptr));
+    jtag().on_update(nullptr, 0x10000020);
+
+    std::vector<std::string> headers{"Attached SIF Files"};
+    for (int i = 0; i < manager()->get_num_instances(); ++i)
+        if (!manager()->is_powerup_trigger(i))
+            headers.push_back(manager()->get_instance_name_at(i, nullptr));
+    ASSERT_EQ(headers.size(), 3u);
+    std::vector<std::string> shown;
+    for (int c = 0; c < model()->columnCount(); ++c)
+        shown.push_back(model()->headerData(c, Qt::Horizontal).toString().toStdString());
+    EXPECT_EQ(shown, headers);
+
+    // The second instance was never compiled, so nothing fits it.
+    struct Row { const char* name; const char* first; };
+    const Row rows[] = {{"first.sif", "compatible"}, {"stale.sif", "not compatible"}, {"lower.sif", "not compatible"}};
+    ASSERT_EQ(model()->rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(rows[r].name);
+        EXPECT_EQ(row_texts(r), (std::vector<std::string>{rows[r].name, rows[r].first, "not compatible"}));
+        EXPECT_FALSE(model()->item(r, 1)->isEditable());
+    }
+}
+
+TEST_F(JtagPaneTest, TheContextMenuEnablesWhatTheSelectionAllows)
+{
+    for (const char* name : {"a.sif", "b.sif", "c.sif"})
+        ASSERT_TRUE(manager()->embed_sif_file(write_sif(name, {}), nullptr));
+    jtag().on_update(nullptr, 0x10000020);
+    manager()->get_action(522)->setEnabled(false);
+
+    struct Row {
+        std::vector<int> selected;
+        bool chain;  // hardware and device named
+        bool del, attach, rename, extract, program;
+    };
+    // Rows without a chain first: a name once stored stays.
+    const Row rows[] = {
+        {{}, false, false, true, false, false, false},
+        {{1}, false, true, true, true, true, false},
+        {{1}, true, true, true, true, true, true},
+        {{0, 2}, true, true, true, false, false, false},
+        {{}, true, false, true, false, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.selected.size() << " selected, chain " << r.chain);
+        if (r.chain) {
+            manager()->set_jtag_hardware(QStringLiteral("SimCable [SIM-1]"), false);
+            manager()->set_jtag_device(QStringLiteral("dev1: SIMDEV"), false);
+        }
+        select_rows(r.selected);
+        jtag().on_sif_manager_context_menu(QPoint(2, 2));
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->actions().size(), 6);
+        popup->close();
+        EXPECT_EQ(manager()->get_action(523)->isEnabled(), r.del);
+        EXPECT_EQ(manager()->get_action(522)->isEnabled(), r.attach);
+        EXPECT_EQ(manager()->get_action(526)->isEnabled(), r.rename);
+        EXPECT_EQ(manager()->get_action(524)->isEnabled(), r.extract);
+        EXPECT_EQ(manager()->get_action(525)->isEnabled(), r.program);
+    }
+}
+
+TEST_F(JtagPaneTest, RenamingAndDeletingEditTheStoreAndARebuildRenamesNothing)
+{
+    for (const char* name : {"a.sif", "b.sif", "c.sif", "d.sif"})
+        ASSERT_TRUE(manager()->embed_sif_file(write_sif(name, {}), nullptr));
+    jtag().on_update(nullptr, 0x10000020);
+    take_hints();
+
+    // Filling the table is no edit of the entries.
+    jtag().on_update(nullptr, 0x10000020);
+    EXPECT_TRUE(take_hints().empty());
+
+    model()->item(1, 0)->setText(QStringLiteral("renamed.sif"));
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.sif", "renamed.sif", "c.sif", "d.sif"}));
+    EXPECT_TRUE(has_hint(MODIFIED));
+    // An empty name is not stored, and the table shows the stored one again.
+    model()->item(1, 0)->setText(QString());
+    EXPECT_EQ(entry_names()[1], "renamed.sif");
+    EXPECT_EQ(model()->item(1, 0)->text(), "renamed.sif");
+    EXPECT_TRUE(take_hints().empty());
+
+    select_rows({1, 3});
+    jtag().on_sif_manager_delete();
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.sif", "c.sif"}));
+    EXPECT_EQ(model()->rowCount(), 2);
+}
+
+TEST_F(JtagPaneTest, AttachingMarksTheSetupModifiedOnlyWhenAFileWasEmbedded)
+{
+    struct Row {
+        const char* what;
+        std::vector<const char*> files;
+        int embedded;
+    };
+    const Row rows[] = {
+        {"cancel", {}, 0},
+        {"missing", {"missing.sif"}, 0},
+        {"one of two", {"missing.sif", "good.sif"}, 1},
+    };
+    const QString good = write_sif("good.sif", {});
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(manager()->new_document(nullptr));
+        process();
+        take_hints();
+        std::vector<std::string> paths;
+        for (const char* f : r.files)
+            paths.push_back(path(f).toStdString());
+        host_test::push_file_dialog_result(paths);
+        const size_t messages = host_test::messages().size();
+        jtag().on_sif_manager_attach();
+
+        EXPECT_EQ(host_test::file_dialogs().back().title, "Attach SIF File");
+        EXPECT_EQ(host_test::file_dialogs().back().filters,
+                  (std::vector<std::string>{"SRAM Image Files (*.sif)", "*.sif", "Flash Image File (*.fif)", "*.fif"}));
+        EXPECT_EQ(session()->get_embedded_sif_file_count(), r.embedded);
+        EXPECT_EQ(model()->rowCount(), r.embedded);
+        EXPECT_EQ(session()->is_modified(), r.embedded > 0);
+        EXPECT_EQ(m_frame->isWindowModified(), r.embedded > 0);
+        EXPECT_EQ(has_hint(MODIFIED), r.embedded > 0);
+        EXPECT_EQ(host_test::messages().size() - messages, r.files.size() - size_t(r.embedded));
+    }
+    EXPECT_EQ(host_test::messages().back().id, "ORURU_INVALID_SIF_FILE_TO_EMBED");
+}
+
+TEST_F(JtagPaneTest, TheAttachButtonFollowsTheProgrammingFile)
+{
+    jtag().on_update(nullptr, 0x20000020);
+    EXPECT_FALSE(jtag().get_attach_button()->isEnabled());
+
+    const QString file = write_sif("device.sif", {});
+    manager()->set_jtag_chain(file);
+    process();
+    ASSERT_TRUE(jtag().get_attach_button()->isEnabled());
+    jtag().get_attach_button()->click();
+    EXPECT_EQ(entry_names(), std::vector<std::string>{"device.sif"});
+    EXPECT_EQ(model()->rowCount(), 1);
+}
+
+TEST_F(JtagPaneTest, ProgrammingAnEmbeddedFileLeavesTheSetupsProgrammingFileAlone)
+{
+    struct Row { const char* what; const char* prior; };
+    const Row rows[] = {{"no programming file", nullptr}, {"a programming file", "prior.sif"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(manager()->new_document(nullptr));
+        manager()->set_jtag_hardware(QStringLiteral("SimCable [SIM-1]"), false);
+        manager()->set_jtag_device(QStringLiteral("dev1: SIMDEV"), false);
+        session()->set_sif_file_name(r.prior);
+        ASSERT_TRUE(manager()->embed_sif_file(write_sif("device.sif", {key0(crc(0))}), nullptr));
+        jtag().on_update(nullptr, 0x10000020);
+        process();
+        take_hints();
+
+        select_rows({0});
+        jtag().on_sif_manager_program();
+        ASSERT_TRUE(jtag().is_programming_embedded_file());
+        QString copy;
+        jtag().get_sif_file(&copy);
+        EXPECT_TRUE(QFile::exists(copy));
+        EXPECT_NE(QFileInfo(copy).absolutePath(), QDir::currentPath());
+        // The setup never holds the copy, so a save now stores the user's own file.
+        EXPECT_STREQ(session()->get_sif_file_name(), r.prior);
+
+        process();
+        EXPECT_FALSE(jtag().is_programming_embedded_file());
+        EXPECT_FALSE(QFile::exists(copy));
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(copy).absolutePath()));
+        EXPECT_STREQ(session()->get_sif_file_name(), r.prior);
+        EXPECT_EQ(host_test::acq().programmed_crc(manager()->get_tx_instance()), crc(0));
+        const std::vector<unsigned> hints = take_hints();
+        EXPECT_NE(std::find(hints.begin(), hints.end(), 0x810u), hints.end());
+        EXPECT_NE(std::find(hints.begin(), hints.end(), 0x10u), hints.end());
+    }
+
+    // A pane that goes before programming reports its end leaves no copy behind.
+    select_rows({0});
+    jtag().on_sif_manager_program();
+    QString copy;
+    jtag().get_sif_file(&copy);
+    ASSERT_TRUE(QFile::exists(copy));
+    m_spy.reset();
+    m_frame.reset();
+    EXPECT_FALSE(QFile::exists(copy));
+}
+
+}  // namespace

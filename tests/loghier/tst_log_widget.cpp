@@ -1,0 +1,154 @@
+// The data log pane: which double clicks activate an entry, the order and hints of deletes,
+// and renames in place.
+
+#include "loghier_fixture.h"
+
+#include "ruru_msgs.h"
+
+#include <QItemSelectionModel>
+#include <QTreeView>
+
+namespace {
+
+class LogWidgetTest : public LogHierFixture {
+protected:
+    QStandardItem* entry(const QStringList& texts) const { return item_at(log_pane()->get_model(), texts); }
+    QString current(const char* name) const { return name != nullptr ? QString(name) : QString("-"); }
+    QStringList current_entries() const
+    {
+        return {current(manager()->get_signal_set()), current(manager()->get_trigger()),
+                current(manager()->get_log())};
+    }
+    void select(const QList<QStringList>& entries)
+    {
+        QTreeView* tree = log_pane()->get_tree();
+        tree->clearSelection();
+        for (const QStringList& texts : entries) {
+            QStandardItem* item = entry(texts);
+            ASSERT_NE(item, nullptr) << texts.join('/').toStdString();
+            tree->selectionModel()->select(item->index(), QItemSelectionModel::Select);
+        }
+        tree->setFocus();
+        ASSERT_EQ(m_frame->focusWidget(), tree);
+    }
+};
+
+struct DoubleClickCase {
+    const char* what;
+    QStringList entry;
+    bool activates;
+    QStringList after;  // current signal set, trigger, log ("-" for none)
+};
+
+TEST_F(LogWidgetTest, DoubleClickActivatesOnlyWhatIsNotCurrentYet)
+{
+    const DoubleClickCase cases[] = {
+        {"the current log", {"lumi_0", "set_1", "trig_1", "capture_1"}, false, {"set_1", "trig_1", "capture_1"}},
+        {"another log", {"lumi_0", "set_1", "trig_1", "capture_2"}, true, {"set_1", "trig_1", "capture_2"}},
+        {"the current trigger", {"lumi_0", "set_1", "trig_1"}, true, {"set_1", "trig_1", "-"}},
+        {"a set named like the current log", {"lumi_0", "capture_1"}, true, {"capture_1", "-", "-"}},
+        {"a trigger named like the current one elsewhere", {"lumi_0", "capture_1", "trig_1"}, true,
+         {"capture_1", "trig_1", "-"}},
+    };
+    for (const DoubleClickCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_setup();
+        ASSERT_EQ(current_entries(), (QStringList{"set_1", "trig_1", "capture_1"}));
+        QStandardItem* item = entry(c.entry);
+        ASSERT_NE(item, nullptr);
+        log_pane()->on_double_clicked(item->index());
+        EXPECT_EQ(has_hint(take_hints(), 0x20000005), c.activates);
+        EXPECT_EQ(current_entries(), c.after);
+    }
+
+    // Now capture_1/trig_1 is current with no log: the trigger of the same name in set_1 is
+    // another trigger, and the current one has nothing left to activate.
+    log_pane()->on_double_clicked(entry({"lumi_0", "set_1", "trig_1"})->index());
+    EXPECT_TRUE(has_hint(take_hints(), 0x20000005));
+    EXPECT_EQ(current_entries(), (QStringList{"set_1", "trig_1", "-"}));
+    log_pane()->on_double_clicked(entry({"lumi_0", "set_1", "trig_1"})->index());
+    EXPECT_TRUE(take_hints().empty());
+}
+
+TEST_F(LogWidgetTest, DeleteRemovesEntriesBelowTheirParents)
+{
+    open_setup();
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+    // The trigger is selected first; its log must still go first, or removing it would fail.
+    select({{"lumi_0", "capture_1", "trig_1"}, {"lumi_0", "capture_1", "trig_1", "old"}});
+    take_hints();
+    host_test::push_answers({MSG_BASE::MSG_YES});
+    action(107)->trigger();
+
+    ASSERT_EQ(manager()->get_num_signal_sets(0), 2);
+    EXPECT_EQ(manager()->get_num_triggers(0, 1), 0);
+    EXPECT_EQ(take_hints().back(), 0x10000009u);
+    process();
+    QStandardItem* set = entry({"lumi_0", "capture_1"});
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->rowCount(), 0);
+    EXPECT_EQ(manager()->get_log_name_at(0, 0, 0, 1), std::string("capture_2"));
+}
+
+TEST_F(LogWidgetTest, DeleteFollowsLockModeAndAsksFirst)
+{
+    open_setup();
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_TRIGGER, false);
+    select({{"lumi_0", "set_1", "trig_1", "capture_2"}});
+    EXPECT_FALSE(action(107)->isEnabled());
+    EXPECT_TRUE(action(110)->isEnabled());
+
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+    select({{"lumi_0", "set_1", "trig_1", "capture_2"}, {"lumi_0", "set_1"}});
+    EXPECT_TRUE(action(107)->isEnabled());
+    EXPECT_FALSE(action(110)->isEnabled());
+
+    // No keeps everything.
+    host_test::push_answers({MSG_BASE::MSG_NO});
+    action(107)->trigger();
+    EXPECT_EQ(manager()->get_num_logs(0, 0, 0), 2);
+    EXPECT_EQ(manager()->get_num_signal_sets(0), 2);
+}
+
+TEST_F(LogWidgetTest, DeletingAnInstanceEntryWaitsForTheAcquisitions)
+{
+    open_setup(2);
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+    manager()->set_instance(0);
+    select({{"lumi_0"}});
+
+    manager()->set_instance_acq_state(1, 0x4000);
+    action(107)->trigger();
+    ASSERT_EQ(host_test::messages().size(), 1u);
+    EXPECT_EQ(host_test::messages()[0].id, "ORURU_CANT_DELETE_INSTANCE");
+    EXPECT_EQ(manager()->get_num_instances(), 2);
+
+    manager()->set_instance_acq_state(1, RURU_TX_MANAGER::IDLE_STATUS);
+    take_hints();
+    host_test::push_answers({MSG_BASE::MSG_YES});
+    action(107)->trigger();
+    EXPECT_EQ(manager()->get_num_instances(), 1);
+    EXPECT_EQ(take_hints().back(), 0x10000050u);
+}
+
+TEST_F(LogWidgetTest, RenameInPlaceStoresTheNameOrShowsTheStoredOneAgain)
+{
+    open_setup();
+    QStandardItem* item = entry({"lumi_0", "set_1", "trig_1", "capture_2"});
+    ASSERT_NE(item, nullptr);
+    // The item outlives its own change report: the tree is rebuilt afterwards.
+    item->setText(QStringLiteral("renamed"));
+    EXPECT_EQ(item->text(), "renamed");
+    EXPECT_EQ(manager()->get_log_name_at(0, 0, 0, 1), std::string("renamed"));
+    EXPECT_TRUE(has_hint(take_hints(), 0x20000001));
+    process();
+
+    entry({"lumi_0", "set_1", "trig_1", "renamed"})->setText(QStringLiteral("capture_1"));
+    ASSERT_EQ(host_test::messages().size(), 1u);
+    EXPECT_EQ(host_test::messages()[0].text, "Ignored duplicate name");
+    process();
+    EXPECT_NE(entry({"lumi_0", "set_1", "trig_1", "renamed"}), nullptr);
+    EXPECT_EQ(entry({"lumi_0", "set_1", "trig_1"})->rowCount(), 2);
+}
+
+}  // namespace
