@@ -208,15 +208,17 @@ protected:
         add(tables.data(), false);
         return list;
     }
-    // Hands the plug-in the tables it returns next.
-    void serve(const TABLES& tables, int rc = 0)
+    // Hands the plug-in the tables it returns next; a negative count stands in for the
+    // Setup tables' when given.
+    void serve(const TABLES& tables, int rc = 0, int setup_count = 0)
     {
         void* handle = dlopen(library("tables", "tables").c_str(), RTLD_LAZY | RTLD_NOLOAD);
         ASSERT_NE(handle, nullptr);
         auto set = reinterpret_cast<void (*)(const PLUGIN_MNEMONIC_TABLE*, int, const PLUGIN_MNEMONIC_TABLE*, int, int)>(
             dlsym(handle, "table_plugin_set_tables"));
         ASSERT_NE(set, nullptr);
-        set(tables.setup().data(), int(tables.setup().size()), tables.data().data(), int(tables.data().size()), rc);
+        set(tables.setup().data(), setup_count < 0 ? setup_count : int(tables.setup().size()), tables.data().data(),
+            int(tables.data().size()), rc);
         dlclose(handle);
     }
     std::string log()
@@ -543,17 +545,20 @@ TEST_F(PluginNodesTest, CommandStopsBeforeAnythingIsAdded)
         const char* plugin;
         const char* path;  // the user's choice, "" for Cancel
         int tables_rc;
+        int setup_count;  // negative: the count the plug-in reports instead of its tables'
         std::vector<std::string> messages;
         bool asked;  // the hierarchy dialog opened
     };
     const Case cases[] = {
-        {"plug-in not registered", WIDGET_DESIGN, "Nobody", "a|w", 0, {}, false},
-        {"no design", nullptr, "Tables", "a|w", 0, {"ORURU_PLUGIN_MISSING_NODE_NAMES"}, false},
-        {"no instance of the units", "instance a unit=other\nreg a|x const 0\n", "Tables", "a|w", 0,
+        {"plug-in not registered", WIDGET_DESIGN, "Nobody", "a|w", 0, 0, {}, false},
+        {"no design", nullptr, "Tables", "a|w", 0, 0, {"ORURU_PLUGIN_MISSING_NODE_NAMES"}, false},
+        {"no instance of the units", "instance a unit=other\nreg a|x const 0\n", "Tables", "a|w", 0, 0,
          {"ORURU_PLUGIN_MISSING_HIERARCHY"}, false},
-        {"choice cancelled", WIDGET_DESIGN, "Tables", "", 0, {}, true},
-        {"plug-in finds no bus", WIDGET_DESIGN, "Tables", "a|w", 1, {"box: Tables finds no bus among these nodes."},
-         true},
+        {"choice cancelled", WIDGET_DESIGN, "Tables", "", 0, 0, {}, true},
+        {"plug-in finds no bus", WIDGET_DESIGN, "Tables", "a|w", 1, 0,
+         {"box: Tables finds no bus among these nodes."}, true},
+        // A count that cannot be one is not read as a length of the array beside it.
+        {"plug-in reports a negative count", WIDGET_DESIGN, "Tables", "a|w", 0, -1, {ADD_NODES_FAILED}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -562,7 +567,7 @@ TEST_F(PluginNodesTest, CommandStopsBeforeAnythingIsAdded)
         if (c.design != nullptr)
             ASSERT_NO_FATAL_FAILURE(load(c.design));
         const TABLES tables({{"s", "s", "", {{"m", ""}}}}, {});
-        serve(tables, c.tables_rc);
+        serve(tables, c.tables_rc, c.setup_count);
         if (c.tables_rc != 0)
             host_test::push_answers({1});
         DIALOG_DRIVER driver;
@@ -574,6 +579,23 @@ TEST_F(PluginNodesTest, CommandStopsBeforeAnythingIsAdded)
         EXPECT_EQ(rows(trigger()), "");
         EXPECT_EQ(host_test::hdb_outstanding(""), 0);
     }
+}
+
+TEST_F(PluginNodesTest, CommandWithoutTablesChangesNothingAndStillOffersTheOptions)
+{
+    ASSERT_NO_FATAL_FAILURE(load(WIDGET_DESIGN));
+    add_user_nodes({"user"});
+    const TABLES tables({}, {});
+    serve(tables);
+    DIALOG_DRIVER driver;
+    driver.m_path = QStringLiteral("c|g");
+    EXPECT_TRUE(run());
+    EXPECT_EQ(log(), "nodes\n");
+    EXPECT_EQ(driver.m_option_dialogs, 1);
+    EXPECT_TRUE(driver.m_tables_shown.isEmpty());
+    EXPECT_EQ(rows(trigger()), "user");
+    EXPECT_EQ(rows(data()), "user");
+    EXPECT_TRUE(host_test::messages().empty());
 }
 
 TEST_F(PluginNodesTest, FirstInstanceOfAUnitHidesItsSiblingsAndWhatIsBelowIt)

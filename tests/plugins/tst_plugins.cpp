@@ -233,6 +233,9 @@ TEST_F(PluginTablesTest, ReopeningVisitsTheTriggerListThenTheDataList)
     calls();
     EXPECT_TRUE(m_manager->open_plugin_mnemonic_tables());
     EXPECT_EQ(calls(), "open in_setup\nopen in_data\n");
+    // Activating a set and trigger gives their groups fresh tables too.
+    EXPECT_TRUE(m_manager->set_active(QStringLiteral("set_1"), QStringLiteral("trig_1"), QString()));
+    EXPECT_EQ(calls(), "open in_setup\nopen in_data\n");
 }
 
 TEST_F(PluginTablesTest, OpeningASavedSetupOpensItsTablesWithTheStoredOptions)
@@ -293,8 +296,8 @@ TEST_F(PluginTablesTest, ValuesAndPatternsComeFromTheGroupsTable)
 
 TEST_F(PluginTablesTest, GroupsWithoutAnOpenTableOrAnInstalledPluginGiveNothing)
 {
-    const int missing = add_plugin_group(trigger(), {"gamma", "tbl", {}, {}});
-    const int closed = add_plugin_group(trigger(), {"alpha", "silent", {}, {}});
+    const int missing = add_plugin_group(trigger(), {"gamma", "tbl", {"ok"}, {}});
+    const int closed = add_plugin_group(trigger(), {"alpha", "silent", {"ok"}, {}});
     ASSERT_TRUE(m_manager->open_plugin_mnemonic_tables());
     calls();
     QString text;
@@ -303,6 +306,17 @@ TEST_F(PluginTablesTest, GroupsWithoutAnOpenTableOrAnInstalledPluginGiveNothing)
         EXPECT_FALSE(m_manager->get_plugin_mnemonic(&text, "101", row, nullptr));
         EXPECT_FALSE(m_manager->get_plugin_trigger(&text, "sym_1", row, -1));
         EXPECT_FALSE(m_manager->refresh_plugin_mnemonics(row, trigger()));
+        // Edited options are stored with the group; with no table to judge them nobody is
+        // asked (a plug-in would get no table to set them on).
+        std::unique_ptr<RURU_TX_MANAGER::RURU_PLUGIN_STRUCT> record(m_manager->get_plugin_struct(row));
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(record->m_user_options.size(), 1);
+        record->m_user_options[0]->m_value = "bad";
+        EXPECT_TRUE(m_manager->set_plugin_user_options({record.get()}));
+        EXPECT_TRUE(record->m_user_options[0]->m_error.isEmpty());
+        const char* value = nullptr;
+        ASSERT_TRUE(info(row)->get_user_option_at(0, nullptr, &value, nullptr, nullptr));
+        EXPECT_STREQ(value, "bad");
     }
     // Nothing reached the plug-in, and a group of a missing plug-in keeps what it stored.
     EXPECT_EQ(calls(), "");
