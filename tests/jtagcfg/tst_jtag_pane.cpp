@@ -7,9 +7,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QToolButton>
@@ -280,6 +284,164 @@ TEST_F(JtagPaneTest, ProgrammingAnEmbeddedFileLeavesTheSetupsProgrammingFileAlon
     m_spy.reset();
     m_frame.reset();
     EXPECT_FALSE(QFile::exists(copy));
+}
+
+
+TEST_F(JtagPaneTest, ExtractingWritesTheEmbeddedBytesOrSaysWhyNot)
+{
+    const QString original = write_sif("device.sif", {key0(crc(0))});
+    ASSERT_TRUE(manager()->embed_sif_file(original, nullptr));
+    jtag().on_update(nullptr, 0x10000020);
+    QFile in(original);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    take_hints();
+
+    struct Row {
+        const char* what;
+        QString target;
+        bool written;
+    };
+    const Row rows[] = {
+        {"a writable file", path("copy.sif"), true},
+        {"a missing folder", path("missing/copy.sif"), false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        select_rows({0});
+        host_test::push_file_dialog_result({r.target.toStdString()});
+        const size_t messages = host_test::messages().size();
+        jtag().on_sif_manager_extract();
+        EXPECT_EQ(host_test::file_dialogs().back().title, "Extract SIF File");
+        EXPECT_EQ(host_test::file_dialogs().back().filters,
+                  (std::vector<std::string>{"SRAM Image Files (*.sif)", "*.sif", "Flash Image File (*.fif)", "*.fif"}));
+        QFile out(r.target);
+        EXPECT_EQ(out.open(QIODevice::ReadOnly) && out.readAll() == bytes, r.written);
+        ASSERT_EQ(host_test::messages().size() - messages, r.written ? 0u : 1u);
+        if (!r.written)
+            EXPECT_EQ(host_test::messages().back().id, "ORURU_ERROR_EXTRACT_EMBEDDED_SIF_FILE");
+    }
+    // Extracting is no edit of the setup.
+    EXPECT_TRUE(take_hints().empty());
+}
+
+TEST_F(JtagPaneTest, AProgrammingThatNeverStartsLeavesNoCopyBehind)
+{
+    manager()->set_jtag_hardware(QStringLiteral("SimCable [SIM-1]"), false);
+    manager()->set_jtag_device(QStringLiteral("dev1: SIMDEV"), false);
+    const QString own = write_sif("own.sif", {key0(crc(0))});
+    manager()->set_jtag_chain(own);
+    ASSERT_TRUE(manager()->embed_sif_file(write_sif("device.sif", {key0(crc(0))}), nullptr));
+    jtag().on_update(nullptr, 0x10000020);
+    process();
+    const QStringList here = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    // The copy cannot be made: the user is told and the base does not program.
+    {
+        const QByteArray saved = qgetenv("TMPDIR");
+        // A file where the temporary folder would go: no folder can be made in it.
+        qputenv("TMPDIR", own.toLocal8Bit());
+        select_rows({0});
+        const size_t messages = host_test::messages().size();
+        jtag().on_sif_manager_program();
+        qputenv("TMPDIR", saved);
+        ASSERT_EQ(host_test::messages().size() - messages, 1u);
+        EXPECT_EQ(host_test::messages().back().id, "ORURU_ERROR_EXTRACT_EMBEDDED_SIF_FILE");
+        EXPECT_FALSE(jtag().is_programming_embedded_file());
+        EXPECT_NE(jtag().get_status_label()->text(), "Programming device");
+        EXPECT_STREQ(session()->get_sif_file_name(), own.toLocal8Bit().constData());
+    }
+
+    // The device is being programmed with the setup's own file: the embedded one waits.
+    jtag().on_program();
+    select_rows({0});
+    jtag().on_sif_manager_program();
+    EXPECT_FALSE(jtag().is_programming_embedded_file());
+    process();
+    EXPECT_EQ(host_test::acq().programmed_crc(manager()->get_tx_instance()), crc(0));
+
+    QString file;
+    jtag().get_sif_file(&file);
+    EXPECT_EQ(file, own);
+    EXPECT_STREQ(session()->get_sif_file_name(), own.toLocal8Bit().constData());
+    // Nothing was ever written into the working folder.
+    EXPECT_EQ(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), here);
+}
+
+TEST_F(JtagPaneTest, TheUsersChoiceOfHardwareAndDeviceReachesTheSetup)
+{
+    manager()->set_jtag_hardware(QStringLiteral("OtherCable"), false);
+    manager()->set_jtag_device(QStringLiteral("OtherDevice"), false);
+    ASSERT_TRUE(manager()->get_tx_session()->get_data_session() != nullptr);
+    jtag().on_update(nullptr, 0x20000020);
+    EXPECT_EQ(jtag().get_hardware_combo()->currentIndex(), -1);
+    take_hints();
+
+    emit jtag().get_hardware_combo()->activated(0);
+    QString hardware;
+    QString device;
+    manager()->get_jtag_hardware(&hardware);
+    manager()->get_jtag_device(&device);
+    EXPECT_EQ(hardware, "SimCable [SIM-1]");
+    // Another cable brings its own first device, as the base's own choice.
+    EXPECT_EQ(device, "dev1: SIMDEV");
+    const std::vector<unsigned> hints = take_hints();
+    EXPECT_NE(std::find(hints.begin(), hints.end(), 0x20000004u), hints.end());
+    EXPECT_NE(std::find(hints.begin(), hints.end(), MODIFIED), hints.end());
+    EXPECT_TRUE(session()->is_modified());
+    EXPECT_EQ(jtag().get_status_label()->text(), "JTAG ready");
+
+    // A device chosen by the user marks the setup modified without a hint of its own.
+    manager()->set_jtag_device(QStringLiteral("OtherDevice"), false);
+    take_hints();
+    emit jtag().get_device_combo()->activated(0);
+    manager()->get_jtag_device(&device);
+    EXPECT_EQ(device, "dev1: SIMDEV");
+    const std::vector<unsigned> device_hints = take_hints();
+    EXPECT_EQ(std::find(device_hints.begin(), device_hints.end(), 0x20000004u), device_hints.end());
+    EXPECT_NE(std::find(device_hints.begin(), device_hints.end(), 0x10u), device_hints.end());
+}
+
+TEST_F(JtagPaneTest, HintsWithoutTheirBitsOrKindLeaveThePaneAlone)
+{
+    ASSERT_TRUE(manager()->embed_sif_file(write_sif("a.sif", {}), nullptr));
+    // Stored behind the pane's back: only a refresh would show them.
+    session()->set_sif_file_name("device.sif");
+    for (unsigned hint : {0x80000020u, 0x10000000u, 0x20000000u, 0x20u}) {
+        SCOPED_TRACE(hint);
+        jtag().on_update(nullptr, int(hint));
+        EXPECT_EQ(model()->rowCount(), 0);
+        EXPECT_TRUE(jtag().get_file_edit()->text().isEmpty());
+        EXPECT_FALSE(jtag().get_attach_button()->isEnabled());
+    }
+    jtag().on_update(nullptr, 0x20000020);
+    EXPECT_EQ(jtag().get_file_edit()->text(), "device.sif");
+    EXPECT_TRUE(jtag().get_attach_button()->isEnabled());
+    jtag().on_update(nullptr, 0x10000020);
+    EXPECT_EQ(model()->rowCount(), 1);
+
+    // An acquisition locks the chain controls until the compile-status re-check.
+    jtag().on_update(nullptr, 0x8000020);
+    EXPECT_FALSE(jtag().get_hardware_combo()->isEnabled());
+    EXPECT_FALSE(jtag().get_device_combo()->isEnabled());
+    EXPECT_FALSE(jtag().get_program_button()->isEnabled());
+    jtag().on_update(nullptr, 0x4000020);
+    EXPECT_TRUE(jtag().get_hardware_combo()->isEnabled());
+    EXPECT_TRUE(jtag().get_device_combo()->isEnabled());
+}
+
+TEST_F(JtagPaneTest, TheSifManagerToggleIsStoredWithTheSetup)
+{
+    EXPECT_EQ(jtag().get_sif_manager_button()->text(), ">>");
+    EXPECT_TRUE(jtag().get_sif_table()->isHidden());
+    jtag().on_sif_manager_toggle();
+    EXPECT_EQ(jtag().get_sif_manager_button()->text(), "<<");
+    EXPECT_FALSE(jtag().get_sif_table()->isHidden());
+    EXPECT_TRUE(manager()->get_visible_state("sif manager visible", false));
+    jtag().on_sif_manager_toggle();
+    EXPECT_EQ(jtag().get_sif_manager_button()->text(), ">>");
+    EXPECT_TRUE(jtag().get_sif_table()->isHidden());
+    EXPECT_FALSE(manager()->get_visible_state("sif manager visible", true));
 }
 
 }  // namespace
