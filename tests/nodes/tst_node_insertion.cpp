@@ -93,8 +93,13 @@ TEST_F(InsertionTest, FinderResultsExpandIntoGroups)
         EXPECT_TRUE(manager()->insert_node(c.node));
         EXPECT_EQ(rows(trigger()), c.rows);
     }
-    manager()->new_document(nullptr);
-    EXPECT_FALSE(manager()->insert_node(AFCQ_INSTANCE_NAME(QStringLiteral("top|"), 0, 0)));
+    // Names with nothing below the top insert nothing.
+    for (const char* name : {"top|", "top", "TOP"}) {
+        SCOPED_TRACE(name);
+        manager()->new_document(nullptr);
+        EXPECT_FALSE(manager()->insert_node(AFCQ_INSTANCE_NAME(QString::fromUtf8(name), 0, 0)));
+        EXPECT_EQ(rows(trigger()), "");
+    }
     host_test::expect_internal_error("Unexpected node type");
     EXPECT_TRUE(manager()->insert_node(found("z", 3, 0, 1, 0)));
 }

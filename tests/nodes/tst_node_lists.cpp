@@ -1,5 +1,8 @@
 #include "nodes_fixture.h"
 
+#include "afcq_data_transfer.h"
+#include "ruru_node.h"
+
 #include <QTabWidget>
 
 #include <functional>
@@ -252,6 +255,152 @@ TEST_F(NodeListTest, ShownListFollowsListViewAndDataTab)
     manager()->set_list_view_mode(false);
 }
 
+TEST_F(NodeListTest, NodeConditionsComeFromTheTriggerListWhateverListIsShown)
+{
+    // a (pre-synthesis, trigger only) and b (post-fitting); level 1 is an advanced condition.
+    add_nodes({"a"});
+    add_nodes({"b"}, SDR_TAP_POST_FITTING);
+    ASSERT_TRUE(trigger()->set_capture_type(0, SDR_CAPTURE_TRIGGER));
+    ASSERT_TRUE(trigger()->set_trigger_level(3));
+    ASSERT_TRUE(trigger()->set_trigger_level_basic_condition(1, false));
+    for (int row : {0, 1}) {
+        ASSERT_TRUE(trigger()->set_trigger_condition(row, 0, SDR_COND_RISING_EDGE));
+        ASSERT_TRUE(trigger()->set_trigger_condition(row, 1, SDR_COND_HIGH));
+        ASSERT_TRUE(trigger()->set_trigger_condition(row, 2, SDR_COND_FALLING_EDGE));
+        ASSERT_TRUE(trigger()->set_storage_qualifier_condition(row, 2, SDR_COND_LOW));
+    }
+    struct Case {
+        const char* name;
+        int row;  // of the trigger's list
+        int level;
+        SDR_DATA_TRIGGER_CONDITION condition;  // SDR_COND_DISABLED: left as it was
+    };
+    const Case cases[] = {
+        {"basic level", 0, 0, SDR_COND_RISING_EDGE},
+        {"storage-qualifier level", 0, -1, SDR_COND_LOW},
+        {"advanced level, pre-synthesis node", 0, 1, SDR_COND_ADVANCED},
+        {"advanced level, post-fitting node", 1, 1, SDR_COND_HIGH},
+        {"last level", 1, 2, SDR_COND_FALLING_EDGE},
+        {"past the last level", 1, 3, SDR_COND_DISABLED},
+        {"below the storage-qualifier levels", 1, -4, SDR_COND_DISABLED},
+    };
+    for (bool data_tab : {false, true}) {
+        m_frame->get_layout_widget()->update_instance_tabs();
+        QTabWidget* tabs = m_frame->get_layout_widget()->get_data_setup_tab_widget(-1);
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(data_tab ? 0 : 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (data_tab ? ", Data tab" : ", Setup tab"));
+            // In the Data tab a is not shown: b is row 0.
+            if (data_tab && c.row == 0)
+                continue;
+            const int shown_row = data_tab ? 0 : c.row;
+            SDR_DATA_TRIGGER_CONDITION condition = SDR_COND_DISABLED;
+            QString name;
+            bool data = false, trigger_enabled = false;
+            EXPECT_TRUE(manager()->get_node(shown_row, nullptr, &name, nullptr, nullptr, nullptr, &data,
+                                            &trigger_enabled, c.level, &condition));
+            EXPECT_EQ(name, QString::fromUtf8(c.row == 0 ? "a" : "b"));
+            EXPECT_EQ(condition, c.condition);
+            EXPECT_EQ(data, c.row == 1);
+            EXPECT_TRUE(trigger_enabled);
+        }
+    }
+}
+
+// d{d[1] d[0]} x, with two trigger levels of which level 1 is an advanced condition.
+class NodeHandleTest : public NodesFixture {
+protected:
+    void SetUp() override
+    {
+        NodesFixture::SetUp();
+        add_nodes({"d[1]", "d[0]"});
+        add_nodes({"x"}, SDR_TAP_POST_FITTING);
+        ASSERT_TRUE(manager()->group_node(0, 1));
+        ASSERT_TRUE(trigger()->set_trigger_level(2));
+        ASSERT_TRUE(trigger()->set_trigger_level_basic_condition(1, false));
+    }
+    struct STATE {
+        bool enabled;
+        bool partial;
+    };
+    STATE storage(int row)
+    {
+        bool partial = true;
+        const bool enabled = RURU_NODE(manager(), row, -1).is_storage_enabled(&partial);
+        return {enabled, partial};
+    }
+    STATE triggered(int row, int level)
+    {
+        bool partial = true;
+        const bool enabled = RURU_NODE(manager(), row, -1).is_trigger_enabled(&partial, level);
+        return {enabled, partial};
+    }
+};
+
+TEST_F(NodeHandleTest, GroupRowsAnswerForTheirMembers)
+{
+    EXPECT_EQ(RURU_NODE(manager(), 1, -1).get_name(), QStringLiteral("d[1]"));
+    EXPECT_EQ(RURU_NODE(manager(), 9, -1).get_name(), QString());
+    struct Case {
+        const char* name;
+        bool sq_d1, sq_d0;
+        SDR_DATA_WIRE_CAPTURE_TYPE capture_d1, capture_d0;
+        STATE storage_group, trigger_group, sq_level_group;
+    };
+    const Case cases[] = {
+        {"nothing enabled", false, false, SDR_CAPTURE_DATA, SDR_CAPTURE_NONE, {false, false}, {false, false},
+         {false, false}},
+        {"one member of each", true, false, SDR_CAPTURE_DATA, SDR_CAPTURE_TRIGGER, {true, true}, {true, true},
+         {true, true}},
+        {"every member", true, true, SDR_CAPTURE_DATA_AND_TRIGGER, SDR_CAPTURE_TRIGGER, {true, false},
+         {true, false}, {true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(trigger()->set_node_storage_qualifier_type(1, c.sq_d1));
+        ASSERT_TRUE(trigger()->set_node_storage_qualifier_type(2, c.sq_d0));
+        ASSERT_TRUE(trigger()->set_capture_type(1, c.capture_d1));
+        ASSERT_TRUE(trigger()->set_capture_type(2, c.capture_d0));
+        const STATE s = storage(0);
+        EXPECT_EQ(s.enabled, c.storage_group.enabled);
+        EXPECT_EQ(s.partial, c.storage_group.partial);
+        const STATE t = triggered(0, 0);
+        EXPECT_EQ(t.enabled, c.trigger_group.enabled);
+        EXPECT_EQ(t.partial, c.trigger_group.partial);
+        const STATE q = triggered(0, -2);  // storage-qualifier levels ask for the inputs
+        EXPECT_EQ(q.enabled, c.sq_level_group.enabled);
+        EXPECT_EQ(q.partial, c.sq_level_group.partial);
+        // Member rows answer for themselves and are never partial.
+        EXPECT_EQ(storage(2).enabled, c.sq_d0);
+        EXPECT_FALSE(storage(2).partial);
+    }
+}
+
+TEST_F(NodeHandleTest, AdvancedLevelsTapPostFittingNodesOnlyWithoutIncrementalCompilation)
+{
+    struct Case {
+        const char* incremental;
+        int level;
+        bool pre_synthesis_member, post_fitting_node;
+    };
+    const Case cases[] = {
+        {"off", 0, true, true},  // a basic level takes every trigger-enabled node
+        {"off", 1, false, true},
+        {"on", 1, false, false},
+        {"on", -4, true, true},  // the plain enable, whatever the level uses
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("incremental ") + c.incremental + ", level " + std::to_string(c.level));
+        host_test::unload_design();
+        ASSERT_NO_FATAL_FAILURE(load("reg x\n", std::string(" incremental=") + c.incremental));
+        ASSERT_EQ(manager()->is_incremental_compile(), std::string(c.incremental) == "on");
+        EXPECT_EQ(triggered(2, c.level).enabled, c.pre_synthesis_member);
+        EXPECT_EQ(triggered(3, c.level).enabled, c.post_fitting_node);
+        EXPECT_EQ(triggered(0, c.level).enabled, c.pre_synthesis_member);
+    }
+}
+
 TEST_F(NodeListTest, InvalidMarkOfADataRowComesFromTheTriggerList)
 {
     add_nodes({"t", "a"});
@@ -395,6 +544,19 @@ TEST_F(NodeListTest, EveryEditIsOneUndoStep)
         {"condition on the bus", [](RURU_TX_MANAGER* m) { m->set_trigger(0, 0, SDR_COND_FALLING_EDGE, -1); }},
         {"capture type", [](RURU_TX_MANAGER* m) { m->toggle_data(5); }},
         {"rename", [](RURU_TX_MANAGER* m) { m->rename_node(5, QStringLiteral("z")); }},
+        {"rename the bus", [](RURU_TX_MANAGER* m) { m->rename_group(0, QStringLiteral("bus")); }},
+        {"alias", [](RURU_TX_MANAGER* m) { m->set_node_alias(6, QStringLiteral("why")); }},
+        {"condition on a member", [](RURU_TX_MANAGER* m) { m->set_trigger(2, -1, SDR_COND_HIGH, -1); }},
+        {"trigger enable", [](RURU_TX_MANAGER* m) { m->toggle_trigger(6); }},
+        {"bit order and radix of the bus",
+         [](RURU_TX_MANAGER* m) {
+             m->set_node_lsb_to_msb(0, true);
+             m->set_node_group_display_type(0, SDR_GTYPE_OCTAL);
+         }},
+        {"finder selection",
+         [](RURU_TX_MANAGER* m) {
+             m->insert_nodes({AFCQ_INSTANCE_NAME(QStringLiteral("top|e"), 1, 0x10, 1, 0)});
+         }},
         {"state-machine group",
          [](RURU_TX_MANAGER* m) { m->insert_nodes(QStringLiteral("st"), {"s.A", "s.B"}, SDR_TAP_PRE_SYNTHESIS, false); }},
     };

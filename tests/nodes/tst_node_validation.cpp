@@ -3,6 +3,8 @@
 #include "idu_partition.h"
 #include "msg_base.h"
 
+#include <QTemporaryDir>
+
 #include <functional>
 
 namespace {
@@ -180,6 +182,93 @@ TEST_F(ValidationTest, InvalidHintOnlyWhenTheStateChanges)
     take_hints();
     EXPECT_FALSE(manager()->check_node_validity(-1));
     EXPECT_EQ(take_hints(), changed);
+}
+
+TEST_F(ValidationTest, PostFittingNodesAreCheckedAgainstTheFittedDesignOnlyWhenIncremental)
+{
+    // "gone" is in the design but the fitter dropped it.
+    const char* const body = "reg a\nreg gone\ninput clk clock\npostfit drop gone\n";
+    struct Case {
+        const char* name;
+        const char* incremental;
+        SDR_DATA_WIRE_TAP_MODE gone_tap;
+        const char* clock;
+        bool clock_post_fitting;
+        bool gone_invalid, clock_invalid;
+    };
+    const Case cases[] = {
+        {"incremental, post-fitting node the fitter dropped", "on", SDR_TAP_POST_FITTING, "clk", true, true, false},
+        {"incremental, pre-synthesis node of that name", "on", SDR_TAP_PRE_SYNTHESIS, "clk", true, false, false},
+        {"incremental, post-fitting clock the fitter dropped", "on", SDR_TAP_PRE_SYNTHESIS, "gone", true, false,
+         true},
+        {"incremental, pre-synthesis clock of that name", "on", SDR_TAP_PRE_SYNTHESIS, "gone", false, false, false},
+        {"not incremental: every node against the design", "off", SDR_TAP_POST_FITTING, "gone", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_test::unload_design();
+        ASSERT_NO_FATAL_FAILURE(load(body, std::string(" compiled=yes incremental=") + c.incremental));
+        manager()->new_document(nullptr);
+        add_nodes({"a"});
+        add_nodes({"gone"}, c.gone_tap);
+        ASSERT_TRUE(signals_list()->set_clock_name(c.clock, c.clock_post_fitting));
+        EXPECT_EQ(manager()->check_node_validity(-1), c.gone_invalid || c.clock_invalid);
+        EXPECT_FALSE(trigger()->is_node_invalid(0));
+        EXPECT_EQ(trigger()->is_node_invalid(1), c.gone_invalid);
+        EXPECT_EQ(signals_list()->is_clock_invalid(), c.clock_invalid);
+    }
+}
+
+TEST_F(ValidationTest, SetupOfTheVeltorWizardIsNeverMarked)
+{
+    ASSERT_NO_FATAL_FAILURE(load("reg a\n"));
+    add_nodes({"gone"});
+    ASSERT_TRUE(manager()->check_node_validity(-1));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("veltor.lmx")).toStdString();
+    ASSERT_TRUE(host_test::write_lmx(
+        path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<lumiscope_setup format=\"1\" writer=\"brimlow 1.0\">\n"
+              " <session>\n"
+              "  <instance name=\"lumi_0\" version=\"3\" node_info=\"0,110,0,3,2\" active_set=\"set_1\""
+              " active_trigger=\"trig_1\">\n"
+              "   <signal_set name=\"set_1\" clock=\"nope\" depth=\"128\">\n"
+              "    <row name=\"gone\" type=\"16\"/>\n"
+              "    <trigger name=\"trig_1\" levels=\"1\">\n"
+              "     <row name=\"gone\" type=\"16\" capture=\"3\"/>\n"
+              "    </trigger>\n"
+              "   </signal_set>\n"
+              "  </instance>\n"
+              " </session>\n"
+              "</lumiscope_setup>\n"));
+    take_hints();
+    ASSERT_TRUE(manager()->open_document(path.c_str()));
+    ASSERT_TRUE(manager()->is_veltor_generated());
+    ASSERT_EQ(trigger()->find_node("gone"), 0);
+    EXPECT_FALSE(manager()->check_node_validity(-1));
+    EXPECT_FALSE(trigger()->is_node_invalid(0));
+    EXPECT_FALSE(signals_list()->is_clock_invalid());
+    // The overall state went back to valid once, on opening or on the check.
+    const std::vector<unsigned> hints = take_hints();
+    EXPECT_EQ(std::count(hints.begin(), hints.end(), 0x20000411u), 1);
+}
+
+TEST_F(ValidationTest, NodeBelowANestedInstanceTakesTheNearestPartition)
+{
+    ASSERT_NO_FATAL_FAILURE(load("instance ctrl\ninstance ctrl|seq\nreg ctrl|seq|s\nreg ctrl|seq|t\n"
+                                 "partition p_seq ctrl|seq type=1 netlist=postfit\n"
+                                 "partition p_ctrl ctrl type=1 netlist=source\n",
+                                 " incremental=on compiled=yes"));
+    // ctrl|seq has a partition of its own (Post-Fit), so a post-fitting node there is fine...
+    EXPECT_FALSE(manager()->check_node_partition(QStringLiteral("ctrl|seq|s"), SDR_TAP_POST_FITTING));
+    // ...and a pre-synthesis one is asked about that partition, not ctrl's.
+    host_test::push_answers({MSG_BASE::MSG_YES});
+    EXPECT_TRUE(manager()->check_node_partition(QStringLiteral("ctrl|seq|t"), SDR_TAP_PRE_SYNTHESIS));
+    EXPECT_EQ(netlist_of("ctrl|seq"), IDU_PARTITION::NETLIST_SOURCE);
+    EXPECT_EQ(netlist_of("ctrl"), IDU_PARTITION::NETLIST_SOURCE);
+    EXPECT_EQ(post_and_list(), (std::vector<std::string>{"YNRURU_PRE_SYNTHESIS_INVALID_PARTITION_ASSIGNMENTS",
+                                                         "IRURU_PRE_SYNTHESIS_VALID_PARTITION_LIST"}));
 }
 
 }  // namespace
