@@ -23,7 +23,7 @@
 namespace {
 
 // One table as a plug-in describes it.
-struct TABLE_SPEC {
+struct TABLE_DESC {
     const char* table;
     const char* bus;
     const char* alias;
@@ -35,11 +35,11 @@ struct TABLE_SPEC {
 // Table descriptions laid out as a plug-in returns them, alive as long as this object.
 class TABLES {
 public:
-    TABLES(std::vector<TABLE_SPEC> setup, std::vector<TABLE_SPEC> data)
-        : m_specs{std::move(setup), std::move(data)}
+    TABLES(std::vector<TABLE_DESC> setup, std::vector<TABLE_DESC> data)
+        : m_descs{std::move(setup), std::move(data)}
     {
         for (int kind = 0; kind < 2; ++kind) {
-            for (const TABLE_SPEC& s : m_specs[kind]) {
+            for (const TABLE_DESC& s : m_descs[kind]) {
                 m_nodes.emplace_back();
                 for (const auto& n : s.nodes)
                     m_nodes.back().push_back({n.first, n.second});
@@ -47,7 +47,7 @@ public:
         }
         std::size_t n = 0;
         for (int kind = 0; kind < 2; ++kind) {
-            for (const TABLE_SPEC& s : m_specs[kind]) {
+            for (const TABLE_DESC& s : m_descs[kind]) {
                 const std::vector<PLUGIN_MNEMONIC_NODE>& nodes = m_nodes[n++];
                 m_tables[kind].push_back({s.table, s.bus, s.alias, nodes.data(), int(nodes.size()),
                                           s.options.data(), int(s.options.size()), s.internal.data(),
@@ -59,7 +59,7 @@ public:
     const std::vector<PLUGIN_MNEMONIC_TABLE>& data() const { return m_tables[1]; }
 
 private:
-    std::vector<TABLE_SPEC> m_specs[2];
+    std::vector<TABLE_DESC> m_descs[2];
     std::vector<std::vector<PLUGIN_MNEMONIC_NODE>> m_nodes;
     std::vector<PLUGIN_MNEMONIC_TABLE> m_tables[2];
 };
@@ -344,12 +344,35 @@ TEST_F(PluginNodesTest, NodeOfASetupAndADataTableIsInsertedOnce)
     EXPECT_EQ(log(), "open s\nopen d\n");
 }
 
+TEST_F(PluginNodesTest, BusesComeBackBoundToFreshTablesWhenTheSetupOpens)
+{
+    const TABLES tables({{"s", "sbus", "S", {{"a", "A"}, {"b", "B"}}}}, {{"d", "dbus", "D", {{"b", "B"}, {"c", "C"}}}});
+    m_manager->begin_action(-1);
+    ASSERT_TRUE(m_manager->add_plugin_tables(records(tables), QStringLiteral("p|")));
+    m_manager->end_action(RURU_CHECK, -1);
+    const QString file = m_dir.filePath(QStringLiteral("buses.lmx"));
+    ASSERT_TRUE(m_manager->save_document(file.toUtf8().constData()));
+
+    RURU_TX_MANAGER* other = open_frame();
+    ASSERT_TRUE(other->open_document(file.toUtf8().constData()));
+    EXPECT_EQ(log(), "open s\nopen d\nopen s\nopen d\n");
+    SDR_TX_TRIGGER* setup = other->get_trigger_nodes(-1);
+    SDR_TX_SIGNAL_SET* data = other->get_signal_nodes(-1);
+    EXPECT_EQ(captures(setup), "p|a:2=A p|b:3=B p|c:1=C");
+    EXPECT_EQ(rows(data), "p|dbus{p|b p|c}");
+    QString symbol;
+    EXPECT_TRUE(other->get_plugin_mnemonic(&symbol, "01", 0, data));
+    EXPECT_EQ(symbol, QStringLiteral("S01"));
+    EXPECT_TRUE(other->get_plugin_trigger(&symbol, "S10", 0, -1));
+    EXPECT_EQ(symbol, QStringLiteral("10"));
+}
+
 TEST_F(PluginNodesTest, TablesOfEveryShape)
 {
     struct Case {
         const char* name;
-        std::vector<TABLE_SPEC> setup;
-        std::vector<TABLE_SPEC> data;
+        std::vector<TABLE_DESC> setup;
+        std::vector<TABLE_DESC> data;
         const char* prefix;
         const char* setup_rows;
         const char* setup_captures;
@@ -709,3 +732,4 @@ TEST_F(ShippedPluginNodesTest, StateBusShowsItsStatesAfterAnAcquisition)
 }
 
 }  // namespace
+
