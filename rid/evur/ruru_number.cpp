@@ -6,6 +6,7 @@
 #include "sdr_data.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -727,25 +728,47 @@ std::uint32_t RURU_NUMBER::get_uint_value() const
 int RURU_NUMBER::get_int_value() const
 {
     const std::uint32_t value = get_uint_value();
-    // Above 32 bits the sign bit is never among the bits kept.
-    if (m_width <= 0 || m_width > 32)
-        return static_cast<std::int32_t>(value);
-    const std::uint64_t sign = std::uint64_t(1) << (m_width - 1);
-    if ((value & sign) == 0)
-        return static_cast<std::int32_t>(value);
-    return -static_cast<int>(value & ~sign);
+    if (m_width <= 0)
+        return 0;
+    const bool negative = bit_at(0) != 0;
+    if (m_width <= 32) {
+        const std::uint32_t sign = std::uint32_t(1) << (m_width - 1);
+        if (!negative)
+            return static_cast<int>(value);
+        return -static_cast<int>(value & ~sign);
+    }
+    // Wider: the exact value when the magnitude fits, else the nearest end of the range. The
+    // magnitude's bits of weight 32 and up are data bits 1 .. width - 33.
+    for (int i = 1; i <= m_width - 33; ++i) {
+        if (bit_at(i) != 0)
+            return negative ? INT_MIN : INT_MAX;
+    }
+    const std::int64_t magnitude = value;
+    if (negative)
+        return magnitude > -std::int64_t(INT_MIN) ? INT_MIN : static_cast<int>(-magnitude);
+    return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
 }
 
 int RURU_NUMBER::get_twos_value() const
 {
     const std::uint32_t value = get_uint_value();
-    // From 32 bits on, value - 2^width is the 32-bit pattern read as signed, sign or not.
-    if (m_width <= 0 || m_width >= 32)
-        return static_cast<std::int32_t>(value);
-    const std::uint32_t sign = std::uint32_t(1) << (m_width - 1);
-    if ((value & sign) == 0)
-        return static_cast<int>(value);
-    return static_cast<int>(std::int64_t(value) - (std::int64_t(1) << m_width));
+    if (m_width <= 0)
+        return 0;
+    if (m_width < 32) {
+        const std::uint32_t sign = std::uint32_t(1) << (m_width - 1);
+        if ((value & sign) == 0)
+            return static_cast<int>(value);
+        return static_cast<int>(std::int64_t(value) - (std::int64_t(1) << m_width));
+    }
+    // From 32 bits on the value fits exactly when the bits of weight 31 and up (data bits
+    // 0 .. width - 32) all equal the sign; it is then the 32 bits read as signed. Otherwise
+    // the nearest end of the range.
+    const int sign = bit_at(0);
+    for (int i = 1; i <= m_width - 32; ++i) {
+        if (bit_at(i) != sign)
+            return sign != 0 ? INT_MIN : INT_MAX;
+    }
+    return static_cast<std::int32_t>(value);
 }
 
 int RURU_NUMBER::get_value(SDR_DATA_GROUP_DISPLAY_TYPE type) const

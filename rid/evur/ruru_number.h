@@ -74,10 +74,11 @@ public:
     std::uint32_t get_uint_value() const;
     std::uint32_t get_unsigned_value() const { return get_uint_value(); }
     std::uint32_t get_value() const { return get_uint_value(); }
-    // Above 32 bits the sign bit lies outside the result: the 32 bits read as signed.
+    // The first bit is the sign. A value that does not fit an int (only above 32 bits)
+    // gives INT_MIN or INT_MAX by its sign.
     int get_twos_value() const;
     int get_signed_value() const { return get_twos_value(); }
-    int get_int_value() const;  // sign-magnitude
+    int get_int_value() const;  // sign-magnitude, saturated the same way
     // By display type: two's complement, sign-magnitude, else unsigned (as 32 bits).
     int get_value(SDR_DATA_GROUP_DISPLAY_TYPE type) const;
     // By the display type of the group at a row of the manager's shown list.

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <climits>
 #include <random>
 #include <string>
 #include <vector>
@@ -529,14 +530,25 @@ TEST_F(RuruNumberTest, WidthsAroundTheLimits)
         {32, "1" + repeat('0', 30) + "1", 0x80000001u, -2147483647, -1},
         {32, repeat('1', 32), 0xFFFFFFFFu, -1, -2147483647},
         {32, "0" + repeat('1', 31), 0x7FFFFFFFu, 2147483647, 2147483647},
-        // Above 32 bits the sign bit lies beyond the 32 bits kept.
+        // Above 32 bits the unsigned value keeps its 32 least significant bits; the signed
+        // ones are exact when they fit an int and saturate by their sign otherwise.
         {33, repeat('0', 32) + "1", 1u, 1, 1},
-        {33, "1" + repeat('0', 32), 0u, 0, 0},
-        {33, repeat('1', 33), 0xFFFFFFFFu, -1, -1},
-        {64, "1" + repeat('0', 62) + "1", 1u, 1, 1},
-        {65, repeat('1', 65), 0xFFFFFFFFu, -1, -1},
-        {65, "1" + repeat('0', 33) + repeat('1', 31), 0x7FFFFFFFu, 2147483647, 2147483647},
-        {1024, "1" + repeat('0', 1022) + "1", 1u, 1, 1},
+        {33, "1" + repeat('0', 32), 0u, INT_MIN, 0},  // -2^32; sign-magnitude -0
+        {33, repeat('1', 33), 0xFFFFFFFFu, -1, INT_MIN},
+        {33, "11" + repeat('0', 31), 0x80000000u, INT_MIN, INT_MIN},  // both exactly -2^31
+        {33, "1" + repeat('0', 31) + "1", 1u, INT_MIN, -1},
+        {40, "0" + repeat('0', 7) + "1" + repeat('0', 31), 0x80000000u, INT_MAX, INT_MAX},
+        {40, "01" + repeat('0', 38), 0u, INT_MAX, INT_MAX},
+        {40, "0" + repeat('0', 8) + repeat('1', 31), 0x7FFFFFFFu, INT_MAX, INT_MAX},
+        {40, repeat('1', 9) + repeat('0', 29) + "11", 0x80000003u, -2147483645, INT_MIN},
+        {40, repeat('1', 8) + "0" + repeat('1', 31), 0x7FFFFFFFu, INT_MIN, INT_MIN},
+        {64, "1" + repeat('0', 62) + "1", 1u, INT_MIN, -1},
+        {64, repeat('1', 64), 0xFFFFFFFFu, -1, INT_MIN},
+        {65, repeat('1', 65), 0xFFFFFFFFu, -1, INT_MIN},
+        {65, "1" + repeat('0', 33) + repeat('1', 31), 0x7FFFFFFFu, INT_MIN, -2147483647},
+        {1024, "1" + repeat('0', 1022) + "1", 1u, INT_MIN, -1},
+        {1024, repeat('1', 1024), 0xFFFFFFFFu, -1, INT_MIN},
+        {1024, "0" + repeat('1', 1023), 0xFFFFFFFFu, INT_MAX, INT_MAX},
         // 1025 members are cut to the first 1024.
         {1025, repeat('0', 1023) + "11", 1u, 1, 1},
     };

@@ -64,6 +64,8 @@ std::vector<SETTER_ROW> setter_rows()
     return {
         {"set_clock", [](M* m) { m->set_clock(QStringLiteral("clk")); },
          [=](S* s, T*) { return is(s->get_clock_name(), "clk"); }, plain},
+        {"set_clock post-fitting", [](M* m) { m->set_clock(QStringLiteral("clk_pf"), RURU_POST_FITTING); },
+         [=](S* s, T*) { return is(s->get_clock_name(), "clk_pf") && s->is_clock_source_post_fitting(); }, plain},
         {"set_sample_depth 1 K", [](M* m) { m->set_sample_depth(QStringLiteral("1 K")); },
          [](S* s, T*) { return s->get_sample_depth() == 1024; }, plain},
         {"set_sample_depth 0", [](M* m) { m->set_sample_depth(QStringLiteral("0")); },
@@ -78,6 +80,10 @@ std::vector<SETTER_ROW> setter_rows()
          [](S*, T* t) { return t->get_storage_qualifier_type() == SDR_SQTYPE_TRANSITIONAL; }, rebuild},
         {"set_storage_qualifier_input_port", [](M* m) { m->set_storage_qualifier_input_port(QStringLiteral("sq_in")); },
          [=](S*, T* t) { return is(t->get_storage_qualifier_port(), "sq_in"); }, plain},
+        {"set_storage_qualifier_input_port post-fitting",
+         [](M* m) { m->set_storage_qualifier_input_port(QStringLiteral("sq_pf"), RURU_POST_FITTING); },
+         [=](S*, T* t) { return is(t->get_storage_qualifier_port(), "sq_pf") && t->is_storage_qualifier_port_post_fitting(); },
+         plain},
         {"disable_storage_qualifier", [](M* m) { m->disable_storage_qualifier(true); },
          [](S*, T* t) { return t->is_storage_qualifier_disabled(); }, {RECHECK, MODIFIED, 0x20000001}},
         {"enable_data_discontinuities", [](M* m) { m->enable_data_discontinuities(true); },
@@ -195,6 +201,33 @@ TEST_F(SettingSettersTest, BrowsingStoresTheFinderChoiceAndAsksTheFormToRefresh)
         ASSERT_FALSE(hints.empty());
         EXPECT_EQ(hints.back(), 0x20000004u);
     }
+    host_test::unload_design();
+}
+
+TEST_F(SettingSettersTest, BrowsingAClockRevalidatesTheNodesAndBrowsingAPortDoesNot)
+{
+    ASSERT_TRUE(host_test::load_design("brimlow-design 1\n"
+                                       "project demo revision=rev1 family=Alpha compiled=yes\n"
+                                       "top top src=rtl/top.v:1\n"
+                                       "input clk clock\n"
+                                       "input go const 1\n"))
+        << host_test::design_error();
+    ASSERT_GE(trigger()->insert("ghost", SDR_STYPE_INPUT, SDR_TAP_PRE_SYNTHESIS, false), 0);
+    ASSERT_FALSE(trigger()->is_node_invalid(0));
+    take_hints();
+
+    host_test::push_finder_result({AFCQ_INSTANCE_NAME(QStringLiteral("top|go"), 0, 0x4)});
+    manager()->browse_storage_qualifier_input_port();
+    EXPECT_FALSE(trigger()->is_node_invalid(0));
+    EXPECT_EQ(take_hints(), (std::vector<unsigned>{RECHECK, MODIFIED, 0x20000004}));
+
+    // The clock: stored, then every node checked (the node check's own hint), then the form.
+    host_test::push_finder_result({AFCQ_INSTANCE_NAME(QStringLiteral("top|clk"), 0, 0x4)});
+    manager()->browse_clock();
+    EXPECT_STREQ(signal_set()->get_clock_name(), "clk");
+    EXPECT_TRUE(trigger()->is_node_invalid(0));
+    EXPECT_FALSE(signal_set()->is_clock_invalid());
+    EXPECT_EQ(take_hints(), (std::vector<unsigned>{RECHECK, MODIFIED, 0x20000411, 0x20000004}));
     host_test::unload_design();
 }
 
