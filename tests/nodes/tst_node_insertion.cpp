@@ -329,4 +329,27 @@ TEST_F(InsertionTest, DemoDesignBusesByName)
     EXPECT_EQ(lists[0].items.size(), 3u + 15u);
 }
 
+TEST_F(InsertionTest, DemoDesignTwoDimensionalBusFromTheFinder)
+{
+    ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
+    // dp|ram[3:0][7:0] as the finder gives it: both dimensions end at 0.
+    host_test::push_finder_result({AFCQ_INSTANCE_NAME(QStringLiteral("top|dp|ram"), 2, 0x80002080u, 3, 0, 7, 0)});
+    manager()->on_node_insert();
+    ASSERT_EQ(trigger()->get_node_count(), 1 + 32);
+    EXPECT_EQ(trigger()->get_node_display_type(0), SDR_NODE_GROUP_EXPANDED);
+    EXPECT_STREQ(trigger()->get_node_name(0), "dp|ram");
+    EXPECT_STREQ(trigger()->get_node_name(1), "dp|ram[3][7]");
+    EXPECT_STREQ(trigger()->get_node_name(8), "dp|ram[3][0]");
+    EXPECT_STREQ(trigger()->get_node_name(32), "dp|ram[0][0]");
+    EXPECT_EQ(trigger()->get_tap_mode(32), SDR_TAP_POST_FITTING);
+    EXPECT_EQ(trigger()->get_signal_type(32), SDR_STYPE_MEMORY);
+    // Every member is known to the fitted design; without incremental compilation each is
+    // listed as possibly untappable, in one list posted when the selection is in.
+    EXPECT_FALSE(manager()->check_node_validity(-1));
+    const auto lists = messages_of("WRURU_INVALID_LUMISCOPE_NODE_ASSIGNMENT_LIST");
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_TRUE(lists[0].posted);
+    EXPECT_EQ(lists[0].items.size(), 32u);
+}
+
 }  // namespace
