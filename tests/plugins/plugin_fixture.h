@@ -59,6 +59,8 @@ protected:
         host_test::set_module_path("");
         EXPECT_EQ(s_ruru_plugin_reference_count, 0u);
         EXPECT_TRUE(s_ruru_plugin_map.isEmpty());
+        for (const auto& w : host_test::contract_warnings())
+            ADD_FAILURE() << "contract warning: " << w;
         HostFixture::TearDown();
     }
 
