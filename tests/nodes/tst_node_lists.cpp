@@ -117,6 +117,22 @@ TEST_F(SetTriggerTest, GroupMemberAndStandaloneRows)
     }
 }
 
+TEST_F(NodeListTest, ConditionOnABusReachesEveryMemberWhileTheDataTabIsShown)
+{
+    // t is trigger only, so the data list is one row shorter than the trigger's list.
+    add_nodes({"t", "d[1]", "d[0]"});
+    ASSERT_TRUE(manager()->group_node(1, 2));
+    ASSERT_TRUE(trigger()->set_capture_type(0, SDR_CAPTURE_TRIGGER));
+    ASSERT_EQ(rows(trigger()), "t d[1]{d[1] d[0]}");
+    m_frame->get_layout_widget()->update_instance_tabs();
+    m_frame->get_layout_widget()->get_data_setup_tab_widget(-1)->setCurrentIndex(0);
+    ASSERT_EQ(manager()->get_node_count(-1), 3);
+    EXPECT_TRUE(manager()->set_trigger(1, 0, SDR_COND_EITHER_EDGE, -1));
+    EXPECT_EQ(trigger()->get_trigger_condition(2, 0), SDR_COND_EITHER_EDGE);
+    EXPECT_EQ(trigger()->get_trigger_condition(3, 0), SDR_COND_EITHER_EDGE);
+    EXPECT_EQ(trigger()->get_trigger_condition(0, 0), SDR_COND_DONT_CARE);
+}
+
 TEST_F(SetTriggerTest, LevelBelowStorageQualifierLevelsIsRefused)
 {
     host_test::expect_internal_error("nLevelIndex >= -3 && nLevelIndex <= -1");
