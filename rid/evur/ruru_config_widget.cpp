@@ -346,11 +346,21 @@ void RURU_CONFIG_WIDGET::on_sample_depth_changed()
         // Rebuilding the choices changes the current item twice: no edit may follow.
         RURU_BLOCK block;
         m_segment_combo->sample_depth_changed(m_sample_depth_combo->currentIndex());
-        QString segments;
-        if (m_tx_manager->get_number_of_segments(&segments, m_instance))
-            ruru_set_current_index(m_segment_combo, segments, Qt::MatchStartsWith | Qt::MatchCaseSensitive);
+        show_number_of_segments();
     }
     enable_dependent_controls();
+}
+
+void RURU_CONFIG_WIDGET::show_number_of_segments()
+{
+    QString segments;
+    if (m_sample_depth_combo->currentIndex() <= 0 || !m_tx_manager->get_number_of_segments(&segments, m_instance))
+        return;
+    // A count the list does not offer (one segment as deep as the whole depth) selects no
+    // item: showing the first would claim a setting that is not stored, and choosing it would
+    // then change nothing.
+    m_segment_combo->setCurrentIndex(
+        m_segment_combo->findText(segments, Qt::MatchStartsWith | Qt::MatchCaseSensitive));
 }
 
 void RURU_CONFIG_WIDGET::on_segmented_toggled()
@@ -404,9 +414,8 @@ void RURU_CONFIG_WIDGET::on_update(QObject*, int hint)
         select_text(m_ram_type_combo, QStringLiteral("Auto"));
     } else {
         m_ram_type_combo->clear();
-        // A device without the medium blocks is not offered them.
         if (view != nullptr && view->hide_brook_creek_ram_type())
-            m_ram_type_combo->addItems({"Auto", "Pebble/Silt", "Lake/Bay"});
+            m_ram_type_combo->addItems({"Auto", "Pebble/Silt", "Brook/Creek"});
         else
             m_ram_type_combo->addItems({"Auto", "Pebble/Silt", "Brook/Creek", "Lake/Bay"});
         if (m->get_ram_type(&text, i))
@@ -423,9 +432,8 @@ void RURU_CONFIG_WIDGET::on_update(QObject*, int hint)
         m_input_port_edit->setText(text);
     m_record_discontinuities_check->setChecked(m->is_record_data_discontinuities_enabled(i));
     m_disable_storage_qualifier_check->setChecked(m->is_disable_storage_qualifier_enabled(i));
-    if (m_sample_depth_combo->currentIndex() != 0 && m_segmented_check->isChecked()
-        && m->get_number_of_segments(&text, i))
-        ruru_set_current_index(m_segment_combo, text, Qt::MatchStartsWith | Qt::MatchCaseSensitive);
+    if (m_segmented_check->isChecked())
+        show_number_of_segments();
     // Every control the depth, segmentation or qualifier type rules on, from the values now
     // shown (a depth of 0 shown again, or a form just built, sent no change of its own).
     enable_dependent_controls();

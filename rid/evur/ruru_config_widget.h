@@ -72,6 +72,8 @@ private:
     // The enabled states that follow from depth, segmentation and storage qualifier type.
     void enable_dependent_controls();
     void set_control_enabled(QWidget* control, bool enable);
+    // Selects the segment item of the stored number of segments (under RURU_BLOCK).
+    void show_number_of_segments();
 
     int m_instance;
     RURU_FRAME_WND* m_frame_wnd;

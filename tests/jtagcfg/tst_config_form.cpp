@@ -3,10 +3,12 @@
 
 #include "jtagcfg_fixture.h"
 
+#include "afcq_data_transfer.h"
 #include "ruru_config_widget.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -287,6 +289,116 @@ TEST_F(ConfigFormTest, ARefreshShowsTheSettingsAndEditsNothing)
     EXPECT_EQ(form.get_trigger_level_combo()->currentText(), "2");
     EXPECT_EQ(undo_steps(), steps + 1);
     EXPECT_TRUE(take_hints().empty());
+}
+
+
+TEST_F(ConfigFormTest, SegmentationAndTheQualifierTypeEnableTheirOwnControls)
+{
+    RURU_CONFIG_WIDGET& form = build_form();
+    QWidget* port = form.get_input_port_edit();
+    QWidget* port_button = form.get_input_port_button();
+    QWidget* record = form.get_record_discontinuities_check();
+    QWidget* disable = form.get_disable_storage_qualifier_check();
+    struct Row {
+        const char* type;
+        bool port_on, checks_on;
+    };
+    const Row rows[] = {
+        {"Input port", true, true},
+        {"Continuous", false, false},
+        {"Conditional", false, true},
+        {"Transitional", false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.type);
+        choose(form.get_storage_type_combo(), r.type);
+        EXPECT_EQ(port->isEnabled(), r.port_on);
+        EXPECT_EQ(port_button->isEnabled(), r.port_on);
+        EXPECT_EQ(record->isEnabled(), r.checks_on);
+        EXPECT_EQ(disable->isEnabled(), r.checks_on);
+        // The manager's refresh agrees with what the form worked out.
+        process();
+        EXPECT_EQ(port->isEnabled(), r.port_on);
+        EXPECT_EQ(record->isEnabled(), r.checks_on);
+    }
+
+    // Segmentation takes the storage qualifier away, and gives it back.
+    EXPECT_TRUE(form.get_storage_type_combo()->isEnabled());
+    form.get_segmented_check()->click();
+    EXPECT_FALSE(form.get_storage_type_combo()->isEnabled());
+    EXPECT_FALSE(record->isEnabled());
+    EXPECT_TRUE(form.get_segment_combo()->isEnabled());
+    process();
+    EXPECT_FALSE(form.get_storage_type_combo()->isEnabled());
+    form.get_segmented_check()->click();
+    EXPECT_TRUE(form.get_storage_type_combo()->isEnabled());
+    EXPECT_FALSE(form.get_segment_combo()->isEnabled());
+    process();
+    EXPECT_TRUE(form.get_storage_type_combo()->isEnabled());
+    EXPECT_TRUE(record->isEnabled());
+}
+
+TEST_F(ConfigFormTest, ASegmentCountTheListDoesNotOfferSelectsNoItem)
+{
+    // A new setup's segment is as deep as its samples: one segment, which no item offers.
+    RURU_CONFIG_WIDGET& form = build_form();
+    QString segments;
+    manager()->get_number_of_segments(&segments, 0);
+    ASSERT_EQ(segments, "1  ");
+    form.get_segmented_check()->click();
+    process();
+    EXPECT_EQ(form.get_segment_combo()->currentIndex(), -1);
+
+    // So the first item can still be chosen, as one step.
+    const int steps = undo_steps();
+    form.get_segment_combo()->setCurrentIndex(0);
+    EXPECT_EQ(undo_steps(), steps + 1);
+    manager()->get_number_of_segments(&segments, 0);
+    EXPECT_EQ(segments, "2  ");
+    process();
+    EXPECT_EQ(form.get_segment_combo()->currentText(), "2  64 sample segments");
+
+    // A deeper setting keeps the segment size: the item of the new count is shown.
+    choose(form.get_sample_depth_combo(), "512");
+    EXPECT_EQ(undo_steps(), steps + 2);
+    EXPECT_EQ(form.get_segment_combo()->currentText(), "8  64 sample segments");
+}
+
+
+TEST_F(ConfigFormTest, TheBrowseButtonsTakeANodeFromTheFinderAsOneStep)
+{
+    ASSERT_TRUE(host_test::load_design("brimlow-design 1\n"
+                                       "project demo revision=rev1 family=Alpha compiled=yes\n"
+                                       "top top src=rtl/top.v:1\n"
+                                       "input clk clock\n"
+                                       "input go const 1\n"))
+        << host_test::design_error();
+    manager()->enable_trigger_in(true);
+    manager()->set_storage_qualifier_type(QStringLiteral("Input port"));
+    RURU_CONFIG_WIDGET& form = build_form();
+    struct Row {
+        const char* what;
+        QPushButton* button;
+        QLineEdit* shown;
+        const char* node;
+    };
+    const Row rows[] = {
+        {"clock", form.get_clock_button(), form.get_clock_edit(), "clk"},
+        {"input port", form.get_input_port_button(), form.get_input_port_edit(), "go"},
+        {"trigger in", form.get_trigger_in_button(), form.get_trigger_in_edit(), "go"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(r.button->isEnabled());
+        const int steps = undo_steps();
+        host_test::push_finder_result({AFCQ_INSTANCE_NAME(QStringLiteral("top|") + r.node, 0, 0x4)});
+        r.button->click();
+        EXPECT_EQ(undo_steps(), steps + 1);
+        process();
+        EXPECT_EQ(r.shown->text(), r.node);
+        EXPECT_EQ(undo_steps(), steps + 1);
+    }
+    host_test::unload_design();
 }
 
 }  // namespace
