@@ -68,9 +68,13 @@ RURU_LOG_WIDGET::RURU_LOG_WIDGET(QWidget* parent, int instance, RURU_FRAME_WND* 
 
     auto* header = new QHBoxLayout();
     header->setContentsMargins(7, 0, 0, 0);
+    // The action follows the stored switch too: were it left checked from another setup, a
+    // click on the box would not toggle it and logging would stay as it was.
+    QAction* logging_action = m_tx_manager->get_action(ACTION_LOGGING);
+    logging_action->setEnabled(true);
+    logging_action->setChecked(m_tx_manager->get_logging());
     auto* logging = new QCheckBox(QStringLiteral("Data Log:"), this);
     logging->setChecked(m_tx_manager->get_logging());
-    QAction* logging_action = m_tx_manager->get_action(ACTION_LOGGING);
     connect(logging, &QCheckBox::clicked, logging_action, &QAction::setChecked);
     connect(logging_action, &QAction::toggled, logging, &QCheckBox::setChecked);
     header->addWidget(logging);

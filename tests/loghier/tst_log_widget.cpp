@@ -5,6 +5,7 @@
 
 #include "ruru_msgs.h"
 
+#include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QTreeView>
 
@@ -149,6 +150,76 @@ TEST_F(LogWidgetTest, RenameInPlaceStoresTheNameOrShowsTheStoredOneAgain)
     process();
     EXPECT_NE(entry({"lumi_0", "set_1", "trig_1", "renamed"}), nullptr);
     EXPECT_EQ(entry({"lumi_0", "set_1", "trig_1"})->rowCount(), 2);
+}
+
+
+TEST_F(LogWidgetTest, TheDataLogBoxAndItsActionSwitchTheStoredLogging)
+{
+    open_setup();
+    ASSERT_FALSE(manager()->get_logging());
+    QCheckBox* box = log_pane()->findChild<QCheckBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(action(108)->isEnabled());
+    EXPECT_FALSE(action(108)->isChecked());
+    box->click();
+    EXPECT_TRUE(manager()->get_logging());
+    EXPECT_TRUE(action(108)->isChecked());
+    action(108)->toggle();
+    EXPECT_FALSE(manager()->get_logging());
+    EXPECT_FALSE(box->isChecked());
+
+    // Switched on behind the panes' back: panes built afterwards start from the stored switch,
+    // and the first click switches it off.
+    manager()->set_logging(true);
+    m_frame->get_layout_widget()->update_instance_tabs();
+    box = log_pane()->findChild<QCheckBox*>();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(action(108)->isChecked());
+    box->click();
+    EXPECT_FALSE(manager()->get_logging());
+}
+
+TEST_F(LogWidgetTest, DoubleClickOnTheInstanceLeavesNothingActive)
+{
+    open_setup();
+    QStandardItem* instance = entry({"lumi_0"});
+    ASSERT_NE(instance, nullptr);
+    log_pane()->on_double_clicked(instance->index());
+    EXPECT_TRUE(has_hint(take_hints(), 0x20000005));
+    EXPECT_EQ(current_entries(), (QStringList{"-", "-", "-"}));
+    // With no current signal set there is nothing to give up.
+    log_pane()->on_double_clicked(entry({"lumi_0"})->index());
+    EXPECT_TRUE(take_hints().empty());
+}
+
+TEST_F(LogWidgetTest, ExpansionIsStoredAndSurvivesARebuild)
+{
+    open_setup();
+    QTreeView* tree = log_pane()->get_tree();
+    bool expanded = true;
+    manager()->get_signal_set_name_at(0, 1, &expanded);
+    ASSERT_FALSE(expanded);
+    EXPECT_FALSE(tree->isExpanded(entry({"lumi_0", "capture_1"})->index()));
+
+    tree->expand(entry({"lumi_0", "capture_1"})->index());
+    tree->expand(entry({"lumi_0", "capture_1", "trig_1"})->index());
+    manager()->get_signal_set_name_at(0, 1, &expanded);
+    EXPECT_TRUE(expanded);
+    manager()->get_trigger_name_at(0, 1, 0, &expanded);
+    EXPECT_TRUE(expanded);
+
+    log_pane()->update_log_tree();
+    EXPECT_TRUE(tree->isExpanded(entry({"lumi_0", "capture_1"})->index()));
+    EXPECT_TRUE(tree->isExpanded(entry({"lumi_0", "capture_1", "trig_1"})->index()));
+
+    tree->collapse(entry({"lumi_0", "capture_1"})->index());
+    manager()->get_signal_set_name_at(0, 1, &expanded);
+    EXPECT_FALSE(expanded);
+    log_pane()->update_log_tree();
+    EXPECT_FALSE(tree->isExpanded(entry({"lumi_0", "capture_1"})->index()));
+    // The trigger below keeps its own state.
+    manager()->get_trigger_name_at(0, 1, 0, &expanded);
+    EXPECT_TRUE(expanded);
 }
 
 }  // namespace
