@@ -30,6 +30,8 @@ public:
     QTreeView* get_table() const { return m_table; }
     QStandardItemModel* get_model() const { return m_model; }
     QLineEdit* get_status_line() const { return m_status_line; }
+    // Status receivers of this pane still waiting for their final status.
+    int get_receiver_count() const { return int(m_receivers.size()); }
     void update_instance_list();
     // Columns 2 to 6 and the header labels (see ruru_resource_estimate.h).
     void update_resource_usage();

@@ -68,11 +68,16 @@ QString blocks_text(std::int64_t blocks)
     return QStringLiteral("%1 blocks").arg(blocks);
 }
 
-// The width of an instance's buffer: its memory bits over its depth, 1 without a depth. A
-// width of 0 (no data bits) needs no blocks and is never handed to the model.
+// The width of an instance's buffer: its memory bits over its depth, 1 without a depth. The
+// model is never asked about a width of 0: without memory bits the buffer needs no blocks,
+// and a few bits over a deeper buffer still take one bit of width.
 int buffer_width(int bits, int depth)
 {
-    return depth > 0 ? bits / depth : 1;
+    if (depth <= 0)
+        return 1;
+    if (bits <= 0)
+        return 0;
+    return std::max(bits / depth, 1);
 }
 
 }  // namespace
@@ -123,8 +128,10 @@ RURU_RESOURCE_ESTIMATE::RURU_RESOURCE_ESTIMATE(RURU_TX_MANAGER* manager, const Q
         } else {
             blocks[1] = blocks_of(width, depth, ICE_RAM_MEDIUM);
         }
+        // A buffer that does not fit (-1) counts no blocks: it must not lower the counts the
+        // later instances are judged against.
         for (int t = 0; t < 3; ++t)
-            used[t] += blocks[t];
+            used[t] += std::max<std::int64_t>(blocks[t], 0);
         if (blocks[0] < 0 || blocks[1] < 0 || blocks[2] < 0) {
             for (int t = 0; t < 3; ++t)
                 m_columns[SMALL + t] << QStringLiteral("NA");

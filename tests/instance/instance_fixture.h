@@ -1,0 +1,177 @@
+#pragma once
+// An editor frame on the example design with its instance manager pane, a spy on the update
+// hints, and helpers to select rows, read the table and step the simulated acquisitions.
+
+#include "host_fixture.h"
+#include "chi_control.h"
+#include "ruru_control_cmd.h"
+#include "ruru_frame_wnd.h"
+#include "ruru_instance_widget.h"
+#include "ruru_layout_widget.h"
+#include "ruru_tx_manager.h"
+#include "sdr_session.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Readable texts in failure reports.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << '{';
+    for (const QString& text : texts)
+        *out << " \"" << text.toStdString() << '"';
+    *out << " }";
+}
+
+class InstanceFixture : public HostFixture {
+protected:
+    static constexpr const char* HARDWARE = "SimCable [SIM-1]";
+    static constexpr const char* DEVICE = "dev1: SIMDEV";
+
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
+        host_test::acq().set_manual(true);
+        m_saved_show_buttons = RURU_TX_MANAGER::m_cfg_show_duplicate_buttons;
+        m_frame = std::make_unique<RURU_FRAME_WND>(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
+        m_spy = std::make_unique<QSignalSpy>(manager(), &RURU_TX_MANAGER::updated);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(host_test::acq().running(), 0) << "a test left an acquisition running";
+        m_spy.reset();
+        m_frame.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RURU_TX_MANAGER::m_cfg_show_duplicate_buttons = m_saved_show_buttons;
+        host_test::unload_design();
+        HostFixture::TearDown();
+    }
+
+    RURU_TX_MANAGER* manager() const { return m_frame->get_tx_manager(); }
+    SDR_TX_SESSION* session() const { return manager()->get_tx_session(); }
+    RURU_INSTANCE_WIDGET* pane() const { return m_frame->get_layout_widget()->get_instance_widget(); }
+    QTreeView* table() const { return pane()->get_table(); }
+    QStandardItemModel* model() const { return pane()->get_model(); }
+    QString status_line() const { return pane()->get_status_line()->text(); }
+    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    // Lets queued hints and zero timers run.
+    static void process()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // The example setup (two instances), opened from a copy in the test's folder.
+    void open_demo()
+    {
+        const QString copy = path("demo.lmx");
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_SETUP), copy));
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(m_frame->open_file(copy));
+        manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+        process();
+        take_hints();
+    }
+    void set_chain(const char* hardware = HARDWARE, const char* device = DEVICE)
+    {
+        manager()->set_jtag_hardware(QString::fromLatin1(hardware), false);
+        manager()->set_jtag_device(QString::fromLatin1(device), false);
+    }
+    // The simulated compile of the open setup: its triggers become the compiled design.
+    void compile()
+    {
+        ASSERT_TRUE(m_frame->start_flow(12, QString(), false, false, false));
+        process();
+    }
+    void program() { host_test::acq().program(session()); }
+    // Compiled, programmed and on the chain: ready to acquire.
+    void make_ready()
+    {
+        set_chain();
+        compile();
+        program();
+        refresh();
+    }
+    // What the pane does on a hint for itself.
+    void refresh()
+    {
+        manager()->update_all_views(nullptr, 0x10);
+        process();
+        take_hints();
+    }
+
+    // The hints sent since the last call, in order.
+    std::vector<unsigned> take_hints()
+    {
+        std::vector<unsigned> hints;
+        for (const QList<QVariant>& args : *m_spy)
+            hints.push_back(unsigned(args.at(1).toInt()));
+        m_spy->clear();
+        return hints;
+    }
+
+    // Table access: a top-level row, or its power-up child.
+    QModelIndex row_index(int row, bool powerup = false, int column = 0) const
+    {
+        const QModelIndex top = model()->index(row, powerup ? 0 : column);
+        return powerup ? model()->index(0, column, top) : top;
+    }
+    QString cell(int row, int column) const { return row_index(row, false, column).data().toString(); }
+    QStringList names() const
+    {
+        QStringList list;
+        for (int r = 0; r < model()->rowCount(); ++r)
+            list << cell(r, 0);
+        return list;
+    }
+    struct SEL {
+        int row;
+        bool powerup;
+    };
+    void select(std::initializer_list<SEL> rows)
+    {
+        QItemSelectionModel* selection = table()->selectionModel();
+        selection->clearSelection();
+        for (const SEL& s : rows)
+            selection->select(row_index(s.row, s.powerup),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    bool enabled(int action) const { return manager()->get_action(AFCQ_ACTION_ENUM(action))->isEnabled(); }
+    // The header button that carries an action.
+    QToolButton* button(int action) const
+    {
+        for (QToolButton* b : pane()->findChildren<QToolButton*>())
+            if (b->defaultAction() == manager()->get_action(AFCQ_ACTION_ENUM(action)))
+                return b;
+        return nullptr;
+    }
+    void trigger(int action) { manager()->get_action(AFCQ_ACTION_ENUM(action))->trigger(); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<RURU_FRAME_WND> m_frame;
+    std::unique_ptr<QSignalSpy> m_spy;
+    bool m_saved_show_buttons = true;
+};

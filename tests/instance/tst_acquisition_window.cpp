@@ -1,0 +1,221 @@
+// Acquisitions run from the window on the example design: the statuses pass through the
+// instance list, the data arrive in the view's log, the overall line returns to ready; run
+// repeatedly and stop; a failed read; the receivers of requests that never run.
+
+#include "instance_fixture.h"
+
+#include <QTest>
+
+namespace {
+
+class AcquisitionWindowTest : public InstanceFixture {
+protected:
+    void SetUp() override
+    {
+        InstanceFixture::SetUp();
+        open_demo();
+        make_ready();
+    }
+
+    // Steps the simulated acquisitions one report at a time, keeping the Status cell of a
+    // row after each report that changed it, until they are idle.
+    QStringList step_texts(int row)
+    {
+        QStringList texts{cell(row, 1)};
+        while (host_test::acq().step(1) > 0) {
+            if (cell(row, 1) != texts.back())
+                texts << cell(row, 1);
+        }
+        return texts;
+    }
+};
+
+}  // namespace
+
+TEST_F(AcquisitionWindowTest, RunShowsEachStatusAndTheDataAndEndsReady)
+{
+    ASSERT_EQ(names(), (QStringList{"lumi_0", "lumi_1"}));
+    EXPECT_EQ(status_line(), "Ready to acquire");
+    select({{1, false}});
+    ASSERT_TRUE(enabled(22));
+    EXPECT_FALSE(enabled(23));
+    ASSERT_NE(button(22), nullptr);
+    QTest::mouseClick(button(22), Qt::LeftButton);
+    ASSERT_EQ(host_test::acq().running(), 1);
+
+    // The started report writes no cell text; the rest each show their own.
+    host_test::acq().step(1);
+    EXPECT_EQ(status_line(), "Acquisition in progress");
+    EXPECT_TRUE(manager()->is_instance_acquiring(1));
+    EXPECT_TRUE(enabled(23));
+    EXPECT_FALSE(enabled(22));
+    const QStringList texts = step_texts(1);
+    EXPECT_EQ(texts, (QStringList{"Not running", "Acquiring pre-trigger data", "Waiting for trigger",
+                                  "Trigger level 1 met", "Acquiring post-trigger data", "Offloading acquired data",
+                                  "Not running"}));
+    EXPECT_EQ(cell(0, 1), "Not running");
+
+    // The capture is the instance's log, filled and finished.
+    SDR_DATA_LOG* log = session()->get_log_at(1, false);
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->get_sample_depth(), 256);
+    EXPECT_TRUE(log->is_data_available(true));
+    EXPECT_FALSE(log->is_acquiring_data());
+
+    // The pane's own refresh, queued by the final hint, finds the setup ready again.
+    EXPECT_EQ(status_line(), "Acquisition in progress");
+    process();
+    EXPECT_EQ(status_line(), "Ready to acquire");
+    EXPECT_FALSE(manager()->is_any_instance_acquiring());
+    EXPECT_TRUE(enabled(22));
+    EXPECT_FALSE(enabled(23));
+}
+
+TEST_F(AcquisitionWindowTest, RunRepeatedlyMakesNewCapturesUntilStopped)
+{
+    select({{1, false}});
+    const int logs_before = manager()->get_num_logs(1, 0, 0);
+    QTest::mouseClick(button(19), Qt::LeftButton);
+    ASSERT_EQ(host_test::acq().running(), 1);
+    // Two passes delivered and a third begun.
+    for (int i = 0; i < 100 && manager()->get_num_logs(1, 0, 0) < logs_before + 3; ++i)
+        host_test::acq().step(1);
+    ASSERT_EQ(manager()->get_num_logs(1, 0, 0), logs_before + 3);
+    process();
+    EXPECT_EQ(status_line(), "Acquisition in progress");
+    EXPECT_TRUE(enabled(23));
+    EXPECT_FALSE(enabled(22));
+    EXPECT_FALSE(enabled(19));
+    EXPECT_FALSE(enabled(21));
+
+    // Run again on the acquiring instance starts nothing more.
+    QTest::mouseClick(button(22), Qt::LeftButton);
+    EXPECT_EQ(host_test::acq().running(), 1);
+
+    QTest::mouseClick(button(23), Qt::LeftButton);
+    host_test::acq().run_until_idle();
+    EXPECT_EQ(cell(1, 1), "Not running");
+    EXPECT_FALSE(manager()->is_instance_acquiring(1));
+    EXPECT_EQ(pane()->get_receiver_count(), 0);
+    process();
+    EXPECT_EQ(status_line(), "Ready to acquire");
+    EXPECT_TRUE(enabled(22));
+    EXPECT_FALSE(enabled(23));
+    // The captures made before the stop hold data.
+    SDR_DATA_LOG* log = session()->get_log_at(1, false);
+    ASSERT_NE(log, nullptr);
+    EXPECT_FALSE(log->is_acquiring_data());
+}
+
+TEST_F(AcquisitionWindowTest, InstanceAndItsPowerUpRowStartOneAcquisition)
+{
+    ASSERT_TRUE(manager()->enable_powerup_trigger(1, true));
+    program();  // arms the power-up capture
+    refresh();
+    ASSERT_EQ(model()->rowCount(), 2);
+    ASSERT_EQ(row_index(1, true).data().toString(), "Power-Up Trigger");
+    select({{1, false}, {1, true}});
+    QTest::mouseClick(button(22), Qt::LeftButton);
+    EXPECT_EQ(host_test::acq().running(), 1);
+    EXPECT_EQ(pane()->get_receiver_count(), 1);
+    // The first run after programming plays the power-up capture first.
+    host_test::acq().step(1);
+    const QStringList texts = step_texts(1);
+    EXPECT_EQ(texts, (QStringList{"Not running", "Acquiring power-up pre-trigger data", "Trigger level 1 met",
+                                  "Acquiring power-up post-trigger data", "Offloading acquired power-up data",
+                                  "Acquiring pre-trigger data", "Waiting for trigger", "Trigger level 1 met",
+                                  "Acquiring post-trigger data", "Offloading acquired data", "Not running"}));
+    EXPECT_EQ(pane()->get_receiver_count(), 0);
+}
+
+TEST_F(AcquisitionWindowTest, PowerUpRowAloneStopsAndReadsItsOwner)
+{
+    ASSERT_TRUE(manager()->enable_powerup_trigger(1, true));
+    refresh();
+    select({{1, true}});
+    QTest::mouseClick(button(19), Qt::LeftButton);
+    ASSERT_EQ(host_test::acq().running(), 1);
+    host_test::acq().step(3);
+    EXPECT_TRUE(manager()->is_instance_acquiring(1));
+    EXPECT_FALSE(manager()->is_instance_acquiring(2));
+    EXPECT_TRUE(enabled(23));
+    QTest::mouseClick(button(23), Qt::LeftButton);
+    host_test::acq().run_until_idle();
+    EXPECT_FALSE(manager()->is_any_instance_acquiring());
+    EXPECT_EQ(cell(1, 1), "Not running");
+}
+
+TEST_F(AcquisitionWindowTest, FailedReadShowsTheCommunicationError)
+{
+    // The device fails the run: the row shows the error of its code.
+    host_test::acq().set_jtag_error(true);
+    host_test::push_answers({7});  // not on the chain: run anyway
+    select({{0, false}});
+    QTest::mouseClick(button(22), Qt::LeftButton);
+    host_test::acq().run_until_idle();
+    EXPECT_EQ(cell(0, 1), "Unexpected JTAG communication error");
+    host_test::acq().set_jtag_error(false);
+    process();
+    take_hints();
+
+    // Nothing captured yet: the read fails.
+    ASSERT_TRUE(enabled(21));
+    QTest::mouseClick(button(21), Qt::LeftButton);
+    EXPECT_EQ(status_line(), "JTAG communication error");
+    EXPECT_EQ(cell(0, 1), "Not running");
+    EXPECT_TRUE(take_hints().empty());
+}
+
+TEST_F(AcquisitionWindowTest, ReadAfterACaptureBringsTheDataAgain)
+{
+    select({{1, false}});
+    QTest::mouseClick(button(22), Qt::LeftButton);
+    host_test::acq().run_until_idle();
+    process();
+    const int logs = manager()->get_num_logs(1, 0, 0);
+    take_hints();
+    QTest::mouseClick(button(21), Qt::LeftButton);
+    EXPECT_EQ(manager()->get_num_logs(1, 0, 0), logs + 1);
+    const std::vector<unsigned> hints = take_hints();
+    ASSERT_FALSE(hints.empty());
+    EXPECT_EQ(hints.back(), 0x20400049u);
+    EXPECT_TRUE(session()->get_log_at(1, false)->is_data_available(true));
+    EXPECT_EQ(status_line(), "Ready to acquire");
+}
+
+// Receivers of records that never reach the device are deleted by the pane; the others go
+// at their final status.
+TEST_F(AcquisitionWindowTest, RequestsThatNeverRunLeaveNoReceiverBehind)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> answers;  // to the recompile question, then to saving first
+        int running;  // acquisitions started
+    };
+    const Case cases[] = {
+        {"cancelled", {2}, 0},
+        {"recompile first, setup not saved", {6, 2}, 0},
+        {"recompile first", {6, 6, 7}, 0},
+        {"run anyway", {7}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The device holds an older trigger of lumi_1.
+        manager()->set_instance(1);
+        manager()->enable_trigger_in(true);
+        process();
+        for (int answer : c.answers)
+            host_test::push_answers({answer});
+        select({{1, false}});
+        QTest::mouseClick(button(22), Qt::LeftButton);
+        EXPECT_EQ(host_test::pending_answers(), 0);
+        EXPECT_EQ(host_test::acq().running(), c.running);
+        EXPECT_EQ(pane()->get_receiver_count(), c.running);
+        host_test::acq().run_until_idle();
+        EXPECT_EQ(pane()->get_receiver_count(), 0);
+        process();
+        QCoreApplication::processEvents();
+        manager()->enable_trigger_in(false);
+        process();
+    }
+}
