@@ -81,16 +81,25 @@ void limbs_to_decimal(LIMB* limbs, int count, char* out)
         return;
     }
     // Chunks of 19 digits, least significant first: 2^1024 has 309 digits.
-    LIMB chunks[BUS_LIMBS + 2];
+    LIMB chunks[BUS_LIMBS + 4];
     int chunk_count = 0;
+    // Two divisions by 10^19 run side by side in each pass, the second on the quotient digits
+    // of the first as they come out: two independent chains where one would wait on each
+    // step's remainder.
     while (count > 0) {
-        LIMB remainder = 0;
-        for (int i = count - 1; i >= 0; --i)
-            limbs[i] = divide_step(remainder, limbs[i], &remainder);
-        chunks[chunk_count++] = remainder;
+        LIMB first = 0;
+        LIMB second = 0;
+        for (int i = count - 1; i >= 0; --i) {
+            const LIMB quotient = divide_step(first, limbs[i], &first);
+            limbs[i] = divide_step(second, quotient, &second);
+        }
+        chunks[chunk_count++] = first;
+        chunks[chunk_count++] = second;
         while (count > 0 && limbs[count - 1] == 0)
             --count;
     }
+    while (chunk_count > 1 && chunks[chunk_count - 1] == 0)
+        --chunk_count;
     char top[TEN_19_DIGITS];
     put_nineteen_digits(chunks[chunk_count - 1], top);
     int first = 0;
@@ -473,27 +482,43 @@ int RURU_NUMBER::get_limbs(std::uint64_t* limbs, int nbits, bool invert) const
 {
     const int width = m_width;
     const int index = m_index;
-    const bool lsb_to_msb = m_lsb_to_msb;
     const unsigned char* const* data = m_data;
     const int length = m_text != nullptr ? std::min(width, int(m_text->size())) : 0;
     const QChar* text = m_text != nullptr ? m_text->constData() : nullptr;
     nbits = std::clamp(nbits, 0, width);
     const int count = (nbits + 63) / 64;
-    // Each limb is gathered in a register, its most significant bit first.
-    for (int l = 0; l < count; ++l) {
-        const int low = l * 64;
-        const int high = std::min(nbits, low + 64);
-        LIMB value = 0;
-        for (int w = high - 1; w >= low; --w) {
-            const int i = lsb_to_msb ? w : width - 1 - w;
-            LIMB bit = 0;
-            if (data != nullptr)
-                bit = sample_bit(data[i][index]);
-            else if (i < length)
-                bit = text[i].unicode() == u'1';
-            value = (value << 1) | bit;
+    // Data index i of the bit of weight w: w least significant bit first, width - 1 - w
+    // otherwise. Each limb is gathered in a register, its most significant bit first; one
+    // loop per source and order keeps the tests out of the inner loop.
+    auto gather = [&](auto bit_of) {
+        for (int l = 0; l < count; ++l) {
+            const int low = l * 64;
+            const int high = std::min(nbits, low + 64);
+            // Four independent accumulators: one shift-or chain would cost its latency per bit.
+            LIMB part[4] = {0, 0, 0, 0};
+            int w = low;
+            for (; w + 3 < high; w += 4) {
+                for (int k = 0; k < 4; ++k)
+                    part[k] |= bit_of(w + k) << (w + k - low);
+            }
+            for (; w < high; ++w)
+                part[0] |= bit_of(w) << (w - low);
+            const LIMB value = (part[0] | part[1]) | (part[2] | part[3]);
+            limbs[l] = invert ? value ^ (~LIMB(0) >> (64 - (high - low))) : value;
         }
-        limbs[l] = invert ? value ^ (~LIMB(0) >> (64 - (high - low))) : value;
+    };
+    if (data != nullptr) {
+        if (m_lsb_to_msb)
+            gather([&](int w) { return LIMB(sample_bit(data[w][index])); });
+        else
+            gather([&](int w) { return LIMB(sample_bit(data[width - 1 - w][index])); });
+    } else if (m_lsb_to_msb) {
+        gather([&](int w) { return LIMB(w < length && text[w].unicode() == u'1'); });
+    } else {
+        gather([&](int w) {
+            const int i = width - 1 - w;
+            return LIMB(i < length && text[i].unicode() == u'1');
+        });
     }
     return count;
 }

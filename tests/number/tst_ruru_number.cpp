@@ -498,6 +498,40 @@ TEST_F(RuruNumberTest, RandomWideValuesRoundTripAgainstReference)
     }
 }
 
+TEST_F(RuruNumberTest, DecimalTextsAcrossDigitGroupAndWordBoundaries)
+{
+    // Values with runs of zero digits and just around powers of ten and of two, both ways.
+    const std::string decimals[] = {
+        "9999999999999999999",                     // 10^19 - 1
+        "10000000000000000000",                    // 10^19
+        "10000000000000000001",
+        "99999999999999999999999999999999999999",  // 10^38 - 1
+        "100000000000000000000000000000000000000", // 10^38
+        "100000000000000000000000000000000000000000000000000000000",  // 10^56
+        "18446744073709551615",                    // 2^64 - 1
+        "18446744073709551616",                    // 2^64
+        "340282366920938463463374607431768211456", // 2^128
+        "1" + repeat('0', 300),
+        "1" + repeat('0', 150) + "1" + repeat('0', 150),
+        "9" + repeat('9', 306),
+    };
+    for (const std::string& decimal : decimals) {
+        SCOPED_TRACE(decimal.substr(0, 30) + " (" + std::to_string(decimal.size()) + " digits)");
+        const std::string bits = ref_bits(decimal);
+        ASSERT_LE(bits.size(), 1024u);
+        ASSERT_EQ(ref_decimal(bits), decimal);
+        const QString bit_text = QString::fromStdString(bits);
+        RURU_NUMBER over_bits(bit_text);
+        EXPECT_EQ(std::string(over_bits.uint_to_string()), decimal);
+        const QString signed_text = QString::fromStdString("1" + bits);
+        RURU_NUMBER negative(signed_text);
+        EXPECT_EQ(std::string(negative.int_to_string()), "-" + decimal);
+        const QString decimal_text = QString::fromStdString(decimal);
+        RURU_NUMBER parsed(decimal_text);
+        EXPECT_EQ(std::string(parsed.string_to_uint()), bits);
+    }
+}
+
 TEST_F(RuruNumberTest, PrintableTextRoundTripsThroughAscii)
 {
     std::mt19937 random(7);
