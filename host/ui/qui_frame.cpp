@@ -120,6 +120,8 @@ void QUI_FRAME_WND::build_message_window()
     m_message_list = new QListWidget(m_message_window);
     m_message_window->setWidget(m_message_list);
     addDockWidget(Qt::BottomDockWidgetArea, m_message_window);
+    // A few lines of messages: the document keeps the room.
+    resizeDocks({m_message_window}, {110}, Qt::Vertical);
     m_message_window->hide();
 }
 
@@ -147,6 +149,7 @@ void QUI_FRAME_WND::set_document(const QString& path, const QString& title)
 
 bool QUI_FRAME_WND::new_file()
 {
+    host_test::record_trace("qui_frame new_file");
     const QString untitled =
         m_frame_info != nullptr ? m_frame_info->get_untitled() : QStringLiteral("Untitled");
     const int number =
@@ -157,6 +160,7 @@ bool QUI_FRAME_WND::new_file()
 
 bool QUI_FRAME_WND::open_file(const QString& path)
 {
+    host_test::record_trace("qui_frame open_file");
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile()) {
         MSG_E msg(nullptr);
@@ -177,6 +181,7 @@ bool QUI_FRAME_WND::open_file(const QString& path, bool in_new_window, bool, boo
 
 bool QUI_FRAME_WND::save_file(const QString& path)
 {
+    host_test::record_trace("qui_frame save_file");
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
@@ -186,6 +191,7 @@ bool QUI_FRAME_WND::save_file(const QString& path)
 
 bool QUI_FRAME_WND::save_modified(bool ask)
 {
+    host_test::record_trace("qui_frame save_modified");
     if (!isWindowModified())
         return true;
     if (ask) {
@@ -205,6 +211,7 @@ bool QUI_FRAME_WND::save_modified(bool ask)
 
 bool QUI_FRAME_WND::save_as(const FIO_PATH& path)
 {
+    host_test::record_trace("qui_frame save_as");
     QString proposed = QString::fromStdString(path.str());
     if (proposed.isEmpty())
         proposed = m_file_path;

@@ -52,6 +52,17 @@ constexpr int ICON_DATA = 421;
 constexpr int ICON_SETUP = 422;
 constexpr int ICON_STATE = 423;
 
+// A size stored for a pane holds in its splitter only when the splitter is told: the splitter
+// ignores a plain resize below the pane's natural size. The other pane takes the rest by its
+// stretch factor.
+void keep_size(QSplitter* splitter, int index, int size)
+{
+    QList<int> sizes(splitter->count(), 1);
+    if (index < sizes.size())
+        sizes[index] = size;
+    splitter->setSizes(sizes);
+}
+
 QVBoxLayout* make_box(QWidget* widget, int left, int top, int right, int bottom)
 {
     auto* box = new QVBoxLayout(widget);
@@ -188,6 +199,9 @@ void RURU_LAYOUT_WIDGET::add_instance_pages(QTabWidget* tabs)
         page->setProperty("instance index", i);
         connect(page, qOverload<int, int>(&QSplitter::splitterMoved), this,
                 &RURU_LAYOUT_WIDGET::on_instance_splitter_moved);
+        const int hierarchy_height = m_tx_manager->get_int_state("hierarchy widget height", -1);
+        if (hierarchy_height != -1)
+            keep_size(page, 1, hierarchy_height);
         int tab = -1;
         {
             const QSignalBlocker blocker(tabs);
@@ -310,6 +324,9 @@ QWidget* RURU_LAYOUT_WIDGET::add_hierarchy_log_pane(QWidget* parent, int instanc
     const int height = m_tx_manager->get_int_state("hierarchy widget height", -1);
     if (height != -1)
         pane->resize(pane->width(), height);
+    const int width = m_tx_manager->get_int_state("hierarchy widget width", -1);
+    if (width != -1)
+        keep_size(pane, 0, width);
     return pane;
 }
 
@@ -350,6 +367,8 @@ void RURU_LAYOUT_WIDGET::add_advanced_trigger_pages(QTabWidget* tabs, int instan
         page->setProperty("trigger level", level);
         connect(page, qOverload<int, int>(&QSplitter::splitterMoved), this,
                 &RURU_LAYOUT_WIDGET::on_advanced_trigger_horizontal_splitter_moved);
+        keep_size(page, 0, m_tx_manager->get_int_state("advanced trigger node widget width",
+                                                         DEFAULT_NODE_PANE_WIDTH));
         QString text;
         switch (level) {
             case -3: text = QStringLiteral("Storage Qualifier"); break;
@@ -398,6 +417,9 @@ QWidget* RURU_LAYOUT_WIDGET::add_node_object_pane(QWidget* parent, int instance)
     const int width = m_tx_manager->get_int_state("advanced trigger node widget width",
                                                   DEFAULT_NODE_PANE_WIDTH);
     pane->resize(width, pane->height());
+    const int height = m_tx_manager->get_int_state("advanced trigger node widget height", -1);
+    if (height != -1)
+        keep_size(pane, 0, height);
     return pane;
 }
 

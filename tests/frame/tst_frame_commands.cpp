@@ -21,6 +21,8 @@
 #include <QPrinter>
 #include <QTreeView>
 
+#include <functional>
+
 namespace {
 
 class FrameCommandsTest : public FrameFixture {
@@ -119,6 +121,21 @@ TEST_F(FrameCommandsTest, PrintPrintsTheViewWhateverHasTheFocus)
     const QString pdf = m_frame->get_printer()->outputFileName();
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+// A host frame that has no printer to give.
+class PRINTERLESS_FRAME : public RURU_FRAME_WND {
+public:
+    PRINTERLESS_FRAME() : RURU_FRAME_WND(qui_get_lmx_frame_info(), QUI_FW_NORMAL) {}
+    QPrinter* get_printer() override { return nullptr; }
+};
+
+TEST_F(FrameCommandsTest, PrintWithoutAPrinterIsABrokenInvariant)
+{
+    PRINTERLESS_FRAME frame;
+    ASSERT_TRUE(frame.new_file());
+    host_test::expect_internal_error("(this->m_layout_widget->get_view() != NULL) && (get_printer() != NULL)");
+    static_cast<QUI_FRAME_WND&>(frame).on_print_file();
 }
 
 TEST_F(FrameCommandsTest, EditMenuWithoutASetupDisablesTheSetupCommandsAndKeepsTheFocus)
@@ -220,6 +237,75 @@ TEST_F(FrameCommandsTest, ExportAndPrintFollowTheDataLog)
 }
 
 // ---- Documents ----
+
+struct DocumentCase {
+    const char* name;
+    std::function<bool(RURU_FRAME_WND*)> command;
+    bool result;
+    // Host base calls ("qui_frame ..."), the manager's first hint ("manager") and the
+    // messages made ("msg_new <id>"), in order.
+    std::vector<std::string> steps;
+};
+
+TEST_F(FrameCommandsTest, DocumentCommandsAskTheHostBaseFirstExceptSaveModified)
+{
+    const QString good = write_setup("order.lmx", instance("lumi_0"));
+    std::string newer_text = instance("lumi_0");
+    newer_text.replace(newer_text.find("version=\"3\""), 11, "version=\"9\"");
+    const QString newer = write_setup("order_newer.lmx", newer_text);
+    const QString saved = path("order_saved.lmx");
+    const QString nowhere = path("no/such/dir/x.lmx");
+    const DocumentCase cases[] = {
+        {"new", [](RURU_FRAME_WND* f) { return f->new_file(); }, true,
+         {"qui_frame new_file", "manager"}},
+        {"open", [&](RURU_FRAME_WND* f) { return f->open_file(good); }, true,
+         {"qui_frame open_file", "manager"}},
+        {"open a missing file", [&](RURU_FRAME_WND* f) { return f->open_file(path("missing.lmx")); },
+         false, {"qui_frame open_file", "msg_new EHOST_FILE_NOT_FOUND"}},
+        {"open a newer setup", [&](RURU_FRAME_WND* f) { return f->open_file(newer); }, false,
+         {"qui_frame open_file", "msg_new ORURU_NEWER_VERSION"}},
+        {"save", [&](RURU_FRAME_WND* f) { return f->save_file(saved); }, true,
+         {"qui_frame save_file", "manager"}},
+        {"save without a path", [](RURU_FRAME_WND* f) { return f->save_file(QString()); }, false,
+         {"qui_frame save_file"}},
+        {"save where it cannot", [&](RURU_FRAME_WND* f) { return f->save_file(nowhere); }, false,
+         {"qui_frame save_file", "msg_new ORURU_CANNOT_SAVE", "manager"}},
+        {"save modified while acquiring",
+         [&](RURU_FRAME_WND* f) {
+             f->get_tx_manager()->set_instance_acq_state(0, 0x4000);
+             const bool result = f->save_modified(true);
+             f->get_tx_manager()->set_instance_acq_state(0, RURU_TX_MANAGER::IDLE_STATUS);
+             return result;
+         },
+         false, {"msg_new ORURU_CANT_CLOSE_LMX_FILE"}},
+        {"save modified",
+         [&](RURU_FRAME_WND* f) {
+             f->setWindowModified(true);
+             host_test::push_answers({7});
+             return f->save_modified(true);
+         },
+         true, {"qui_frame save_modified", "msg_new QHOST_SAVE_CHANGES"}},
+    };
+    bool manager_seen = false;
+    QObject::connect(manager(), &RURU_TX_MANAGER::updated, [&manager_seen](QObject*, int) {
+        if (!manager_seen)
+            host_test::record_trace("manager");
+        manager_seen = true;
+    });
+    for (const DocumentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_frame->open_file(good));
+        process();
+        host_test::reset();
+        manager_seen = false;
+        EXPECT_EQ(c.command(m_frame.get()), c.result);
+        std::vector<std::string> steps;
+        for (const std::string& entry : host_test::trace())
+            if (entry.rfind("qui_frame ", 0) == 0 || entry == "manager" || entry.rfind("msg_new ", 0) == 0)
+                steps.push_back(entry);
+        EXPECT_EQ(steps, c.steps);
+    }
+}
 
 TEST_F(FrameCommandsTest, NewFileTitlesTheWindowAndCreatesTheSetup)
 {

@@ -289,6 +289,15 @@ TEST_F(LayoutTest, AbsentLayoutValuesGiveTheDefaultLayout)
     for (int id : {592, 593, 596, 591, 589})
         EXPECT_TRUE(action(id)->isChecked()) << id;
     EXPECT_FALSE(layout()->get_jtag_widget()->is_sif_manager_visible());
+
+    // A node pane of an advanced-trigger page is 258 pixels wide.
+    open(write_setup("plain_advanced.lmx", instance("lumi_0", "levels=\"1\" sq=\"0\" flow=\"0\"",
+                                                    "<level index=\"0\" basic=\"0\"/>")));
+    tabs()->setCurrentIndex(2);
+    process();
+    RURU_SPLITTER* page = splitter_of(0, 1324);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->sizes().at(0), 258);
 }
 
 TEST_F(LayoutTest, LayoutValuesAreSavedWithTheSetupAndRestored)
@@ -324,6 +333,59 @@ TEST_F(LayoutTest, LayoutValuesAreSavedWithTheSetupAndRestored)
     EXPECT_EQ(manager()->get_size_state("frame size", QSize()), m_frame->size());
 }
 
+struct PaneSizeCase {
+    const char* value;  // the layout value a drag writes
+    int group;          // of the dragged splitter
+    int pane;           // index of the pane whose size the value keeps
+    int tab;            // data/setup tab that shows the splitter
+    QPoint drag;
+};
+
+// Also sizes below a pane's natural size, which a splitter would not take from a resize.
+TEST_F(LayoutTest, DraggedPaneSizesComeBackWithTheSetup)
+{
+    m_frame->resize(1400, 1000);
+    m_frame->show();
+    open(write_setup("panes.lmx", instance("lumi_0", "levels=\"1\" sq=\"0\" flow=\"0\"",
+                                           "<level index=\"0\" basic=\"0\"/>")));
+    const PaneSizeCase cases[] = {
+        {"hierarchy widget height", 510, 1, 1, {0, 50}},
+        {"hierarchy widget width", 778, 0, 1, {-90, 0}},
+        {"advanced trigger node widget width", 1324, 0, 2, {70, 0}},
+        {"advanced trigger node widget height", 1563, 0, 2, {0, -40}},
+    };
+    auto shown_splitter = [&](const PaneSizeCase& c) {
+        tabs()->setCurrentIndex(c.tab);
+        process();
+        return splitter_of(0, c.group);
+    };
+    std::vector<int> dragged;
+    for (const PaneSizeCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        RURU_SPLITTER* splitter = shown_splitter(c);
+        ASSERT_NE(splitter, nullptr);
+        const int before = splitter->sizes().at(c.pane);
+        drag_handle(splitter, 1, c.drag.x(), c.drag.y());
+        process();
+        dragged.push_back(splitter->sizes().at(c.pane));
+        EXPECT_NE(dragged.back(), before);
+        EXPECT_NE(manager()->get_int_state(c.value, -1), -1);
+    }
+    const QString file = path("panes_saved.lmx");
+    ASSERT_TRUE(m_frame->save_file(file));
+
+    // A new setup has the natural sizes; the saved one brings the dragged ones back.
+    ASSERT_TRUE(m_frame->new_file());
+    process();
+    open(file);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].value);
+        RURU_SPLITTER* splitter = shown_splitter(cases[i]);
+        ASSERT_NE(splitter, nullptr);
+        EXPECT_EQ(splitter->sizes().at(cases[i].pane), dragged[i]);
+    }
+}
+
 TEST_F(LayoutTest, HidingBothLowerPanesHidesTheirSplitter)
 {
     show_frame();
@@ -335,6 +397,38 @@ TEST_F(LayoutTest, HidingBothLowerPanesHidesTheirSplitter)
     EXPECT_FALSE(pane->isVisible());
     action(589)->setChecked(true);
     EXPECT_TRUE(pane->isVisible());
+}
+
+struct JtagSizeCase {
+    const char* size;  // stored "jtag widget size", width and height
+    bool split_moved;  // the top row takes the stored height
+    bool jtag_shown;
+};
+
+TEST_F(LayoutTest, StoredJtagSizeOfZeroLeavesTheSplitOrHidesThePane)
+{
+    show_frame();
+    const JtagSizeCase cases[] = {
+        {"450 0", false, true},
+        {"0 170", true, false},
+        {"450 170", true, true},
+    };
+    for (const JtagSizeCase& c : cases) {
+        SCOPED_TRACE(c.size);
+        ASSERT_TRUE(m_frame->new_file());
+        process();
+        layout()->get_jtag_widget()->show();
+        layout()->setSizes({140, 600});
+        process();
+        const int top_before = layout()->sizes().at(0);
+        open(write_setup("jtag_size.lmx", instance("lumi_0"), value("jtag widget size", c.size)));
+        EXPECT_EQ(layout()->sizes().at(0), c.split_moved ? 170 : top_before);
+        EXPECT_EQ(layout()->get_jtag_widget()->isVisible(), c.jtag_shown);
+        if (c.jtag_shown && c.split_moved) {
+            auto* top = qobject_cast<QSplitter*>(layout()->get_jtag_widget()->parentWidget());
+            EXPECT_EQ(top->sizes().at(1), 450);
+        }
+    }
 }
 
 TEST_F(LayoutTest, BothTopPanesOffHideTheTopRow)
@@ -351,3 +445,4 @@ TEST_F(LayoutTest, BothTopPanesOffHideTheTopRow)
 }
 
 }  // namespace
+
