@@ -526,7 +526,7 @@ void RURU_LAYOUT_WIDGET::on_update(QObject*, int hint)
             QTabWidget* tabs = get_data_setup_tab_widget(-1);
             int active = m_tx_manager->get_int_state(-1, "active tab", 1);
             if (tabs != nullptr) {
-                if (active == -1 || active >= tabs->count()) {
+                if (active < 0 || active >= tabs->count()) {
                     active = 1;
                     m_tx_manager->set_int_state(-1, "active tab", active);
                 }

@@ -118,6 +118,22 @@ TEST_F(ManagerAdvancedTest, PatternEnableFollowsFlowAndStorageQualifier)
     EXPECT_TRUE(manager()->is_pattern_enabled(0));
 }
 
+TEST_F(ManagerAdvancedTest, AdvancedFlagsOfLevelsAndStorageQualifier)
+{
+    m_trigger->set_trigger_level(2);
+    m_trigger->set_storage_qualifier_type(SDR_SQTYPE_START_STOP);
+    take_hints();
+    manager()->set_advanced_trigger(1, true);
+    manager()->set_advanced_trigger(-1, true);
+    EXPECT_EQ(take_hints(), (std::vector<unsigned>{0x80000020u, 0x80000020u}));
+    EXPECT_FALSE(manager()->is_advanced_trigger(0, -1));
+    EXPECT_TRUE(manager()->is_advanced_trigger(1, -1));
+    EXPECT_TRUE(manager()->is_advanced_trigger(-1, -1));
+    EXPECT_FALSE(manager()->is_advanced_trigger(-2, -1));
+    manager()->set_advanced_trigger(1, false);
+    EXPECT_FALSE(manager()->is_advanced_trigger(1, -1));
+}
+
 TEST_F(ManagerAdvancedTest, SetActiveAsksBeforeDroppingUndoSteps)
 {
     SDR_TX_SESSION* session = manager()->get_tx_session();

@@ -9,12 +9,108 @@ namespace {
 
 class ManagerCoreTest : public ManagerFixture {};
 
+// Every preference the manager reads: its default with the key absent, and the stored value
+// once the key is there.
+struct PreferenceCase {
+    const char* key;
+    QVariant default_value;
+    QVariant stored;
+    QVariant (*read)(const RURU_TX_MANAGER&);
+};
+const PreferenceCase PREFERENCES[] = {
+    {CFGQ_RURU_SHOW_DUPLICATE_BUTTONS_STR, true, false,
+     [](const RURU_TX_MANAGER&) { return QVariant(RURU_TX_MANAGER::m_cfg_show_duplicate_buttons); }},
+    {CFGQ_RURU_LINK_GROUPS_STR, true, true,
+     [](const RURU_TX_MANAGER&) { return QVariant(RURU_TX_MANAGER::m_cfg_link_groups); }},
+    {CFGQ_RURU_LINK_PROPERTIES_STR, true, false,
+     [](const RURU_TX_MANAGER&) { return QVariant(RURU_TX_MANAGER::m_cfg_link_properties); }},
+    {CFGQ_RURU_LINK_ORDER_STR, true, false,
+     [](const RURU_TX_MANAGER&) { return QVariant(RURU_TX_MANAGER::m_cfg_link_order); }},
+    {CFGQ_RURU_LINK_MNEMONICS_STR, true, false,
+     [](const RURU_TX_MANAGER&) { return QVariant(RURU_TX_MANAGER::m_cfg_link_mnemonics); }},
+    {CFGQ_RURU_AUTO_RECOMPILE_STR, false, true,
+     [](const RURU_TX_MANAGER&) { return QVariant(RURU_TX_MANAGER::m_cfg_auto_recompile); }},
+    {CFGQ_RURU_SHOW_HORZ_GRID_STR, true, false,
+     [](const RURU_TX_MANAGER&) { return QVariant(RURU_TX_MANAGER::m_cfg_show_horz_grid); }},
+    {CFGQ_RURU_INTER_LINE_SPACING_STR, 0, 3,
+     [](const RURU_TX_MANAGER&) { return QVariant(RURU_TX_MANAGER::m_cfg_inter_line_spacing); }},
+    {CFGQ_RURU_ALIGN_LEFT_STR, false, true, [](const RURU_TX_MANAGER& m) { return QVariant(m.get_align_left()); }},
+    {CFGQ_RURU_MSB_FIRST_STR, true, false,
+     [](const RURU_TX_MANAGER&) { return QVariant(RURU_TX_MANAGER::m_cfg_msb_first); }},
+    {CFGQ_RURU_SHOW_LEADING_ZEROES_STR, true, false,
+     [](const RURU_TX_MANAGER&) { return QVariant(RURU_TX_MANAGER::m_cfg_show_leading_zeroes); }},
+    {CFGQ_RURU_SHOW_VERT_GRID_STR, false, true,
+     [](const RURU_TX_MANAGER&) { return QVariant(RURU_TX_MANAGER::m_cfg_show_vert_grid); }},
+    {CFGQ_RURU_SHOW_TIME_BARS_STR, true, false,
+     [](const RURU_TX_MANAGER&) { return QVariant(RURU_TX_MANAGER::m_cfg_show_time_bars); }},
+    {CFGQ_RURU_FIT_DATA_STR, 0, 1, [](const RURU_TX_MANAGER& m) { return QVariant(m.get_print_fit_data()); }},
+    {CFGQ_RURU_ROWPP_STR, 35, 50, [](const RURU_TX_MANAGER& m) { return QVariant(m.get_print_rows_per_page()); }},
+    {CFGQ_RURU_COLUMNPP_STR, 30, 12,
+     [](const RURU_TX_MANAGER& m) { return QVariant(m.get_print_columns_per_page()); }},
+    {CFGQ_RURU_PAGES_WIDE_STR, 1, 2, [](const RURU_TX_MANAGER& m) { return QVariant(m.get_print_pages_wide()); }},
+    {CFGQ_RURU_PAGES_TALL_STR, 1, 4, [](const RURU_TX_MANAGER& m) { return QVariant(m.get_print_pages_tall()); }},
+    {CFGQ_RURU_NAME_WIDTH_STR, 20, 33, [](const RURU_TX_MANAGER& m) { return QVariant(m.get_print_name_width()); }},
+    {CFGQ_RURU_SHOW_TYPE_STR, true, false, [](const RURU_TX_MANAGER& m) { return QVariant(m.get_print_show_type()); }},
+    {CFGQ_RURU_SHOW_ALIAS_STR, true, false,
+     [](const RURU_TX_MANAGER& m) { return QVariant(m.get_print_show_alias()); }},
+    {CFGQ_RURU_DISPLAY_MODE_STR, false, true,
+     [](const RURU_TX_MANAGER& m) { return QVariant(m.get_state_display_mode()); }},
+};
+
+// Preferences in a directory of their own; afterwards the shared values are the defaults
+// again and the process's directory is back.
+class PREFERENCE_SCOPE {
+public:
+    PREFERENCE_SCOPE() : m_previous(cfgq_settings_dir())
+    {
+        host_test::set_settings_dir(m_dir.path().toStdString());
+    }
+    ~PREFERENCE_SCOPE()
+    {
+        for (const PreferenceCase& c : PREFERENCES)
+            cfgq_set_value(c.key, c.default_value);
+        RURU_TX_MANAGER reread(nullptr);
+        host_test::set_settings_dir(m_previous.toStdString());
+    }
+
+private:
+    QString m_previous;
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ManagerCoreTest, PreferenceTable)
+{
+    PREFERENCE_SCOPE scope;
+    {
+        // Earlier managers of the process may have left other values in the shared members:
+        // absent keys leave every target as it is, so start from the defaults.
+        for (const PreferenceCase& c : PREFERENCES)
+            cfgq_set_value(c.key, c.default_value);
+        RURU_TX_MANAGER reread(nullptr);
+    }
+    QTemporaryDir empty;
+    host_test::set_settings_dir(empty.path().toStdString());
+    {
+        RURU_TX_MANAGER wizard(nullptr);
+        for (const PreferenceCase& c : PREFERENCES) {
+            SCOPED_TRACE(c.key);
+            EXPECT_EQ(c.read(wizard), c.default_value);
+        }
+    }
+    for (const PreferenceCase& c : PREFERENCES)
+        cfgq_set_value(c.key, c.stored);
+    RURU_TX_MANAGER wizard(nullptr);
+    for (const PreferenceCase& c : PREFERENCES) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.read(wizard), c.stored);
+    }
+}
+
 TEST_F(ManagerCoreTest, LinkPreferencesFollowLinkGroups)
 {
     struct Case { bool groups; bool own; bool expected; };
     const Case cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
-    QTemporaryDir settings;
-    host_test::set_settings_dir(settings.path().toStdString());
+    PREFERENCE_SCOPE scope;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.groups);
         cfgq_set_value(CFGQ_RURU_LINK_GROUPS_STR, c.groups);
@@ -27,24 +123,6 @@ TEST_F(ManagerCoreTest, LinkPreferencesFollowLinkGroups)
         EXPECT_EQ(RURU_TX_MANAGER::m_cfg_link_order, c.expected);
         EXPECT_EQ(RURU_TX_MANAGER::m_cfg_link_mnemonics, c.expected);
     }
-    // Other preferences, and the defaults of the absent ones.
-    cfgq_set_value(CFGQ_RURU_ROWPP_STR, 50);
-    cfgq_set_value(CFGQ_RURU_DISPLAY_MODE_STR, true);
-    cfgq_set_value(CFGQ_RURU_SHOW_TIME_BARS_STR, false);
-    {
-        RURU_TX_MANAGER wizard(nullptr);
-        EXPECT_EQ(wizard.get_print_rows_per_page(), 50);
-        EXPECT_TRUE(wizard.get_state_display_mode());
-        EXPECT_FALSE(RURU_TX_MANAGER::m_cfg_show_time_bars);
-        EXPECT_EQ(wizard.get_print_columns_per_page(), 30);
-        EXPECT_EQ(wizard.get_print_name_width(), 20);
-        EXPECT_TRUE(wizard.get_print_show_alias());
-    }
-    // Put the shared values back for the tests that follow.
-    for (const char* key : {CFGQ_RURU_LINK_GROUPS_STR, CFGQ_RURU_LINK_PROPERTIES_STR, CFGQ_RURU_LINK_ORDER_STR,
-                            CFGQ_RURU_LINK_MNEMONICS_STR, CFGQ_RURU_SHOW_TIME_BARS_STR})
-        cfgq_set_value(key, true);
-    RURU_TX_MANAGER restore(nullptr);
 }
 
 TEST_F(ManagerCoreTest, LockModeStartsByFrameKind)
@@ -184,9 +262,35 @@ TEST_F(ManagerCoreTest, UndoThatRemovesTheLastEntryClampsThenSendsHintsInOrder)
     EXPECT_EQ(manager()->get_tx_session()->get_num_instances(), 1);
     EXPECT_EQ(manager()->get_current_instance(), 0);
     EXPECT_EQ(take_hints(), (std::vector<unsigned>{0x80000020u, 0x20000047u, 0x60000010u, 0x4000010u}));
-    // The cache follows the session: the view's objects are gone.
+    // The cache follows the session before anyone is told: the trigger is no longer shown
+    // as a power-up view.
     EXPECT_FALSE(manager()->is_powerup_trigger(-1));
     EXPECT_EQ(manager()->get_tx_instance(), manager()->get_tx_session()->get_instance_at(0, false));
+    ASSERT_NE(manager()->get_trigger_nodes(-1), nullptr);
+    EXPECT_FALSE(manager()->get_trigger_nodes(-1)->is_power_up_trigger_view());
+
+    // Redo brings the view back as the last entry; the current entry stays where it is.
+    manager()->on_edit_redo();
+    EXPECT_EQ(manager()->get_tx_session()->get_num_instances(), 2);
+    EXPECT_EQ(manager()->get_current_instance(), 0);
+    EXPECT_EQ(take_hints(), (std::vector<unsigned>{0x80000020u, 0x20000047u, 0x60000010u, 0x4000010u}));
+}
+
+TEST_F(ManagerCoreTest, UndoSeenFromAListenerReadsTheRefreshedCache)
+{
+    ASSERT_TRUE(manager()->new_document(nullptr));
+    manager()->begin_action(0);
+    ASSERT_TRUE(manager()->get_tx_session()->set_power_up_trigger_mode(0, true));
+    manager()->end_action(RURU_NO_CHECK, 0);
+    manager()->set_instance(1);
+    // A pane reads the manager inside its update, as a direct connection would.
+    std::vector<bool> seen_as_view;
+    QObject::connect(manager(), &RURU_TX_MANAGER::updated, manager(), [&](QObject*, int) {
+        seen_as_view.push_back(manager()->is_powerup_trigger(-1)
+                               || manager()->get_trigger_nodes(-1)->is_power_up_trigger_view());
+    });
+    manager()->on_edit_undo();
+    EXPECT_EQ(seen_as_view, std::vector<bool>(4, false));
 }
 
 TEST_F(ManagerCoreTest, GetActionKeepsTheFirstAndShapesNewOnes)

@@ -69,10 +69,24 @@ TEST_F(ManagerDocumentTest, SavedSetupComesBackTheSame)
     manager()->set_int_state("splitter", 77);
     // Not a layout value: the save writes those from the window.
     manager()->set_size_state("dialog size", QSize(800, 600));
+    // Edits as the panes make them: nodes and conditions, in the normal and the power-up copy.
+    manager()->set_instance(0);
+    manager()->begin_action(-1);
+    SDR_TX_TRIGGER* trigger = manager()->get_trigger_nodes(-1);
+    trigger->insert("a", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
+    trigger->insert("b", SDR_STYPE_REGISTER, SDR_TAP_POST_FITTING, false);
+    trigger->set_trigger_condition(0, 0, SDR_COND_RISING_EDGE);
+    manager()->end_action(RURU_CHECK, -1);
+    manager()->set_instance(2);  // the power-up view of lumi_1
+    manager()->begin_action(-1);
+    manager()->get_trigger_nodes(-1)->insert("c", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
+    manager()->get_trigger_nodes(-1)->set_trigger_condition(0, 0, SDR_COND_LOW);
+    manager()->end_action(RURU_CHECK, -1);
     manager()->set_instance(3);
     const QString file = path("round.lmx");
     ASSERT_TRUE(manager()->save_document(file.toUtf8().constData()));
     EXPECT_FALSE(m_frame->isWindowModified());
+    const std::string saved = host_test::canonical_text(manager()->get_tx_session());
     manager()->close_document();
     EXPECT_EQ(manager()->get_tx_session(), nullptr);
 
@@ -90,6 +104,17 @@ TEST_F(ManagerDocumentTest, SavedSetupComesBackTheSame)
     EXPECT_EQ(manager()->get_int_state("splitter", -1), 77);
     EXPECT_EQ(manager()->get_size_state("dialog size", QSize()), QSize(800, 600));
     EXPECT_FALSE(manager()->get_tx_session()->is_modified());
+    EXPECT_EQ(host_test::canonical_text(manager()->get_tx_session()), saved);
+    SDR_TX_TRIGGER* reopened = manager()->get_trigger_nodes(0);
+    ASSERT_EQ(reopened->get_node_count(), 2);
+    EXPECT_EQ(reopened->get_trigger_condition(0, 0), SDR_COND_RISING_EDGE);
+    // The edit made through the power-up view went to the power-up copy only.
+    SDR_TX_TRIGGER* owner = manager()->get_trigger_nodes(1);
+    ASSERT_EQ(owner->get_node_count(), 1);
+    owner->set_power_up_trigger_view(true);
+    EXPECT_EQ(owner->get_trigger_condition(0, 0), SDR_COND_LOW);
+    owner->set_power_up_trigger_view(false);
+    EXPECT_EQ(owner->get_trigger_condition(0, 0), SDR_COND_DONT_CARE);
 }
 
 struct VersionCase {
@@ -215,6 +240,23 @@ TEST_F(ManagerDocumentTest, FailingSaveShowsCannotSave)
     EXPECT_FALSE(manager()->save_document(path("no/such/dir/x.lmx").toUtf8().constData()));
     ASSERT_FALSE(host_test::messages().empty());
     EXPECT_EQ(host_test::messages().back().id, "ORURU_CANNOT_SAVE");
+}
+
+TEST_F(ManagerDocumentTest, SaveHintDependsOnAcquisition)
+{
+    struct Case { int status; unsigned hint; };
+    const Case cases[] = {{RURU_TX_MANAGER::IDLE_STATUS, 0x2000000du}, {0x4000, 0x20000009u}};
+    ASSERT_TRUE(manager()->new_document(nullptr));
+    manager()->get_signal_nodes(-1)->set_reserved_data_node_size(1);
+    manager()->get_signal_nodes(-1)->set_reserved_trigger_node_size(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        manager()->set_instance_acq_state(-1, c.status);
+        take_hints();
+        EXPECT_TRUE(manager()->save_document(path("hint.lmx").toUtf8().constData()));
+        EXPECT_EQ(take_hints(), std::vector<unsigned>{c.hint});
+    }
+    manager()->set_instance_acq_state(-1, RURU_TX_MANAGER::IDLE_STATUS);
 }
 
 TEST_F(ManagerDocumentTest, SaveModifiedRefusesWhileAcquiring)

@@ -102,6 +102,43 @@ TEST_F(ManagerLogsTest, SaveToLogWarnsOfMissingDataAndTriggerThenGoesOn)
     EXPECT_EQ(texts, (std::vector<std::string>{"Input \"Data\" is empty", "Input \"Trigger\" is empty"}));
 }
 
+TEST_F(ManagerLogsTest, SaveToLogKeepsTheCaptureAndTellsTheLogPane)
+{
+    manager()->get_trigger_nodes(-1)->insert("a", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
+    manager()->get_signal_nodes(-1)->set_clock_name("clk", false);
+    SDR_TX_SESSION* session = manager()->get_tx_session();
+    ASSERT_FALSE(session->is_gui_logging_enabled());
+    // Nothing captured yet: no log, no hint.
+    manager()->save_to_log();
+    EXPECT_TRUE(take_hints().empty());
+    ASSERT_TRUE(session->create_new_log(0));
+    session->get_log_at(0)->set_sample_depth(16);
+    session->get_log_at(0)->set_wire_bit("a", 3, true);
+    manager()->refresh_tx_cache();
+    const int before = manager()->get_num_logs(0, 0, 0);
+    take_hints();
+    manager()->save_to_log();
+    EXPECT_TRUE(host_test::messages().empty());
+    EXPECT_EQ(take_hints(), (std::vector<unsigned>{0x2000000cu, 0x80000020u}));
+    EXPECT_EQ(manager()->get_num_logs(0, 0, 0), before + 1);
+    // The cache follows the new log.
+    EXPECT_STREQ(manager()->get_log(), manager()->get_log_name_at(0, 0, 0, before));
+}
+
+TEST_F(ManagerLogsTest, RemovingALogRefreshesTheCacheAndTheModifiedFlag)
+{
+    SDR_TX_SESSION* session = manager()->get_tx_session();
+    session->set_gui_logging(true);
+    ASSERT_TRUE(session->create_new_log(0));
+    manager()->refresh_tx_cache();
+    const std::string name = manager()->get_log();
+    take_hints();
+    manager()->remove_log_tree_item("set_1", "trig_1", name.c_str());
+    EXPECT_EQ(manager()->get_num_logs(0, 0, 0), 0);
+    EXPECT_EQ(manager()->get_log(), nullptr);
+    EXPECT_EQ(take_hints(), std::vector<unsigned>{0x80000020u});
+}
+
 TEST_F(ManagerLogsTest, ExpansionFlagsByName)
 {
     manager()->set_expanded(true, "lumi_0", "", "");

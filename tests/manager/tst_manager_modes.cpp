@@ -50,6 +50,23 @@ TEST_F(ManagerModesTest, ModesFollowTheCurrentTab)
     }
 }
 
+TEST_F(ManagerModesTest, StoredActiveTabOutsideTheTabsBecomesSetup)
+{
+    struct Case { int stored; int current; };
+    // A file may hold any number: only the tabs that exist are taken.
+    const Case cases[] = {{0, 0}, {1, 1}, {-3, 1}, {2, 1}, {99, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        manager()->set_int_state(-1, "active tab", c.stored);
+        layout()->on_update(nullptr, 0x20000040);
+        QTabWidget* tabs = layout()->get_data_setup_tab_widget(-1);
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->count(), 2);
+        EXPECT_EQ(tabs->currentIndex(), c.current);
+        EXPECT_EQ(manager()->get_int_state(-1, "active tab", -9), c.current);
+    }
+}
+
 TEST_F(ManagerModesTest, WizardModeIsAlwaysAdvancedAtItsLevel)
 {
     RURU_TX_MANAGER wizard(nullptr);
@@ -85,6 +102,9 @@ TEST_F(ManagerModesTest, PowerUpEnableDisableAndDuplicate)
 {
     take_hints();
     EXPECT_TRUE(manager()->enable_powerup_trigger(0, true));
+    // An undo step without a re-check: only the modified flag is told.
+    EXPECT_EQ(take_hints(), std::vector<unsigned>{0x80000020u});
+    EXPECT_TRUE(manager()->on_update_edit_undo());
     EXPECT_EQ(manager()->get_num_instances(), 2);
     EXPECT_EQ(manager()->get_current_instance(), 1);
     EXPECT_TRUE(manager()->is_powerup_trigger(-1));
@@ -103,11 +123,21 @@ TEST_F(ManagerModesTest, PowerUpEnableDisableAndDuplicate)
     trigger->insert("a", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
     trigger->set_power_up_trigger_view(false);
     trigger->set_trigger_condition(0, 0, SDR_COND_RISING_EDGE);
+    take_hints();
     EXPECT_TRUE(manager()->duplicate_powerup_trigger(0));
+    EXPECT_EQ(take_hints(), std::vector<unsigned>{0x80000020u});
     trigger->set_power_up_trigger_view(true);
     EXPECT_EQ(trigger->get_trigger_condition(0, 0), SDR_COND_RISING_EDGE);
+    // And back, from the view's entry: power-up -> normal.
+    trigger->set_trigger_condition(0, 0, SDR_COND_FALLING_EDGE);
+    EXPECT_TRUE(manager()->duplicate_powerup_trigger(1));
+    trigger->set_power_up_trigger_view(false);
+    EXPECT_EQ(trigger->get_trigger_condition(0, 0), SDR_COND_FALLING_EDGE);
 
+    // Disabling through the view's entry removes the view and makes the owner current.
+    take_hints();
     EXPECT_TRUE(manager()->enable_powerup_trigger(1, false));
+    EXPECT_EQ(take_hints(), std::vector<unsigned>{0x80000020u});
     EXPECT_EQ(manager()->get_num_instances(), 1);
     EXPECT_EQ(manager()->get_current_instance(), 0);
     EXPECT_FALSE(manager()->is_powerup_trigger_enabled(0));
@@ -135,6 +165,8 @@ TEST_F(ManagerModesTest, RemoveInstanceTable)
         {"current last, view before it", 2, 0, 2, 2, 2, 0, "lumi_0"},
         {"view of a non-current instance", 2, 0, 2, 1, 1, 0, "lumi_1"},
         {"owner with view, current elsewhere", 3, 1, 0, 1, 2, 0, "lumi_0"},
+        {"owner with view, current behind it", 3, 1, 3, 1, 2, 1, "lumi_2"},
+        {"view of the current instance", 2, 1, 2, 2, 1, 0, "lumi_0"},
     };
     for (const RemoveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,7 +176,12 @@ TEST_F(ManagerModesTest, RemoveInstanceTable)
         if (c.powerup_of >= 0)
             manager()->enable_powerup_trigger(c.powerup_of, true);
         manager()->set_instance(c.current);
+        take_hints();
         EXPECT_TRUE(manager()->remove_instance(c.removed));
+        // Removing a power-up view first is a modified-flag change of its own.
+        const bool with_view = c.powerup_of >= 0 && (c.removed == c.powerup_of || c.removed == c.powerup_of + 1);
+        const std::vector<unsigned> flag_hints(with_view ? 2 : 1, 0x80000020u);
+        EXPECT_EQ(take_hints(), flag_hints);
         EXPECT_EQ(manager()->get_tx_session()->get_num_instances(), c.entries_after);
         EXPECT_EQ(manager()->get_current_instance(), c.current_after);
         const char* name = manager()->get_instance();

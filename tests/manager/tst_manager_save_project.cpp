@@ -113,6 +113,9 @@ TEST_F(ManagerSaveProjectTest, RefusedWriteLockWritesNothingAndStillSaves)
     ASSERT_FALSE(host_test::messages().empty());
     EXPECT_EQ(host_test::messages().back().id, "YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE");
     EXPECT_FALSE(acf()->write_lock(true, false, true));  // the foreign lock still holds
+    // No unlock of a lock that was never granted.
+    for (const std::string& w : host_test::contract_warnings())
+        EXPECT_EQ(w.find("write_unlock"), std::string::npos) << w;
     host_test::acf_foreign_lock(0);
     EXPECT_EQ(assignment(1181), "<none>");
 }
