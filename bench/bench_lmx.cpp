@@ -3,6 +3,7 @@
 // same file. Counters: lmx_ms and bare_ms per pass, and their ratio (goal: within 3x).
 
 #include "host_test.h"
+#include "ruru_session_object.h"
 #include "sdr_session.h"
 
 #include <QApplication>
@@ -20,27 +21,6 @@
 
 namespace {
 
-// The editor's objects are not part of this measure: an object that stores nothing.
-class NULL_TREE_OBJECT : public SDR_TX_TREE_OBJECT {
-public:
-    SDR_TX_TREE_OBJECT* get_child_object(int) override { return nullptr; }
-    int get_child_count() const override { return 0; }
-    SDR_TX_TREE_OBJECT* create_child_object(CHILD_OBJECT_TYPE) override
-    {
-        m_children.push_back(std::make_unique<NULL_TREE_OBJECT>());
-        return m_children.back().get();
-    }
-    bool delete_child_object(SDR_TX_TREE_OBJECT*) override { return false; }
-    bool get_equation(std::string*, SDR_DATA_MNEMONICS*, SDR_TX_TRIGGER*, int, bool) override { return false; }
-    bool duplicate_trigger(bool) override { return true; }
-    void generate_tree(void*) override {}
-    void set_attribute(const char*, const char*) override {}
-    void get_attributes() override {}
-
-private:
-    std::vector<std::unique_ptr<NULL_TREE_OBJECT>> m_children;
-};
-
 constexpr int INSTANCES = 10;
 constexpr int NODES = 2048;
 constexpr int SAMPLES = 4096;
@@ -48,7 +28,7 @@ constexpr int SAMPLES = 4096;
 struct FIXTURE {
     QTemporaryDir dir;
     std::string file;
-    NULL_TREE_OBJECT root;
+    RURU_SESSION_OBJECT root;  // the editor's own root, as the manager opens a setup
     std::unique_ptr<SDR_TX_SESSION> session;
 
     FIXTURE()
@@ -176,7 +156,7 @@ void BM_open_lmx(benchmark::State& state)
     double lmx_ns = 0, bare_ns = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
-        NULL_TREE_OBJECT root;
+        RURU_SESSION_OBJECT root;
         SDR_TX_SESSION session(&root);
         timer.start();
         const bool ok = session.open_session(f.file.c_str());

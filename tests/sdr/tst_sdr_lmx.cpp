@@ -385,6 +385,19 @@ TEST_F(LmxTest, DamagedFilesOpenCleanlyOrNotAtAll)
     EXPECT_GT(opened, 0);
     EXPECT_GT(refused, 0);
     EXPECT_EQ(host_test::canonical_text(&keeper.session), kept);
+    // Both sessions that saw the damage still take edits, save and come back the same.
+    int k = 0;
+    for (SDR_TX_SESSION* s : {&keeper.session, &victim.session}) {
+        const std::string file = path("edited" + std::to_string(k++) + ".lmx");
+        s->get_instance_at(0)->begin_action();
+        ASSERT_GE(s->get_trigger_at(0)->insert("after_damage", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false), 0);
+        s->get_instance_at(0)->end_action();
+        const std::string edited = host_test::canonical_text(s);
+        ASSERT_TRUE(s->save_session(file.c_str()));
+        TEST_SESSION again;
+        ASSERT_TRUE(again.session.open_session(file.c_str()));
+        EXPECT_EQ(host_test::canonical_text(&again.session), edited);
+    }
 }
 
 }  // namespace
