@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -442,6 +443,30 @@ TEST_F(JtagPaneTest, TheSifManagerToggleIsStoredWithTheSetup)
     EXPECT_EQ(jtag().get_sif_manager_button()->text(), ">>");
     EXPECT_TRUE(jtag().get_sif_table()->isHidden());
     EXPECT_FALSE(manager()->get_visible_state("sif manager visible", true));
+}
+
+
+TEST_F(JtagPaneTest, RenameOpensTheEditorOnTheOneSelectedFile)
+{
+    for (const char* name : {"a.sif", "b.sif"})
+        ASSERT_TRUE(manager()->embed_sif_file(write_sif(name, {}), nullptr));
+    jtag().on_update(nullptr, 0x10000020);
+    QTreeView* table = jtag().get_sif_table();
+
+    select_rows({1});
+    jtag().on_sif_manager_rename();
+    QLineEdit* editor = table->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "b.sif");
+    editor->setText(QStringLiteral("typed.sif"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    process();
+    EXPECT_EQ(entry_names(), (std::vector<std::string>{"a.sif", "typed.sif"}));
+
+    // The action is only offered for one file; anything else is a broken promise.
+    select_rows({0, 1});
+    host_test::expect_internal_error("selected_rows.count() == 1");
+    jtag().on_sif_manager_rename();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTest>
 #include <QTreeView>
 
 namespace {
@@ -220,6 +222,36 @@ TEST_F(LogWidgetTest, ExpansionIsStoredAndSurvivesARebuild)
     // The trigger below keeps its own state.
     manager()->get_trigger_name_at(0, 1, 0, &expanded);
     EXPECT_TRUE(expanded);
+}
+
+
+TEST_F(LogWidgetTest, RenameAndSelectAllActOnlyInTheFocusedPane)
+{
+    open_setup();
+    QTreeView* tree = log_pane()->get_tree();
+    select({{"lumi_0", "set_1", "trig_1", "capture_2"}});
+    action(110)->trigger();
+    QLineEdit* editor = tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "capture_2");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    process();
+    EXPECT_EQ(manager()->get_log_name_at(0, 0, 0, 1), std::string("capture_2"));
+
+    process();
+    tree->expandAll();
+    tree->setFocus();
+    ASSERT_EQ(m_frame->focusWidget(), tree);
+    action(112)->trigger();
+    // Instance, two signal sets, a trigger in each, three data logs.
+    EXPECT_EQ(tree->selectionModel()->selectedIndexes().size(), 8);
+
+    // Another widget has the focus: the shared actions leave this pane alone.
+    tree->clearSelection();
+    m_frame->setFocus();
+    tree->clearFocus();
+    action(112)->trigger();
+    EXPECT_TRUE(tree->selectionModel()->selectedIndexes().isEmpty());
 }
 
 }  // namespace
