@@ -550,10 +550,30 @@ const char* RURU_NUMBER::bin_to_string(bool suffix, int width)
 const char* RURU_NUMBER::set_digits(int group, char suffix)
 {
     static constexpr char DIGITS[] = "0123456789ABCDEF";
-    char chars[MAX_BUS_WIDTH];
-    get_weight_chars(chars);
     const int width = m_width;
     const int digits = (width - 1) / group + 1;
+    if (m_data != nullptr) {
+        // Captured bits hold no don't-cares: each digit is read straight off the value's words.
+        LIMB limbs[BUS_LIMBS + 1] = {};
+        get_limbs(limbs, width, false);
+        const LIMB mask = (LIMB(1) << group) - 1;
+        for (int d = 0; d < digits; ++d) {
+            const int low = d * group;
+            const int word = low >> 6;
+            const int shift = low & 63;
+            LIMB value = limbs[word] >> shift;
+            if (shift + group > 64)
+                value |= limbs[word + 1] << (64 - shift);
+            s_buffer[digits - 1 - d] = DIGITS[value & mask];
+        }
+        char* end = s_buffer + digits;
+        if (suffix != '\0')
+            *end++ = suffix;
+        *end = '\0';
+        return s_buffer;
+    }
+    char chars[MAX_BUS_WIDTH];
+    get_weight_chars(chars);
     for (int d = 0; d < digits; ++d) {
         const int low = d * group;
         int value = 0;

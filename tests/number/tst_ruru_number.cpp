@@ -479,11 +479,16 @@ TEST_F(RuruNumberTest, RandomWideValuesRoundTripAgainstReference)
                 ASSERT_EQ(trigger_string(e.type, e.text, width), bits);
             }
             // Least significant bit first: the same text read backwards.
-            for (SDR_DATA_GROUP_DISPLAY_TYPE type : {SDR_GTYPE_HEXADECIMAL, SDR_GTYPE_UNSIGNED}) {
+            for (SDR_DATA_GROUP_DISPLAY_TYPE type :
+                 {SDR_GTYPE_HEXADECIMAL, SDR_GTYPE_OCTAL, SDR_GTYPE_UNSIGNED}) {
+                const std::string expected = type == SDR_GTYPE_UNSIGNED ? ref_decimal(reversed(bits))
+                                             : type == SDR_GTYPE_OCTAL  ? ref_radix(reversed(bits), 3)
+                                                                        : ref_radix(reversed(bits), 4);
                 RURU_NUMBER number(text);
                 const std::string shown = number.get_display_string(type, width, true);
-                ASSERT_EQ(shown, type == SDR_GTYPE_UNSIGNED ? ref_decimal(reversed(bits))
-                                                           : ref_radix(reversed(bits), 4));
+                ASSERT_EQ(shown, expected);
+                RURU_NUMBER over_bus(bus.bus(), 1);
+                ASSERT_EQ(std::string(over_bus.get_display_string(type, width, true)), expected);
                 ASSERT_EQ(trigger_string(type, shown, width, true), bits);
             }
             // Decimal text to bits: no leading zeros, as the reference division gives them.
