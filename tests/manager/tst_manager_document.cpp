@@ -1,5 +1,8 @@
 #include "manager_fixture.h"
 
+#include "ruru_object.h"
+#include "ruru_trigger_object.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -163,6 +166,70 @@ TEST_F(ManagerDocumentTest, OpenVersionTable)
     }
 }
 
+struct IncrementalCase {
+    const char* name;
+    const char* logging;     // gui_logging of the session
+    int answer;              // to the upgrade question
+    std::vector<std::string> shown;  // kind and id of each message, in order
+    std::vector<std::string> warned; // texts of the posted warnings
+};
+
+TEST_F(ManagerDocumentTest, UpgradeWarnsOfEveryTriggerThatRoutesIncrementally)
+{
+    // Instance i0 is old and may route incrementally: t1 and t3 do. i1 is current and does
+    // not offer the feature, so its flagged trigger says nothing.
+    const char* const text =
+        "<lumiscope_setup format=\"1\"><session gui_logging=\"%1\">"
+        "<instance name=\"i0\" version=\"2\" incremental_available=\"1\">"
+        "<signal_set name=\"s1\"><trigger name=\"t1\" incremental=\"1\"/><trigger name=\"t2\"/></signal_set>"
+        "<signal_set name=\"s2\"><trigger name=\"t3\" incremental=\"1\"/></signal_set></instance>"
+        "<instance name=\"i1\" version=\"3\"><signal_set name=\"s\"><trigger name=\"t\" incremental=\"1\"/>"
+        "</signal_set></instance></session></lumiscope_setup>";
+    const std::string sys = "The incremental routing feature is used in the instance: i0, the signal set: %1, "
+                            "and the trigger: %2.  The current release of the Brimlow software no longer "
+                            "supports this feature.";
+    auto warning = [&](const char* set, const char* trigger) {
+        return QString::fromStdString(sys).arg(set, trigger).toStdString();
+    };
+    const IncrementalCase cases[] = {
+        {"logging on, Yes", "1", 6,
+         {"YN YNRURU_UPDATE_VERSION", "W WRURU_OLD_INCREMENTAL_ROUTE_USED_SYS",
+          "W WRURU_OLD_INCREMENTAL_ROUTE_USED_SYS", "O ORURU_OLD_INCREMENTAL_ROUTE_USED"},
+         {warning("s1", "t1"), warning("s2", "t3")}},
+        {"logging off, Yes", "0", 6,
+         {"YN YNRURU_UPDATE_VERSION", "W WRURU_OLD_INCREMENTAL_ROUTE_USED_SYS",
+          "W WRURU_OLD_INCREMENTAL_ROUTE_USED_SYS", "O ORURU_OLD_INCREMENTAL_ROUTE_USED"},
+         {warning("s1", "t1"), warning("s2", "t3")}},
+        {"No", "1", 7, {"YN YNRURU_UPDATE_VERSION"}, {}},
+    };
+    for (const IncrementalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("incremental.lmx");
+        write(file, QString::fromLatin1(text).arg(QLatin1String(c.logging)).toUtf8());
+        host_test::reset();
+        host_test::push_answers({c.answer});
+        ASSERT_TRUE(manager()->open_document(file.toUtf8().constData()));
+        std::vector<std::string> shown, warned;
+        for (const auto& m : host_test::messages()) {
+            shown.push_back(m.kind + " " + m.id);
+            if (m.kind == "W") {
+                EXPECT_TRUE(m.posted && !m.shown);
+                warned.push_back(m.text);
+            }
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(warned, c.warned);
+        SDR_TX_SESSION* session = manager()->get_tx_session();
+        SDR_DATA_INSTANCE* i0 = session->get_instance_at(0, false)->get_data_instance();
+        const bool upgraded = c.answer == 6;
+        EXPECT_EQ(session->get_instance_at(0, false)->is_current_version(), upgraded);
+        // The upgrade takes the feature out of every trigger.
+        EXPECT_EQ(i0->get_signal_set_at(0)->get_trigger_at(0)->is_using_incremental_route(), !upgraded);
+        EXPECT_EQ(session->is_modified(), upgraded);
+        manager()->close_document();
+    }
+}
+
 TEST_F(ManagerDocumentTest, FailedOpenLeavesNothingOpen)
 {
     ASSERT_TRUE(manager()->new_document(nullptr));
@@ -217,6 +284,82 @@ TEST_F(ManagerDocumentTest, SaveNoticesNeverStopTheSave)
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "No node assigned as clock signal -- pin generated for clock signal",
                          "Input \"Data\" is empty"}));
+}
+
+TEST_F(ManagerDocumentTest, SavingASetupWithoutInstancesSaysSoAndSaves)
+{
+    ASSERT_TRUE(manager()->new_document(nullptr));
+    ASSERT_TRUE(manager()->remove_instance(0));
+    ASSERT_TRUE(manager()->is_empty());
+    host_test::reset();
+    take_hints();
+    const QString file = path("none.lmx");
+    EXPECT_TRUE(manager()->save_document(file.toUtf8().constData()));
+    ASSERT_EQ(host_test::messages().size(), 1u);
+    EXPECT_EQ(host_test::messages()[0].text, "File contains no instances");
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(take_hints().empty());  // nothing is shown that a pane could refresh
+    manager()->close_document();
+    ASSERT_TRUE(manager()->open_document(file.toUtf8().constData()));
+    EXPECT_EQ(manager()->get_tx_session()->get_num_instances(), 0);
+    EXPECT_EQ(manager()->get_current_instance(), -1);
+}
+
+struct AdvancedSaveCase {
+    const char* name;
+    int levels;
+    std::vector<int> advanced;  // levels made advanced
+    bool post_fitting_node;     // an incrementally routed trigger node in the list
+    bool wired;                 // level 0 has its incremental condition wired to the Result
+    std::vector<std::string> shown;
+};
+
+TEST_F(ManagerDocumentTest, SaveChecksAdvancedLevelsAndGoesOn)
+{
+    const std::string unused =
+        "One or more trigger input nodes for instance \"lumi_0\" are incrementally routed, and all Trigger "
+        "Levels are set to Advanced. However, the incrementally routed trigger input nodes are not used in any "
+        "of the Advanced Trigger levels. The Condition for Incrementally Routed Nodes object must be connected "
+        "to the Result object in at least one Advanced Trigger level.";
+    auto incomplete = [](int level) {
+        return "Advanced Trigger " + std::to_string(level)
+               + " in instance \"lumi_0\" is incomplete or has an error that can cause compilation errors";
+    };
+    const AdvancedSaveCase cases[] = {
+        {"basic levels only", 2, {}, true, false, {}},
+        {"empty advanced level", 1, {0}, false, false, {incomplete(1)}},
+        {"routed nodes unused: the level check is skipped", 1, {0}, true, false, {unused}},
+        {"routed nodes wired", 1, {0}, true, true, {}},
+        {"one basic level: only the equations", 2, {1}, true, false, {incomplete(2)}},
+        {"two empty levels", 2, {0, 1}, false, false, {incomplete(1), incomplete(2)}},
+    };
+    for (const AdvancedSaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(manager()->new_document(nullptr));
+        manager()->get_signal_nodes(-1)->set_clock_name("clk", false);
+        SDR_TX_TRIGGER* trigger = manager()->get_trigger_nodes(-1);
+        trigger->insert("a", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
+        if (c.post_fitting_node)
+            trigger->insert("b", SDR_STYPE_REGISTER, SDR_TAP_POST_FITTING, false);
+        trigger->set_trigger_level(c.levels);
+        for (int level : c.advanced)
+            manager()->set_advanced_trigger(level, true);
+        if (c.wired) {
+            auto* root = dynamic_cast<RURU_TRIGGER_OBJECT*>(trigger->get_trigger_adv_condition_root(0));
+            ASSERT_NE(root, nullptr);
+            auto* condition = new RURU_OBJECT(RURU_OBJECT::RURU_INCREMENTAL_CONDITION);
+            auto* result = new RURU_OBJECT(RURU_OBJECT::RURU_RESULT);
+            root->m_objects = {result, condition};
+            condition->connect_to(result);
+        }
+        host_test::reset();
+        const QString file = path("advanced.lmx");
+        EXPECT_TRUE(manager()->save_document(file.toUtf8().constData()));
+        std::vector<std::string> shown;
+        for (const auto& m : host_test::messages())
+            shown.push_back(m.text);
+        EXPECT_EQ(shown, c.shown);
+    }
 }
 
 TEST_F(ManagerDocumentTest, SavingToAFileOpenElsewhereIsRefused)

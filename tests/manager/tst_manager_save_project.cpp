@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -118,6 +119,36 @@ TEST_F(ManagerSaveProjectTest, RefusedWriteLockWritesNothingAndStillSaves)
         EXPECT_EQ(w.find("write_unlock"), std::string::npos) << w;
     host_test::acf_foreign_lock(0);
     EXPECT_EQ(assignment(1181), "<none>");
+}
+
+TEST_F(ManagerSaveProjectTest, SetupsOfTheParameterWizardLeaveTheProjectAlone)
+{
+    // A setup whose instance the IP-parameterisation wizard made (node source 2).
+    ASSERT_TRUE(manager()->new_document(nullptr));
+    const QString made = path("wizard.lmx");
+    ASSERT_TRUE(manager()->save_document(made.toUtf8().constData()));
+    manager()->close_document();
+    QFile f(made);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    const QRegularExpression info(QStringLiteral("node_info=\"(\\d+,\\d+,\\d+,\\d+),\\d+\""));
+    ASSERT_TRUE(info.match(text).hasMatch()) << text.toStdString();
+    text.replace(info, QStringLiteral("node_info=\"\\1,2\""));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+    f.close();
+
+    ASSERT_TRUE(host_test::load_design(design("Alpha")));
+    ASSERT_TRUE(manager()->open_document(made.toUtf8().constData()));
+    EXPECT_TRUE(manager()->is_veltor_generated());
+    host_test::reset();
+    const QString file = QDir(QString::fromUtf8(acf()->get_project_path())).filePath("w.lmx");
+    EXPECT_TRUE(manager()->save_document(file.toUtf8().constData()));
+    for (const auto& m : host_test::messages())
+        EXPECT_EQ(m.id.find("ENABLE_CURRENT"), std::string::npos);
+    EXPECT_EQ(assignment(1181), "<none>");
+    EXPECT_EQ(assignment(1179), "<none>");
 }
 
 TEST_F(ManagerSaveProjectTest, FailingSaveKeepsTheOldFile)
