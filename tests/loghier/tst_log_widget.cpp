@@ -132,6 +132,11 @@ TEST_F(LogWidgetTest, DeletingAnInstanceEntryWaitsForTheAcquisitions)
     action(107)->trigger();
     EXPECT_EQ(manager()->get_num_instances(), 1);
     EXPECT_EQ(take_hints().back(), 0x10000050u);
+    // The panes of the instance that went read nothing of it on their way out.
+    process();
+    EXPECT_TRUE(host_test::contract_warnings().empty());
+    EXPECT_EQ(log_pane(1), nullptr);
+    EXPECT_NE(log_pane(0), nullptr);
 }
 
 TEST_F(LogWidgetTest, RenameInPlaceStoresTheNameOrShowsTheStoredOneAgain)
