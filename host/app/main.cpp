@@ -155,8 +155,9 @@ int main(int argc, char** argv)
                 if (Tcl_EvalFile(interp, options.script.toLocal8Bit().constData()) != TCL_OK) {
                     std::fprintf(stderr, "brimlow: %s\n%s\n", Tcl_GetStringResult(interp),
                                  Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY));
-                    // A regression run stops at its first error instead of waiting.
-                    if (options.regtest) {
+                    // A regression run stops at its first error instead of waiting; a run
+                    // that ends with the script exits with its result.
+                    if (options.regtest || options.exit_after_script) {
                         exit_code = 1;
                         QApplication::exit(1);
                     }

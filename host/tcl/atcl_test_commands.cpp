@@ -133,6 +133,18 @@ int cmd_open(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_OK;
 }
 
+// file: the path of the editor's document, empty while it has none (a new setup).
+int cmd_file(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 0, 0, "") != TCL_OK)
+        return TCL_ERROR;
+    QUI_FRAME_WND* frame = editor_frame();
+    if (frame == nullptr)
+        return fail(interp, "no editor window");
+    Tcl_SetObjResult(interp, string_obj(frame->get_file_path().toStdString()));
+    return TCL_OK;
+}
+
 // save ?FILE?: saves the document, under FILE when given (which becomes its file).
 int cmd_save(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
@@ -207,6 +219,7 @@ constexpr COMMAND_ROW COMMANDS[] = {
     {"messages", cmd_messages},     {"internal_errors", cmd_internal_errors},
     {"failures", cmd_failures},     {"debug_log", cmd_debug_log},
     {"answers", cmd_answers},       {"open", cmd_open},
+    {"file", cmd_file},
     {"save", cmd_save},             {"close", cmd_close},
     {"process_events", cmd_process_events}, {"grab", cmd_grab},
     {"quit", cmd_quit},

@@ -1,6 +1,7 @@
-# Opens the example setup, saves it under another name, opens the copy and checks that the run
-# reported no internal error and no failure. brimlow runs it with --regtest, so an error here
-# ends the run with exit code 1.
+# brimlow opened the example setup named on its command line. The script saves it under another
+# name, opens the original and the copy again, and checks that the run reported no internal
+# error, no error message and no failure. brimlow runs it with --regtest --exit-after-script,
+# so an error here ends the run with exit code 1.
 
 proc check {what value} {
     if {$value ne ""} {
@@ -8,23 +9,43 @@ proc check {what value} {
     }
 }
 
-set demo $::env(RURU_DEMO_SETUP)
-if {![brimlow::test::open $demo]} {
-    error "cannot open $demo"
+proc document {} {
+    return [file normalize [brimlow::test::file]]
+}
+
+set demo [file normalize $::env(RURU_DEMO_SETUP)]
+if {[document] ne $demo} {
+    error "the window holds \"[document]\", not $demo"
 }
 brimlow::test::process_events
 
 close [file tempfile copy copy.lmx]
+set copy [file normalize $copy]
 if {![brimlow::test::save $copy]} {
     error "cannot save $copy"
 }
+if {[document] ne $copy} {
+    error "after the save the window holds \"[document]\", not $copy"
+}
+set channel [open $copy]
+set text [read $channel]
+close $channel
+foreach instance {lumi_0 lumi_1} {
+    if {![string match "*<instance name=\"$instance\"*" $text]} {
+        error "the copy lacks the instance $instance"
+    }
+}
 brimlow::test::process_events
-# The window now holds the copy: back to the original, then the copy again.
-foreach file [list $demo $copy] {
-    if {![brimlow::test::open $file]} {
-        error "cannot open $file"
+
+# Back to the original, then the copy again.
+foreach name [list $demo $copy] {
+    if {![brimlow::test::open $name]} {
+        error "cannot open $name"
     }
     brimlow::test::process_events
+    if {[document] ne $name} {
+        error "the window holds \"[document]\", not $name"
+    }
 }
 brimlow::test::process_events
 file delete $copy
@@ -36,4 +57,3 @@ foreach message [brimlow::test::messages] {
 }
 check "internal errors" [brimlow::test::internal_errors]
 check "failures" [brimlow::test::failures]
-brimlow::test::quit 0

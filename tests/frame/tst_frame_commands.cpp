@@ -180,6 +180,27 @@ TEST_F(FrameCommandsTest, EditMenuFollowsTheTabKind)
     EXPECT_TRUE(action(111)->isEnabled());
 }
 
+TEST_F(FrameCommandsTest, EditMenuGivesTheViewTheFocusExceptOnAnAdvancedTab)
+{
+    open(write_setup("flow.lmx", instance("lumi_0", "levels=\"1\" sq=\"0\" flow=\"1\"",
+                                          "<level index=\"0\" basic=\"0\"/>")));
+    m_frame->resize(1000, 700);
+    m_frame->show();
+    process();
+    ASSERT_EQ(tab_texts(tabs()),
+              (QStringList{"Data", "Setup", "Advanced Trigger 1", "State-Based Trigger Flow"}));
+    QWidget* table = layout()->get_instance_widget()->get_table();
+    for (int tab = 0; tab < tabs()->count(); ++tab) {
+        SCOPED_TRACE(tab_texts(tabs()).at(tab).toStdString());
+        tabs()->setCurrentIndex(tab);
+        process();
+        table->setFocus();
+        ASSERT_EQ(m_frame->focusWidget(), table);
+        emit m_frame->get_menu_record().edit_menu->aboutToShow();
+        EXPECT_EQ(m_frame->focusWidget(), tab == 2 ? table : static_cast<QWidget*>(view()));
+    }
+}
+
 struct ZoomCase {
     int level;
     bool zoom_in, zoom_out, fit;
