@@ -3,6 +3,7 @@
 
 #include "loghier_fixture.h"
 
+#include "afcq_action.h"
 #include "ruru_msgs.h"
 
 #include <QCheckBox>
@@ -257,6 +258,36 @@ TEST_F(LogWidgetTest, RenameAndSelectAllActOnlyInTheFocusedPane)
     tree->clearFocus();
     action(112)->trigger();
     EXPECT_TRUE(tree->selectionModel()->selectedIndexes().isEmpty());
+}
+
+
+TEST_F(LogWidgetTest, TheIconsMarkTheCurrentEntriesAlongTheirWholePath)
+{
+    open_setup();
+    log_pane()->get_tree()->expandAll();
+    struct Row {
+        QStringList entry;
+        int icon;
+    };
+    // A trigger or log of another signal set is not current for sharing a name.
+    const Row rows[] = {
+        {{"lumi_0"}, 48},
+        {{"lumi_0", "set_1"}, 54},
+        {{"lumi_0", "capture_1"}, 53},
+        {{"lumi_0", "set_1", "trig_1"}, 56},
+        {{"lumi_0", "capture_1", "trig_1"}, 55},
+        {{"lumi_0", "set_1", "trig_1", "capture_1"}, 50},
+        {{"lumi_0", "set_1", "trig_1", "capture_2"}, 49},
+        {{"lumi_0", "capture_1", "trig_1", "old"}, 49},
+    };
+    const auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.entry.join('/').toStdString());
+        QStandardItem* item = entry(r.entry);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(image(item->icon()), image(afcq_get_icon(r.icon)));
+        EXPECT_EQ(RURU_LOG_WIDGET::get_path(item), r.entry);
+    }
 }
 
 }  // namespace
