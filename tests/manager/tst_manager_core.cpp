@@ -179,6 +179,15 @@ TEST_F(ManagerCoreTest, SetLockModeTable)
         const std::vector<unsigned> hints = take_hints();
         ASSERT_FALSE(hints.empty());
         EXPECT_EQ(hints.back(), 0x24000015u);
+        // Forcing manual allocation is one undo step closed with a re-check; nothing else
+        // changes the setup, so the lock hint is all the panes hear.
+        if (c.answers == std::vector<int>{1}) {
+            ASSERT_GE(hints.size(), 2u);
+            EXPECT_EQ(hints[hints.size() - 2], 0x4000010u);
+            EXPECT_TRUE(manager()->on_update_edit_undo());
+        } else {
+            EXPECT_EQ(hints, std::vector<unsigned>{0x24000015u});
+        }
         if (c.expected == RURU_LOCK_MODE_ALLOW_INCREMENTAL && c.inserted_nodes > 0) {
             EXPECT_EQ(set->get_reserved_data_node_size(), c.inserted_nodes);
             EXPECT_EQ(set->get_reserved_trigger_node_size(), c.inserted_nodes);
@@ -366,6 +375,39 @@ TEST_F(ManagerCoreTest, SetInstanceByName)
     host_test::expect_internal_error("name != \"\"");
     manager()->set_instance(QString());
     EXPECT_EQ(manager()->get_current_instance(), 0);
+}
+
+TEST_F(ManagerCoreTest, AManagerWithoutASetupAnswersDefaults)
+{
+    RURU_TX_MANAGER wizard(nullptr);
+    host_test::expect_internal_error("this->m_layout_widget != NULL");
+    EXPECT_EQ(wizard.get_layout_widget(), nullptr);
+    host_test::expect_internal_error("this->m_tx_trigger != NULL");
+    wizard.set_state_machine_modified();
+    EXPECT_TRUE(wizard.is_empty());
+    EXPECT_EQ(wizard.get_instance(), nullptr);
+    EXPECT_EQ(wizard.get_signal_set(), nullptr);
+    EXPECT_EQ(wizard.get_num_instances(), 0);
+    EXPECT_EQ(wizard.get_state_current_value(0), -1);
+    EXPECT_FALSE(wizard.on_update_edit_undo());
+    EXPECT_FALSE(wizard.on_update_edit_redo());
+    QSignalSpy spy(&wizard, &RURU_TX_MANAGER::updated);
+    wizard.begin_action(-1);
+    wizard.end_action(RURU_CHECK, -1);  // no instance: no step and no re-check
+    wizard.on_edit_undo();
+    wizard.on_edit_redo();
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_STREQ(wizard.get_help_prefix(), "SED");
+}
+
+TEST_F(ManagerCoreTest, StateMachineChangeMarksTheWindowOnly)
+{
+    ASSERT_TRUE(manager()->new_document(nullptr));
+    m_frame->setWindowModified(false);
+    take_hints();
+    manager()->set_state_machine_modified();
+    EXPECT_TRUE(m_frame->isWindowModified());
+    EXPECT_TRUE(take_hints().empty());
 }
 
 TEST_F(ManagerCoreTest, GuardsDoNotNestAndBlocksDo)
