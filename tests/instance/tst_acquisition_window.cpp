@@ -191,12 +191,13 @@ TEST_F(AcquisitionWindowTest, RequestsThatNeverRunLeaveNoReceiverBehind)
         const char* name;
         std::vector<int> answers;  // to the recompile question, then to saving first
         int running;  // acquisitions started
+        bool compiles;
     };
     const Case cases[] = {
-        {"cancelled", {2}, 0},
-        {"recompile first, setup not saved", {6, 2}, 0},
-        {"recompile first", {6, 6, 7}, 0},
-        {"run anyway", {7}, 1},
+        {"cancelled", {2}, 0, false},
+        {"recompile first, setup not saved", {6, 2}, 0, false},
+        {"recompile first", {6, 6, 7}, 0, true},
+        {"run anyway", {7}, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,8 +208,11 @@ TEST_F(AcquisitionWindowTest, RequestsThatNeverRunLeaveNoReceiverBehind)
         for (int answer : c.answers)
             host_test::push_answers({answer});
         select({{1, false}});
+        const std::size_t traced = host_test::trace().size();
         QTest::mouseClick(button(22), Qt::LeftButton);
         EXPECT_EQ(host_test::pending_answers(), 0);
+        const auto& trace = host_test::trace();
+        EXPECT_EQ(std::find(trace.begin() + long(traced), trace.end(), "start_flow 12 ") != trace.end(), c.compiles);
         EXPECT_EQ(host_test::acq().running(), c.running);
         EXPECT_EQ(pane()->get_receiver_count(), c.running);
         host_test::acq().run_until_idle();
