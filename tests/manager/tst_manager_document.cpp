@@ -252,7 +252,11 @@ TEST_F(ManagerDocumentTest, AdoptedSessionIsAskedOnceAndOutlivesClose)
         SDR_TX_SESSION* session = owner.get_tx_session();
         host_test::reset();
         host_test::push_answers({6});
+        take_hints();
         EXPECT_TRUE(manager()->open_document(session));
+        // No rebuild hints for an adopted session: only the upgrade's modified flag.
+        EXPECT_EQ(take_hints(), std::vector<unsigned>{0x80000020u});
+        EXPECT_EQ(manager()->get_current_instance(), 1);  // "active instance" as saved
         ASSERT_EQ(host_test::messages().size(), 1u);
         EXPECT_EQ(host_test::messages()[0].id, "YNRURU_UPDATE_VERSION");
         EXPECT_TRUE(session->get_instance_at(1, false)->is_current_version());
