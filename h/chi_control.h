@@ -8,7 +8,8 @@
 //   stores a new log of the instance in each record before calling run.
 // - Status reports come one per step of the host's acquisition timer, on the GUI thread.
 //   After a final status (ended or error) the host never calls that receiver again, so the
-//   receiver may be deleted inside that call.
+//   receiver may be deleted inside that call. Every started receiver hears a final status:
+//   a run whose setup is closed under it ends with ELA_ENDED, without a log.
 // - Error codes of ELA_ERROR: 2 no JTAG hardware or device, 5 instance not on the device,
 //   6 JTAG communication error, 7 the device holds another version of the instance.
 

@@ -286,8 +286,13 @@ bool step_one(unsigned id)
     if (run == nullptr)
         return false;
     if (!instance_alive(*run)) {
-        take(id);  // the setup went away: nobody is left to tell
-        return false;
+        // The setup went away under the run: the analyser is left alone and the run ends
+        // there, but its receiver still hears its final status (its owner may be waiting for
+        // it, or it may have been left to delete itself then). Nothing of the setup is touched.
+        CHI_CONTROL_ELA_INT* receiver = run->receiver;
+        take(id);
+        receiver->update_acquisition_status(CHI_CONTROL_ELA_INT::ELA_ENDED, 0, nullptr);
+        return true;
     }
     if (run->stop_requested && !run->stopping)
         apply_stop(*run);

@@ -31,10 +31,15 @@ public:
     };
 
     explicit STATUS_PANE(RURU_TX_MANAGER* manager) : m_manager(manager) {}
+    // Receivers the host still holds outlive the pane and go at their final status.
     ~STATUS_PANE() override
     {
-        for (RURU_CONTROL_CMD_ELA_INT* receiver : m_live)
-            delete receiver;
+        for (RURU_CONTROL_CMD_ELA_INT* receiver : m_live) {
+            if (CHI_CONTROL::is_receiver_active(receiver))
+                receiver->orphan();
+            else
+                delete receiver;
+        }
     }
 
     RURU_CONTROL_CMD_ELA_INT* make_receiver(int instance)

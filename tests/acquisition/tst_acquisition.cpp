@@ -335,6 +335,62 @@ TEST_F(AcquisitionTest, ReceiversAreNeverUsedAfterTheirFinalStatus)
     EXPECT_EQ(manager()->get_instance_acq_state(1), 0x40000);
 }
 
+TEST_F(AcquisitionTest, ReceiversOfAClosedPaneEndThemselvesSilently)
+{
+    manager()->set_logging(true);
+    ASSERT_TRUE(manager()->add_instance());
+    add_nodes({"count[0]"}, 0);
+    add_nodes({"count[1]"}, 1);
+    set_condition("count[0]", SDR_COND_RISING_EDGE, 0, 0);
+    host_test::acq().program(session());
+    auto params = request({0, 1}, true);
+    manager()->run(&params);
+    host_test::acq().step(4);
+    ASSERT_EQ(host_test::acq().running(), 2);
+    // The pane goes while the host still reports to its receivers: they report to nobody
+    // (a use of the pane would be a use after free) and go at their final status (else a leak).
+    m_pane.reset();
+    host_test::acq().step(10);
+    manager()->stop(0);
+    manager()->stop(1);
+    host_test::acq().run_until_idle();
+    EXPECT_EQ(host_test::acq().running(), 0);
+    m_pane.reset(new STATUS_PANE(manager()));
+}
+
+TEST_F(AcquisitionTest, RunWhoseSetupWentAwayStillEndsItsReceivers)
+{
+    struct Case {
+        const char* name;
+        bool pane_closed;
+    };
+    const Case cases[] = {{"pane still open", false}, {"pane closed first", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(manager()->new_document(nullptr));
+        add_nodes({"count[0]"});
+        // Without its clock the run waits until it is stopped.
+        signal_set()->set_clock_name("no_such_clock", false);
+        host_test::acq().program(session());
+        m_pane.reset(new STATUS_PANE(manager()));
+        auto params = request({0});
+        manager()->run(&params);
+        host_test::acq().step(3);
+        ASSERT_EQ(m_pane->words().back(), 0x200000);
+        if (c.pane_closed)
+            m_pane.reset();
+        manager()->close_document();
+        host_test::acq().run_until_idle();
+        EXPECT_EQ(host_test::acq().running(), 0);
+        if (!c.pane_closed) {
+            EXPECT_TRUE(m_pane->m_live.empty());
+            EXPECT_EQ(m_pane->words().back(), 0x40000);
+        }
+    }
+    ASSERT_TRUE(manager()->new_document(nullptr));
+    m_pane.reset(new STATUS_PANE(manager()));
+}
+
 TEST_F(AcquisitionTest, ErrorFromTheDeviceEndsTheAcquisition)
 {
     add_nodes({"count[0]"});
