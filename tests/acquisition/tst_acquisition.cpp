@@ -3,6 +3,7 @@
 // attached to the view, and the questions the panes ask about the device and the compile.
 
 #include "acq_fixture.h"
+#include "ruru_number.h"
 
 #include <QFile>
 
@@ -31,6 +32,12 @@ int count_messages(const char* kind)
 {
     const auto& list = host_test::messages();
     return int(std::count_if(list.begin(), list.end(), [kind](const host_test::MESSAGE_RECORD& m) { return m.kind == kind; }));
+}
+
+int count_traced(const std::string& text)
+{
+    const auto& trace = host_test::trace();
+    return int(std::count(trace.begin(), trace.end(), text));
 }
 
 bool traced(const std::string& text)
@@ -309,6 +316,56 @@ TEST_F(AcquisitionTest, RunCapturesTheDesignAroundTheFirstMatchingSample)
     }
 }
 
+TEST_F(AcquisitionTest, RunTriggersOnAValueWrittenIntoABus)
+{
+    // The bus data[3:0] cycles through 0x1 0x3 0x7 0xF; its value 7 is written as the user
+    // types it into the bus row, and becomes the basic conditions of its members.
+    const char* const members[] = {"data[3]", "data[2]", "data[1]", "data[0]"};
+    const int pattern[] = {0x1, 0x3, 0x7, 0xF};
+    add_nodes({"data[3]", "data[2]", "data[1]", "data[0]"});
+    ASSERT_TRUE(trigger()->group_node(0, 3, 0));
+    ASSERT_TRUE(signal_set()->group_node(0, 3, 0));
+    ASSERT_TRUE(trigger()->set_node_group_display_type(0, SDR_GTYPE_HEXADECIMAL));
+    const QString text = QStringLiteral("7");
+    manager()->begin_action(0);
+    ASSERT_TRUE(RURU_NUMBER(text).set_string(manager(), 0, 0, 0));
+    manager()->end_action(RURU_CHECK_IF_POWERUP, 0);
+    const SDR_DATA_TRIGGER_CONDITION expected[] = {SDR_COND_LOW, SDR_COND_HIGH, SDR_COND_HIGH, SDR_COND_HIGH};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(trigger()->get_trigger_condition(1 + i, 0), expected[i]) << members[i];
+
+    host_test::acq().program(session());
+    auto params = request({0});
+    manager()->run(&params);
+    host_test::acq().run_until_idle();
+    ASSERT_EQ(m_pane->words().back(), 0x40000);
+    ASSERT_TRUE(manager()->is_stopped_at_trigger());
+
+    // The bus value at each sample, from the waves of its members in the view's data list.
+    const int depth = 128;
+    const int pre = 64;
+    std::vector<int> value(depth, 0);
+    for (int i = 0; i < 4; ++i) {
+        const int row = 1 + i;  // the group row comes first, named after its first member
+        ASSERT_EQ(signal_set()->get_node_name(row), std::string(members[i]));
+        bool wave[depth] = {};
+        ASSERT_TRUE(manager()->get_wave(row, wave, -1, true, -1));
+        for (int s = 0; s < depth; ++s)
+            value[std::size_t(s)] |= int(wave[s]) << (3 - i);
+    }
+    SDR_DATA_LOG* log = session()->get_log_at(0, false);
+    ASSERT_EQ(log->get_sample_depth(), depth);
+    ASSERT_EQ(log->get_data_trigger_position(), pre);
+    // The search starts once the pre-trigger samples are there, at cycle 64 (value 0x1); the
+    // first 7 after it is at cycle 66.
+    const int trigger_cycle = 66;
+    for (int s = 0; s < depth; ++s)
+        ASSERT_EQ(value[std::size_t(s)], pattern[(trigger_cycle - pre + s) % 4]) << "sample " << s;
+    EXPECT_EQ(value[pre], 0x7);
+    for (int s = pre - (trigger_cycle - pre); s < pre; ++s)
+        EXPECT_NE(value[std::size_t(s)], 0x7) << s;
+}
+
 TEST_F(AcquisitionTest, ReceiversAreNeverUsedAfterTheirFinalStatus)
 {
     manager()->set_logging(true);
@@ -464,33 +521,69 @@ TEST_F(AcquisitionTest, IncompatibleDeviceAsksAndFollowsTheAnswer)
     }
 }
 
-TEST_F(AcquisitionTest, CancelTakesBackExactlyTheLogsOfTheRequest)
+TEST_F(AcquisitionTest, AbandonedRequestTakesBackExactlyItsLogs)
 {
-    manager()->set_logging(true);
-    ASSERT_TRUE(manager()->add_instance());
-    add_nodes({"count[0]"}, 0);
-    add_nodes({"count[0]"}, 1);
-    // An older real capture of the current instance, shown now.
-    SDR_DATA_LOG* older = make_log(4, {{"count[0]", {1, 0, 1, 0}}}, 0);
-    const std::string older_name = older->get_name();
-    manager()->set_instance(0);
-    ASSERT_EQ(manager()->get_log(), older_name);
-    ASSERT_EQ(log_count(0), 1);
-    ASSERT_EQ(log_count(1), 0);
+    struct Case {
+        const char* name;
+        bool current_requested;    // the request names the current instance too
+        // The recompile question, the frame's save question, and the save's question whether
+        // the setup becomes the project's analyser file.
+        std::vector<int> answers;
+        bool saved_first;          // the setup has its file (and a change since)
+        bool compiled;
+    };
+    const Case cases[] = {
+        {"Cancel", true, {2}, false, false},
+        {"Cancel, the current instance not requested", false, {2}, false, false},
+        {"Yes, then the save is cancelled", true, {6, 2}, false, false},
+        {"Yes, then the setup is saved and the compile starts", true, {6, 6, 7}, true, true},
+        {"Yes for another instance, then the compile starts", false, {6, 6, 7}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A new window each time: a setup without a file.
+        m_pane.reset();
+        m_frame.reset(new RURU_FRAME_WND(qui_get_lmx_frame_info(), QUI_FW_NORMAL));
+        ASSERT_TRUE(manager()->new_document(nullptr));
+        manager()->set_logging(true);
+        ASSERT_TRUE(manager()->add_instance());
+        add_nodes({"count[0]"}, 0);
+        add_nodes({"count[0]"}, 1);
+        // An older real capture of the current instance, shown now.
+        SDR_DATA_LOG* older = make_log(4, {{"count[0]", {1, 0, 1, 0}}}, 0);
+        const std::string older_name = older->get_name();
+        manager()->set_instance(0);
+        ASSERT_EQ(manager()->get_log(), older_name);
+        if (c.saved_first) {
+            ASSERT_TRUE(save_setup("abandoned.lmx"));
+            manager()->begin_action(1);
+            ASSERT_TRUE(manager()->set_trigger(0, 0, SDR_COND_HIGH, 1));
+            manager()->end_action(RURU_CHECK_IF_POWERUP, 1);
+        }
+        manager()->update_modified_flag();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(m_frame->isWindowModified());
+        const int flows = count_traced("start_flow 12 ");
 
-    host_test::push_answers({2});
-    auto params = request({0, 1});
-    manager()->run(&params);
+        for (int answer : c.answers)
+            host_test::push_answers({answer});
+        m_pane.reset(new STATUS_PANE(manager()));
+        auto params = c.current_requested ? request({0, 1}) : request({1});
+        manager()->run(&params);
+        QCoreApplication::processEvents();
 
-    EXPECT_EQ(count_messages("QMessageBox"), 1);
-    EXPECT_EQ(host_test::acq().running(), 0);
-    EXPECT_EQ(log_count(0), 1);
-    EXPECT_EQ(log_count(1), 0);
-    EXPECT_EQ(session()->get_log_at(0, false), older);
-    EXPECT_EQ(manager()->get_log(), older_name);
-    bool wave[4] = {};
-    ASSERT_TRUE(manager()->get_wave(0, wave, -1, true, -1));
-    EXPECT_TRUE(wave[0] && !wave[1] && wave[2] && !wave[3]);
+        EXPECT_EQ(host_test::pending_answers(), 0);
+        EXPECT_EQ(host_test::acq().running(), 0);
+        EXPECT_EQ(count_traced("start_flow 12 ") - flows, c.compiled ? 1 : 0);
+        EXPECT_EQ(log_count(0), 1);
+        EXPECT_EQ(log_count(1), 0);
+        EXPECT_EQ(session()->get_log_at(0, false), older);
+        EXPECT_EQ(manager()->get_log(), older_name);
+        bool wave[4] = {};
+        ASSERT_TRUE(manager()->get_wave(0, wave, -1, true, -1));
+        EXPECT_TRUE(wave[0] && !wave[1] && wave[2] && !wave[3]);
+    }
+    m_pane.reset(new STATUS_PANE(manager()));  // receivers of requests that never started
 }
 
 TEST_F(AcquisitionTest, RequestWhoseLogsCannotBeMadeRunsNothingAndAsksNothing)
