@@ -142,6 +142,20 @@ TEST_F(LayoutTest, RebuildResetsAStoredTabOutsideTheTabs)
     EXPECT_TRUE(has_hint(hints, 0x60000009u));
 }
 
+TEST_F(LayoutTest, AccessorsReportWhatTheyCannotFind)
+{
+    host_test::expect_internal_error("this->m_data_setup_tab_widget_map.contains(instance_index)");
+    EXPECT_EQ(layout()->get_data_setup_tab_widget(5), nullptr);
+    EXPECT_NE(layout()->get_hierarchy_widget(), nullptr);
+
+    // No setup, no current instance: the tabs went with it and nothing is found.
+    manager()->close_document();
+    layout()->update_instance_tabs();
+    EXPECT_EQ(layout()->get_data_setup_tab_widget(-1), nullptr);
+    host_test::expect_internal_error("instance_index != -1");
+    EXPECT_EQ(layout()->get_hierarchy_widget(), nullptr);
+}
+
 TEST_F(LayoutTest, DataReadyShowsTheDataTabUnlessAnotherWasChosen)
 {
     ASSERT_EQ(tabs()->currentIndex(), 1);
