@@ -253,10 +253,25 @@ TEST_F(AcquisitionTest, RunCapturesTheDesignAroundTheFirstMatchingSample)
          {{"data[3]", SDR_COND_LOW}, {"data[2]", SDR_COND_HIGH}, {"data[1]", SDR_COND_HIGH}, {"data[0]", SDR_COND_HIGH}},
          66},
     };
+    // Other drivers ride along: the clock itself, a constant and a one-hot state register of
+    // ctrl|state, which stays IDLE 4, LOAD 1, RUN 8 and DONE 2 cycles in turn.
     const char* const nodes[] = {"count[0]", "count[1]", "count[2]", "count[3]", "count[4]",
-                                 "data[0]", "data[1]", "data[2]", "data[3]"};
+                                 "data[0]",  "data[1]",  "data[2]",  "data[3]",  "clk",
+                                 "rst_n",    "ctrl|state.RUN"};
     const int pattern[] = {0x1, 0x3, 0x7, 0xF};
-    add_nodes({"count[0]", "count[1]", "count[2]", "count[3]", "count[4]", "data[0]", "data[1]", "data[2]", "data[3]"});
+    auto expected_bit = [&](int row, int t) {
+        if (row < 5)
+            return (t >> row) & 1;
+        if (row < 9)
+            return (pattern[t % 4] >> (row - 5)) & 1;
+        if (row == 9)
+            return t & 1;
+        if (row == 10)
+            return 1;
+        return int(t % 15 >= 5 && t % 15 < 13);
+    };
+    add_nodes({"count[0]", "count[1]", "count[2]", "count[3]", "count[4]", "data[0]", "data[1]", "data[2]", "data[3]",
+               "clk", "rst_n", "ctrl|state.RUN"});
     host_test::acq().program(session());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,14 +299,13 @@ TEST_F(AcquisitionTest, RunCapturesTheDesignAroundTheFirstMatchingSample)
         ASSERT_EQ(log->get_sample_depth(), depth);
         EXPECT_EQ(log->get_data_trigger_position(), pre);
         EXPECT_TRUE(manager()->is_stopped_at_trigger());
-        for (int row = 0; row < 9; ++row) {
+        for (int row = 0; row < 12; ++row) {
             SCOPED_TRACE(nodes[row]);
             bool wave[depth] = {};
             ASSERT_TRUE(manager()->get_wave(row, wave, -1, true, -1));
             for (int s = 0; s < depth; ++s) {
                 const int t = c.trigger_cycle - pre + s;
-                const int value = row < 5 ? (t >> row) & 1 : (pattern[t % 4] >> (row - 5)) & 1;
-                ASSERT_EQ(wave[s], value == 1) << "sample " << s;
+                ASSERT_EQ(wave[s], expected_bit(row, t) == 1) << "sample " << s;
             }
         }
         // The trigger sample meets the conditions, and none of the samples searched before it.
@@ -362,6 +376,8 @@ TEST_F(AcquisitionTest, RunTriggersOnAValueWrittenIntoABus)
     for (int s = 0; s < depth; ++s)
         ASSERT_EQ(value[std::size_t(s)], pattern[(trigger_cycle - pre + s) % 4]) << "sample " << s;
     EXPECT_EQ(value[pre], 0x7);
+    bool none[3] = {};
+    EXPECT_FALSE(manager()->get_wave(0, none, pre, true, -1));  // the group row has no wire of its own
     for (int s = pre - (trigger_cycle - pre); s < pre; ++s)
         EXPECT_NE(value[std::size_t(s)], 0x7) << s;
 }
@@ -584,6 +600,30 @@ TEST_F(AcquisitionTest, AbandonedRequestTakesBackExactlyItsLogs)
         EXPECT_TRUE(wave[0] && !wave[1] && wave[2] && !wave[3]);
     }
     m_pane.reset(new STATUS_PANE(manager()));  // receivers of requests that never started
+}
+
+TEST_F(AcquisitionTest, EmbeddedEditorNeverStartsACompile)
+{
+    // The embedded editor has no frame to ask, save or compile with: the request goes as on
+    // Yes with the save refused, and nothing runs.
+    RURU_TX_MANAGER wizard(nullptr);
+    ASSERT_TRUE(wizard.new_document(nullptr));
+    wizard.set_logging(true);
+    SDR_TX_SESSION* tx = wizard.get_tx_session();
+    tx->get_signal_set_at(0, false)->set_clock_name("clk", false);
+    ASSERT_GE(tx->get_trigger_at(0, false)->insert("count[0]", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false), 0);
+    const int flows = count_traced("start_flow 12 ");
+    STATUS_PANE pane(&wizard);
+    CHI_CONTROL::ACQ_PARAMETER_VECTOR params(1);
+    params[0].receiver = pane.make_receiver(0);
+    host_test::expect_internal_error("!this->is_wizard_mode()");
+    host_test::expect_internal_error("!this->is_wizard_mode()");
+    wizard.run(&params);
+    EXPECT_EQ(count_messages("QMessageBox"), 0);
+    EXPECT_EQ(host_test::acq().running(), 0);
+    EXPECT_EQ(count_traced("start_flow 12 "), flows);
+    EXPECT_EQ(wizard.get_num_logs(0, 0, 0), 0);
+    EXPECT_EQ(tx->get_log_at(0, false), nullptr);
 }
 
 TEST_F(AcquisitionTest, RequestWhoseLogsCannotBeMadeRunsNothingAndAsksNothing)
