@@ -59,7 +59,14 @@ TEST_F(ManagerDocumentTest, NewDocumentHasOneCurrentInstance)
     EXPECT_STREQ(manager()->get_signal_set(), "set_1");
     EXPECT_STREQ(manager()->get_trigger(), "trig_1");
     EXPECT_FALSE(manager()->get_logging());
+    EXPECT_FALSE(manager()->is_veltor_generated());
     EXPECT_EQ(take_hints(), (std::vector<unsigned>{0x20000050u, 0x20000001u}));
+    QString top = QStringLiteral("stale");
+    manager()->get_top_entity_name(&top);
+    EXPECT_EQ(top, QString());
+    manager()->get_signal_nodes(-1)->set_top_entity_name("top");
+    manager()->get_top_entity_name(&top);
+    EXPECT_EQ(top, QStringLiteral("top"));
 }
 
 TEST_F(ManagerDocumentTest, SavedSetupComesBackTheSame)
