@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QLibrary>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 
@@ -146,7 +147,10 @@ int main(int argc, char** argv)
             frame->open_file(QFileInfo(options.setup).absoluteFilePath(), false, false, false);
         else
             frame->new_file();
-        if (!options.embedded)
+        // Inside the host's main window the editor fills the MDI area.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(frame->parentWidget()))
+            sub->showMaximized();
+        else
             frame->resize(1200, 800);
         frame->show();
 
