@@ -509,7 +509,10 @@ TEST_F(AcquisitionTest, IncompatibleDeviceAsksAndFollowsTheAnswer)
         else
             ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
         ASSERT_TRUE(save_setup("run.lmx"));
+        // The panes' pending refreshes run now, not inside the question box.
+        QCoreApplication::processEvents();
         manager()->update_modified_flag();
+        ASSERT_FALSE(m_frame->isWindowModified());
         QFile::remove(path("run.sif"));
         RURU_TX_MANAGER::m_cfg_auto_recompile = c.auto_recompile;
         if (c.answer != 0)
