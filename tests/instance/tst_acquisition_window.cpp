@@ -223,3 +223,17 @@ TEST_F(AcquisitionWindowTest, RequestsThatNeverRunLeaveNoReceiverBehind)
         process();
     }
 }
+
+// The pane goes while the host still holds its receiver: the receiver is left to delete itself
+// at the final status the host still sends (the leak and use checks show it).
+TEST_F(AcquisitionWindowTest, ClosingTheWindowWhileAcquiringLeavesNoReceiverBehind)
+{
+    select({{1, false}});
+    QTest::mouseClick(button(19), Qt::LeftButton);
+    host_test::acq().step(3);
+    ASSERT_TRUE(manager()->is_instance_acquiring(1));
+    m_spy.reset();
+    m_frame.reset();
+    host_test::acq().run_until_idle();
+    EXPECT_EQ(host_test::acq().running(), 0);
+}
