@@ -306,6 +306,9 @@ private:
     QAction* add_named_action(const QString& name, QAction* action);
     void set_document(const QString& path, const QString& title);
     QMdiSubWindow* get_sub_window() const;
+    // With an MDI area this is the host's main window, whose document and Edit commands
+    // serve the document frame current in the area; else this frame itself.
+    QUI_FRAME_WND* get_command_frame() const;
 
     QUI_FRAME_INFO* m_frame_info;
     QUI_FW_STATE_ENUM m_state;

@@ -388,11 +388,35 @@ bool QUI_FRAME_WND::ntfq_msg_prdq_updated(unsigned long, bool)
 
 // ---- Commands ----
 
+QUI_FRAME_WND* QUI_FRAME_WND::get_command_frame() const
+{
+    QMdiSubWindow* sub = nullptr;
+    if (m_mdi_area != nullptr) {
+        sub = m_mdi_area->currentSubWindow();
+        // While the application is not active the area names none: the one used last.
+        const QList<QMdiSubWindow*> subs = m_mdi_area->subWindowList(QMdiArea::ActivationHistoryOrder);
+        if (sub == nullptr && !subs.isEmpty())
+            sub = subs.last();
+    }
+    auto* frame = sub != nullptr ? qobject_cast<QUI_FRAME_WND*>(sub->widget()) : nullptr;
+    return frame != nullptr ? frame : const_cast<QUI_FRAME_WND*>(this);
+}
+
 void QUI_FRAME_WND::on_edit_action_triggered()
 {
     auto* action = dynamic_cast<QUI_EDIT_ACTION*>(sender());
+    if (action == nullptr)
+        return;
+    // The main window's keys and menu serve the current document frame: its own action
+    // decides, so that its focused view or canvas still runs the command once.
+    QUI_FRAME_WND* frame = get_command_frame();
+    if (frame != this) {
+        if (QAction* own = frame->m_edit_actions.value(m_edit_actions.indexOf(action)))
+            own->trigger();
+        return;
+    }
     // A focused view or canvas connected to the action runs the command itself.
-    if (action == nullptr || action->get_receiver_count() > 1)
+    if (action->get_receiver_count() > 1)
         return;
     switch (action->get_id()) {
         case 585: on_undo_action(); break;

@@ -149,12 +149,16 @@ void QUI_FRAME_WND::build_menus()
     open_action->setShortcut(QKeySequence::Open);
     save_action->setShortcut(QKeySequence::Save);
     print_action->setShortcut(QKeySequence::Print);
-    connect(new_action, &QAction::triggered, this, [this] { new_file(); });
-    connect(open_action, &QAction::triggered, this, [this] { on_open_action(); });
+    connect(new_action, &QAction::triggered, this, [this] { get_command_frame()->new_file(); });
+    connect(open_action, &QAction::triggered, this,
+            [this] { get_command_frame()->on_open_action(); });
     connect(close_action, &QAction::triggered, this, &QWidget::close);
-    connect(save_action, &QAction::triggered, this, &QUI_FRAME_WND::on_save_action);
-    connect(save_as_action, &QAction::triggered, this, &QUI_FRAME_WND::on_save_as_action);
-    connect(print_action, &QAction::triggered, this, [this] { on_print_file(); });
+    connect(save_action, &QAction::triggered, this,
+            [this] { get_command_frame()->on_save_action(); });
+    connect(save_as_action, &QAction::triggered, this,
+            [this] { get_command_frame()->on_save_as_action(); });
+    connect(print_action, &QAction::triggered, this,
+            [this] { get_command_frame()->on_print_file(); });
     connect(exit_action, &QAction::triggered, qApp, &QApplication::closeAllWindows);
 
     // Edit: hidden until a document frame shows it.

@@ -489,6 +489,46 @@ TEST_F(QuiFrameTest, MdiChildrenAttachAndDetach)
     EXPECT_TRUE(area->subWindowList().isEmpty());
 }
 
+TEST_F(QuiFrameTest, MainWindowCommandsServeTheCurrentDocumentFrame)
+{
+    RecordingFrame* host = make_frame(qui_get_host_frame_info());
+    host->create_mdi_area();
+    RecordingFrame* child = make_frame();
+    for (const auto& c : kEditCommands) {
+        SCOPED_TRACE(c.call);
+        host->calls.clear();
+        child->calls.clear();
+        host->get_edit_actions().at(c.index)->trigger();
+        EXPECT_TRUE(host->calls.empty());
+        EXPECT_EQ(child->calls, std::vector<std::string>{c.call});
+    }
+
+    // The child's focused view still runs the command alone.
+    child->calls.clear();
+    QAction view_slot;
+    QSignalSpy spy(&view_slot, &QAction::triggered);
+    QObject::connect(child->get_edit_actions().at(0), &QAction::triggered, &view_slot, &QAction::trigger);
+    host->get_edit_actions().at(0)->trigger();
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(child->calls.empty());
+
+    // File > Save saves the child's document.
+    const QString file = dir.filePath("child.lmx");
+    ASSERT_TRUE(child->save_file(file));
+    child->calls.clear();
+    host->get_named_action("AFCQ_SAVE_ACTION")->trigger();
+    EXPECT_EQ(child->calls, std::vector<std::string>{"save " + file.toStdString()});
+    EXPECT_TRUE(host->calls.empty());
+    EXPECT_TRUE(host->get_file_path().isEmpty());
+
+    // Without a document frame the main window's commands are its own.
+    frames.pop_back();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    host->calls.clear();
+    host->get_edit_actions().at(0)->trigger();
+    EXPECT_EQ(host->calls, std::vector<std::string>{"undo"});
+}
+
 TEST_F(QuiFrameTest, MessageWindowToggles)
 {
     RecordingFrame* frame = make_frame();
