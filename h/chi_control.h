@@ -93,7 +93,8 @@ public:
 
     const char* get_hardware_name() const { return m_hardware.c_str(); }
     const char* get_device_name() const { return m_device.c_str(); }
-    // Reads the chain; until then the scan reports nothing available.
+    // Reads the chain; until then the scan reports nothing available. Cheap (the simulated
+    // chain is in memory): the instance manager pane scans on every refresh of its status.
     void rescan();
     // Both the hardware and the device are on the chain.
     bool is_device_available() const;
