@@ -1,6 +1,6 @@
 # brimlow opened the example setup named on its command line. The script saves it under another
-# name, opens the original and the copy again, and checks that the run reported no internal
-# error, no error message and no failure. brimlow runs it with --regtest --exit-after-script,
+# name, opens the original and the copy again, checks that the run reported no internal error,
+# no error message and no failure, and closes the window. brimlow runs it with --regtest --exit-after-script,
 # so an error here ends the run with exit code 1.
 
 proc check {what value} {
@@ -57,3 +57,16 @@ foreach message [brimlow::test::messages] {
 }
 check "internal errors" [brimlow::test::internal_errors]
 check "failures" [brimlow::test::failures]
+
+# An answer queued ahead waits for the next question.
+set waiting [brimlow::test::answers]
+if {[brimlow::test::answers 2] != $waiting + 1} {
+    error "the answer was not queued"
+}
+# Nothing changed since the last open: the window closes without a question.
+if {![brimlow::test::close]} {
+    error "the window did not close"
+}
+if {[brimlow::test::answers] != $waiting + 1} {
+    error "closing an unchanged setup asked a question"
+}

@@ -400,6 +400,31 @@ TEST_F(LayoutTest, DraggedPaneSizesComeBackWithTheSetup)
     }
 }
 
+TEST_F(LayoutTest, EachInstancesTabComesBackWithTheSetup)
+{
+    show_frame();
+    open(write_setup("tabs.lmx", instance("lumi_0", "levels=\"1\" sq=\"0\" flow=\"1\"")
+                                     + instance("lumi_1")));
+    ASSERT_EQ(instance_tabs()->count(), 2);
+    instance_tabs()->setCurrentIndex(1);
+    tabs()->setCurrentIndex(0);
+    instance_tabs()->setCurrentIndex(0);
+    tabs()->setCurrentIndex(2);
+    ASSERT_TRUE(manager()->is_state_mode());
+    process();
+    const QString file = path("tabs_saved.lmx");
+    ASSERT_TRUE(m_frame->save_file(file));
+    process();
+
+    ASSERT_TRUE(m_frame->new_file());
+    process();
+    open(file);
+    EXPECT_EQ(instance_tabs()->currentIndex(), 0);
+    EXPECT_EQ(tabs(0)->currentIndex(), 2);
+    EXPECT_EQ(tabs(1)->currentIndex(), 0);
+    EXPECT_TRUE(manager()->is_state_mode());
+}
+
 TEST_F(LayoutTest, HidingBothLowerPanesHidesTheirSplitter)
 {
     show_frame();
