@@ -169,6 +169,9 @@ void RURU_VIEW::on_update(QObject*, int hint)
             fill_lock_mode_combo();
             fill_advanced_trigger_combos();
         }
+        // The sender lays the view out itself.
+        if (hint & 0x800000)
+            return;
     } else {
         return;
     }

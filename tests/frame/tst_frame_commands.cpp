@@ -87,6 +87,24 @@ TEST_F(FrameCommandsTest, UndoAndRedoGoToTheCanvasOnlyWhenItHoldsTheFocus)
     delete child;
 }
 
+TEST_F(FrameCommandsTest, ClipboardCommandsOutsideTheCanvasDoNothing)
+{
+    open_advanced_setup();
+    make_undo_step();
+    view()->setFocus();
+    take_hints();
+    host_test::reset();
+    const QString before = QString::fromStdString(host_test::canonical_text(manager()->get_tx_session()));
+    host_frame()->on_cut_action();
+    host_frame()->on_copy_action();
+    host_frame()->on_paste_action();
+    process();
+    EXPECT_TRUE(take_hints().empty());
+    EXPECT_TRUE(host_test::messages().empty());
+    EXPECT_EQ(undo_depth(), 1);
+    EXPECT_EQ(QString::fromStdString(host_test::canonical_text(manager()->get_tx_session())), before);
+}
+
 TEST_F(FrameCommandsTest, SelectAllFromTheHostMenuReachesTheFocusedEditorOnce)
 {
     open_advanced_setup();
