@@ -484,11 +484,16 @@ void RURU_FRAME_WND::attach_window()
     set_standard_shortcuts(false);
 }
 
+// The panes of the former document's instances go at once: hints still queued for them (a
+// save's, say) would make them read instances that the new document may not have.
 bool RURU_FRAME_WND::new_file()
 {
     if (!QUI_FRAME_WND::new_file())
         return false;
-    return m_tx_manager->new_document(windowTitle().toLocal8Bit().constData());
+    const bool created = m_tx_manager->new_document(windowTitle().toLocal8Bit().constData());
+    if (created)
+        m_layout_widget->update_instance_tabs();
+    return created;
 }
 
 bool RURU_FRAME_WND::open_file(const QString& path)
@@ -496,8 +501,10 @@ bool RURU_FRAME_WND::open_file(const QString& path)
     if (!QUI_FRAME_WND::open_file(path))
         return false;
     const bool opened = m_tx_manager->open_document(path.toLocal8Bit().constData());
-    if (opened)
+    if (opened) {
+        m_layout_widget->update_instance_tabs();
         m_layout_widget->load_window_position();
+    }
     return opened;
 }
 

@@ -346,6 +346,23 @@ TEST_F(FrameCommandsTest, DocumentCommandsAskTheHostBaseFirstExceptSaveModified)
     }
 }
 
+// A script saves and opens another setup in one go: the save's hints are still on their way
+// to the panes of instances that the next document does not have.
+TEST_F(FrameCommandsTest, ReplacingTheDocumentLeavesNoPaneOfAFormerInstance)
+{
+    const QString two = write_setup("two.lmx", instance("lumi_0") + instance("lumi_1"));
+    const QString one = write_setup("one.lmx", instance("solo"));
+    for (const bool open_one : {true, false}) {
+        SCOPED_TRACE(open_one ? "open" : "new");
+        open(two);
+        ASSERT_EQ(layout()->get_instance_tab_widget()->count(), 2);
+        ASSERT_TRUE(m_frame->save_file(path("two_saved.lmx")));
+        ASSERT_TRUE(open_one ? m_frame->open_file(one) : m_frame->new_file());
+        process();
+        EXPECT_EQ(layout()->get_instance_tab_widget()->count(), 1);
+    }
+}
+
 TEST_F(FrameCommandsTest, NewFileTitlesTheWindowAndCreatesTheSetup)
 {
     ASSERT_TRUE(m_frame->new_file());
