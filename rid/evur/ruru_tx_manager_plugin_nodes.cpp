@@ -307,9 +307,20 @@ bool RURU_TX_MANAGER::add_plugin_tables(const QList<RURU_PLUGIN_STRUCT*>& tables
     // The row of each record's group in its list, once made.
     QHash<RURU_PLUGIN_STRUCT*, int> group_rows;
     bool ok = true;
+    // Rows first.. of a list, just inserted as the record's nodes, become its bus bound to its
+    // table; false where they cannot be grouped or the table does not open.
+    auto group_bus = [&](SDR_TX_SIGNAL_NODES* nodes, int first, const QStringList& names,
+                         RURU_PLUGIN_STRUCT* record) {
+        if (!holds_bus_nodes(nodes, first, names) || !nodes->group_node(first, first + names.size() - 1, 0))
+            return false;
+        const bool opened = open_plugin_mnemonic_table(first, record);
+        nodes->set_group_node_name(first, (prefix + record->m_bus->m_bus_name).toLocal8Bit().constData());
+        set_plugin_alias(nodes, first, record->m_bus->m_bus_alias);
+        group_rows.insert(record, first);
+        return opened;
+    };
 
     // Setup pass: each Setup table's nodes, grouped as its bus in the Setup list.
-    bool setup_bus_added = false;
     for (RURU_PLUGIN_STRUCT* record : tables) {
         if (!ok)
             break;
@@ -335,15 +346,11 @@ bool RURU_TX_MANAGER::add_plugin_tables(const QList<RURU_PLUGIN_STRUCT*>& tables
         }
         if (!ok || names.isEmpty())
             continue;
-        ok = false;
-        if (holds_bus_nodes(trigger, first, names) && trigger->group_node(first, first + names.size() - 1, 0)) {
-            ok = open_plugin_mnemonic_table(first, record);
-            trigger->set_group_node_name(first, (prefix + bus.m_bus_name).toLocal8Bit().constData());
-            set_plugin_alias(trigger, first, bus.m_bus_alias);
-            group_rows.insert(record, first);
-            setup_bus_added = true;
-        }
+        ok = group_bus(trigger, first, names, record);
     }
+
+    // Only the Setup pass has made groups so far.
+    const bool setup_bus_added = !group_rows.isEmpty();
 
     // Data-only pass: the nodes of data tables that no Setup table has go into the Setup
     // list as data-only nodes. The row is the Setup list's, whichever list is shown.
@@ -395,14 +402,9 @@ bool RURU_TX_MANAGER::add_plugin_tables(const QList<RURU_PLUGIN_STRUCT*>& tables
             }
             if (!ok || names.isEmpty())
                 continue;
-            ok = false;
-            if (holds_bus_nodes(data, first, names) && data->group_node(first, first + names.size() - 1, 0)) {
-                ok = open_plugin_mnemonic_table(first, record);
-                data->set_group_node_name(first, (prefix + bus.m_bus_name).toLocal8Bit().constData());
-                set_plugin_alias(data, first, bus.m_bus_alias);
-                group_rows.insert(record, first);
+            ok = group_bus(data, first, names, record);
+            if (group_rows.contains(record))
                 data_buses.append(record);
-            }
         }
     }
 
