@@ -2,8 +2,10 @@
 
 #include "ruru_assert.h"
 #include "ruru_frame_wnd.h"
+#include "ruru_line_widget.h"
 #include "ruru_node.h"
 #include "ruru_tx_manager.h"
+#include "ruru_util.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -19,7 +21,6 @@ const char* const SOURCE = "rid/evur/ruru_hierarchy_widget";
 
 constexpr AFCQ_ACTION_ENUM ACTION_SHOW_PANE = 591;
 constexpr AFCQ_ICON_ENUM ICON_LEVEL = 137;
-constexpr AFCQ_ICON_ENUM ICON_CLOSE = 29;
 
 const QChar SEPARATOR = QLatin1Char('|');
 
@@ -87,20 +88,10 @@ RURU_HIERARCHY_WIDGET::RURU_HIERARCHY_WIDGET(QWidget* parent, int instance, RURU
     header->setContentsMargins(7, 0, 0, 0);
     header->addWidget(new QLabel(QStringLiteral("Hierarchy Display:"), this));
     header->addStretch(1);
-    auto* close = new QToolButton(this);
-    close->setIcon(afcq_get_icon(ICON_CLOSE));
-    close->setAutoRaise(true);
-    connect(close, &QToolButton::pressed, this, &QWidget::hide);
-    connect(close, &QToolButton::pressed, show_pane, &QAction::toggle);
-    header->addWidget(close);
+    header->addWidget(ruru_new_close_button(this, show_pane));
     layout->addLayout(header);
 
-    auto* line = new QFrame(this);
-    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    line->setLineWidth(0);
-    line->setMidLineWidth(1);
-    line->setMaximumHeight(1);
-    layout->addWidget(line);
+    layout->addWidget(new RURU_LINE_WIDGET(this, 0, 1));
 
     m_tree = new QTreeView(this);
     m_model = new QStandardItemModel(this);

@@ -2,8 +2,10 @@
 
 #include "ruru_assert.h"
 #include "ruru_frame_wnd.h"
+#include "ruru_line_widget.h"
 #include "ruru_msgs.h"
 #include "ruru_tx_manager.h"
+#include "ruru_util.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,7 +29,6 @@ constexpr AFCQ_ACTION_ENUM ACTION_RENAME = 110;
 constexpr AFCQ_ACTION_ENUM ACTION_SELECT_ALL = 112;
 
 constexpr AFCQ_ICON_ENUM ICON_SAVE_TO_LOG = 367;
-constexpr AFCQ_ICON_ENUM ICON_CLOSE = 29;
 
 // Icons by path length (index 0 unused): the current entry's, then the others'.
 struct LEVEL_ICONS {
@@ -88,20 +89,10 @@ RURU_LOG_WIDGET::RURU_LOG_WIDGET(QWidget* parent, int instance, RURU_FRAME_WND* 
     header->addWidget(save, 0, Qt::AlignRight);
     header->addStretch();
 
-    auto* close = new QToolButton(this);
-    close->setIcon(afcq_get_icon(ICON_CLOSE));
-    close->setAutoRaise(true);
-    connect(close, &QToolButton::pressed, this, &QWidget::hide);
-    connect(close, &QToolButton::pressed, show_pane, &QAction::toggle);
-    header->addWidget(close, 0, Qt::AlignRight);
+    header->addWidget(ruru_new_close_button(this, show_pane), 0, Qt::AlignRight);
     layout->addLayout(header);
 
-    auto* line = new QFrame(this);
-    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    line->setLineWidth(0);
-    line->setMidLineWidth(1);
-    line->setMaximumHeight(1);
-    layout->addWidget(line);
+    layout->addWidget(new RURU_LINE_WIDGET(this, 0, 1));
 
     m_tree = new QTreeView(this);
     m_model = new QStandardItemModel(this);

@@ -1,11 +1,14 @@
 #include "ruru_util.h"
 
+#include "afcq_action.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QPainter>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -112,6 +115,17 @@ void ruru_reverse_string(QString* text)
 int ruru_string_compare(const QString* a, const QString* b)
 {
     return a->compare(*b);
+}
+
+QToolButton* ruru_new_close_button(QWidget* pane, QAction* show_pane)
+{
+    constexpr AFCQ_ICON_ENUM ICON_CLOSE = 29;
+    auto* close = new QToolButton(pane);
+    close->setIcon(afcq_get_icon(ICON_CLOSE));
+    close->setAutoRaise(true);
+    QObject::connect(close, &QToolButton::pressed, pane, &QWidget::hide);
+    QObject::connect(close, &QToolButton::pressed, show_pane, &QAction::toggle);
+    return close;
 }
 
 void ruru_set_current_index(QComboBox* combo, const QString& text, Qt::MatchFlags flags)

@@ -15,6 +15,8 @@ class QAction;
 class QComboBox;
 class QObject;
 class QPainter;
+class QToolButton;
+class QWidget;
 
 // Built at load, in this order (see ruru_module.cpp).
 extern QPalette RURU_GREY_BASE_PALETTE;
@@ -55,6 +57,8 @@ void ruru_set_bold(QPainter* painter, bool bold);
 void ruru_reverse_string(QString* text);
 int ruru_string_compare(const QString* a, const QString* b);
 
+// The close button of a pane's header: it hides the pane and toggles the pane's Show action.
+QToolButton* ruru_new_close_button(QWidget* pane, QAction* show_pane);
 // Makes the matching item current; without a match the current item stays.
 void ruru_set_current_index(QComboBox* combo, const QString& text, Qt::MatchFlags flags);
 // Connects only when the receiver has the slot (method carries its code prefix, as SLOT()
