@@ -2,62 +2,35 @@
 // An editor frame (the process's main window, so stand-alone) with a spy on its manager's
 // update hints, and setups written from small XML pieces.
 
-#include "host_fixture.h"
-#include "ruru_frame_wnd.h"
+#include "editor_fixture.h"
 #include "ruru_layout_widget.h"
-#include "ruru_tx_manager.h"
 
-#include <QCoreApplication>
-#include <QSignalSpy>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
-#include <memory>
+#include <algorithm>
 #include <string>
 #include <vector>
 
-class FrameFixture : public HostFixture {
+class FrameFixture : public EditorFixture {
 protected:
     void SetUp() override
     {
-        HostFixture::SetUp();
-        m_frame = std::make_unique<RURU_FRAME_WND>(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
-        m_spy = std::make_unique<QSignalSpy>(manager(), &RURU_TX_MANAGER::updated);
+        EditorFixture::SetUp();
+        open_frame();
     }
     void TearDown() override
     {
-        m_spy.reset();
-        m_frame.reset();
+        close_frame();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         host_test::set_regtest(false);
-        HostFixture::TearDown();
+        EditorFixture::TearDown();
     }
 
-    RURU_TX_MANAGER* manager() const { return m_frame->get_tx_manager(); }
     RURU_LAYOUT_WIDGET* layout() const { return m_frame->get_layout_widget(); }
-    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
-    // The hints sent since the last call, in order.
-    std::vector<unsigned> take_hints()
-    {
-        std::vector<unsigned> hints;
-        for (const QList<QVariant>& args : *m_spy)
-            hints.push_back(unsigned(args.at(1).toInt()));
-        m_spy->clear();
-        return hints;
-    }
     bool has_hint(const std::vector<unsigned>& hints, unsigned hint) const
     {
         return std::find(hints.begin(), hints.end(), hint) != hints.end();
-    }
-
-    // Lets the queued hints reach the panes.
-    static void process()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
     }
 
     // One instance entry: its signal set holds the node "a" and the group "bus" of two bits.
@@ -107,8 +80,4 @@ protected:
             texts << tabs->tabText(i);
         return texts;
     }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<RURU_FRAME_WND> m_frame;
-    std::unique_ptr<QSignalSpy> m_spy;
 };

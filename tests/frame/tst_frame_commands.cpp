@@ -538,8 +538,7 @@ TEST_F(FrameCommandsTest, ClosingTheWindowAsksFirstAndTheFrameClosesTheDocument)
     EXPECT_FALSE(m_frame->close());  // Cancel keeps the window and the document
     EXPECT_NE(repository->get_session_opened(file.toUtf8().constData()), nullptr);
 
-    m_spy.reset();
-    m_frame.reset();
+    close_frame();
     EXPECT_EQ(repository->get_session_opened(file.toUtf8().constData()), nullptr);
 }
 

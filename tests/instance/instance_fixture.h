@@ -2,28 +2,22 @@
 // An editor frame on the example design with its instance manager pane, a spy on the update
 // hints, and helpers to select rows, read the table and step the simulated acquisitions.
 
-#include "host_fixture.h"
+#include "editor_fixture.h"
 #include "chi_control.h"
 #include "ruru_control_cmd.h"
-#include "ruru_frame_wnd.h"
 #include "ruru_instance_widget.h"
 #include "ruru_layout_widget.h"
-#include "ruru_tx_manager.h"
 #include "sdr_session.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QSignalSpy>
 #include <QStandardItemModel>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
 
 #include <algorithm>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -41,47 +35,33 @@ inline void PrintTo(const QStringList& texts, std::ostream* out)
     *out << " }";
 }
 
-class InstanceFixture : public HostFixture {
+class InstanceFixture : public EditorFixture {
 protected:
     static constexpr const char* HARDWARE = "SimCable [SIM-1]";
     static constexpr const char* DEVICE = "dev1: SIMDEV";
 
     void SetUp() override
     {
-        HostFixture::SetUp();
-        ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
-        host_test::acq().set_manual(true);
+        EditorFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(load_design_stepped(RURU_DEMO_DESIGN));
         m_saved_show_buttons = RURU_TX_MANAGER::m_cfg_show_duplicate_buttons;
-        m_frame = std::make_unique<RURU_FRAME_WND>(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
-        m_spy = std::make_unique<QSignalSpy>(manager(), &RURU_TX_MANAGER::updated);
+        open_frame();
     }
     void TearDown() override
     {
         EXPECT_EQ(host_test::acq().running(), 0) << "a test left an acquisition running";
-        m_spy.reset();
-        m_frame.reset();
+        close_frame();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         RURU_TX_MANAGER::m_cfg_show_duplicate_buttons = m_saved_show_buttons;
         host_test::unload_design();
-        HostFixture::TearDown();
+        EditorFixture::TearDown();
     }
 
-    RURU_TX_MANAGER* manager() const { return m_frame->get_tx_manager(); }
     SDR_TX_SESSION* session() const { return manager()->get_tx_session(); }
     RURU_INSTANCE_WIDGET* pane() const { return m_frame->get_layout_widget()->get_instance_widget(); }
     QTreeView* table() const { return pane()->get_table(); }
     QStandardItemModel* model() const { return pane()->get_model(); }
     QString status_line() const { return pane()->get_status_line()->text(); }
-    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-
-    // Lets queued hints and zero timers run.
-    static void process()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    }
 
     // The example setup (two instances), opened from a copy in the test's folder.
     void open_demo()
@@ -123,16 +103,6 @@ protected:
         take_hints();
     }
 
-    // The hints sent since the last call, in order.
-    std::vector<unsigned> take_hints()
-    {
-        std::vector<unsigned> hints;
-        for (const QList<QVariant>& args : *m_spy)
-            hints.push_back(unsigned(args.at(1).toInt()));
-        m_spy->clear();
-        return hints;
-    }
-
     // Table access: a top-level row, or its power-up child.
     QModelIndex row_index(int row, bool powerup = false, int column = 0) const
     {
@@ -170,8 +140,5 @@ protected:
     }
     void trigger(int action) { manager()->get_action(AFCQ_ACTION_ENUM(action))->trigger(); }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<RURU_FRAME_WND> m_frame;
-    std::unique_ptr<QSignalSpy> m_spy;
     bool m_saved_show_buttons = true;
 };

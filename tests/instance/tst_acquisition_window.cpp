@@ -232,8 +232,7 @@ TEST_F(AcquisitionWindowTest, ClosingTheWindowWhileAcquiringLeavesNoReceiverBehi
     QTest::mouseClick(button(19), Qt::LeftButton);
     host_test::acq().step(3);
     ASSERT_TRUE(manager()->is_instance_acquiring(1));
-    m_spy.reset();
-    m_frame.reset();
+    close_frame();
     host_test::acq().run_until_idle();
     EXPECT_EQ(host_test::acq().running(), 0);
 }

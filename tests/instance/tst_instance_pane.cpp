@@ -23,9 +23,7 @@ protected:
     // A fresh frame on the example setup: the rule cases each start from a closed device.
     void reopen()
     {
-        m_spy.reset();
-        m_frame = std::make_unique<RURU_FRAME_WND>(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
-        m_spy = std::make_unique<QSignalSpy>(manager(), &RURU_TX_MANAGER::updated);
+        open_frame();
         open_demo();
     }
     static QImage image_of(const QVariant& icon)

@@ -4,7 +4,6 @@
 
 #include "../manager/manager_fixture.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <string>
@@ -20,25 +19,8 @@ protected:
         process();
         take_hints();
     }
-    void TearDown() override
-    {
-        m_spy.reset();
-        m_frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ManagerFixture::TearDown();
-    }
-
     SDR_TX_SESSION* session() const { return manager()->get_tx_session(); }
     int undo_steps() const { return host_test::undo_depth(manager()->get_tx_instance()); }
-
-    // Lets queued hints and zero timers run.
-    static void process()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    }
 
     // A programming file in our text format listing the given "NODEWORD,CRC" keys.
     QString write_sif(const char* name, const std::vector<QString>& keys) const

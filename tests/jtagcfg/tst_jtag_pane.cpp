@@ -282,8 +282,7 @@ TEST_F(JtagPaneTest, ProgrammingAnEmbeddedFileLeavesTheSetupsProgrammingFileAlon
     QString copy;
     jtag().get_sif_file(&copy);
     ASSERT_TRUE(QFile::exists(copy));
-    m_spy.reset();
-    m_frame.reset();
+    close_frame();
     EXPECT_FALSE(QFile::exists(copy));
 }
 

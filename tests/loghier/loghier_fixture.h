@@ -43,9 +43,7 @@ protected:
     // Opens the setup in a new frame, so no earlier edit is left to save.
     void open_setup(int instances = 1)
     {
-        m_spy.reset();
-        m_frame = std::make_unique<RURU_FRAME_WND>(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
-        m_spy = std::make_unique<QSignalSpy>(manager(), &RURU_TX_MANAGER::updated);
+        open_frame();
         std::string text;
         for (int i = 0; i < instances; ++i)
             text += log_instance("lumi_" + std::to_string(i));

@@ -3,41 +3,31 @@
 // tappability checks) with a new setup, a spy on its update hints, and helpers to load small
 // designs and to read node lists back as text.
 
-#include "host_fixture.h"
+#include "editor_fixture.h"
 #include "hdb_design.h"
-#include "ruru_frame_wnd.h"
 #include "ruru_layout_widget.h"
-#include "ruru_tx_manager.h"
 
-#include <QSignalSpy>
-
-#include <memory>
 #include <string>
 #include <vector>
 
-class NodesFixture : public HostFixture {
+class NodesFixture : public EditorFixture {
 protected:
     void SetUp() override
     {
-        HostFixture::SetUp();
-        // The first frame is the host's main window; the editor under test is the second.
-        m_main.reset(new RURU_FRAME_WND(qui_get_lmx_frame_info(), QUI_FW_NORMAL));
-        m_frame.reset(new RURU_FRAME_WND(qui_get_lmx_frame_info(), QUI_FW_NORMAL));
+        EditorFixture::SetUp();
+        open_frame_beside_main();
         ASSERT_FALSE(m_frame->is_main_window());
         ASSERT_TRUE(manager()->new_document(nullptr));
-        m_spy.reset(new QSignalSpy(manager(), &RURU_TX_MANAGER::updated));
+        take_hints();
     }
     void TearDown() override
     {
         EXPECT_EQ(host_test::hdb_outstanding(""), 0);
-        m_spy.reset();
-        m_frame.reset();
-        m_main.reset();
+        close_frame();
         host_test::unload_design();
-        HostFixture::TearDown();
+        EditorFixture::TearDown();
     }
 
-    RURU_TX_MANAGER* manager() const { return m_frame->get_tx_manager(); }
     SDR_TX_TRIGGER* trigger() const { return manager()->get_trigger_nodes(-1); }
     SDR_TX_SIGNAL_SET* signals_list() const { return manager()->get_signal_nodes(-1); }
 
@@ -81,16 +71,6 @@ protected:
     void begin_edit() { manager()->begin_action(-1); }
     void end_edit() { manager()->end_action(RURU_CHECK, -1); }
 
-    // The hints sent since the last call, in order.
-    std::vector<unsigned> take_hints()
-    {
-        std::vector<unsigned> hints;
-        for (const QList<QVariant>& args : *m_spy)
-            hints.push_back(unsigned(args.at(1).toInt()));
-        m_spy->clear();
-        return hints;
-    }
-
     // Messages recorded since the last reset, of one help id.
     static std::vector<host_test::MESSAGE_RECORD> messages_of(const std::string& id)
     {
@@ -101,8 +81,4 @@ protected:
         }
         return found;
     }
-
-    std::unique_ptr<RURU_FRAME_WND> m_main;
-    std::unique_ptr<RURU_FRAME_WND> m_frame;
-    std::unique_ptr<QSignalSpy> m_spy;
 };

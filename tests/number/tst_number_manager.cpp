@@ -1,18 +1,13 @@
 // Bus values through the editor manager: the text of a group's value or pattern, its integer
 // value, and writing a text into a group's basic trigger conditions.
 
-#include "host_fixture.h"
+#include "editor_fixture.h"
 #include "chi_control.h"
 #include "ruru_control_cmd.h"
-#include "ruru_frame_wnd.h"
 #include "ruru_number.h"
-#include "ruru_tx_manager.h"
 #include "sdr_data.h"
 
-#include <QSignalSpy>
-
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,35 +51,33 @@ char letter(SDR_DATA_TRIGGER_CONDITION condition)
 
 // A frame with a new setup whose trigger list is b{b[3] b[2] b[1] b[0]} x; the test
 // plug-in "alpha" is installed for plug-in groups.
-class NumberManagerTest : public HostFixture {
+class NumberManagerTest : public EditorFixture {
 protected:
     static constexpr int BUS = 0;
     static constexpr int X_ROW = 5;
 
     void SetUp() override
     {
-        HostFixture::SetUp();
+        EditorFixture::SetUp();
         host_test::set_module_path(RURU_NUMBER_MODULES);
         m_saved_zeroes = RURU_TX_MANAGER::m_cfg_show_leading_zeroes;
         RURU_TX_MANAGER::m_cfg_show_leading_zeroes = false;
-        m_frame.reset(new RURU_FRAME_WND(qui_get_lmx_frame_info(), QUI_FW_NORMAL));
+        open_frame();
         ASSERT_TRUE(manager()->new_document(nullptr));
         for (const char* name : {"b[3]", "b[2]", "b[1]", "b[0]", "x"})
             ASSERT_GE(trigger()->insert(name, SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false), 0) << name;
         ASSERT_TRUE(trigger()->group_node(0, 3, 0));
         ASSERT_EQ(trigger()->get_node_count(), 6);
-        m_spy.reset(new QSignalSpy(manager(), &RURU_TX_MANAGER::updated));
+        take_hints();
     }
     void TearDown() override
     {
-        m_spy.reset();
-        m_frame.reset();
+        close_frame();
         host_test::set_module_path("");
         RURU_TX_MANAGER::m_cfg_show_leading_zeroes = m_saved_zeroes;
-        HostFixture::TearDown();
+        EditorFixture::TearDown();
     }
 
-    RURU_TX_MANAGER* manager() const { return m_frame->get_tx_manager(); }
     SDR_TX_TRIGGER* trigger() const { return manager()->get_trigger_nodes(-1); }
     SDR_DATA_MNEMONICS* tables() const
     {
@@ -153,14 +146,6 @@ protected:
         return symbol.toStdString();
     }
 
-    std::vector<unsigned> take_hints()
-    {
-        std::vector<unsigned> hints;
-        for (const QList<QVariant>& args : *m_spy)
-            hints.push_back(unsigned(args.at(1).toInt()));
-        m_spy->clear();
-        return hints;
-    }
     static bool only_modified_hints(const std::vector<unsigned>& hints)
     {
         for (unsigned hint : hints) {
@@ -170,8 +155,6 @@ protected:
         return !hints.empty();
     }
 
-    std::unique_ptr<RURU_FRAME_WND> m_frame;
-    std::unique_ptr<QSignalSpy> m_spy;
     bool m_saved_zeroes = false;
 };
 
@@ -545,16 +528,14 @@ TEST_F(NumberManagerTest, UndoTakesBackAWholeTextEdit)
 // ---- a run re-applies the plug-in symbols ---------------------------------------------------
 
 // The demo design loaded, an editor frame that is not the main window, and the test plug-in.
-class NumberRunTest : public HostFixture {
+class NumberRunTest : public EditorFixture {
 protected:
     void SetUp() override
     {
-        HostFixture::SetUp();
+        EditorFixture::SetUp();
         host_test::set_module_path(RURU_NUMBER_MODULES);
-        ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
-        host_test::acq().set_manual(true);
-        m_main.reset(new RURU_FRAME_WND(qui_get_lmx_frame_info(), QUI_FW_NORMAL));
-        m_frame.reset(new RURU_FRAME_WND(qui_get_lmx_frame_info(), QUI_FW_NORMAL));
+        ASSERT_NO_FATAL_FAILURE(load_design_stepped(RURU_DEMO_DESIGN));
+        open_frame_beside_main();
         ASSERT_TRUE(manager()->new_document(nullptr));
         m_saved_auto_recompile = RURU_TX_MANAGER::m_cfg_auto_recompile;
         RURU_TX_MANAGER::m_cfg_auto_recompile = false;
@@ -562,16 +543,12 @@ protected:
     void TearDown() override
     {
         RURU_TX_MANAGER::m_cfg_auto_recompile = m_saved_auto_recompile;
-        m_frame.reset();
-        m_main.reset();
+        close_frame();
         host_test::unload_design();
         host_test::set_module_path("");
-        HostFixture::TearDown();
+        EditorFixture::TearDown();
     }
-    RURU_TX_MANAGER* manager() const { return m_frame->get_tx_manager(); }
 
-    std::unique_ptr<RURU_FRAME_WND> m_main;
-    std::unique_ptr<RURU_FRAME_WND> m_frame;
     bool m_saved_auto_recompile = false;
 };
 
