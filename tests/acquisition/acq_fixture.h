@@ -3,97 +3,20 @@
 // stand-in for the instance manager pane that receives the status events, and helpers to
 // build node lists and logs. The simulated acquisition is stepped by hand.
 
-#include "host_fixture.h"
-#include "chi_control.h"
-#include "ruru_control_cmd.h"
-#include "ruru_frame_wnd.h"
-#include "ruru_tx_manager.h"
-
-#include <QCoreApplication>
-#include <QEvent>
-#include <QSignalSpy>
-#include <QTemporaryDir>
+#include "editor_fixture.h"
+#include "status_pane.h"
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-// What the instance manager pane does with a status event, as far as these tests need it:
-// it stores the word, attaches an offloaded log and deletes the receiver on the final status.
-class STATUS_PANE : public QObject {
-public:
-    struct EVENT {
-        int instance;
-        int word;
-        int code;
-        SDR_DATA_LOG* log;
-    };
-
-    explicit STATUS_PANE(RURU_TX_MANAGER* manager) : m_manager(manager) {}
-    // Receivers the host still holds outlive the pane and go at their final status.
-    ~STATUS_PANE() override
-    {
-        for (RURU_CONTROL_CMD_ELA_INT* receiver : m_live) {
-            if (CHI_CONTROL::is_receiver_active(receiver))
-                receiver->orphan();
-            else
-                delete receiver;
-        }
-    }
-
-    RURU_CONTROL_CMD_ELA_INT* make_receiver(int instance)
-    {
-        auto* receiver = new RURU_CONTROL_CMD_ELA_INT(this, instance);
-        m_live.insert(receiver);
-        return receiver;
-    }
-
-    bool event(QEvent* e) override
-    {
-        if (e->type() != RURU_UPDATE_STATE_EVENT::TYPE)
-            return QObject::event(e);
-        auto* update = static_cast<RURU_UPDATE_STATE_EVENT*>(e);
-        RURU_CONTROL_CMD_ELA_INT* receiver = update->get_sender();
-        EXPECT_EQ(m_live.count(receiver), 1u) << "a status for a receiver already deleted";
-        const int word = update->get_state();
-        const int masked = word & 0x1ffe000;
-        m_manager->set_instance_acq_state(receiver->get_instance(), word);
-        m_events.push_back({receiver->get_instance(), word, receiver->get_code(),
-                            masked == 0x400000 ? receiver->get_data_log() : nullptr});
-        if (masked == 0x400000 && m_attach_logs)
-            m_manager->set_view_log(receiver->get_instance(), receiver->get_data_log());
-        if (masked == 0x40000 || masked == 0x80000) {
-            m_live.erase(receiver);
-            delete receiver;
-        }
-        return true;
-    }
-
-    std::vector<int> words() const
-    {
-        std::vector<int> list;
-        for (const EVENT& e : m_events)
-            list.push_back(e.word);
-        return list;
-    }
-
-    RURU_TX_MANAGER* m_manager;
-    std::vector<EVENT> m_events;
-    std::set<RURU_CONTROL_CMD_ELA_INT*> m_live;
-    bool m_attach_logs = true;
-};
-
-class AcqFixture : public HostFixture {
+class AcqFixture : public EditorFixture {
 protected:
     void SetUp() override
     {
-        HostFixture::SetUp();
-        ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
-        host_test::acq().set_manual(true);
-        // The first frame is the host's main window; the editor under test is the second.
-        m_main.reset(new RURU_FRAME_WND(qui_get_lmx_frame_info(), QUI_FW_NORMAL));
-        m_frame.reset(new RURU_FRAME_WND(qui_get_lmx_frame_info(), QUI_FW_NORMAL));
+        EditorFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(load_design_stepped(RURU_DEMO_DESIGN));
+        open_frame_beside_main();
         ASSERT_TRUE(manager()->new_document(nullptr));
         m_pane.reset(new STATUS_PANE(manager()));
         m_saved_auto_recompile = RURU_TX_MANAGER::m_cfg_auto_recompile;
@@ -104,18 +27,15 @@ protected:
         EXPECT_EQ(host_test::acq().running(), 0) << "a test left an acquisition running";
         RURU_TX_MANAGER::m_cfg_auto_recompile = m_saved_auto_recompile;
         m_pane.reset();
-        m_frame.reset();
-        m_main.reset();
+        close_frame();
         host_test::unload_design();
-        HostFixture::TearDown();
+        EditorFixture::TearDown();
     }
 
-    RURU_TX_MANAGER* manager() const { return m_frame->get_tx_manager(); }
     SDR_TX_SESSION* session() const { return manager()->get_tx_session(); }
     SDR_TX_TRIGGER* trigger(int instance = 0) const { return session()->get_trigger_at(instance, false); }
     SDR_TX_SIGNAL_SET* signal_set(int instance = 0) const { return session()->get_signal_set_at(instance, false); }
     SDR_TX_INSTANCE* instance(int index = 0) const { return session()->get_instance_at(index, false); }
-    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
     // Standalone rows sampled on the design's clock "clk".
     void add_nodes(std::initializer_list<const char*> names, int instance = 0)
@@ -172,9 +92,6 @@ protected:
         return saved;
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<RURU_FRAME_WND> m_main;
-    std::unique_ptr<RURU_FRAME_WND> m_frame;
     std::unique_ptr<STATUS_PANE> m_pane;
     bool m_saved_auto_recompile = false;
 };

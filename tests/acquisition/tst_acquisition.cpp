@@ -562,7 +562,7 @@ TEST_F(AcquisitionTest, AbandonedRequestTakesBackExactlyItsLogs)
         SCOPED_TRACE(c.name);
         // A new window each time: a setup without a file.
         m_pane.reset();
-        m_frame.reset(new RURU_FRAME_WND(qui_get_lmx_frame_info(), QUI_FW_NORMAL));
+        open_frame();
         ASSERT_TRUE(manager()->new_document(nullptr));
         manager()->set_logging(true);
         ASSERT_TRUE(manager()->add_instance());

@@ -1,60 +1,25 @@
 // Pruning the tree of an instance while it acquires, on the simulated target.
 
 #include "manager_fixture.h"
+#include "status_pane.h"
 
-#include "ruru_control_cmd.h"
-
-#include <QCoreApplication>
-
-#include <set>
+#include <memory>
 
 namespace {
-
-// Stores each status word with the manager and deletes a receiver at its final status, as
-// the instance manager pane does.
-class STATUS_SINK : public QObject {
-public:
-    explicit STATUS_SINK(RURU_TX_MANAGER* manager) : m_manager(manager) {}
-    ~STATUS_SINK() override { qDeleteAll(m_live); }
-    RURU_CONTROL_CMD_ELA_INT* make_receiver(int instance)
-    {
-        auto* receiver = new RURU_CONTROL_CMD_ELA_INT(this, instance);
-        m_live.insert(receiver);
-        return receiver;
-    }
-    bool event(QEvent* e) override
-    {
-        if (e->type() != RURU_UPDATE_STATE_EVENT::TYPE)
-            return QObject::event(e);
-        auto* update = static_cast<RURU_UPDATE_STATE_EVENT*>(e);
-        RURU_CONTROL_CMD_ELA_INT* receiver = update->get_sender();
-        const int word = update->get_state();
-        m_manager->set_instance_acq_state(receiver->get_instance(), word);
-        const int masked = word & 0x1ffe000;
-        if (masked == 0x40000 || masked == 0x80000) {
-            m_live.erase(receiver);
-            delete receiver;
-        }
-        return true;
-    }
-
-private:
-    RURU_TX_MANAGER* m_manager;
-    std::set<RURU_CONTROL_CMD_ELA_INT*> m_live;
-};
 
 class ManagerAcquiringTest : public ManagerFixture {
 protected:
     void SetUp() override
     {
         ManagerFixture::SetUp();
-        ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
-        host_test::acq().set_manual(true);
+        ASSERT_NO_FATAL_FAILURE(load_design_stepped(RURU_DEMO_DESIGN));
         ASSERT_TRUE(manager()->new_document(nullptr));
         manager()->get_signal_nodes(-1)->set_clock_name("clk", false);
         manager()->get_trigger_nodes(-1)->insert("count[0]", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
         manager()->set_logging(true);
-        m_sink.reset(new STATUS_SINK(manager()));
+        m_sink.reset(new STATUS_PANE(manager()));
+        // The pane's status words are all these tests need of it.
+        m_sink->m_attach_logs = false;
     }
     void TearDown() override
     {
@@ -73,7 +38,7 @@ protected:
         host_test::acq().step(2);
         ASSERT_TRUE(manager()->is_instance_acquiring(0));
     }
-    std::unique_ptr<STATUS_SINK> m_sink;
+    std::unique_ptr<STATUS_PANE> m_sink;
 };
 
 TEST_F(ManagerAcquiringTest, AnInstanceGoesOnlyOnceItsAcquisitionHasEnded)
