@@ -70,7 +70,8 @@ void select_text(QComboBox* combo, const QString& text)
 }  // namespace
 
 RURU_CONFIG_WIDGET::RURU_CONFIG_WIDGET(QWidget* parent, int instance, RURU_FRAME_WND* frame)
-    : QFrame(parent), m_instance(instance), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
+    : QFrame(parent), m_instance(instance), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager()),
+      m_pane_instance(m_tx_manager, instance)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto* box = new QVBoxLayout(this);
@@ -381,7 +382,7 @@ void RURU_CONFIG_WIDGET::on_trigger_out_target_edited()
 
 void RURU_CONFIG_WIDGET::on_update(QObject*, int hint)
 {
-    if ((hint & 0x4) == 0 || (hint & 0x20000000) == 0)
+    if ((hint & 0x4) == 0 || (hint & 0x20000000) == 0 || m_pane_instance.is_gone())
         return;
     RURU_TX_MANAGER* m = m_tx_manager;
     const int i = m_instance;

@@ -5,6 +5,7 @@
 // form refreshes from the manager when a hint carries 0x4 with 0x20000000.
 
 #include "ruru_line_edit.h"
+#include "ruru_pane_instance.h"
 #include "ruru_sample_depth_combo_box.h"
 #include "ruru_segment_combo_box.h"
 #include "ruru_storage_combo_box.h"
@@ -78,6 +79,7 @@ private:
     int m_instance;
     RURU_FRAME_WND* m_frame_wnd;
     RURU_TX_MANAGER* m_tx_manager;
+    RURU_PANE_INSTANCE m_pane_instance;
 
     RURU_LINE_EDIT* m_clock_edit = nullptr;
     QPushButton* m_clock_button = nullptr;

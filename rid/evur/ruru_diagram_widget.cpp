@@ -8,7 +8,8 @@
 #include <QPainter>
 
 RURU_DIAGRAM_WIDGET::RURU_DIAGRAM_WIDGET(QWidget* parent, int instance, RURU_FRAME_WND* frame)
-    : QFrame(parent), m_instance(instance), m_frame_wnd(frame)
+    : QFrame(parent), m_instance(instance), m_frame_wnd(frame),
+      m_pane_instance(frame->get_tx_manager(), instance)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setMinimumWidth(60);
@@ -25,7 +26,7 @@ void RURU_DIAGRAM_WIDGET::paintEvent(QPaintEvent* event)
     painter.drawText(QRect(6, 4, width() - 12, 20), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("State Diagram:"));
     RURU_TX_MANAGER* manager = m_frame_wnd->get_tx_manager();
-    if (manager->is_empty() || m_instance >= manager->get_num_instances())
+    if (manager->is_empty() || m_pane_instance.is_gone())
         return;
     SDR_TX_TRIGGER* trigger = manager->get_trigger_nodes(m_instance);
     auto* flow = trigger != nullptr

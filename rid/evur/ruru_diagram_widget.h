@@ -2,6 +2,8 @@
 // The state diagram pane of an instance's state-based trigger flow. Its least form draws the
 // states in a row; the transitions grow here.
 
+#include "ruru_pane_instance.h"
+
 #include <QFrame>
 
 class RURU_FRAME_WND;
@@ -20,4 +22,5 @@ protected:
 private:
     int m_instance;
     RURU_FRAME_WND* m_frame_wnd;
+    RURU_PANE_INSTANCE m_pane_instance;
 };

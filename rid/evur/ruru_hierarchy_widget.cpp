@@ -75,7 +75,8 @@ QByteArray key_of(const char* prefix, const QStandardItem* item)
 }  // namespace
 
 RURU_HIERARCHY_WIDGET::RURU_HIERARCHY_WIDGET(QWidget* parent, int instance, RURU_FRAME_WND* frame)
-    : QFrame(parent), m_instance(instance), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
+    : QFrame(parent), m_instance(instance), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager()),
+      m_pane_instance(m_tx_manager, instance)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     QAction* show_pane = frame->get_pane_action(ACTION_SHOW_PANE);
@@ -114,6 +115,8 @@ RURU_HIERARCHY_WIDGET::~RURU_HIERARCHY_WIDGET() = default;
 
 void RURU_HIERARCHY_WIDGET::update_hierarchy_tree()
 {
+    if (m_pane_instance.is_gone())
+        return;
     const RURU_BLOCK block;
     add_item(QString(), nullptr);
     const int count = m_tx_manager->get_node_count(m_instance);

@@ -3,6 +3,8 @@
 // each with a check box; the node list hides the nodes of an unchecked level. The check and
 // expansion states are kept with the instance, apart for the Setup and the Data tab.
 
+#include "ruru_pane_instance.h"
+
 #include <QFrame>
 
 class QModelIndex;
@@ -51,4 +53,5 @@ private:
     int m_instance;
     RURU_FRAME_WND* m_frame_wnd;
     RURU_TX_MANAGER* m_tx_manager;
+    RURU_PANE_INSTANCE m_pane_instance;
 };

@@ -57,7 +57,8 @@ QByteArray entry(const QStringList& path, int position)
 }  // namespace
 
 RURU_LOG_WIDGET::RURU_LOG_WIDGET(QWidget* parent, int instance, RURU_FRAME_WND* frame)
-    : QFrame(parent), m_instance(instance), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
+    : QFrame(parent), m_instance(instance), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager()),
+      m_pane_instance(m_tx_manager, instance)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     QAction* show_pane = frame->get_pane_action(ACTION_SHOW_PANE);
@@ -182,6 +183,8 @@ QStandardItem* RURU_LOG_WIDGET::add_entry(QStandardItem* parent, const char* nam
 
 void RURU_LOG_WIDGET::update_log_tree()
 {
+    if (m_pane_instance.is_gone())
+        return;
     const RURU_BLOCK block;
     m_model->clear();
     bool expanded = false;

@@ -2,6 +2,8 @@
 // The data log pane of an instance: the tree of its signal sets, their triggers and the data
 // logs captured with each, from which the user activates, renames and deletes entries.
 
+#include "ruru_pane_instance.h"
+
 #include <QFrame>
 #include <QStringList>
 
@@ -53,4 +55,5 @@ private:
     int m_instance;
     RURU_FRAME_WND* m_frame_wnd;
     RURU_TX_MANAGER* m_tx_manager;
+    RURU_PANE_INSTANCE m_pane_instance;
 };

@@ -9,7 +9,8 @@
 #include <QVBoxLayout>
 
 RURU_STATE_WIDGET::RURU_STATE_WIDGET(QWidget* parent, int instance, RURU_FRAME_WND* frame)
-    : QFrame(parent), m_instance(instance), m_frame_wnd(frame)
+    : QFrame(parent), m_instance(instance), m_frame_wnd(frame),
+      m_pane_instance(frame->get_tx_manager(), instance)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 0);
@@ -34,10 +35,10 @@ void RURU_STATE_WIDGET::on_update(QObject*, int hint)
 
 void RURU_STATE_WIDGET::load_text()
 {
+    if (m_pane_instance.is_gone())
+        return;
     RURU_TX_MANAGER* manager = m_frame_wnd->get_tx_manager();
-    // The pane may outlive its instance until the tabs are rebuilt.
-    const bool exists = !manager->is_empty() && m_instance < manager->get_num_instances();
-    SDR_TX_TRIGGER* trigger = exists ? manager->get_trigger_nodes(m_instance) : nullptr;
+    SDR_TX_TRIGGER* trigger = !manager->is_empty() ? manager->get_trigger_nodes(m_instance) : nullptr;
     auto* flow = trigger != nullptr
                      ? dynamic_cast<RURU_STATE_MACHINE_OBJECT*>(trigger->get_state_machine_flow_control())
                      : nullptr;

@@ -2,6 +2,8 @@
 // The text pane of an instance's state-based trigger flow. Its least form shows the stored
 // flow text read-only; editing with highlighting, completion and validation grows here.
 
+#include "ruru_pane_instance.h"
+
 #include <QFrame>
 
 class QPlainTextEdit;
@@ -24,5 +26,6 @@ private:
 
     int m_instance;
     RURU_FRAME_WND* m_frame_wnd;
+    RURU_PANE_INSTANCE m_pane_instance;
     QPlainTextEdit* m_text_edit;
 };
