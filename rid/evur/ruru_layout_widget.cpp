@@ -506,7 +506,11 @@ void RURU_LAYOUT_WIDGET::on_update(QObject*, int hint)
         const bool powerup_data = (hint & 0x2000000) != 0;
         const int current = m_tx_manager->get_current_instance();
         const bool current_powerup = m_tx_manager->is_powerup_trigger(-1);
-        if (powerup_data && !current_powerup) {
+        // Power-up data of an instance without a power-up trigger (one disabled since the
+        // run started) has no entry to show it in: the instance stays.
+        const bool has_powerup = current != -1 && current + 1 < m_tx_manager->get_num_instances()
+                                 && m_tx_manager->is_powerup_trigger(current + 1);
+        if (powerup_data && !current_powerup && has_powerup) {
             m_tx_manager->set_instance(current + 1);
             m_tx_manager->update_all_views(nullptr, 0x60000010);
         } else if (!powerup_data && current_powerup) {

@@ -191,6 +191,45 @@ TEST_F(LayoutTest, PowerUpDataSelectsThePowerUpTrigger)
     EXPECT_EQ(manager()->get_current_instance(), 0);
 }
 
+// Power-up data moves to the current instance's power-up entry only when it has one; the
+// Data tab is shown either way.
+TEST_F(LayoutTest, PowerUpDataMovesOnlyToAnExistingPowerUpEntry)
+{
+    struct CASE {
+        const char* what;
+        int instances;
+        int powerup_of;  // the instance whose power-up trigger is enabled, or -1
+        int current;
+        int current_after;
+    };
+    const CASE cases[] = {
+        {"a single instance without one", 1, -1, 0, 0},
+        {"the last instance without one", 2, -1, 1, 1},
+        {"an instance followed by another's power-up entry", 2, 1, 0, 0},
+        {"an instance with one", 2, 0, 0, 1},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(m_frame->new_file());
+        for (int i = 1; i < c.instances; ++i)
+            ASSERT_TRUE(manager()->add_instance());
+        if (c.powerup_of != -1)
+            ASSERT_TRUE(manager()->enable_powerup_trigger(c.powerup_of, true));
+        manager()->set_instance(c.current);
+        layout()->update_instance_tabs();
+        ASSERT_EQ(tabs()->currentIndex(), 1);
+        take_hints();
+
+        layout()->on_update(nullptr, 0x2400040);
+        EXPECT_EQ(manager()->get_current_instance(), c.current_after);
+        EXPECT_EQ(has_hint(take_hints(), 0x60000010u), c.current_after != c.current);
+        EXPECT_EQ(tabs()->currentIndex(), 0);
+        EXPECT_EQ(manager()->get_int_state(-1, "active tab", -1), 0);
+        process();
+        EXPECT_TRUE(host_test::contract_warnings().empty());
+    }
+}
+
 TEST_F(LayoutTest, TabChangesSendTheirHints)
 {
     ASSERT_TRUE(manager()->add_instance());
