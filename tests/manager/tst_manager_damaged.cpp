@@ -2,12 +2,11 @@
 // an error and returns false with nothing left open; no crash, no internal error, and a setup
 // open in another window stays as it was and can still be saved.
 
+#include "damaged_copies.h"
 #include "manager_fixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
-
-#include <random>
 
 namespace {
 
@@ -111,26 +110,7 @@ TEST_F(ManagerDamagedTest, DamagedFilesOpenCleanlyOrNotAtAll)
         host_test::reset();
     };
 
-    for (std::size_t n = 0; n < bytes.size(); ++n) {
-        SCOPED_TRACE("truncated to " + std::to_string(n));
-        try_open(bytes.substr(0, n));
-        if (HasFatalFailure())
-            return;
-    }
-    std::mt19937 random(3);
-    static const char significant[] = "<>/\"'=&;: \n0123456789XRFE-_";
-    for (int round = 0; round < 2000; ++round) {
-        std::string text = bytes;
-        const int changes = 1 + int(random() % 3);
-        for (int k = 0; k < changes; ++k) {
-            const std::size_t at = random() % text.size();
-            text[at] = random() % 4 == 0 ? char(random() % 256) : significant[random() % (sizeof(significant) - 1)];
-        }
-        SCOPED_TRACE("round " + std::to_string(round));
-        try_open(text);
-        if (HasFatalFailure())
-            return;
-    }
+    ASSERT_NO_FATAL_FAILURE(for_each_damaged_copy(bytes, 3, 2000, "<>/\"'=&;: \n0123456789XRFE-_", try_open));
     EXPECT_GT(opened, 0);
     EXPECT_GT(refused, 0);
 

@@ -3,11 +3,10 @@
 
 #include "sdr_test_support.h"
 
+#include "damaged_copies.h"
 #include "sdr_data.h"
 
 #include <QFile>
-
-#include <random>
 
 namespace {
 
@@ -362,26 +361,8 @@ TEST_F(LmxTest, DamagedFilesOpenCleanlyOrNotAtAll)
         }
     };
 
-    for (std::size_t n = 0; n < bytes.size(); ++n) {
-        SCOPED_TRACE("truncated to " + std::to_string(n));
-        try_open(bytes.substr(0, n));
-        if (HasFatalFailure())
-            return;
-    }
-    std::mt19937 random(20261212);
-    static const char significant[] = "<>/\"'=&;: \n01234567899XRFEDHL-_abkv";
-    for (int round = 0; round < 3000; ++round) {
-        std::string text = bytes;
-        const int changes = 1 + int(random() % 3);
-        for (int k = 0; k < changes; ++k) {
-            const std::size_t at = random() % text.size();
-            text[at] = random() % 4 == 0 ? char(random() % 256) : significant[random() % (sizeof(significant) - 1)];
-        }
-        SCOPED_TRACE("round " + std::to_string(round));
-        try_open(text);
-        if (HasFatalFailure())
-            return;
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        for_each_damaged_copy(bytes, 20261212, 3000, "<>/\"'=&;: \n01234567899XRFEDHL-_abkv", try_open));
     EXPECT_GT(opened, 0);
     EXPECT_GT(refused, 0);
     EXPECT_EQ(host_test::canonical_text(&keeper.session), kept);
