@@ -5,6 +5,7 @@
 
 #include "editor_fixture.h"
 #include "hdb_design.h"
+#include "node_rows.h"
 #include "ruru_layout_widget.h"
 
 #include <string>
@@ -41,23 +42,6 @@ protected:
     void load(const std::string& body, const std::string& project_options = "")
     {
         ASSERT_TRUE(host_test::load_design(design(body, project_options))) << host_test::design_error();
-    }
-
-    // A list as text: "g{a b} c" for a group g of a and b followed by a standalone c.
-    static std::string rows(const SDR_TX_SIGNAL_NODES* nodes)
-    {
-        std::string text;
-        for (int i = 0; i < nodes->get_node_count(); ++i) {
-            const SDR_DATA_NODE_DISPLAY_TYPE kind = nodes->get_node_display_type(i);
-            if (!text.empty() && text.back() != '{')
-                text += ' ';
-            text += nodes->get_node_name(i);
-            if (kind == SDR_NODE_GROUP_EXPANDED || kind == SDR_NODE_GROUP_COLLAPSED)
-                text += '{';
-            else if (kind == SDR_NODE_LAST_GROUP_MEMBER)
-                text += '}';
-        }
-        return text;
     }
 
     // Appends standalone nodes to the trigger's list (and so the data list) without checks.

@@ -21,16 +21,16 @@ TEST_F(InsertionTest, BusMembersGoInDescendingIndexOrder)
     ASSERT_NO_FATAL_FAILURE(load("reg d[0:12]\nmem m[1:0][0:2]\nreg x\n"));
     manager()->set_using_pre_synthesis_filter(true);
     ASSERT_TRUE(manager()->insert_node(QStringLiteral("d"), SDR_TAP_PRE_SYNTHESIS));
-    EXPECT_EQ(rows(trigger()),
+    EXPECT_EQ(node_rows(trigger()),
               "d{d[12] d[11] d[10] d[9] d[8] d[7] d[6] d[5] d[4] d[3] d[2] d[1] d[0]}");
     EXPECT_EQ(trigger()->get_signal_type(1), SDR_STYPE_REGISTER);
     // Linked groups mirror into the data list.
-    EXPECT_EQ(rows(signals_list()), rows(trigger()));
+    EXPECT_EQ(node_rows(signals_list()), node_rows(trigger()));
 
     // A bus of buses: each inner bus is a group, the outer one is not grouped.
     ASSERT_TRUE(manager()->delete_node(0, 0));
     ASSERT_TRUE(manager()->insert_node(QStringLiteral("m"), SDR_TAP_PRE_SYNTHESIS));
-    EXPECT_EQ(rows(trigger()), "m[1]{m[1][2] m[1][1] m[1][0]} m[0]{m[0][2] m[0][1] m[0][0]}");
+    EXPECT_EQ(node_rows(trigger()), "m[1]{m[1][2] m[1][1] m[1][0]} m[0]{m[0][2] m[0][1] m[0][0]}");
 }
 
 TEST_F(InsertionTest, MemberOrderTable)
@@ -91,14 +91,14 @@ TEST_F(InsertionTest, FinderResultsExpandIntoGroups)
         SCOPED_TRACE(c.name);
         manager()->new_document(nullptr);
         EXPECT_TRUE(manager()->insert_node(c.node));
-        EXPECT_EQ(rows(trigger()), c.rows);
+        EXPECT_EQ(node_rows(trigger()), c.rows);
     }
     // Names with nothing below the top insert nothing.
     for (const char* name : {"top|", "top", "TOP"}) {
         SCOPED_TRACE(name);
         manager()->new_document(nullptr);
         EXPECT_FALSE(manager()->insert_node(AFCQ_INSTANCE_NAME(QString::fromUtf8(name), 0, 0)));
-        EXPECT_EQ(rows(trigger()), "");
+        EXPECT_EQ(node_rows(trigger()), "");
     }
     host_test::expect_internal_error("Unexpected node type");
     EXPECT_TRUE(manager()->insert_node(found("z", 3, 0, 1, 0)));
@@ -115,7 +115,7 @@ TEST_F(InsertionTest, ByNameWithoutProjectReportsOnlyWhatWentIn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(manager()->insert_node(QString::fromUtf8(c.name), SDR_TAP_PRE_SYNTHESIS), c.inserted);
-        EXPECT_EQ(rows(trigger()), c.rows);
+        EXPECT_EQ(node_rows(trigger()), c.rows);
         EXPECT_EQ(trigger()->get_signal_type(trigger()->get_node_count() - 1), SDR_STYPE_UNKNOWN);
     }
 }
@@ -127,7 +127,7 @@ TEST_F(InsertionTest, ByNameTakesTheUsersCaseOfTheTail)
     EXPECT_TRUE(manager()->insert_node(QStringLiteral("TOP|D"), SDR_TAP_PRE_SYNTHESIS));
     EXPECT_TRUE(manager()->insert_node(QStringLiteral("top|q"), SDR_TAP_PRE_SYNTHESIS));
     EXPECT_TRUE(manager()->insert_node(QStringLiteral("unknown"), SDR_TAP_PRE_SYNTHESIS));
-    EXPECT_EQ(rows(trigger()), "D{d[1] d[0]} q unknown");
+    EXPECT_EQ(node_rows(trigger()), "D{d[1] d[0]} q unknown");
     EXPECT_STREQ(signals_list()->get_top_entity_name(), "top");
 }
 
@@ -223,9 +223,9 @@ TEST_F(InsertionTest, InsertCommandIsOneUndoStepOnTheSetupTab)
         EXPECT_EQ(hints.front(), 0x20000040u);
         EXPECT_EQ(hints.back(), 0x20000007u);
     }
-    EXPECT_EQ(rows(trigger()), "x{x[1] x[0]}");
+    EXPECT_EQ(node_rows(trigger()), "x{x[1] x[0]}");
     manager()->on_edit_undo();
-    EXPECT_EQ(rows(trigger()), "");
+    EXPECT_EQ(node_rows(trigger()), "");
 }
 
 TEST_F(InsertionTest, FinderMissingIsAnInternalErrorAndInsertsNothing)
@@ -236,7 +236,7 @@ TEST_F(InsertionTest, FinderMissingIsAnInternalErrorAndInsertsNothing)
     host_test::expect_internal_error(thr_drl_get_error());
     const int depth = host_test::undo_depth(manager()->get_tx_instance());
     manager()->on_node_insert();
-    EXPECT_EQ(rows(trigger()), "");
+    EXPECT_EQ(node_rows(trigger()), "");
     EXPECT_EQ(host_test::undo_depth(manager()->get_tx_instance()), depth);
 }
 
@@ -278,7 +278,7 @@ TEST_F(InsertionTest, SingleBitNodeForASetting)
                 ids.push_back(m.id);
         EXPECT_EQ(ids, *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     }
-    EXPECT_EQ(rows(trigger()), "");  // nothing is inserted
+    EXPECT_EQ(node_rows(trigger()), "");  // nothing is inserted
 }
 
 TEST_F(InsertionTest, StateMachineRegistersBecomeOneGroup)
@@ -287,7 +287,7 @@ TEST_F(InsertionTest, StateMachineRegistersBecomeOneGroup)
     const int group = manager()->insert_nodes(QStringLiteral("ctrl|state"), {"ctrl|state.IDLE", "ctrl|state.RUN"},
                                               SDR_TAP_PRE_SYNTHESIS, false);
     EXPECT_EQ(group, 1);
-    EXPECT_EQ(rows(trigger()), "pre ctrl|state{ctrl|state.IDLE ctrl|state.RUN}");
+    EXPECT_EQ(node_rows(trigger()), "pre ctrl|state{ctrl|state.IDLE ctrl|state.RUN}");
     EXPECT_EQ(trigger()->get_signal_type(2), SDR_STYPE_MACHINE);
     bool lsb_to_msb = false;
     manager()->get_node_lsb_to_msb(group, &lsb_to_msb);
@@ -301,8 +301,8 @@ TEST_F(InsertionTest, StateMachineGroupWithDuplicatesGroupsOnlyTheRowsInserted)
     host_test::expect_internal_error("this->insert_node(node, SDR_STYPE_MACHINE, tap_mode, allow_duplicate_node_name)");
     const int group = manager()->insert_nodes(QStringLiteral("st"), {"s.A", "", "s.B"}, SDR_TAP_PRE_SYNTHESIS, true);
     EXPECT_EQ(group, 2);
-    EXPECT_EQ(rows(trigger()), "pre s.A st{s.A s.B}");
-    EXPECT_EQ(rows(signals_list()), "pre s.A st{s.B}");
+    EXPECT_EQ(node_rows(trigger()), "pre s.A st{s.A s.B}");
+    EXPECT_EQ(node_rows(signals_list()), "pre s.A st{s.B}");
     for (SDR_TX_SIGNAL_NODES* list : {static_cast<SDR_TX_SIGNAL_NODES*>(trigger()),
                                       static_cast<SDR_TX_SIGNAL_NODES*>(signals_list())}) {
         const int row = list->find_node("st");
@@ -319,7 +319,7 @@ TEST_F(InsertionTest, DemoDesignBusesByName)
     EXPECT_TRUE(manager()->insert_node(QStringLiteral("top|ctrl|cmd"), SDR_TAP_POST_FITTING));
     EXPECT_TRUE(manager()->insert_node(QStringLiteral("count"), SDR_TAP_POST_FITTING));
     EXPECT_EQ(trigger()->get_node_count(), 4 + 16);
-    EXPECT_EQ(rows(trigger()).rfind("ctrl|cmd{ctrl|cmd[2] ctrl|cmd[1] ctrl|cmd[0]} count{count[14] count[13]", 0), 0u);
+    EXPECT_EQ(node_rows(trigger()).rfind("ctrl|cmd{ctrl|cmd[2] ctrl|cmd[1] ctrl|cmd[0]} count{count[14] count[13]", 0), 0u);
     EXPECT_EQ(trigger()->find_node("count[15]"), -1);
     // Insertion by name leaves its reports to the caller's next posting.
     EXPECT_TRUE(messages_of("WRURU_INVALID_LUMISCOPE_NODE_ASSIGNMENT_LIST").empty());

@@ -37,7 +37,7 @@ TEST_F(NodeListTest, CaptureTypeToggles)
         EXPECT_EQ(manager()->get_node_capture_type(0), c.expected);
         // The data list follows the data enable.
         const bool data = c.expected == SDR_CAPTURE_DATA || c.expected == SDR_CAPTURE_DATA_AND_TRIGGER;
-        EXPECT_EQ(rows(signals_list()), data ? "a" : "");
+        EXPECT_EQ(node_rows(signals_list()), data ? "a" : "");
         EXPECT_EQ(take_hints(), std::vector<unsigned>{0x80000020u});
     }
     // Neither enabled: the data toggle enables data alone, the trigger toggle then adds trigger.
@@ -66,7 +66,7 @@ protected:
         add_nodes({"d[1]", "d[0]", "x"});
         ASSERT_TRUE(manager()->group_node(0, 1));
         ASSERT_TRUE(manager()->rename_group(0, QStringLiteral("d")));
-        ASSERT_EQ(rows(trigger()), "d{d[1] d[0]} x");
+        ASSERT_EQ(node_rows(trigger()), "d{d[1] d[0]} x");
         ASSERT_TRUE(trigger()->set_trigger_level(2));
         // The bus shows a plug-in table whose symbol is the condition chosen at level 0.
         ASSERT_TRUE(trigger()->set_node_group_display_type(0, SDR_GTYPE_PLUGIN));
@@ -123,7 +123,7 @@ TEST_F(NodeListTest, ConditionOnABusReachesEveryMemberWhileTheDataTabIsShown)
     add_nodes({"t", "d[1]", "d[0]"});
     ASSERT_TRUE(manager()->group_node(1, 2));
     ASSERT_TRUE(trigger()->set_capture_type(0, SDR_CAPTURE_TRIGGER));
-    ASSERT_EQ(rows(trigger()), "t d[1]{d[1] d[0]}");
+    ASSERT_EQ(node_rows(trigger()), "t d[1]{d[1] d[0]}");
     m_frame->get_layout_widget()->update_instance_tabs();
     m_frame->get_layout_widget()->get_data_setup_tab_widget(-1)->setCurrentIndex(0);
     ASSERT_EQ(manager()->get_node_count(-1), 3);
@@ -488,7 +488,7 @@ TEST_F(NodeListTest, RenamesAndDeletes)
     EXPECT_FALSE(manager()->rename_group(0, QString()));
     EXPECT_TRUE(take_hints().empty());
     EXPECT_TRUE(manager()->rename_node(0, QStringLiteral("c")));
-    EXPECT_EQ(rows(trigger()), "c b");
+    EXPECT_EQ(node_rows(trigger()), "c b");
     std::vector<unsigned> hints = take_hints();
     ASSERT_FALSE(hints.empty());
     EXPECT_EQ(hints.back(), 0x24000012u);
@@ -507,7 +507,7 @@ TEST_F(NodeListTest, RenamesAndDeletes)
     EXPECT_EQ(manager()->delete_node(0, 0), 1);
     EXPECT_FALSE(manager()->delete_node(QStringLiteral("none")));
     EXPECT_TRUE(manager()->delete_node(QStringLiteral("b")));
-    EXPECT_EQ(rows(trigger()), "");
+    EXPECT_EQ(node_rows(trigger()), "");
 }
 
 TEST_F(NodeListTest, PreSynthesisFilterByFlagAndLockMode)
@@ -535,8 +535,8 @@ TEST_F(NodeListTest, PluginDataNodeIsCopiedToTheEndOfTheDataList)
 {
     add_nodes({"a", "b"});
     EXPECT_TRUE(manager()->insert_plugin_data_node(QStringLiteral("a")));
-    EXPECT_EQ(rows(signals_list()), "a b a");
-    EXPECT_EQ(rows(trigger()), "a b");
+    EXPECT_EQ(node_rows(signals_list()), "a b a");
+    EXPECT_EQ(node_rows(trigger()), "a b");
     EXPECT_FALSE(manager()->insert_plugin_data_node(QStringLiteral("none")));
 }
 
@@ -581,12 +581,12 @@ TEST_F(NodeListTest, EveryEditIsOneUndoStep)
     ASSERT_TRUE(manager()->insert_node(QStringLiteral("x"), SDR_TAP_PRE_SYNTHESIS));
     ASSERT_TRUE(manager()->insert_node(QStringLiteral("y"), SDR_TAP_PRE_SYNTHESIS));
     end_edit();
-    ASSERT_EQ(rows(trigger()), "d{d[3] d[2] d[1] d[0]} x y");
+    ASSERT_EQ(node_rows(trigger()), "d{d[3] d[2] d[1] d[0]} x y");
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.name);
         const std::string before = host_test::canonical_text(manager()->get_tx_session());
-        const std::string trigger_rows = rows(trigger());
-        const std::string data_rows = rows(signals_list());
+        const std::string trigger_rows = node_rows(trigger());
+        const std::string data_rows = node_rows(signals_list());
         const int depth = host_test::undo_depth(manager()->get_tx_instance());
         begin_edit();
         e.run(manager());
@@ -595,8 +595,8 @@ TEST_F(NodeListTest, EveryEditIsOneUndoStep)
         EXPECT_EQ(host_test::undo_depth(manager()->get_tx_instance()), depth + 1);
         manager()->on_edit_undo();
         EXPECT_EQ(host_test::canonical_text(manager()->get_tx_session()), before);
-        EXPECT_EQ(rows(trigger()), trigger_rows);
-        EXPECT_EQ(rows(signals_list()), data_rows);
+        EXPECT_EQ(node_rows(trigger()), trigger_rows);
+        EXPECT_EQ(node_rows(signals_list()), data_rows);
     }
 }
 

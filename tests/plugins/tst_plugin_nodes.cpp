@@ -5,6 +5,7 @@
 
 #include "../acquisition/acq_fixture.h"
 #include "hdb_design.h"
+#include "node_rows.h"
 #include "ruru_layout_widget.h"
 #include "ruru_plugin_hierarchy_dlg.h"
 #include "ruru_plugin_option_dlg.h"
@@ -116,23 +117,6 @@ private:
             dialog->reject();
     }
 };
-
-// A list as text: "g{a b} c" for a group g of a and b followed by a standalone c.
-std::string rows(const SDR_TX_SIGNAL_NODES* nodes)
-{
-    std::string text;
-    for (int i = 0; i < nodes->get_node_count(); ++i) {
-        const SDR_DATA_NODE_DISPLAY_TYPE kind = nodes->get_node_display_type(i);
-        if (!text.empty() && text.back() != '{')
-            text += ' ';
-        text += nodes->get_node_name(i);
-        if (kind == SDR_NODE_GROUP_EXPANDED || kind == SDR_NODE_GROUP_COLLAPSED)
-            text += '{';
-        else if (kind == SDR_NODE_LAST_GROUP_MEMBER)
-            text += '}';
-    }
-    return text;
-}
 
 // The rows of a list with their capture types and aliases: "a:2 b:3=alias".
 std::string captures(const SDR_TX_SIGNAL_NODES* nodes)
@@ -274,11 +258,11 @@ TEST_F(PluginNodesTest, SetupTableBecomesABusBoundToItsTable)
     EXPECT_TRUE(m_manager->add_plugin_tables(list, QStringLiteral("u0|")));
     m_manager->end_action(RURU_CHECK, -1);
 
-    EXPECT_EQ(rows(trigger()), "user u0|bus{u0|n[2] u0|n[1] u0|n[0]}");
+    EXPECT_EQ(node_rows(trigger()), "user u0|bus{u0|n[2] u0|n[1] u0|n[0]}");
     // The bus decodes, it captures nothing: its nodes are trigger-only, the data list keeps
     // only the user's node.
     EXPECT_EQ(captures(trigger()), "user:3 u0|n[2]:2=two u0|n[1]:2 u0|n[0]:2=zero");
-    EXPECT_EQ(rows(data()), "user");
+    EXPECT_EQ(node_rows(data()), "user");
     EXPECT_EQ(trigger()->get_node_group_display_type(1), SDR_GTYPE_PLUGIN);
     EXPECT_STREQ(trigger()->get_node_alias(1), "B");
     SDR_TX_PLUGIN_MNEMONICS_INFO* info = trigger()->get_mnemonics_plugin_info(1);
@@ -313,8 +297,8 @@ TEST_F(PluginNodesTest, SetupTableBecomesABusBoundToItsTable)
 
     // One undo step takes it all back.
     m_manager->on_edit_undo();
-    EXPECT_EQ(rows(trigger()), "user");
-    EXPECT_EQ(rows(data()), "user");
+    EXPECT_EQ(node_rows(trigger()), "user");
+    EXPECT_EQ(node_rows(data()), "user");
 }
 
 TEST_F(PluginNodesTest, NodeOfASetupAndADataTableIsInsertedOnce)
@@ -325,10 +309,10 @@ TEST_F(PluginNodesTest, NodeOfASetupAndADataTableIsInsertedOnce)
     EXPECT_TRUE(m_manager->add_plugin_tables(list, QStringLiteral("p|")));
 
     // b keeps the capture its insertion gave it; c, only in the data table, is data only.
-    EXPECT_EQ(rows(trigger()), "user p|sbus{p|a p|b} p|c");
+    EXPECT_EQ(node_rows(trigger()), "user p|sbus{p|a p|b} p|c");
     EXPECT_EQ(captures(trigger()), "user:3 p|a:2=A p|b:3=B p|c:1=C");
     // The data list holds b and c once, as the data table's bus.
-    EXPECT_EQ(rows(data()), "user p|dbus{p|b p|c}");
+    EXPECT_EQ(node_rows(data()), "user p|dbus{p|b p|c}");
     EXPECT_EQ(captures(data()), "user:3 p|b:3=B p|c:1=C");
     EXPECT_EQ(data()->get_node_group_display_type(1), SDR_GTYPE_PLUGIN);
     EXPECT_STREQ(data()->get_node_alias(1), "D");
@@ -359,7 +343,7 @@ TEST_F(PluginNodesTest, BusesComeBackBoundToFreshTablesWhenTheSetupOpens)
     SDR_TX_TRIGGER* setup = other->get_trigger_nodes(-1);
     SDR_TX_SIGNAL_SET* data = other->get_signal_nodes(-1);
     EXPECT_EQ(captures(setup), "p|a:2=A p|b:3=B p|c:1=C");
-    EXPECT_EQ(rows(data), "p|dbus{p|b p|c}");
+    EXPECT_EQ(node_rows(data), "p|dbus{p|b p|c}");
     QString symbol;
     EXPECT_TRUE(other->get_plugin_mnemonic(&symbol, "01", 0, data));
     EXPECT_EQ(symbol, QStringLiteral("S01"));
@@ -401,9 +385,9 @@ TEST_F(PluginNodesTest, TablesOfEveryShape)
         const TABLES tables(c.setup, c.data);
         const QList<RURU_TX_MANAGER::RURU_PLUGIN_STRUCT*> list = records(tables);
         EXPECT_TRUE(m_manager->add_plugin_tables(list, QString::fromLatin1(c.prefix)));
-        EXPECT_EQ(rows(trigger()), c.setup_rows);
+        EXPECT_EQ(node_rows(trigger()), c.setup_rows);
         EXPECT_EQ(captures(trigger()), c.setup_captures);
-        EXPECT_EQ(rows(data()), c.data_rows);
+        EXPECT_EQ(node_rows(data()), c.data_rows);
         // Each record ends up on its group's binding as the lists hold it now.
         for (RURU_TX_MANAGER::RURU_PLUGIN_STRUCT* record : list) {
             if (record->m_info == nullptr)
@@ -429,7 +413,7 @@ TEST_F(PluginNodesTest, TableThatDoesNotOpenIsBoundWithoutOneAndStopsTheCommand)
     EXPECT_EQ(message_ids(), (std::vector<std::string>{"box: Tables has no table missing.", ADD_NODES_FAILED}));
 
     // The group is made and bound all the same; nothing comes after it.
-    EXPECT_EQ(rows(trigger()), "p|m{p|a p|b}");
+    EXPECT_EQ(node_rows(trigger()), "p|m{p|a p|b}");
     EXPECT_EQ(trigger()->get_node_group_display_type(0), SDR_GTYPE_PLUGIN);
     EXPECT_STREQ(trigger()->get_node_alias(0), "M");
     SDR_TX_PLUGIN_MNEMONICS_INFO* info = trigger()->get_mnemonics_plugin_info(0);
@@ -440,7 +424,7 @@ TEST_F(PluginNodesTest, TableThatDoesNotOpenIsBoundWithoutOneAndStopsTheCommand)
     EXPECT_EQ(info->get_user_option_count(), 1);
     EXPECT_EQ(info->get_internal_option_count(), 1);
     // a is in the data table, so it stays a data node.
-    EXPECT_EQ(rows(data()), "p|a");
+    EXPECT_EQ(node_rows(data()), "p|a");
     EXPECT_EQ(log(), "open missing k=v\n");
 }
 
@@ -485,9 +469,9 @@ TEST_F(PluginNodesTest, UsersNodesStayAsTheyWereInEveryMode)
         const TABLES tables({{"s", "s", "", {{"a", ""}}}}, {{"dt", "dt", "", {{"c", "C"}}}});
         EXPECT_TRUE(m_manager->add_plugin_tables(records(tables), QStringLiteral("p|")));
 
-        EXPECT_EQ(rows(trigger()), "t1 t2 t3 d p|s{p|a} p|c");
+        EXPECT_EQ(node_rows(trigger()), "t1 t2 t3 d p|s{p|a} p|c");
         EXPECT_EQ(captures(trigger()), "t1:2 t2:2 t3:2 d:3=mine p|a:2 p|c:1=C");
-        EXPECT_EQ(rows(data()), "d p|dt{p|c}");
+        EXPECT_EQ(node_rows(data()), "d p|dt{p|c}");
         EXPECT_EQ(captures(data()), "d:3=mine p|c:1=C");
         m_manager->set_list_view_mode(false);
     }
@@ -516,7 +500,7 @@ TEST_F(PluginNodesTest, TapModeFollowsTheCompilationAndTheSwitch)
         ASSERT_TRUE(m_manager->new_document(nullptr));
         const TABLES tables({{"s", "s", "", {{"a", ""}}}}, {});
         EXPECT_TRUE(m_manager->add_plugin_tables(records(tables), QStringLiteral("u|")));
-        ASSERT_EQ(rows(trigger()), "u|s{u|a}");
+        ASSERT_EQ(node_rows(trigger()), "u|s{u|a}");
         EXPECT_EQ(trigger()->get_tap_mode(1), c.expected);
     }
 }
@@ -550,8 +534,8 @@ TEST_F(PluginNodesTest, CommandAddsTheChosenInstancesBusesAndOpensTheirOptions)
     EXPECT_EQ(driver.m_paths_shown, (QStringList{QStringLiteral("a|w"), QStringLiteral("c|g")}));
     // The plug-in is asked about the instance's tappable children.
     EXPECT_EQ(log(), "nodes n n[1] n[0] m other\nopen s\nopen d\noptions s 8\n");
-    EXPECT_EQ(rows(trigger()), "a|w|sbus{a|w|n[1] a|w|n[0]} a|w|m");
-    EXPECT_EQ(rows(data()), "a|w|dbus{a|w|m}");
+    EXPECT_EQ(node_rows(trigger()), "a|w|sbus{a|w|n[1] a|w|n[0]} a|w|m");
+    EXPECT_EQ(node_rows(data()), "a|w|dbus{a|w|m}");
     // Only tables with options are shown; OK stores the values with the group.
     EXPECT_EQ(driver.m_tables_shown, QStringList{QStringLiteral("s")});
     const char* value = nullptr;
@@ -599,7 +583,7 @@ TEST_F(PluginNodesTest, CommandStopsBeforeAnythingIsAdded)
         EXPECT_EQ(message_ids(before), c.messages);
         EXPECT_EQ(!driver.m_paths_shown.isEmpty(), c.asked);
         EXPECT_EQ(driver.m_option_dialogs, 0);
-        EXPECT_EQ(rows(trigger()), "");
+        EXPECT_EQ(node_rows(trigger()), "");
         EXPECT_EQ(host_test::hdb_outstanding(""), 0);
     }
 }
@@ -616,8 +600,8 @@ TEST_F(PluginNodesTest, CommandWithoutTablesChangesNothingAndStillOffersTheOptio
     EXPECT_EQ(log(), "nodes\n");
     EXPECT_EQ(driver.m_option_dialogs, 1);
     EXPECT_TRUE(driver.m_tables_shown.isEmpty());
-    EXPECT_EQ(rows(trigger()), "user");
-    EXPECT_EQ(rows(data()), "user");
+    EXPECT_EQ(node_rows(trigger()), "user");
+    EXPECT_EQ(node_rows(data()), "user");
     EXPECT_TRUE(host_test::messages().empty());
 }
 
@@ -687,9 +671,9 @@ TEST_F(ShippedPluginNodesTest, StateBusShowsItsStatesAfterAnAcquisition)
 
     SDR_TX_TRIGGER* trigger = m_manager->get_trigger_nodes(-1);
     SDR_TX_SIGNAL_SET* data = m_manager->get_signal_nodes(-1);
-    EXPECT_EQ(rows(trigger), "ctrl|cmd{ctrl|cmd[2] ctrl|cmd[1] ctrl|cmd[0]} ctrl|state.DONE ctrl|state.RUN "
+    EXPECT_EQ(node_rows(trigger), "ctrl|cmd{ctrl|cmd[2] ctrl|cmd[1] ctrl|cmd[0]} ctrl|state.DONE ctrl|state.RUN "
                              "ctrl|state.LOAD ctrl|state.IDLE");
-    ASSERT_EQ(rows(data), "ctrl|state_reg{ctrl|state.DONE ctrl|state.RUN ctrl|state.LOAD ctrl|state.IDLE}");
+    ASSERT_EQ(node_rows(data), "ctrl|state_reg{ctrl|state.DONE ctrl|state.RUN ctrl|state.LOAD ctrl|state.IDLE}");
     QString pattern;
     EXPECT_TRUE(m_manager->get_plugin_trigger(&pattern, "HALT", 0, -1));
     EXPECT_EQ(pattern, QStringLiteral("111"));
