@@ -367,12 +367,7 @@ TEST_F(ConfigFormTest, ASegmentCountTheListDoesNotOfferSelectsNoItem)
 
 TEST_F(ConfigFormTest, TheBrowseButtonsTakeANodeFromTheFinderAsOneStep)
 {
-    ASSERT_TRUE(host_test::load_design("brimlow-design 1\n"
-                                       "project demo revision=rev1 family=Alpha compiled=yes\n"
-                                       "top top src=rtl/top.v:1\n"
-                                       "input clk clock\n"
-                                       "input go const 1\n"))
-        << host_test::design_error();
+    ASSERT_NO_FATAL_FAILURE(load_clock_and_input_design());
     manager()->enable_trigger_in(true);
     manager()->set_storage_qualifier_type(QStringLiteral("Input port"));
     RURU_CONFIG_WIDGET& form = build_form();

@@ -153,12 +153,7 @@ TEST_F(SettingSettersTest, EachChangeIsOneGuardedUndoStepAndBlockedOrRepeatedCal
 
 TEST_F(SettingSettersTest, BrowsingStoresTheFinderChoiceAndAsksTheFormToRefresh)
 {
-    ASSERT_TRUE(host_test::load_design("brimlow-design 1\n"
-                                       "project demo revision=rev1 family=Alpha compiled=yes\n"
-                                       "top top src=rtl/top.v:1\n"
-                                       "input clk clock\n"
-                                       "input go const 1\n"))
-        << host_test::design_error();
+    ASSERT_NO_FATAL_FAILURE(load_clock_and_input_design());
     using M = RURU_TX_MANAGER;
     struct Row {
         const char* what;
@@ -206,12 +201,7 @@ TEST_F(SettingSettersTest, BrowsingStoresTheFinderChoiceAndAsksTheFormToRefresh)
 
 TEST_F(SettingSettersTest, BrowsingAClockRevalidatesTheNodesAndBrowsingAPortDoesNot)
 {
-    ASSERT_TRUE(host_test::load_design("brimlow-design 1\n"
-                                       "project demo revision=rev1 family=Alpha compiled=yes\n"
-                                       "top top src=rtl/top.v:1\n"
-                                       "input clk clock\n"
-                                       "input go const 1\n"))
-        << host_test::design_error();
+    ASSERT_NO_FATAL_FAILURE(load_clock_and_input_design());
     ASSERT_GE(trigger()->insert("ghost", SDR_STYPE_INPUT, SDR_TAP_PRE_SYNTHESIS, false), 0);
     ASSERT_FALSE(trigger()->is_node_invalid(0));
     take_hints();
