@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
@@ -43,17 +42,7 @@ protected:
     // again: only that instance fits the device.
     void compile_first_instance()
     {
-        const QString file = path("compiled.lmx");
-        ASSERT_TRUE(manager()->save_document(file.toUtf8().constData()));
-        std::string lmx = QString::fromStdString(host_test::canonical_text(session()))
-                              .remove(QRegularExpression(QStringLiteral(" crc_compiled=\"[0-9A-F]*\"")))
-                              .toStdString();
-        const std::string tag = "<trigger name=\"trig_1\"";
-        const size_t at = lmx.find(tag);
-        ASSERT_NE(at, std::string::npos);
-        lmx.insert(at + tag.size(), " crc_compiled=\"" + key0(crc(0)).mid(9).toStdString() + "\"");
-        ASSERT_TRUE(host_test::write_lmx(file.toStdString(), lmx));
-        ASSERT_TRUE(manager()->open_document(file.toUtf8().constData()));
+        ASSERT_NO_FATAL_FAILURE(save_compiled(path("compiled.lmx")));
         manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
         process();
     }

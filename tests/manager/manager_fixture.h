@@ -4,6 +4,10 @@
 #include "editor_fixture.h"
 #include "ruru_layout_widget.h"
 
+#include <QRegularExpression>
+
+#include <string>
+
 class ManagerFixture : public EditorFixture {
 protected:
     void SetUp() override
@@ -24,6 +28,25 @@ protected:
                                            "input clk clock\n"
                                            "input go const 1\n"))
             << host_test::design_error();
+    }
+
+    // Saves the setup with its first instance's trigger marked as compiled in its present state
+    // and opens it again, so that the device could run that instance as it is.
+    void save_compiled(const QString& file)
+    {
+        ASSERT_TRUE(manager()->save_document(file.toUtf8().constData()));
+        // The compiled CRC of an earlier compile goes first.
+        std::string lmx = QString::fromStdString(host_test::canonical_text(manager()->get_tx_session()))
+                              .remove(QRegularExpression(QStringLiteral(" crc_compiled=\"[0-9A-F]*\"")))
+                              .toStdString();
+        const std::string tag = "<trigger name=\"trig_1\"";
+        const size_t at = lmx.find(tag);
+        ASSERT_NE(at, std::string::npos);
+        const unsigned crc = manager()->get_tx_session()->get_trigger_at(0)->get_data_trigger()->get_crc_value(false);
+        lmx.insert(at + tag.size(),
+                   " crc_compiled=\"" + QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')).toUpper().toStdString() + "\"");
+        ASSERT_TRUE(host_test::write_lmx(file.toStdString(), lmx));
+        ASSERT_TRUE(manager()->open_document(file.toUtf8().constData()));
     }
 
     // Builds the instance tabs as the queued update would.

@@ -7,7 +7,6 @@
 #include "pgmio_sif.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 #include <functional>
 
@@ -35,25 +34,6 @@ protected:
         QFile file(target);
         file.open(QIODevice::ReadOnly);
         return file.readAll();
-    }
-
-    // Saves the setup with its trigger marked as compiled in its present state and opens it
-    // again, so that the device could run it as it is.
-    void save_compiled(const QString& file)
-    {
-        ASSERT_TRUE(manager()->save_document(file.toUtf8().constData()));
-        // The compiled CRC of an earlier compile goes first.
-        std::string lmx = QString::fromStdString(host_test::canonical_text(session()))
-                              .remove(QRegularExpression(QStringLiteral(" crc_compiled=\"[0-9A-F]*\"")))
-                              .toStdString();
-        const std::string tag = "<trigger name=\"trig_1\"";
-        const size_t at = lmx.find(tag);
-        ASSERT_NE(at, std::string::npos);
-        const unsigned crc = trigger()->get_data_trigger()->get_crc_value(false);
-        lmx.insert(at + tag.size(),
-                   " crc_compiled=\"" + QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')).toUpper().toStdString() + "\"");
-        ASSERT_TRUE(host_test::write_lmx(file.toStdString(), lmx));
-        ASSERT_TRUE(manager()->open_document(file.toUtf8().constData()));
     }
 
     QString key(unsigned crc) const
