@@ -1,6 +1,6 @@
-// Instance entries removed while hints for the panes are still queued: the panes built for an
-// entry that went, or that moved to another index, read nothing until the layout rebuilds the
-// tabs, and the rebuilt tabs show the entries that are left.
+// Instance entries removed or moved while hints for the panes are still queued: the panes built
+// for an entry that went, or that moved to another index, read nothing until the layout rebuilds
+// the tabs, and the rebuilt tabs show the entries there are now.
 
 #include "frame_fixture.h"
 
@@ -23,45 +23,48 @@
 
 namespace {
 
-// The way an entry goes.
-enum class REMOVAL {
+// The way an entry goes, or the entries behind it move.
+enum class CHANGE {
     INSTANCE_PANE_DELETE,   // the instance manager pane's Delete
     LOG_PANE_DELETE,        // the data log pane's delete of the instance entry
     UNDO_POWERUP,           // undo of enabling a power-up trigger
     DISABLE_POWERUP,        // the instance manager pane's Disable Power-Up Trigger
     REPLACE_DOCUMENT,       // another setup opened by the manager itself
+    ENABLE_POWERUP,         // Enable Power-Up Trigger: the entries behind move up
 };
 
-struct REMOVAL_CASE {
+struct ENTRY_CASE {
     const char* what;
-    REMOVAL removal;
-    const char* instance;   // the instance that goes, or whose power-up trigger goes
+    CHANGE change;
+    const char* instance;   // the instance that goes, or whose power-up trigger goes or comes
     int page;               // the page current in its tab: 0 Data, 1 Setup, 2 the flow page
-    QStringList tabs_after; // the instance tabs left
+    QStringList tabs_after; // the instance tabs after it
 };
 
-void PrintTo(const REMOVAL_CASE& c, std::ostream* out)
+void PrintTo(const ENTRY_CASE& c, std::ostream* out)
 {
     *out << c.what;
 }
 
 const QStringList ALL = {"lumi_0", "lumi_1", "lumi_2"};
-const REMOVAL_CASE REMOVAL_CASES[] = {
-    {"delete the first instance, Setup", REMOVAL::INSTANCE_PANE_DELETE, "lumi_0", 1, {"lumi_1", "lumi_2"}},
-    {"delete the first instance, Data", REMOVAL::INSTANCE_PANE_DELETE, "lumi_0", 0, {"lumi_1", "lumi_2"}},
-    {"delete the middle instance, flow", REMOVAL::INSTANCE_PANE_DELETE, "lumi_1", 2, {"lumi_0", "lumi_2"}},
-    {"delete the last instance, Setup", REMOVAL::INSTANCE_PANE_DELETE, "lumi_2", 1, {"lumi_0", "lumi_1"}},
-    {"log pane deletes the first instance", REMOVAL::LOG_PANE_DELETE, "lumi_0", 1, {"lumi_1", "lumi_2"}},
-    {"log pane deletes the middle instance", REMOVAL::LOG_PANE_DELETE, "lumi_1", 2, {"lumi_0", "lumi_2"}},
-    {"log pane deletes the last instance", REMOVAL::LOG_PANE_DELETE, "lumi_2", 0, {"lumi_0", "lumi_1"}},
-    {"undo a power-up trigger, Setup", REMOVAL::UNDO_POWERUP, "lumi_0", 1, ALL},
-    {"undo a power-up trigger, flow", REMOVAL::UNDO_POWERUP, "lumi_1", 2, ALL},
-    {"disable a power-up trigger, Data", REMOVAL::DISABLE_POWERUP, "lumi_0", 0, ALL},
-    {"disable a power-up trigger, flow", REMOVAL::DISABLE_POWERUP, "lumi_1", 2, ALL},
-    {"another setup replaces this one", REMOVAL::REPLACE_DOCUMENT, "lumi_2", 1, {"solo"}},
+const ENTRY_CASE ENTRY_CASES[] = {
+    {"delete the first instance, Setup", CHANGE::INSTANCE_PANE_DELETE, "lumi_0", 1, {"lumi_1", "lumi_2"}},
+    {"delete the first instance, Data", CHANGE::INSTANCE_PANE_DELETE, "lumi_0", 0, {"lumi_1", "lumi_2"}},
+    {"delete the middle instance, flow", CHANGE::INSTANCE_PANE_DELETE, "lumi_1", 2, {"lumi_0", "lumi_2"}},
+    {"delete the last instance, Setup", CHANGE::INSTANCE_PANE_DELETE, "lumi_2", 1, {"lumi_0", "lumi_1"}},
+    {"log pane deletes the first instance", CHANGE::LOG_PANE_DELETE, "lumi_0", 1, {"lumi_1", "lumi_2"}},
+    {"log pane deletes the middle instance", CHANGE::LOG_PANE_DELETE, "lumi_1", 2, {"lumi_0", "lumi_2"}},
+    {"log pane deletes the last instance", CHANGE::LOG_PANE_DELETE, "lumi_2", 0, {"lumi_0", "lumi_1"}},
+    {"undo a power-up trigger, Setup", CHANGE::UNDO_POWERUP, "lumi_0", 1, ALL},
+    {"undo a power-up trigger, flow", CHANGE::UNDO_POWERUP, "lumi_1", 2, ALL},
+    {"disable a power-up trigger, Data", CHANGE::DISABLE_POWERUP, "lumi_0", 0, ALL},
+    {"disable a power-up trigger, flow", CHANGE::DISABLE_POWERUP, "lumi_1", 2, ALL},
+    {"another setup replaces this one", CHANGE::REPLACE_DOCUMENT, "lumi_2", 1, {"solo"}},
+    {"enable a power-up trigger, Setup", CHANGE::ENABLE_POWERUP, "lumi_0", 1, ALL},
+    {"enable a power-up trigger, flow", CHANGE::ENABLE_POWERUP, "lumi_1", 2, ALL},
 };
 
-class InstanceRemovalTest : public FrameFixture, public ::testing::WithParamInterface<REMOVAL_CASE> {
+class InstanceEntryTest : public FrameFixture, public ::testing::WithParamInterface<ENTRY_CASE> {
 protected:
     static constexpr const char* STATE_FLOW = "levels=\"1\" sq=\"0\" flow=\"1\"";
 
@@ -128,10 +131,10 @@ protected:
     }
 };
 
-TEST_P(InstanceRemovalTest, PanesOfAnEntryThatWentReadNothingOfIt)
+TEST_P(InstanceEntryTest, PanesOfAnEntryThatWentOrMovedReadNothing)
 {
-    const REMOVAL_CASE& c = GetParam();
-    const bool powerup = c.removal == REMOVAL::UNDO_POWERUP || c.removal == REMOVAL::DISABLE_POWERUP;
+    const ENTRY_CASE& c = GetParam();
+    const bool powerup = c.change == CHANGE::UNDO_POWERUP || c.change == CHANGE::DISABLE_POWERUP;
     open_three();
     if (powerup) {
         // The power-up trigger is current, shown in its owner's tab.
@@ -155,13 +158,13 @@ TEST_P(InstanceRemovalTest, PanesOfAnEntryThatWentReadNothingOfIt)
     // entry goes.
     manager()->update_all_views(nullptr, 0x2000000F);
     manager()->update_all_views(nullptr, 0x400040);
-    switch (c.removal) {
-    case REMOVAL::INSTANCE_PANE_DELETE:
+    switch (c.change) {
+    case CHANGE::INSTANCE_PANE_DELETE:
         select_row(c.instance, false);
         host_test::push_answers({MSG_BASE::MSG_YES});
         action(233)->trigger();
         break;
-    case REMOVAL::LOG_PANE_DELETE: {
+    case CHANGE::LOG_PANE_DELETE: {
         auto* log = instance_tabs()->currentWidget()->findChild<RURU_LOG_WIDGET*>();
         ASSERT_NE(log, nullptr);
         QTreeView* tree = log->get_tree();
@@ -172,21 +175,26 @@ TEST_P(InstanceRemovalTest, PanesOfAnEntryThatWentReadNothingOfIt)
         action(107)->trigger();
         break;
     }
-    case REMOVAL::UNDO_POWERUP:
+    case CHANGE::UNDO_POWERUP:
         manager()->on_edit_undo();
         break;
-    case REMOVAL::DISABLE_POWERUP:
+    case CHANGE::DISABLE_POWERUP:
         select_row(c.instance, true);
         action(234)->trigger();
         break;
-    case REMOVAL::REPLACE_DOCUMENT: {
+    case CHANGE::ENABLE_POWERUP:
+        select_row(c.instance, false);
+        action(236)->trigger();
+        break;
+    case CHANGE::REPLACE_DOCUMENT: {
         const QByteArray solo = write_setup("solo.lmx", instance("solo", STATE_FLOW)).toLocal8Bit();
         ASSERT_TRUE(manager()->open_document(solo.constData()));
         break;
     }
     }
     ASSERT_EQ(host_test::pending_answers(), 0);
-    ASSERT_EQ(manager()->get_num_instances(), int(c.tabs_after.size()));
+    const int power_up_entries = c.change == CHANGE::ENABLE_POWERUP ? 1 : 0;
+    ASSERT_EQ(manager()->get_num_instances(), int(c.tabs_after.size()) + power_up_entries);
     process();
 
     EXPECT_TRUE(host_test::contract_warnings().empty()) << host_test::contract_warnings().front();
@@ -221,6 +229,6 @@ TEST_P(InstanceRemovalTest, PanesOfAnEntryThatWentReadNothingOfIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Removals, InstanceRemovalTest, ::testing::ValuesIn(REMOVAL_CASES));
+INSTANTIATE_TEST_SUITE_P(EntryChanges, InstanceEntryTest, ::testing::ValuesIn(ENTRY_CASES));
 
 }  // namespace
