@@ -1,10 +1,1369 @@
 #include "ruru_object.h"
 
-void RURU_OBJECT::connect_to(RURU_OBJECT* target)
+#include "ruru_assert.h"
+#include "ruru_number.h"
+#include "ruru_object_widget.h"
+#include "ruru_trigger_object.h"
+#include "sdr_data.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+const char* const SOURCE = "rid/evur/ruru_object";
+
+constexpr unsigned int string_bit(RURU_STRING_PROPERTY id)
 {
-    if (m_output != nullptr)
-        m_output->m_inputs.removeAll(this);
-    m_output = target;
-    if (target != nullptr)
-        target->m_inputs.append(this);
+    return 1u << int(id);
+}
+
+constexpr unsigned int int_bit(RURU_INT_PROPERTY id)
+{
+    return 1u << (int(id) + RURU_STRING_PROPERTY_COUNT);
+}
+
+// Shared result buffers of the text getters, one per getter.
+QString& s_counter_width = ruru_global_qstring1;
+QString& s_counter_type = ruru_global_qstring2;
+QString& s_counter_hold = ruru_global_qstring3;
+QString& s_pipeline = ruru_global_qstring4;
+QString& s_shift_distance = ruru_global_qstring5;
+QString& s_shift_direction = ruru_global_qstring6;
+QString& s_shift_type = ruru_global_qstring7;
+QString& s_data_delay = ruru_global_qstring8;
+QString& s_bus_value = ruru_global_qstring9;
+QString& s_counter_value = ruru_global_qstring10;
+QString& s_delay_and_pipeline = ruru_global_qstring11;
+
+}  // namespace
+
+const char* const RURU_OBJECT::OBJECT_STRING[RURU_OBJECT_TYPE_COUNT] = {
+    "Unknown", "Condition for Incrementally Routed Nodes", "Advanced Trigger Level Result",
+    "Edge & Level Detector", "Node", "Bus", "Bit Value", "Bus Value", "Comparison Operator",
+    "Bitwise Operator", "Logical Operator", "Reduction Operator", "Shift Operator",
+    "Counter Operator",
+};
+
+const char* const RURU_OBJECT::OBJECT_NAME[RURU_OBJECT_TYPE_COUNT] = {
+    "", "condition", "", "detector", "", "bus", "bit_value", "bus_value", "comparison", "bitwise",
+    "logical", "reduction", "shift", "counter",
+};
+
+const unsigned int RURU_OBJECT::OBJECT_PROPERTY[RURU_OBJECT_TYPE_COUNT] = {
+    0,
+    0,
+    0,
+    string_bit(RURU_STRING_PATTERN) | int_bit(RURU_INT_PIPELINE_LENGTH),
+    int_bit(RURU_INT_DATA_DELAY),
+    string_bit(RURU_STRING_BUS_NAME) | int_bit(RURU_INT_BIT_ORDER) | int_bit(RURU_INT_DATA_DELAY),
+    int_bit(RURU_INT_BIT_VALUE),
+    string_bit(RURU_STRING_BUS_VALUE) | int_bit(RURU_INT_DISPLAY_FORMAT),
+    int_bit(RURU_INT_COMPARISON) | int_bit(RURU_INT_SIGNED_COMPARISON) | int_bit(RURU_INT_PIPELINE_LENGTH),
+    int_bit(RURU_INT_BITWISE),
+    int_bit(RURU_INT_LOGICAL),
+    int_bit(RURU_INT_REDUCTION),
+    int_bit(RURU_INT_SHIFT_DISTANCE) | int_bit(RURU_INT_SHIFT_DIRECTION) | int_bit(RURU_INT_SHIFT_TYPE),
+    int_bit(RURU_INT_COUNTER_VALUE) | int_bit(RURU_INT_MAX_COUNTER_VALUE) | int_bit(RURU_INT_COUNTER_TYPE)
+        | int_bit(RURU_INT_COUNTER_HOLD),
+};
+
+const char* const RURU_OBJECT::LIBRARY_STRING[RURU_LIBRARY_TYPE_COUNT] = {
+    "Edge & Level Detector", "Bit Value", "Bus Value", "Bus", "Less Than", "Less Than or Equal To",
+    "Equality", "Inequality", "Greater Than or Equal To", "Greater Than", "Bitwise Complement",
+    "Bitwise And", "Bitwise Or", "Bitwise Xor", "Logical Not", "Logical And", "Logical Or",
+    "Logical Xor", "Reduction And", "Reduction Or", "Reduction Xor", "Left Shift", "Right Shift",
+    "Continuous Counter", "Event Counter", "State Counter",
+};
+
+const char* const RURU_OBJECT::DISPLAY_FORMAT_STRING[5] = {"Hexadecimal", "Decimal", "Octal", "Binary",
+                                                           "8-bit ASCII"};
+const char* const RURU_OBJECT::BIT_ORDER_STRING[2] = {"MSB to LSB", "LSB to MSB"};
+const char* const RURU_OBJECT::BIT_VALUE_STRING[2] = {"True", "False"};
+const char* const RURU_OBJECT::COMPARISON_TYPE_STRING[8] = {
+    "Less Than", "Less Than or Equal To", "Equality", "Inequality", "Greater Than or Equal To",
+    "Greater Than", "True", "False",
+};
+const char* const RURU_OBJECT::SIGNED_COMPARISON_TYPE_STRING[2] = {"Unsigned Comparison",
+                                                                   "Signed Comparison"};
+const char* const RURU_OBJECT::BITWISE_OPERATOR_TYPE_STRING[4] = {"Bitwise Complement", "Bitwise And",
+                                                                  "Bitwise Or", "Bitwise Xor"};
+const char* const RURU_OBJECT::LOGICAL_OPERATOR_TYPE_STRING[4] = {"Logical Not", "Logical And",
+                                                                  "Logical Or", "Logical Xor"};
+const char* const RURU_OBJECT::REDUCTION_OPERATOR_TYPE_STRING[3] = {"Reduction And", "Reduction Or",
+                                                                    "Reduction Xor"};
+const char* const RURU_OBJECT::SHIFT_DIRECTION_STRING[2] = {"Left", "Right"};
+const char* const RURU_OBJECT::SHIFT_TYPE_STRING[3] = {"Logical", "Rotate", "Arithmetic"};
+const char* const RURU_OBJECT::COUNTER_TYPE_STRING[3] = {"Continuous", "Event", "State"};
+const char* const RURU_OBJECT::COUNTER_HOLD_TYPE_STRING[2] = {"Yes", "No"};
+const char* const RURU_OBJECT::CONFIGURABLE_STRING[4] = {"Yes", "No", "Always", "Never"};
+
+const char* const RURU_OBJECT::DISPLAY_STRING[RURU_DISPLAY_TYPE_COUNT] = {
+    "Unknown", "Condition for Incrementally Routed Nodes", "Advanced Trigger Level Result",
+    "Edge and Level Detector", "Node", "Bus", "Constant High", "Constant Low", "Variable High",
+    "Variable Low", "Constant Bus Value", "Variable Bus Value", "Constant Unsigned Less Than",
+    "Constant Unsigned Less Than or Equal To", "Constant Unsigned Equality",
+    "Constant Unsigned Inequality", "Constant Unsigned Greater Than or Equal To",
+    "Constant Unsigned Greater Than", "Constant Unsigned True", "Constant Unsigned False",
+    "Variable Unsigned Less Than", "Variable Unsigned Less Than or Equal To",
+    "Variable Unsigned Equality", "Variable Unsigned Inequality",
+    "Variable Unsigned Greater Than or Equal To", "Variable Unsigned Greater Than",
+    "Variable Unsigned True", "Variable Unsigned False", "Constant Signed Less Than",
+    "Constant Signed Less Than or Equal To", "Constant Signed Equality",
+    "Constant Signed Inequality", "Constant Signed Greater Than or Equal To",
+    "Constant Signed Greater Than", "Constant Signed True", "Constant Signed False",
+    "Variable Signed Less Than", "Variable Signed Less Than or Equal To",
+    "Variable Signed Equality", "Variable Signed Inequality",
+    "Variable Signed Greater Than or Equal To", "Variable Signed Greater Than",
+    "Variable Signed True", "Variable Signed False", "Bitwise Complement", "Bitwise And",
+    "Bitwise Or", "Bitwise Xor", "Logical Not", "Logical And", "Logical Or", "Logical Xor",
+    "Reduction And", "Reduction Or", "Reduction Xor", "Logical Left Shift", "Logical Right Shift",
+    "Rotate Left Shift", "Rotate Right Shift", "Arithmetic Left Shift", "Arithmetic Right Shift",
+    "Registered Continuous Counter", "Registered Event Counter", "Registered State Counter",
+    "Dynamic Continuous Counter", "Dynamic Event Counter", "Dynamic State Counter",
+};
+
+const char* const RURU_OBJECT::DISPLAY_SYMBOL[RURU_DISPLAY_TYPE_COUNT] = {
+    "", "CIRN", "Result", "ELD", "Node", "Bus", "True", "False", "True", "False", "Constant",
+    "Variable", "<", "<=", "=", "!=", ">=", ">", "True", "False", "<", "<=", "=", "!=", ">=", ">",
+    "True", "False", "<", "<=", "=", "!=", ">=", ">", "True", "False", "<", "<=", "=", "!=", ">=",
+    ">", "True", "False", "~", "&", "|", "^", "!", "&&", "||", "^^", "&", "|", "^", "<<", ">>",
+    "<<", ">>", "<<", ">>", "Counter", "Counter", "Counter", "Counter", "Counter", "Counter",
+};
+
+const char* const RURU_OBJECT::DISPLAY_EQUATION[RURU_DISPLAY_TYPE_COUNT] = {
+    "", "imbpm", "", "mbpm", "", "", "1", "0", "variable", "variable", "", "variable", "<", "<=",
+    "==", "!=", ">=", ">", "1", "0", "<", "<=", "==", "!=", ">=", ">", "TRUE", "FALSE", "<", "<=",
+    "==", "!=", ">=", ">", "1", "0", "<", "<=", "==", "!=", ">=", ">", "TRUE", "FALSE", "~", "&",
+    "|", "^", "!", "and", "or", "xor", "&", "|", "^", "shift", "shift", "shift", "shift", "shift",
+    "shift", "ec", "ec", "ec", "ec", "ec", "ec",
+};
+
+const int RURU_OBJECT::DISPLAY_BITMAP[RURU_DISPLAY_TYPE_COUNT] = {
+    286, 269, 270, 268, 236, 211, 214, 215, 280, 284, 213, 274, 228, 229, 219, 226, 225, 224, 272,
+    221, 282, 283, 276, 281, 279, 278, 285, 277, 257, 258, 252, 256, 255, 254, 259, 253, 265, 266,
+    260, 264, 263, 262, 267, 261, 207, 206, 208, 209, 232, 230, 233, 235, 241, 242, 243, 231, 234,
+    247, 248, 204, 205, 244, 245, 246, 216, 217, 218,
+};
+
+const int RURU_OBJECT::DISPLAY_PRECEDENCE[RURU_DISPLAY_TYPE_COUNT] = {
+    RURU_ANY_COUNT, -1, -1, -1, RURU_ANY_COUNT, -1, RURU_ANY_COUNT, RURU_ANY_COUNT, RURU_ANY_COUNT,
+    RURU_ANY_COUNT, RURU_ANY_COUNT, RURU_ANY_COUNT, 22, 18, 14, 12, 16, 20, RURU_ANY_COUNT,
+    RURU_ANY_COUNT, 21, 17, 13, 11, 15, 19, 10, 9, 14, 12, 16, 20, RURU_ANY_COUNT, RURU_ANY_COUNT,
+    21, 17, 13, 11, 15, 19, 10, 9, 31, 8, 6, 7, 30, 5, 3, 4, 2, 0, 1, 28, 25, 27, 24, 26, 25, 29,
+    29, 29, 29, 29, 29, 0, 0,
+};
+
+const RURU_OBJECT::RURU_PORT_TYPE RURU_OBJECT::DISPLAY_INPUT_TYPE[RURU_DISPLAY_TYPE_COUNT] = {
+    RURU_PORT_NONE, RURU_PORT_NONE, RURU_PORT_BIT, RURU_PORT_BUS, RURU_PORT_NONE, RURU_PORT_BUS,
+    RURU_PORT_NONE, RURU_PORT_NONE, RURU_PORT_NONE, RURU_PORT_NONE, RURU_PORT_NONE, RURU_PORT_NONE,
+    RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS,
+    RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS,
+    RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS,
+    RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS,
+    RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS,
+    RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS,
+    RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BUS, RURU_PORT_BUS,
+    RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS,
+    RURU_PORT_BUS, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT,
+    RURU_PORT_BIT,
+};
+
+const RURU_OBJECT::RURU_PORT_TYPE RURU_OBJECT::DISPLAY_OUTPUT_TYPE[RURU_DISPLAY_TYPE_COUNT] = {
+    RURU_PORT_NONE, RURU_PORT_BIT, RURU_PORT_NONE, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BUS,
+    RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BUS, RURU_PORT_BUS,
+    RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT,
+    RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT,
+    RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT,
+    RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT,
+    RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT,
+    RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS,
+    RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT,
+    RURU_PORT_BIT, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS, RURU_PORT_BUS,
+    RURU_PORT_BUS, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT, RURU_PORT_BIT,
+    RURU_PORT_BIT,
+};
+
+const int RURU_OBJECT::DISPLAY_INPUT_COUNT[RURU_DISPLAY_TYPE_COUNT] = {
+    0, 0, 1, RURU_ANY_COUNT, 0, RURU_ANY_COUNT, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 1, RURU_ANY_COUNT,
+    RURU_ANY_COUNT, RURU_ANY_COUNT, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+};
+
+// ---------------------------------------------------------------------------------------------
+// Construction and the host tree
+
+RURU_OBJECT::RURU_OBJECT(RURU_OBJECT_WIDGET* view, const QPoint& top_left, RURU_TRIGGER_OBJECT* trigger)
+    : m_parent(view), m_trigger_object(trigger)
+{
+    m_property.set_parent(this);
+    m_property.set(RURU_INT_LEFT, top_left.x(), RURU_AUTOMATIC_COPY);
+    m_property.set(RURU_INT_TOP, top_left.y(), RURU_AUTOMATIC_COPY);
+}
+
+RURU_OBJECT::~RURU_OBJECT()
+{
+    if (m_parent_object != nullptr)
+        m_parent_object->detach(this);
+    for (RURU_OBJECT* child : m_children)
+        child->m_parent_object = nullptr;
+}
+
+SDR_TX_TREE_OBJECT* RURU_OBJECT::get_child_object(int index)
+{
+    if (!RURU_CHECK(index >= 0 && index < m_children.size(), SOURCE))
+        return nullptr;
+    return m_children[index];
+}
+
+int RURU_OBJECT::get_child_count() const
+{
+    return int(m_children.size());
+}
+
+SDR_TX_TREE_OBJECT* RURU_OBJECT::create_child_object(CHILD_OBJECT_TYPE)
+{
+    // Only an object of a condition can take new inputs: the condition owns them.
+    if (!RURU_CHECK(m_trigger_object != nullptr, SOURCE))
+        return nullptr;
+    auto* child = new RURU_OBJECT(m_parent, ORIGIN_POINT, m_trigger_object);
+    m_children.append(child);
+    child->m_parent_object = this;
+    m_trigger_object->m_objects.append(child);
+    return child;
+}
+
+bool RURU_OBJECT::delete_child_object(SDR_TX_TREE_OBJECT*)
+{
+    RURU_REPORT("delete_child_object() should only be called on a RURU_SESSION_OBJECT", SOURCE);
+    return false;
+}
+
+bool RURU_OBJECT::get_equation(std::string*, SDR_DATA_MNEMONICS*, SDR_TX_TRIGGER*, int, bool)
+{
+    RURU_REPORT("get_equation() should only be called on a RURU_TRIGGER_OBJECT", SOURCE);
+    return false;
+}
+
+bool RURU_OBJECT::duplicate_trigger(bool to_powerup)
+{
+    return m_property.duplicate_trigger(to_powerup);
+}
+
+void RURU_OBJECT::generate_tree(void*)
+{
+    // Stored diagrams come back through their attributes; this host never rebuilds one from a
+    // parsed expression.
+}
+
+void RURU_OBJECT::set_attribute(const char* key, const char* value)
+{
+    m_property.set(key, value);
+}
+
+void RURU_OBJECT::get_attributes()
+{
+    static const std::string prefix = "powerup_";
+    QString text;
+    for (const RURU_PROPERTY_ROW& row : RURU_PROPERTY::STRING_TABLE) {
+        const auto id = RURU_STRING_PROPERTY(row.id);
+        if (m_property.get(id, &text, RURU_POWERUP_COPY))
+            add_attribute((prefix + row.key).c_str(), text.toLocal8Bit().constData());
+        if (m_property.get(id, &text, RURU_NORMAL_COPY))
+            add_attribute(row.key, text.toLocal8Bit().constData());
+    }
+    for (const RURU_PROPERTY_ROW& row : RURU_PROPERTY::INT_TABLE) {
+        const auto id = RURU_INT_PROPERTY(row.id);
+        if (m_property.get(id, &text, RURU_POWERUP_COPY))
+            add_attribute((prefix + row.key).c_str(), text.toLocal8Bit().constData());
+        if (m_property.get(id, &text, RURU_NORMAL_COPY))
+            add_attribute(row.key, text.toLocal8Bit().constData());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Type
+
+RURU_OBJECT::RURU_OBJECT_TYPE RURU_OBJECT::get_type() const
+{
+    return RURU_OBJECT_TYPE(m_property[RURU_INT_TYPE]);
+}
+
+void RURU_OBJECT::set_type(RURU_OBJECT_TYPE type)
+{
+    m_property.set(RURU_INT_TYPE, int(type), RURU_AUTOMATIC_COPY);
+}
+
+void RURU_OBJECT::set_type(const QString& library_text)
+{
+    for (int i = 0; i < RURU_LIBRARY_TYPE_COUNT; ++i) {
+        if (library_text == QLatin1String(LIBRARY_STRING[i])) {
+            set_library_type(RURU_LIBRARY_TYPE(i));
+            return;
+        }
+    }
+}
+
+void RURU_OBJECT::set_library_type(RURU_LIBRARY_TYPE type)
+{
+    auto set = [this](RURU_INT_PROPERTY id, int value) { m_property.set(id, value, RURU_AUTOMATIC_COPY); };
+    switch (type) {
+    case RURU_LIBRARY_EDGE_LEVEL_DETECTOR:
+        set_type(RURU_EDGE_LEVEL_DETECTOR);
+        break;
+    case RURU_LIBRARY_BIT_VALUE:
+        set_type(RURU_BIT_VALUE_OBJECT);
+        set(RURU_INT_BIT_VALUE, 0);
+        break;
+    case RURU_LIBRARY_BUS_VALUE:
+        set_type(RURU_BUS_VALUE_OBJECT);
+        break;
+    case RURU_LIBRARY_BUS:
+        set_type(RURU_BUS_OBJECT);
+        break;
+    case RURU_LIBRARY_LESS_THAN:
+    case RURU_LIBRARY_LESS_THAN_OR_EQUAL_TO:
+    case RURU_LIBRARY_EQUALITY:
+    case RURU_LIBRARY_INEQUALITY:
+    case RURU_LIBRARY_GREATER_THAN_OR_EQUAL_TO:
+    case RURU_LIBRARY_GREATER_THAN:
+        set_type(RURU_COMPARISON_OPERATOR);
+        set(RURU_INT_COMPARISON, type - RURU_LIBRARY_LESS_THAN);
+        break;
+    case RURU_LIBRARY_BITWISE_COMPLEMENT:
+    case RURU_LIBRARY_BITWISE_AND:
+    case RURU_LIBRARY_BITWISE_OR:
+    case RURU_LIBRARY_BITWISE_XOR:
+        set_type(RURU_BITWISE_OPERATOR);
+        set(RURU_INT_BITWISE, type - RURU_LIBRARY_BITWISE_COMPLEMENT);
+        break;
+    case RURU_LIBRARY_LOGICAL_NOT:
+    case RURU_LIBRARY_LOGICAL_AND:
+    case RURU_LIBRARY_LOGICAL_OR:
+    case RURU_LIBRARY_LOGICAL_XOR:
+        set_type(RURU_LOGICAL_OPERATOR);
+        set(RURU_INT_LOGICAL, type - RURU_LIBRARY_LOGICAL_NOT);
+        break;
+    case RURU_LIBRARY_REDUCTION_AND:
+    case RURU_LIBRARY_REDUCTION_OR:
+    case RURU_LIBRARY_REDUCTION_XOR:
+        set_type(RURU_REDUCTION_OPERATOR);
+        set(RURU_INT_REDUCTION, type - RURU_LIBRARY_REDUCTION_AND);
+        break;
+    case RURU_LIBRARY_LEFT_SHIFT:
+    case RURU_LIBRARY_RIGHT_SHIFT:
+        set_type(RURU_SHIFT_OPERATOR);
+        set(RURU_INT_SHIFT_TYPE, 0);
+        set(RURU_INT_SHIFT_DIRECTION, type - RURU_LIBRARY_LEFT_SHIFT);
+        break;
+    case RURU_LIBRARY_CONTINUOUS_COUNTER:
+    case RURU_LIBRARY_EVENT_COUNTER:
+    case RURU_LIBRARY_STATE_COUNTER:
+        set_type(RURU_COUNTER_OPERATOR);
+        set(RURU_INT_COUNTER_TYPE, type - RURU_LIBRARY_CONTINUOUS_COUNTER);
+        set(RURU_INT_COUNTER_HOLD, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+RURU_OBJECT::RURU_DISPLAY_TYPE RURU_OBJECT::get_display_type() const
+{
+    const int constant = m_property[RURU_INT_CONFIGURABLE] != 0;
+    auto in_range = [](int value, int count) { return value >= 0 && value < count; };
+    int display = RURU_DISPLAY_UNKNOWN;
+    switch (get_type()) {
+    case RURU_INCREMENTAL_CONDITION:
+    case RURU_RESULT:
+    case RURU_EDGE_LEVEL_DETECTOR:
+    case RURU_NODE_OBJECT:
+    case RURU_BUS_OBJECT:
+        display = get_type();
+        break;
+    case RURU_BIT_VALUE_OBJECT:
+        if (m_property[RURU_INT_BIT_VALUE] == 0)
+            display = constant ? 6 : 8;
+        else
+            display = constant ? 7 : 9;
+        break;
+    case RURU_BUS_VALUE_OBJECT:
+        display = constant ? 10 : 11;
+        break;
+    case RURU_COMPARISON_OPERATOR: {
+        const int k = m_property[RURU_INT_COMPARISON];
+        if (!in_range(k, 8))
+            break;
+        if (m_property[RURU_INT_SIGNED_COMPARISON] != 1)
+            display = (constant ? 12 : 20) + k;
+        else
+            display = (constant ? 28 : 36) + k;
+        break;
+    }
+    case RURU_BITWISE_OPERATOR: {
+        const int k = m_property[RURU_INT_BITWISE];
+        if (in_range(k, 4))
+            display = 44 + k;
+        break;
+    }
+    case RURU_LOGICAL_OPERATOR: {
+        const int k = m_property[RURU_INT_LOGICAL];
+        if (in_range(k, 4))
+            display = 48 + k;
+        break;
+    }
+    case RURU_REDUCTION_OPERATOR: {
+        const int k = m_property[RURU_INT_REDUCTION];
+        if (in_range(k, 3))
+            display = 52 + k;
+        break;
+    }
+    case RURU_SHIFT_OPERATOR: {
+        const int k = m_property[RURU_INT_SHIFT_TYPE];
+        if (in_range(k, 3))
+            display = 55 + 2 * k + (m_property[RURU_INT_SHIFT_DIRECTION] != 0 ? 1 : 0);
+        break;
+    }
+    case RURU_COUNTER_OPERATOR: {
+        const int k = m_property[RURU_INT_COUNTER_TYPE];
+        if (in_range(k, 3))
+            display = (m_property[RURU_INT_COUNTER_HOLD] == 0 ? 61 : 64) + k;
+        break;
+    }
+    default:
+        break;
+    }
+    return RURU_DISPLAY_TYPE(display);
+}
+
+RURU_OBJECT::RURU_COMPARISON_TYPE RURU_OBJECT::get_comparison_type() const
+{
+    return RURU_COMPARISON_TYPE(m_property[RURU_INT_COMPARISON]);
+}
+
+void RURU_OBJECT::set_comparison_type(RURU_COMPARISON_TYPE type)
+{
+    m_property.set(RURU_INT_COMPARISON, int(type), RURU_AUTOMATIC_COPY);
+}
+
+RURU_OBJECT::RURU_SIGNED_COMPARISON_TYPE RURU_OBJECT::get_signed_comparison_type() const
+{
+    return RURU_SIGNED_COMPARISON_TYPE(m_property[RURU_INT_SIGNED_COMPARISON]);
+}
+
+void RURU_OBJECT::set_signed_comparison_type(RURU_SIGNED_COMPARISON_TYPE type)
+{
+    m_property.set(RURU_INT_SIGNED_COMPARISON, int(type), RURU_AUTOMATIC_COPY);
+}
+
+bool RURU_OBJECT::is_powerup_trigger() const
+{
+    if (m_parent == nullptr) {
+        RURU_REPORT("this->m_parent != NULL", SOURCE);
+        return false;
+    }
+    if (m_parent == powerup_marker())
+        return true;
+    if (m_parent == normal_marker())
+        return false;
+    return m_parent->is_powerup_trigger();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names and texts
+
+QString RURU_OBJECT::get_name() const
+{
+    return m_property[RURU_STRING_NAME];
+}
+
+void RURU_OBJECT::set_name(const char* name)
+{
+    m_property.set(RURU_STRING_NAME, QString::fromLocal8Bit(name), RURU_AUTOMATIC_COPY);
+}
+
+QString RURU_OBJECT::get_alias() const
+{
+    return m_property[RURU_STRING_ALIAS];
+}
+
+void RURU_OBJECT::set_alias(const QString& alias)
+{
+    m_property.set(RURU_STRING_ALIAS, alias, RURU_AUTOMATIC_COPY);
+}
+
+QString RURU_OBJECT::get_pattern() const
+{
+    return m_property[RURU_STRING_PATTERN];
+}
+
+void RURU_OBJECT::set_pattern(const char* pattern)
+{
+    m_property.set(RURU_STRING_PATTERN, QString::fromLocal8Bit(pattern), RURU_AUTOMATIC_COPY);
+}
+
+QString RURU_OBJECT::get_bus_name() const
+{
+    return m_property[RURU_STRING_BUS_NAME];
+}
+
+void RURU_OBJECT::set_bus_name(const char* name)
+{
+    m_property.set(RURU_STRING_BUS_NAME, QString::fromLocal8Bit(name), RURU_AUTOMATIC_COPY);
+}
+
+const QString& RURU_OBJECT::get_counter_width()
+{
+    long long v = m_property[RURU_INT_MAX_COUNTER_VALUE];
+    if (v <= 0)
+        v = 1;
+    int width = 31;
+    if (v < 2147483646) {
+        // The smallest width whose range holds v.
+        width = 0;
+        while ((1LL << width) < v + 1)
+            ++width;
+    }
+    s_counter_width = QString::number(width);
+    return s_counter_width;
+}
+
+const QString& RURU_OBJECT::get_counter_type()
+{
+    m_property.get_setting_text(RURU_INT_COUNTER_TYPE, &s_counter_type, RURU_AUTOMATIC_COPY);
+    s_counter_type.truncate(1);
+    return s_counter_type;
+}
+
+const QString& RURU_OBJECT::get_counter_hold()
+{
+    QString hold;
+    m_property.get_setting_text(RURU_INT_COUNTER_HOLD, &hold, RURU_AUTOMATIC_COPY);
+    s_counter_hold = hold == QLatin1String("Yes") ? QStringLiteral("1") : QStringLiteral("0");
+    return s_counter_hold;
+}
+
+const QString& RURU_OBJECT::get_pipeline()
+{
+    m_property.get_setting_text(RURU_INT_PIPELINE_LENGTH, &s_pipeline, RURU_AUTOMATIC_COPY);
+    if (s_pipeline == QLatin1String("0"))
+        s_pipeline.clear();
+    return s_pipeline;
+}
+
+const QString& RURU_OBJECT::get_shift_distance()
+{
+    int v = m_property[RURU_INT_SHIFT_DISTANCE];
+    if (v <= 0) {
+        v = 0;
+    } else {
+        const int width = get_input_width();
+        if (width != -1 && width < v)
+            v = width;
+    }
+    s_shift_distance = QString::number(v);
+    return s_shift_distance;
+}
+
+const QString& RURU_OBJECT::get_shift_direction()
+{
+    m_property.get_setting_text(RURU_INT_SHIFT_DIRECTION, &s_shift_direction, RURU_AUTOMATIC_COPY);
+    return s_shift_direction;
+}
+
+const QString& RURU_OBJECT::get_shift_type()
+{
+    m_property.get_setting_text(RURU_INT_SHIFT_TYPE, &s_shift_type, RURU_AUTOMATIC_COPY);
+    return s_shift_type;
+}
+
+QPoint* RURU_OBJECT::get_top_left()
+{
+    static QPoint s_top_left;
+    s_top_left = QPoint(m_property[RURU_INT_LEFT], m_property[RURU_INT_TOP]);
+    return &s_top_left;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection and the tree
+
+void RURU_OBJECT::select(bool on, bool add, bool toggle)
+{
+    int selected = m_property[RURU_INT_SELECTED];
+    if (toggle)
+        selected = on ? !m_base_selected : m_base_selected;
+    else if (add)
+        selected = on ? 1 : selected;
+    else
+        selected = on;
+    m_property.set(RURU_INT_SELECTED, selected, RURU_AUTOMATIC_COPY);
+}
+
+RURU_OBJECT* RURU_OBJECT::get_root()
+{
+    RURU_OBJECT* object = this;
+    while (object->m_parent_object != nullptr)
+        object = object->m_parent_object;
+    return object;
+}
+
+bool RURU_OBJECT::is_descendent(RURU_OBJECT* other)
+{
+    if (other == nullptr)
+        return false;
+    for (RURU_OBJECT* object = other; object != nullptr; object = object->m_parent_object) {
+        if (object == this)
+            return true;
+    }
+    return false;
+}
+
+int RURU_OBJECT::get_index(RURU_OBJECT* child)
+{
+    if (child == nullptr) {
+        if (!RURU_CHECK(m_parent_object != nullptr, SOURCE))
+            return 0;
+        return int(m_parent_object->m_children.indexOf(this));
+    }
+    if (m_children.isEmpty())
+        return 0;
+    const int index = int(m_children.indexOf(child));
+    return index < 0 ? int(m_children.size()) : index;
+}
+
+RURU_OBJECT* RURU_OBJECT::get_oldest_child()
+{
+    return m_children.isEmpty() ? nullptr : m_children.first();
+}
+
+RURU_OBJECT* RURU_OBJECT::get_youngest_child()
+{
+    return m_children.isEmpty() ? nullptr : m_children.last();
+}
+
+RURU_OBJECT* RURU_OBJECT::get_oldest_sibling()
+{
+    return m_parent_object != nullptr ? m_parent_object->get_oldest_child() : nullptr;
+}
+
+RURU_OBJECT* RURU_OBJECT::get_youngest_sibling()
+{
+    return m_parent_object != nullptr ? m_parent_object->get_youngest_child() : nullptr;
+}
+
+void RURU_OBJECT::attach(RURU_OBJECT* child, bool place)
+{
+    if (child == nullptr || child->m_parent_object == this)
+        return;
+    if (child->m_parent_object != nullptr)
+        child->m_parent_object->detach(child);
+    m_children.append(child);
+    if (place) {
+        int first_port_empty = 0;
+        if (m_children.size() == 1)
+            first_port_empty = child->get_head().y() > get_head().y() ? 1 : 0;
+        m_property.set(RURU_INT_FIRST_PORT_EMPTY, first_port_empty, RURU_AUTOMATIC_COPY);
+        sort_children();
+    }
+    child->m_parent_object = this;
+}
+
+void RURU_OBJECT::detach(RURU_OBJECT* child)
+{
+    if (child == nullptr) {
+        if (m_parent_object != nullptr)
+            m_parent_object->detach(this);
+        m_parent_object = nullptr;
+        return;
+    }
+    const int index = int(m_children.indexOf(child));
+    if (index < 0) {
+        child->m_parent_object = nullptr;
+        return;
+    }
+    // The remaining input keeps its lower port.
+    if (index == 0 && m_children.size() == 2)
+        m_property.set(RURU_INT_FIRST_PORT_EMPTY, 1, RURU_AUTOMATIC_COPY);
+    m_children.removeAt(index);
+    child->m_parent_object = nullptr;
+}
+
+void RURU_OBJECT::promote_children()
+{
+    if (m_parent_object == nullptr)
+        return;
+    const QList<RURU_OBJECT*> children = m_children;
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        m_parent_object->attach(*it, false);
+}
+
+void RURU_OBJECT::sort_children()
+{
+    std::sort(m_children.begin(), m_children.end(), ruru_object_compare);
+}
+
+bool RURU_OBJECT::is_valid_child(RURU_OBJECT* child)
+{
+    if (child == nullptr)
+        return m_parent_object == nullptr || m_parent_object->is_valid_child(this);
+    const int display = get_display_type();
+    const RURU_PORT_TYPE input = DISPLAY_INPUT_TYPE[display];
+    if (input == RURU_PORT_NONE)
+        return false;
+    const int limit = DISPLAY_INPUT_COUNT[display];
+    if (input == DISPLAY_OUTPUT_TYPE[child->get_display_type()]) {
+        const int count = int(m_children.size());
+        if (limit >= count || count == 0)
+            return true;
+        const int index = int(m_children.indexOf(child));
+        return index < 0 || index + 1 <= limit;
+    }
+    return input == RURU_PORT_BUS && limit == RURU_ANY_COUNT;
+}
+
+bool RURU_OBJECT::is_valid_parent()
+{
+    for (RURU_OBJECT* child : m_children) {
+        if (!is_valid_child(child))
+            return false;
+    }
+    return true;
+}
+
+void RURU_OBJECT::clone(const RURU_OBJECT& source, QList<RURU_OBJECT*>* list, RURU_OBJECT* new_parent)
+{
+    m_property = source.m_property;
+    if (new_parent != nullptr)
+        new_parent->attach(this, false);
+    for (RURU_OBJECT* input : source.m_children) {
+        auto* copy = new RURU_OBJECT(m_parent, ORIGIN_POINT, nullptr);
+        copy->clone(*input, list, this);
+        list->append(copy);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measures
+
+bool RURU_OBJECT::uses(RURU_INT_PROPERTY id) const
+{
+    const int type = get_type();
+    return type >= 0 && type < RURU_OBJECT_TYPE_COUNT && (OBJECT_PROPERTY[type] & int_bit(id)) != 0;
+}
+
+int RURU_OBJECT::get_height() const
+{
+    switch (get_type()) {
+    case RURU_RESULT:
+    case RURU_BIT_VALUE_OBJECT:
+    case RURU_BUS_VALUE_OBJECT:
+        return 20;
+    case RURU_NODE_OBJECT:
+    case RURU_BUS_OBJECT:
+        return get_data_delay(false).isEmpty() ? 20 : 33;
+    default:
+        return 100;
+    }
+}
+
+QPoint RURU_OBJECT::get_head() const
+{
+    return QPoint(m_property[RURU_INT_LEFT] + 100, m_property[RURU_INT_TOP] + get_height() / 2);
+}
+
+const QString& RURU_OBJECT::get_data_delay(bool inherit) const
+{
+    s_data_delay.clear();
+    if (!uses(RURU_INT_DATA_DELAY))
+        return s_data_delay;
+    m_property.get_setting_text(RURU_INT_DATA_DELAY, &s_data_delay, RURU_AUTOMATIC_COPY);
+    if (inherit && get_type() == RURU_NODE_OBJECT && s_data_delay.isEmpty() && m_parent_object != nullptr
+        && m_parent_object->get_type() == RURU_BUS_OBJECT)
+        m_parent_object->get_data_delay(false);  // fills the same buffer
+    if (s_data_delay == QLatin1String("0"))
+        s_data_delay.clear();
+    return s_data_delay;
+}
+
+int RURU_OBJECT::get_output_width(bool ask_parent)
+{
+    const int display = get_display_type();
+    if (DISPLAY_OUTPUT_TYPE[display] == RURU_PORT_BIT)
+        return 1;
+    if (display == RURU_BUS_OBJECT) {
+        int sum = 0;
+        for (RURU_OBJECT* child : m_children) {
+            const int width = child->get_output_width(false);
+            if (width == -1)
+                return -1;
+            sum += width;
+        }
+        return sum;
+    }
+    const int limit = DISPLAY_INPUT_COUNT[display];
+    const int count = int(m_children.size());
+    if (limit == 0)
+        return ask_parent && m_parent_object != nullptr ? m_parent_object->get_input_width() : -1;
+    if ((limit == RURU_ANY_COUNT && count == 0) || (limit != RURU_ANY_COUNT && count != limit))
+        return -1;
+    int width = m_children.first()->get_output_width(ask_parent);
+    if (count >= 2 && limit >= 2) {
+        for (int i = 1; i < std::min(count, limit); ++i) {
+            const int other = m_children[i]->get_output_width(ask_parent);
+            if (other == -1)
+                continue;
+            if (width == -1)
+                width = other;
+            else if (other != width)
+                return -1;
+        }
+    }
+    return width;
+}
+
+int RURU_OBJECT::get_input_width()
+{
+    const int display = get_display_type();
+    const RURU_PORT_TYPE input = DISPLAY_INPUT_TYPE[display];
+    const int limit = DISPLAY_INPUT_COUNT[display];
+    const int count = int(m_children.size());
+    if (input == RURU_PORT_NONE)
+        return 0;
+    if (input == RURU_PORT_BUS && limit == RURU_ANY_COUNT) {
+        int sum = 0;
+        for (RURU_OBJECT* child : m_children) {
+            const int width = child->get_output_width(false);
+            if (width == -1)
+                return -1;
+            sum += width;
+        }
+        return sum;
+    }
+    if (input == RURU_PORT_BIT)
+        return 1;
+    if (count == 0 || count != limit)
+        return -1;
+    int width = m_children.first()->get_output_width(false);
+    for (int i = 1; i < std::min(count, limit); ++i) {
+        const int other = m_children[i]->get_output_width(false);
+        if (other == -1)
+            continue;
+        if (width == -1)
+            width = other;
+        else if (other != width)
+            return -2;
+    }
+    // Free-standing values take their width from the operator that this one feeds.
+    if (width == -1 && DISPLAY_OUTPUT_TYPE[display] == RURU_PORT_BUS && m_parent_object != nullptr
+        && DISPLAY_INPUT_TYPE[m_parent_object->get_display_type()] == RURU_PORT_BUS)
+        return m_parent_object->get_input_width();
+    return width;
+}
+
+bool ruru_object_compare(RURU_OBJECT* a, RURU_OBJECT* b)
+{
+    return a->get_head().y() < b->get_head().y();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Equation text
+
+RURU_OBJECT::RURU_DISPLAY_TYPE reverse_comparison_type(RURU_OBJECT::RURU_DISPLAY_TYPE type)
+{
+    static const int PAIRS[][2] = {{12, 17}, {13, 16}, {20, 25}, {21, 24},
+                                   {28, 33}, {29, 32}, {36, 41}, {37, 40}};
+    for (const auto& pair : PAIRS) {
+        if (type == pair[0])
+            return RURU_OBJECT::RURU_DISPLAY_TYPE(pair[1]);
+        if (type == pair[1])
+            return RURU_OBJECT::RURU_DISPLAY_TYPE(pair[0]);
+    }
+    return type;
+}
+
+bool ruru_object_compare_equations(RURU_OBJECT* a, RURU_OBJECT* b)
+{
+    QString first;
+    QString second;
+    a->get_equation(&first, nullptr, nullptr, nullptr, nullptr, 0, false);
+    b->get_equation(&second, nullptr, nullptr, nullptr, nullptr, 0, false);
+    if (first == second)
+        return a->get_name() < b->get_name();
+    return first < second;
+}
+
+bool RURU_OBJECT::operator<(RURU_OBJECT& other)
+{
+    return ruru_object_compare_equations(this, &other);
+}
+
+void RURU_OBJECT::get_sorted_children(QList<RURU_OBJECT*>* list, int count)
+{
+    const int n = std::min(count, int(m_children.size()));
+    for (int i = 0; i < n; ++i)
+        list->append(m_children[i]);
+    std::sort(list->begin(), list->end(), ruru_object_compare_equations);
+}
+
+QString RURU_OBJECT::get_escaped_name() const
+{
+    const QString name = get_name();
+    QString escaped;
+    escaped.reserve(name.size());
+    for (QChar c : name) {
+        if (c == QLatin1Char('\'') || c == QLatin1Char('\\'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
+}
+
+const QString& RURU_OBJECT::append_data_delay_and_pipeline(const QString& text, bool)
+{
+    QString result = text;
+    if (uses(RURU_INT_DATA_DELAY)) {
+        const QString delay = get_data_delay(false);
+        if (!delay.isEmpty())
+            result += QLatin1Char('@') + delay;
+    }
+    if (uses(RURU_INT_PIPELINE_LENGTH)) {
+        const QString pipeline = get_pipeline();
+        if (!pipeline.isEmpty())
+            result += QLatin1Char('#') + pipeline;
+    }
+    s_delay_and_pipeline = result;
+    return s_delay_and_pipeline;
+}
+
+bool RURU_OBJECT::parent_is_signed_comparison() const
+{
+    return m_parent_object != nullptr && m_parent_object->get_type() == RURU_COMPARISON_OPERATOR
+           && m_parent_object->m_property[RURU_INT_SIGNED_COMPARISON] == 1;
+}
+
+const QString& RURU_OBJECT::get_counter_value(RURU_ERROR_TYPE* error, RURU_OBJECT** error_object)
+{
+    auto report = [&](RURU_ERROR_TYPE e) {
+        if (error != nullptr && error_object != nullptr) {
+            *error = e;
+            *error_object = this;
+        }
+    };
+    QString text;
+    m_property.get_setting_text(RURU_INT_COUNTER_VALUE, &text, RURU_AUTOMATIC_COPY);
+    s_counter_value.clear();
+    if (text.isEmpty())
+        return s_counter_value;
+    int max = m_property[RURU_INT_MAX_COUNTER_VALUE];
+    if (max < 1) {
+        max = 1;
+        report(RURU_INVALID_MAX_COUNTER_VALUE);
+    }
+    int value = m_property[RURU_INT_COUNTER_VALUE];
+    if (value > max) {
+        value = max;
+        report(RURU_COUNTER_VALUE_ABOVE_MAX);
+    } else if (value < 1) {
+        value = 1;
+        report(RURU_INVALID_COUNTER_VALUE);
+    }
+    s_counter_value = QString::number(value);
+    return s_counter_value;
+}
+
+const QString& RURU_OBJECT::get_bus_value(int width, SDR_DATA_MNEMONICS* mnemonics, RURU_ERROR_TYPE* error,
+                                          RURU_OBJECT** error_object)
+{
+    auto report = [&](RURU_ERROR_TYPE e) {
+        if (error != nullptr && error_object != nullptr) {
+            *error = e;
+            *error_object = this;
+        }
+    };
+    QString text;
+    m_property.get_setting_text(RURU_STRING_BUS_VALUE, &text, RURU_AUTOMATIC_COPY);
+    QString table;
+    m_property.get_setting_text(RURU_STRING_MNEMONIC_TABLE, &table, RURU_AUTOMATIC_COPY);
+    const int format = m_property[RURU_INT_DISPLAY_FORMAT];
+    s_bus_value.clear();
+    if (text.isEmpty())
+        return s_bus_value;
+
+    if (width < 0) {
+        // As the user typed it, with its radix marked.
+        s_bus_value = text;
+        if (table.isEmpty()) {
+            switch (format) {
+            case 0:
+                s_bus_value += QLatin1Char('h');
+                break;
+            case 2:
+                s_bus_value += QLatin1Char('o');
+                break;
+            case 3:
+                s_bus_value += QLatin1Char('b');
+                break;
+            case 4:
+                s_bus_value = QLatin1Char('"') + text + QLatin1Char('"');
+                break;
+            default:
+                break;
+            }
+        }
+        return s_bus_value;
+    }
+
+    bool from_table = false;
+    if (mnemonics != nullptr && !table.isEmpty()) {
+        SDR_DATA_MNEMONICS_TABLE* found = mnemonics->find_table(table.toLocal8Bit().constData());
+        if (found == nullptr) {
+            report(RURU_INVALID_MNEMONIC_TABLE);
+        } else {
+            const char* value = found->get_value(text.toLocal8Bit().constData());
+            text = value != nullptr ? QString::fromLocal8Bit(value) : QString();
+            if (text.isEmpty())
+                report(RURU_INVALID_MNEMONIC_SYMBOL);
+            from_table = true;
+        }
+    }
+    if (text.isEmpty())
+        return s_bus_value;
+
+    // A table's value is a bit pattern: read it as binary whatever radix the object shows.
+    const bool signed_parent = parent_is_signed_comparison();
+    bool ok = true;
+    SDR_DATA_GROUP_DISPLAY_TYPE kind = SDR_GTYPE_HEXADECIMAL;
+    switch (from_table ? 3 : format) {
+    case 0:
+        text.toInt(&ok, 16);
+        kind = SDR_GTYPE_HEXADECIMAL;
+        break;
+    case 1:
+        if (text.startsWith(QLatin1Char('-')) && signed_parent) {
+            text.toInt(&ok, 10);
+            kind = SDR_GTYPE_TWOS_COMPLEMENT;
+        } else {
+            text.toUInt(&ok, 10);
+            kind = SDR_GTYPE_UNSIGNED;
+        }
+        break;
+    case 2:
+        text.toInt(&ok, 8);
+        kind = SDR_GTYPE_OCTAL;
+        break;
+    case 3:
+        text.toInt(&ok, 2);
+        kind = SDR_GTYPE_BINARY;
+        break;
+    case 4: {
+        static const QRegularExpression printable(QStringLiteral("[A-Za-z0-9_ !-/:-@\\[-`{-~]"));
+        QString rest = text;
+        rest.remove(printable);
+        ok = rest.isEmpty();
+        kind = SDR_GTYPE_ASCII;
+        break;
+    }
+    default:
+        break;
+    }
+    if (!ok) {
+        report(RURU_INVALID_BUS_VALUE);
+        return s_bus_value;
+    }
+
+    RURU_NUMBER number(text);
+    const QString digits = QString::fromLatin1(number.get_trigger_string(kind, width, false));
+
+    bool too_large = false;
+    if (kind == SDR_GTYPE_TWOS_COMPLEMENT) {
+        const unsigned long long magnitude = text.mid(1).toULongLong(nullptr, 10);
+        if (width < 64) {
+            const unsigned long long limit = width <= 0 ? 0 : 1ULL << (width - 1);
+            if (width <= 0 ? magnitude > 0 : magnitude > limit) {
+                report(RURU_VALUE_TOO_LARGE_FOR_WIDTH);
+                too_large = true;
+            }
+        } else if (magnitude > (1ULL << 63)) {
+            report(RURU_VALUE_TOO_LARGE_FOR_64_BITS);
+            too_large = true;
+        }
+    } else {
+        constexpr int WIDE = 390;
+        const QString wide = QString::fromLatin1(number.get_trigger_string(kind, WIDE, false));
+        const int sign = kind == SDR_GTYPE_UNSIGNED && signed_parent ? 1 : 0;
+        const int high = width < 64 ? WIDE - std::max(width, 0) + sign : 326 + sign;
+        if (wide.left(high).contains(QLatin1Char('1'))) {
+            report(width < 64 ? RURU_VALUE_TOO_LARGE_FOR_WIDTH : RURU_VALUE_TOO_LARGE_FOR_64_BITS);
+            too_large = true;
+        }
+    }
+    if (too_large || digits.isEmpty())
+        return s_bus_value;
+
+    RURU_NUMBER value(digits);
+    s_bus_value = QString::fromLatin1(
+        value.get_display_string(signed_parent ? SDR_GTYPE_TWOS_COMPLEMENT : SDR_GTYPE_UNSIGNED, width, false));
+    return s_bus_value;
+}
+
+void RURU_OBJECT::get_equation(QString* text, SDR_DATA_MNEMONICS* mnemonics, SDR_TX_TRIGGER* trigger,
+                               RURU_ERROR_TYPE* error, RURU_OBJECT** error_object, int level, bool powerup)
+{
+    const bool reporting = error != nullptr && error_object != nullptr;
+    auto report = [&](RURU_ERROR_TYPE e, RURU_OBJECT* at) {
+        if (reporting) {
+            *error = e;
+            *error_object = at;
+        }
+    };
+    auto input_text = [&](RURU_OBJECT* input) {
+        input->get_equation(text, mnemonics, trigger, error, error_object, level, powerup);
+    };
+
+    const RURU_DISPLAY_TYPE display = get_display_type();
+    int type = get_type();
+    if (display == RURU_DISPLAY_CONSTANT_UNSIGNED_TRUE || display == RURU_DISPLAY_CONSTANT_UNSIGNED_FALSE)
+        type = RURU_BIT_VALUE_OBJECT;
+    const int count = int(m_children.size());
+    const int limit = DISPLAY_INPUT_COUNT[display];
+    const QString keyword = QLatin1String(DISPLAY_EQUATION[display]);
+
+    if (reporting) {
+        if (DISPLAY_INPUT_TYPE[display] == RURU_PORT_BUS || limit == RURU_ANY_COUNT) {
+            const int width = get_input_width();
+            if (width == -1)
+                report(RURU_INPUT_WIDTH_UNKNOWN, this);
+            else if (width == -2)
+                report(RURU_INPUT_WIDTHS_DIFFER, this);
+        }
+        if (limit == RURU_ANY_COUNT && count == 0)
+            report(RURU_NOT_ENOUGH_INPUTS, this);
+        else if (limit != RURU_ANY_COUNT && count != limit)
+            report(RURU_INCORRECT_INPUT_COUNT, this);
+        else if (!is_valid_parent())
+            report(RURU_INCORRECT_INPUT_COUNT, this);
+    }
+    RURU_OBJECT* first = count > 0 ? m_children.first() : nullptr;
+
+    // Opening wrappers, outermost first.
+    const bool carries_pipeline =
+        (OBJECT_PROPERTY[std::clamp(type, 0, RURU_OBJECT_TYPE_COUNT - 1)] & int_bit(RURU_INT_PIPELINE_LENGTH)) != 0;
+    const QString pipeline = carries_pipeline ? get_pipeline() : QString();
+    const QString escaped_name = get_escaped_name();
+    const QString delay = type == RURU_NODE_OBJECT ? get_data_delay(true) : QString();
+    const bool pipeline_wrapper = !pipeline.isEmpty();
+    const bool name_wrapper = reporting && type != RURU_NODE_OBJECT && !escaped_name.isEmpty();
+    const bool delay_wrapper = !delay.isEmpty();
+    const bool wrapped = pipeline_wrapper || name_wrapper || delay_wrapper;
+    if (pipeline_wrapper)
+        *text += QLatin1Char('(');
+    if (name_wrapper)
+        *text += QLatin1Char('\'') + escaped_name + QLatin1String("':(");
+    if (delay_wrapper)
+        *text += QLatin1Char('(');
+
+    auto sorted_inputs = [&](const QString& separator) {
+        QList<RURU_OBJECT*> sorted;
+        get_sorted_children(&sorted, count);
+        for (int i = 0; i < sorted.size(); ++i) {
+            if (i > 0)
+                *text += separator;
+            input_text(sorted[i]);
+        }
+    };
+
+    if (display == RURU_DISPLAY_RESULT) {
+        if (first != nullptr)
+            input_text(first);
+    } else if (display == RURU_DISPLAY_BITWISE_COMPLEMENT || display == RURU_DISPLAY_LOGICAL_NOT) {
+        *text += keyword;
+        if (first != nullptr)
+            input_text(first);
+    } else if (type == RURU_BITWISE_OPERATOR) {
+        if (!wrapped)
+            *text += QLatin1Char('(');
+        sorted_inputs(keyword);
+        if (!wrapped)
+            *text += QLatin1Char(')');
+    } else if (type == RURU_LOGICAL_OPERATOR) {
+        *text += keyword + QLatin1Char('(');
+        sorted_inputs(QStringLiteral(","));
+        *text += QLatin1Char(')');
+    } else if (type == RURU_REDUCTION_OPERATOR) {
+        if (!wrapped)
+            *text += QLatin1Char('(');
+        *text += keyword;
+        if (first != nullptr)
+            input_text(first);
+        if (!wrapped)
+            *text += QLatin1Char(')');
+    } else if (type == RURU_SHIFT_OPERATOR) {
+        *text += QLatin1String("shift(") + get_shift_type() + QLatin1Char(',');
+        if (reporting)
+            *text += get_shift_direction();
+        *text += QLatin1Char(',');
+        if (reporting) {
+            const QString distance = get_shift_distance();
+            *text += distance.isEmpty() ? QStringLiteral("0") : distance;
+        }
+        *text += QLatin1Char(',');
+        if (reporting && count == 1 && get_input_width() == 1)
+            report(RURU_SHIFT_INPUT_TOO_NARROW, this);
+        if (first != nullptr)
+            input_text(first);
+        *text += QLatin1Char(')');
+    } else if (type == RURU_COMPARISON_OPERATOR) {
+        write_comparison(text, display, mnemonics, trigger, error, error_object, level, powerup);
+    } else if (type == RURU_EDGE_LEVEL_DETECTOR) {
+        write_detector(text, mnemonics, trigger, error, error_object, level, powerup);
+    } else if (type == RURU_BUS_OBJECT) {
+        if (reporting && !get_data_delay(false).isEmpty()) {
+            for (RURU_OBJECT* child : m_children) {
+                const int t = child->get_type();
+                if (t != RURU_NODE_OBJECT && t != RURU_BIT_VALUE_OBJECT && t != RURU_BUS_VALUE_OBJECT)
+                    report(RURU_BUS_DATA_DELAY_INPUTS, child);
+            }
+        }
+        const bool lsb_to_msb = m_property[RURU_INT_BIT_ORDER] == 1;
+        *text += QLatin1Char('{');
+        for (int i = 0; i < count; ++i) {
+            if (i > 0)
+                *text += QLatin1Char(',');
+            input_text(m_children[lsb_to_msb ? count - 1 - i : i]);
+        }
+        *text += QLatin1Char('}');
+    } else if (type == RURU_NODE_OBJECT) {
+        if (!escaped_name.isEmpty())
+            *text += QLatin1Char('\'') + escaped_name + QLatin1Char('\'');
+        else
+            report(RURU_MISSING_NODE_NAME, this);
+    } else if (display == RURU_DISPLAY_CONSTANT_BUS_VALUE || display == RURU_DISPLAY_VARIABLE_BUS_VALUE) {
+        const bool variable = display == RURU_DISPLAY_VARIABLE_BUS_VALUE;
+        if (variable)
+            *text += QLatin1String("variable(");
+        if (!variable || reporting) {
+            const int width = get_output_width(true);
+            const QString value = width == -1 ? QString() : get_bus_value(width, mnemonics, error, error_object);
+            *text += value.isEmpty() ? QStringLiteral("0") : value;
+        }
+        if (variable)
+            *text += QLatin1Char(')');
+    } else if (display == RURU_DISPLAY_VARIABLE_HIGH || display == RURU_DISPLAY_VARIABLE_LOW) {
+        *text += QLatin1String("variable(");
+        if (reporting)
+            *text += display == RURU_DISPLAY_VARIABLE_HIGH ? QLatin1Char('1') : QLatin1Char('0');
+        *text += QLatin1Char(')');
+    } else if (type == RURU_BIT_VALUE_OBJECT) {
+        *text += keyword;
+    } else if (type == RURU_INCREMENTAL_CONDITION) {
+        *text += QLatin1String("imbpm(");
+        const QString& pattern = powerup ? m_incremental_powerup_pattern : m_incremental_pattern;
+        if (!pattern.isEmpty() || !m_incremental_nodes.isEmpty()) {
+            if (reporting)
+                *text += QLatin1Char('\'') + pattern + QLatin1Char('\'');
+            *text += QLatin1String(",{") + m_incremental_nodes + QLatin1Char('}');
+        }
+        *text += QLatin1Char(')');
+    } else if (type == RURU_COUNTER_OPERATOR) {
+        *text += QLatin1String("ec(") + get_counter_width() + QLatin1Char(',');
+        if (reporting) {
+            get_counter_value(error, error_object);
+            const QString value = get_counter_value(nullptr, nullptr);
+            *text += value.isEmpty() ? QStringLiteral("1") : value;
+        }
+        *text += QLatin1Char(',');
+        if (reporting)
+            *text += get_counter_type();
+        *text += QLatin1Char(',');
+        if (reporting)
+            *text += get_counter_hold();
+        *text += QLatin1Char(',');
+        if (reporting && level >= 2)
+            report(RURU_COUNTER_NOT_IN_FIRST_LEVEL, this);
+        if (first != nullptr)
+            input_text(first);
+        *text += QLatin1Char(')');
+    }
+
+    if (name_wrapper)
+        *text += QLatin1Char(')');
+    if (delay_wrapper)
+        *text += QLatin1Char('@') + delay + QLatin1Char(')');
+    if (pipeline_wrapper)
+        *text += QLatin1String(")#") + pipeline;
+}
+
+void RURU_OBJECT::write_comparison(QString* text, RURU_DISPLAY_TYPE display, SDR_DATA_MNEMONICS* mnemonics,
+                                   SDR_TX_TRIGGER* trigger, RURU_ERROR_TYPE* error, RURU_OBJECT** error_object,
+                                   int level, bool powerup)
+{
+    const bool reporting = error != nullptr && error_object != nullptr;
+    QList<RURU_OBJECT*> sorted;
+    get_sorted_children(&sorted, 2);
+    // Written with its inputs swapped, the comparison is mirrored to keep its meaning.
+    RURU_DISPLAY_TYPE op = display;
+    if (!m_children.isEmpty() && !sorted.isEmpty() && sorted.first() != m_children.first())
+        op = reverse_comparison_type(display);
+    const bool constant = m_property[RURU_INT_CONFIGURABLE] != 0;
+    *text += QLatin1String("compare(");
+    if (!sorted.isEmpty())
+        sorted[0]->get_equation(text, mnemonics, trigger, error, error_object, level, powerup);
+    *text += QLatin1Char(',');
+    if (constant || reporting)
+        *text += QLatin1String(DISPLAY_EQUATION[op]);
+    *text += QLatin1Char(',');
+    if (sorted.size() > 1)
+        sorted[1]->get_equation(text, mnemonics, trigger, error, error_object, level, powerup);
+    *text += QLatin1Char(',');
+    *text += constant ? QLatin1String("cc") : QLatin1String("vc");
+    *text += QLatin1Char(',');
+    *text += m_property[RURU_INT_SIGNED_COMPARISON] == 1 ? QLatin1String("sc") : QLatin1String("uc");
+    *text += QLatin1Char(')');
+}
+
+void RURU_OBJECT::write_detector(QString* text, SDR_DATA_MNEMONICS* mnemonics, SDR_TX_TRIGGER* trigger,
+                                 RURU_ERROR_TYPE* error, RURU_OBJECT** error_object, int level, bool powerup)
+{
+    const bool reporting = error != nullptr && error_object != nullptr;
+    *text += QLatin1String("mbpm(");
+    if (reporting) {
+        const QString pattern = get_pattern();
+        const int width = get_input_width();
+        if (!pattern.isEmpty()) {
+            *text += QLatin1Char('\'') + pattern + QLatin1Char('\'');
+            if (width != -1) {
+                static const QRegularExpression allowed(QStringLiteral("[XLFRHExlfrhe01]"));
+                QString rest = pattern;
+                rest.remove(allowed);
+                RURU_ERROR_TYPE found = RURU_NO_ERROR;
+                if (!rest.isEmpty())
+                    found = RURU_PATTERN_INVALID_CHARACTERS;
+                else if (pattern.size() < width)
+                    found = RURU_PATTERN_TOO_SHORT;
+                else if (pattern.size() > width)
+                    found = RURU_PATTERN_TOO_LONG;
+                if (found != RURU_NO_ERROR) {
+                    *error = found;
+                    *error_object = this;
+                }
+            }
+        } else if (width != -1) {
+            *text += QLatin1Char('\'') + QString(std::max(width, 0), QLatin1Char('X')) + QLatin1Char('\'');
+        }
+    }
+    *text += QLatin1Char(',');
+    const int count = int(m_children.size());
+    if (count == 1 && m_children.first()->get_type() == RURU_BUS_OBJECT) {
+        m_children.first()->get_equation(text, mnemonics, trigger, error, error_object, level, powerup);
+    } else if (count > 0) {
+        *text += QLatin1Char('{');
+        for (int i = 0; i < count; ++i) {
+            if (i > 0)
+                *text += QLatin1Char(',');
+            m_children[i]->get_equation(text, mnemonics, trigger, error, error_object, level, powerup);
+        }
+        *text += QLatin1Char('}');
+    }
+    *text += QLatin1Char(')');
 }

@@ -1,48 +1,301 @@
 #pragma once
-// Logic objects of the advanced-trigger diagrams.
+// Logic objects of the advanced-trigger diagrams. An object is a tree node: its inputs are its
+// children in port order, and the object it feeds is its parent object. It is also a host
+// tree object, so that the host stores its settings as attributes of the setup file.
 
-#include <QByteArray>
+#include "ruru_property.h"
+#include "sdr_session.h"
+
 #include <QList>
 #include <QPoint>
 #include <QString>
 
-class RURU_OBJECT {
+#include <climits>
+#include <string>
+
+class RURU_OBJECT_WIDGET;
+class RURU_RENAME_EDIT;
+class RURU_TRIGGER_OBJECT;
+class SDR_DATA_MNEMONICS;
+class SDR_TX_TRIGGER;
+
+class RURU_OBJECT : public SDR_TX_TREE_OBJECT {
 public:
     enum RURU_OBJECT_TYPE {
+        RURU_UNKNOWN_OBJECT = 0,
         RURU_INCREMENTAL_CONDITION = 1,  // condition for incrementally routed nodes
         RURU_RESULT = 2,                 // "Advanced Trigger Level Result"
-        RURU_COUNTER_OPERATOR = 13,      // "Counter Operator"
+        RURU_EDGE_LEVEL_DETECTOR = 3,
+        RURU_NODE_OBJECT = 4,
+        RURU_BUS_OBJECT = 5,
+        RURU_BIT_VALUE_OBJECT = 6,
+        RURU_BUS_VALUE_OBJECT = 7,
+        RURU_COMPARISON_OPERATOR = 8,
+        RURU_BITWISE_OPERATOR = 9,
+        RURU_LOGICAL_OPERATOR = 10,
+        RURU_REDUCTION_OPERATOR = 11,
+        RURU_SHIFT_OPERATOR = 12,
+        RURU_COUNTER_OPERATOR = 13,  // "Counter Operator"
+        RURU_OBJECT_TYPE_COUNT
     };
 
-    explicit RURU_OBJECT(RURU_OBJECT_TYPE type) : m_type(type) {}
-    virtual ~RURU_OBJECT() = default;
+    enum RURU_COMPARISON_TYPE {
+        RURU_LESS_THAN,
+        RURU_LESS_THAN_OR_EQUAL_TO,
+        RURU_EQUALITY,
+        RURU_INEQUALITY,
+        RURU_GREATER_THAN_OR_EQUAL_TO,
+        RURU_GREATER_THAN,
+        RURU_COMPARISON_TRUE,
+        RURU_COMPARISON_FALSE
+    };
+    enum RURU_SIGNED_COMPARISON_TYPE { RURU_UNSIGNED_COMPARISON, RURU_SIGNED_COMPARISON };
+
+    // Entries of the object library.
+    enum RURU_LIBRARY_TYPE {
+        RURU_LIBRARY_EDGE_LEVEL_DETECTOR,
+        RURU_LIBRARY_BIT_VALUE,
+        RURU_LIBRARY_BUS_VALUE,
+        RURU_LIBRARY_BUS,
+        RURU_LIBRARY_LESS_THAN,
+        RURU_LIBRARY_LESS_THAN_OR_EQUAL_TO,
+        RURU_LIBRARY_EQUALITY,
+        RURU_LIBRARY_INEQUALITY,
+        RURU_LIBRARY_GREATER_THAN_OR_EQUAL_TO,
+        RURU_LIBRARY_GREATER_THAN,
+        RURU_LIBRARY_BITWISE_COMPLEMENT,
+        RURU_LIBRARY_BITWISE_AND,
+        RURU_LIBRARY_BITWISE_OR,
+        RURU_LIBRARY_BITWISE_XOR,
+        RURU_LIBRARY_LOGICAL_NOT,
+        RURU_LIBRARY_LOGICAL_AND,
+        RURU_LIBRARY_LOGICAL_OR,
+        RURU_LIBRARY_LOGICAL_XOR,
+        RURU_LIBRARY_REDUCTION_AND,
+        RURU_LIBRARY_REDUCTION_OR,
+        RURU_LIBRARY_REDUCTION_XOR,
+        RURU_LIBRARY_LEFT_SHIFT,
+        RURU_LIBRARY_RIGHT_SHIFT,
+        RURU_LIBRARY_CONTINUOUS_COUNTER,
+        RURU_LIBRARY_EVENT_COUNTER,
+        RURU_LIBRARY_STATE_COUNTER,
+        RURU_LIBRARY_TYPE_COUNT
+    };
+
+    // The type refined by its operator settings (0 to 66); computed, never stored.
+    enum RURU_DISPLAY_TYPE : int {
+        RURU_DISPLAY_UNKNOWN = 0,
+        RURU_DISPLAY_RESULT = 2,
+        RURU_DISPLAY_VARIABLE_HIGH = 8,
+        RURU_DISPLAY_VARIABLE_LOW = 9,
+        RURU_DISPLAY_CONSTANT_BUS_VALUE = 10,
+        RURU_DISPLAY_VARIABLE_BUS_VALUE = 11,
+        RURU_DISPLAY_CONSTANT_UNSIGNED_TRUE = 18,
+        RURU_DISPLAY_CONSTANT_UNSIGNED_FALSE = 19,
+        RURU_DISPLAY_BITWISE_COMPLEMENT = 44,
+        RURU_DISPLAY_LOGICAL_NOT = 48,
+        RURU_DISPLAY_TYPE_COUNT = 67
+    };
+
+    // Kind of an object's inputs and output.
+    enum RURU_PORT_TYPE { RURU_PORT_BIT = 0, RURU_PORT_BUS = 1, RURU_PORT_NONE = 2 };
+    static constexpr int RURU_ANY_COUNT = INT_MAX;
+
+    // Validation result of an equation text; 0 none.
+    enum RURU_ERROR_TYPE : int {
+        RURU_NO_ERROR = 0,
+        RURU_OUTPUT_NOT_SINGLE_BIT = 1,
+        RURU_INPUT_WIDTH_UNKNOWN = 2,
+        RURU_INPUT_WIDTHS_DIFFER = 3,
+        RURU_NOT_ENOUGH_INPUTS = 4,
+        RURU_INCORRECT_INPUT_COUNT = 5,
+        RURU_MISSING_NODE_NAME = 6,
+        RURU_VALUE_TOO_LARGE_FOR_64_BITS = 7,
+        RURU_VALUE_TOO_LARGE_FOR_WIDTH = 8,
+        RURU_INVALID_NODE_NAME = 9,
+        RURU_PATTERN_INVALID_CHARACTERS = 10,
+        RURU_PATTERN_TOO_SHORT = 11,
+        RURU_PATTERN_TOO_LONG = 12,
+        RURU_COUNTER_NOT_IN_FIRST_LEVEL = 13,
+        RURU_VALUE_NEGATIVE = 14,
+        RURU_INVALID_MNEMONIC_TABLE = 15,
+        RURU_INVALID_MNEMONIC_SYMBOL = 16,
+        RURU_INVALID_BUS_VALUE = 17,
+        RURU_SHIFT_INPUT_TOO_NARROW = 18,
+        RURU_BUS_DATA_DELAY_INPUTS = 19,
+        RURU_INVALID_COUNTER_VALUE = 20,
+        RURU_INVALID_MAX_COUNTER_VALUE = 21,
+        RURU_COUNTER_VALUE_ABOVE_MAX = 22
+    };
+
+    static const char* const OBJECT_STRING[RURU_OBJECT_TYPE_COUNT];
+    static const char* const OBJECT_NAME[RURU_OBJECT_TYPE_COUNT];
+    static const unsigned int OBJECT_PROPERTY[RURU_OBJECT_TYPE_COUNT];
+    static const char* const LIBRARY_STRING[RURU_LIBRARY_TYPE_COUNT];
+    static const char* const DISPLAY_FORMAT_STRING[5];
+    static const char* const BIT_ORDER_STRING[2];
+    static const char* const BIT_VALUE_STRING[2];
+    static const char* const COMPARISON_TYPE_STRING[8];
+    static const char* const SIGNED_COMPARISON_TYPE_STRING[2];
+    static const char* const BITWISE_OPERATOR_TYPE_STRING[4];
+    static const char* const LOGICAL_OPERATOR_TYPE_STRING[4];
+    static const char* const REDUCTION_OPERATOR_TYPE_STRING[3];
+    static const char* const SHIFT_DIRECTION_STRING[2];
+    static const char* const SHIFT_TYPE_STRING[3];
+    static const char* const COUNTER_TYPE_STRING[3];
+    static const char* const COUNTER_HOLD_TYPE_STRING[2];
+    static const char* const CONFIGURABLE_STRING[4];
+    static const char* const DISPLAY_STRING[RURU_DISPLAY_TYPE_COUNT];
+    static const char* const DISPLAY_SYMBOL[RURU_DISPLAY_TYPE_COUNT];
+    static const char* const DISPLAY_EQUATION[RURU_DISPLAY_TYPE_COUNT];
+    static const int DISPLAY_BITMAP[RURU_DISPLAY_TYPE_COUNT];
+    static const int DISPLAY_PRECEDENCE[RURU_DISPLAY_TYPE_COUNT];
+    static const RURU_PORT_TYPE DISPLAY_INPUT_TYPE[RURU_DISPLAY_TYPE_COUNT];
+    static const RURU_PORT_TYPE DISPLAY_OUTPUT_TYPE[RURU_DISPLAY_TYPE_COUNT];
+    static const int DISPLAY_INPUT_COUNT[RURU_DISPLAY_TYPE_COUNT];
+
+    // The point at which rebuilt and cloned objects are created.
+    static QPoint ORIGIN_POINT;
+
+    RURU_OBJECT(RURU_OBJECT_WIDGET* view, const QPoint& top_left, RURU_TRIGGER_OBJECT* trigger);
+    // Detaches from the parent object; the inputs become roots.
+    ~RURU_OBJECT() override;
     RURU_OBJECT(const RURU_OBJECT&) = delete;
     RURU_OBJECT& operator=(const RURU_OBJECT&) = delete;
 
-    RURU_OBJECT_TYPE get_type() const { return m_type; }
-    // The objects wired into this one, in order.
-    QList<RURU_OBJECT*>& get_inputs() { return m_inputs; }
-    // True when the output is connected to nothing: the top of a diagram of its own.
-    bool is_root() const { return m_output == nullptr; }
-    RURU_OBJECT* get_output() const { return m_output; }
-    // Wires this object's output into the target's inputs.
-    void connect_to(RURU_OBJECT* target);
+    // Host tree object: the inputs in port order, and the stored attributes.
+    SDR_TX_TREE_OBJECT* get_child_object(int index) override;
+    int get_child_count() const override;
+    SDR_TX_TREE_OBJECT* create_child_object(CHILD_OBJECT_TYPE type) override;
+    bool delete_child_object(SDR_TX_TREE_OBJECT* child) override;
+    bool get_equation(std::string* out, SDR_DATA_MNEMONICS* mnemonics, SDR_TX_TRIGGER* trigger,
+                      int level, bool flag) override;
+    bool duplicate_trigger(bool to_powerup) override;
+    void generate_tree(void* factory) override;
+    void set_attribute(const char* key, const char* value) override;
+    void get_attributes() override;
 
-    // Patterns of the condition for incrementally routed nodes: power-up view, normal view,
-    // and the node list ('a','b').
-    QByteArray m_powerup_pattern;
-    QByteArray m_pattern;
-    QByteArray m_node_list;
+    // Type.
+    RURU_OBJECT_TYPE get_type() const;
+    void set_type(RURU_OBJECT_TYPE type);
+    void set_type(const QString& library_text);
+    void set_library_type(RURU_LIBRARY_TYPE type);
+    RURU_DISPLAY_TYPE get_display_type() const;
+    RURU_COMPARISON_TYPE get_comparison_type() const;
+    void set_comparison_type(RURU_COMPARISON_TYPE type);
+    RURU_SIGNED_COMPARISON_TYPE get_signed_comparison_type() const;
+    void set_signed_comparison_type(RURU_SIGNED_COMPARISON_TYPE type);
+    // Whether the object is evaluated for a power-up trigger view.
+    bool is_powerup_trigger() const;
 
-    static QPoint ORIGIN_POINT;
+    // Names and texts (automatic copy).
+    QString get_name() const;
+    void set_name(const char* name);
+    QString get_alias() const;
+    void set_alias(const QString& alias);
+    QString get_pattern() const;
+    void set_pattern(const char* pattern);
+    QString get_bus_name() const;
+    void set_bus_name(const char* name);
+
+    // Texts of the equation; each returns a shared buffer that the next call overwrites.
+    const QString& get_counter_width();
+    const QString& get_counter_type();
+    const QString& get_counter_hold();
+    const QString& get_pipeline();
+    const QString& get_shift_distance();
+    const QString& get_shift_direction();
+    const QString& get_shift_type();
+    QPoint* get_top_left();
+
+    // Selection and dragging.
+    void select(bool on, bool add, bool toggle);
+    void drag(bool on) { m_dragging = on; }
+    void end_drag() { m_dragging = false; }
+
+    // Tree.
+    void set_parent(RURU_OBJECT* parent) { m_parent_object = parent; }
+    RURU_OBJECT* get_parent() const { return m_parent_object; }
+    void set_parent_view(RURU_OBJECT_WIDGET* view) { m_parent = view; }
+    bool is_root() const { return m_parent_object == nullptr; }
+    bool is_leaf() const { return m_children.isEmpty(); }
+    RURU_OBJECT* get_root();
+    bool is_descendent(RURU_OBJECT* other);
+    int get_index(RURU_OBJECT* child);
+    RURU_OBJECT* get_oldest_child();
+    RURU_OBJECT* get_youngest_child();
+    RURU_OBJECT* get_oldest_sibling();
+    RURU_OBJECT* get_youngest_sibling();
+    // The objects wired into this one, in port order.
+    const QList<RURU_OBJECT*>& get_inputs() const { return m_children; }
+    void attach(RURU_OBJECT* child, bool place);
+    void detach(RURU_OBJECT* child);
+    void promote_children();
+    void sort_children();
+    bool is_valid_child(RURU_OBJECT* child);
+    bool is_valid_parent();
+    // Deep copy: the bag, and clones of the inputs appended to list (each after its own).
+    void clone(const RURU_OBJECT& source, QList<RURU_OBJECT*>* list, RURU_OBJECT* new_parent);
+
+    // Measures.
+    int get_height() const;
+    QPoint get_head() const;
+    const QString& get_data_delay(bool inherit) const;
+    int get_output_width(bool ask_parent);
+    int get_input_width();
+
+    // Equation text: appends this object's equation and its inputs' to text. With error and
+    // error_object given, problems are checked and the last one met is left there.
+    void get_equation(QString* text, SDR_DATA_MNEMONICS* mnemonics, SDR_TX_TRIGGER* trigger,
+                      RURU_ERROR_TYPE* error, RURU_OBJECT** error_object, int level, bool powerup);
+    // The bus constant: width 0 or more the equation form (a decimal of that width), negative
+    // the display form. Shared buffer.
+    const QString& get_bus_value(int width, SDR_DATA_MNEMONICS* mnemonics, RURU_ERROR_TYPE* error,
+                                 RURU_OBJECT** error_object);
+    const QString& get_counter_value(RURU_ERROR_TYPE* error, RURU_OBJECT** error_object);
+    const QString& append_data_delay_and_pipeline(const QString& text, bool flag);
+    QString get_escaped_name() const;
+    void get_sorted_children(QList<RURU_OBJECT*>* list, int count);
+    bool operator<(RURU_OBJECT& other);
+
+    RURU_RENAME_EDIT* m_rename_edit = nullptr;
+    // The canvas showing the object, or a marker while the host asks for a condition's text.
+    RURU_OBJECT_WIDGET* m_parent = nullptr;
+    QPoint m_drag_offset;
+    bool m_base_selected = false;
+    bool m_dragging = false;
+    RURU_OBJECT* m_parent_object = nullptr;
+    QList<RURU_OBJECT*> m_children;  // not owned
+    RURU_PROPERTY m_property;
+    RURU_TRIGGER_OBJECT* m_trigger_object = nullptr;
+    // Of a condition for incrementally routed nodes: the power-up pattern, the normal pattern
+    // and the node list ('a','b'), written by the editor manager from the node list.
+    QString m_incremental_powerup_pattern;
+    QString m_incremental_pattern;
+    QString m_incremental_nodes;
+
+    // Markers in m_parent while the host asks for a condition's text.
+    static RURU_OBJECT_WIDGET* powerup_marker() { return reinterpret_cast<RURU_OBJECT_WIDGET*>(quintptr(1)); }
+    static RURU_OBJECT_WIDGET* normal_marker() { return reinterpret_cast<RURU_OBJECT_WIDGET*>(quintptr(2)); }
 
 private:
-    RURU_OBJECT_TYPE m_type;
-    QList<RURU_OBJECT*> m_inputs;
-    RURU_OBJECT* m_output = nullptr;
+    bool uses(RURU_INT_PROPERTY id) const;
+    bool parent_is_signed_comparison() const;
+    void write_comparison(QString* text, RURU_DISPLAY_TYPE display, SDR_DATA_MNEMONICS* mnemonics,
+                          SDR_TX_TRIGGER* trigger, RURU_ERROR_TYPE* error, RURU_OBJECT** error_object,
+                          int level, bool powerup);
+    void write_detector(QString* text, SDR_DATA_MNEMONICS* mnemonics, SDR_TX_TRIGGER* trigger,
+                        RURU_ERROR_TYPE* error, RURU_OBJECT** error_object, int level, bool powerup);
 };
 
-// Returned by the objects' text getters when nothing is set.
+// True when a's comparison form orders before b's (by name among equal forms).
+bool ruru_object_compare_equations(RURU_OBJECT* a, RURU_OBJECT* b);
+// True when a's head lies higher on the canvas than b's.
+bool ruru_object_compare(RURU_OBJECT* a, RURU_OBJECT* b);
+// The comparison that keeps its meaning when its two inputs swap places.
+RURU_OBJECT::RURU_DISPLAY_TYPE reverse_comparison_type(RURU_OBJECT::RURU_DISPLAY_TYPE type);
+
+// Returned by the objects' text getters; each getter has its own buffer.
 extern QString ruru_global_qstring1;
 extern QString ruru_global_qstring2;
 extern QString ruru_global_qstring3;

@@ -16,6 +16,11 @@ RURU_OBJECT_WIDGET::RURU_OBJECT_WIDGET(QWidget* parent, RURU_TX_MANAGER* manager
 
 RURU_OBJECT_WIDGET::~RURU_OBJECT_WIDGET() = default;
 
+bool RURU_OBJECT_WIDGET::is_powerup_trigger() const
+{
+    return m_tx_manager->is_powerup_trigger(-1);
+}
+
 void RURU_OBJECT_WIDGET::on_update(QObject*, int hint)
 {
     if ((hint & 0x100) == 0)

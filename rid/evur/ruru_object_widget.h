@@ -24,6 +24,8 @@ public:
     int get_zoom_level() const { return m_zoom_level; }
     void set_zoom_level(int level) { m_zoom_level = level; }
     const QList<RURU_OBJECT*>& get_selection() const { return m_selection; }
+    // Whether the current instance tab is a power-up trigger view.
+    bool is_powerup_trigger() const;
 
 public slots:
     void on_update(QObject* sender, int hint);

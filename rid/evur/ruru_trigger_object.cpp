@@ -1,48 +1,86 @@
 #include "ruru_trigger_object.h"
 
+#include "ruru_assert.h"
 #include "ruru_object.h"
+
+namespace {
+const char* const SOURCE = "rid/evur/ruru_object";
+}
 
 RURU_TRIGGER_OBJECT::~RURU_TRIGGER_OBJECT()
 {
     qDeleteAll(m_objects);
+    m_objects.clear();
+    m_undo_list.clear();
 }
 
-SDR_TX_TREE_OBJECT* RURU_TRIGGER_OBJECT::get_child_object(int)
+SDR_TX_TREE_OBJECT* RURU_TRIGGER_OBJECT::get_child_object(int index)
 {
+    int rank = 0;
+    for (RURU_OBJECT* object : m_objects) {
+        if (!object->is_root())
+            continue;
+        if (rank++ == index)
+            return object;
+    }
     return nullptr;
 }
 
 int RURU_TRIGGER_OBJECT::get_child_count() const
 {
-    return 0;
+    int count = 0;
+    for (RURU_OBJECT* object : m_objects) {
+        if (object->is_root())
+            ++count;
+    }
+    return count;
 }
 
 SDR_TX_TREE_OBJECT* RURU_TRIGGER_OBJECT::create_child_object(CHILD_OBJECT_TYPE)
 {
-    return nullptr;
+    auto* object = new RURU_OBJECT(nullptr, RURU_OBJECT::ORIGIN_POINT, this);
+    m_objects.append(object);
+    return object;
 }
 
 bool RURU_TRIGGER_OBJECT::delete_child_object(SDR_TX_TREE_OBJECT*)
 {
+    RURU_REPORT("delete_child_object() should only be called on a RURU_SESSION_OBJECT", SOURCE);
     return false;
 }
 
-bool RURU_TRIGGER_OBJECT::get_equation(std::string* out, SDR_DATA_MNEMONICS*, SDR_TX_TRIGGER*, int,
-                                       bool)
+bool RURU_TRIGGER_OBJECT::get_equation(std::string* out, SDR_DATA_MNEMONICS* mnemonics, SDR_TX_TRIGGER* trigger,
+                                       int level, bool powerup)
 {
     if (out != nullptr)
         out->clear();
-    // A condition is complete only when something drives its Result object.
-    for (RURU_OBJECT* object : m_objects) {
-        if (object->get_type() == RURU_OBJECT::RURU_RESULT && !object->get_inputs().isEmpty())
-            return true;
+    // Every property read in automatic mode takes the copy of the trigger view asked for; the
+    // canvas puts itself back when it next shows the condition.
+    RURU_OBJECT_WIDGET* marker = powerup ? RURU_OBJECT::powerup_marker() : RURU_OBJECT::normal_marker();
+    for (auto it = m_objects.crbegin(); it != m_objects.crend(); ++it)
+        (*it)->set_parent_view(marker);
+    RURU_OBJECT* result = nullptr;
+    for (auto it = m_objects.crbegin(); it != m_objects.crend() && result == nullptr; ++it) {
+        if ((*it)->get_type() == RURU_OBJECT::RURU_RESULT)
+            result = *it;
     }
-    return false;
+    if (result == nullptr || result->is_leaf())
+        return false;
+    RURU_OBJECT::RURU_ERROR_TYPE error = RURU_OBJECT::RURU_NO_ERROR;
+    RURU_OBJECT* error_object = nullptr;
+    QString text;
+    result->get_equation(&text, mnemonics, trigger, &error, &error_object, level, powerup);
+    if (out != nullptr)
+        *out = text.toLocal8Bit().toStdString();
+    return error == RURU_OBJECT::RURU_NO_ERROR;
 }
 
-bool RURU_TRIGGER_OBJECT::duplicate_trigger(bool)
+bool RURU_TRIGGER_OBJECT::duplicate_trigger(bool to_powerup)
 {
-    return true;
+    bool done = true;
+    for (auto it = m_objects.crbegin(); it != m_objects.crend(); ++it)
+        done = (*it)->duplicate_trigger(to_powerup) && done;
+    return done;
 }
 
 void RURU_TRIGGER_OBJECT::generate_tree(void*)

@@ -13,19 +13,26 @@ class RURU_TRIGGER_OBJECT : public SDR_TX_TREE_OBJECT {
 public:
     RURU_TRIGGER_OBJECT() = default;
     ~RURU_TRIGGER_OBJECT() override;
+    RURU_TRIGGER_OBJECT(const RURU_TRIGGER_OBJECT&) = delete;
+    RURU_TRIGGER_OBJECT& operator=(const RURU_TRIGGER_OBJECT&) = delete;
 
+    // The roots of the condition (objects that feed nothing), in list order.
     SDR_TX_TREE_OBJECT* get_child_object(int index) override;
     int get_child_count() const override;
+    // A new root object of the condition.
     SDR_TX_TREE_OBJECT* create_child_object(CHILD_OBJECT_TYPE type) override;
     bool delete_child_object(SDR_TX_TREE_OBJECT* child) override;
+    // The text of the condition's Result object, for the trigger view asked for; true when
+    // it is complete and without error.
     bool get_equation(std::string* out, SDR_DATA_MNEMONICS* mnemonics, SDR_TX_TRIGGER* trigger,
-                      int level, bool flag) override;
-    bool duplicate_trigger(bool to_power_up) override;
+                      int level, bool powerup) override;
+    bool duplicate_trigger(bool to_powerup) override;
+    // The condition stores nothing of its own: its objects carry the attributes.
     void generate_tree(void* factory) override;
     void set_attribute(const char* key, const char* value) override;
     void get_attributes() override;
 
-    // The condition's logic objects; owned.
+    // Every logic object of the condition, roots and inputs alike, in creation order; owned.
     QList<RURU_OBJECT*> m_objects;
     // The canvas's snapshots of the condition, and its position in them.
     QList<QByteArray> m_undo_list;

@@ -183,9 +183,9 @@ bool RURU_TX_MANAGER::update_advanced_trigger_pattern()
                 node_list += QLatin1Char(',');
             node_list += QLatin1Char('\'') + name + QLatin1Char('\'');
         }
-        condition->m_powerup_pattern = powerup_pattern.toLocal8Bit();
-        condition->m_pattern = pattern.toLocal8Bit();
-        condition->m_node_list = node_list.toLocal8Bit();
+        condition->m_incremental_powerup_pattern = powerup_pattern;
+        condition->m_incremental_pattern = pattern;
+        condition->m_incremental_nodes = node_list;
     }
     m_tx_trigger->set_power_up_trigger_view(view);
     return true;

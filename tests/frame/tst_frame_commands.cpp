@@ -7,7 +7,7 @@
 #include "fio_file.h"
 #include "ntfq_notify.h"
 #include "ruru_instance_widget.h"
-#include "ruru_object.h"
+#include "logic_objects.h"
 #include "ruru_object_widget.h"
 #include "ruru_trigger_object.h"
 #include "ruru_view.h"
@@ -108,7 +108,7 @@ TEST_F(FrameCommandsTest, ClipboardCommandsOutsideTheCanvasDoNothing)
 TEST_F(FrameCommandsTest, SelectAllFromTheHostMenuReachesTheFocusedEditorOnce)
 {
     open_advanced_setup();
-    advanced_root()->m_objects.append(new RURU_OBJECT(RURU_OBJECT::RURU_RESULT));
+    advanced_root()->m_objects.append(new_object(RURU_OBJECT::RURU_RESULT));
     QAction* select_all = m_frame->get_edit_actions().at(6);
 
     // The advanced tab is current, but the canvas has not been focused: the view.

@@ -1,6 +1,6 @@
 #include "manager_fixture.h"
 
-#include "ruru_object.h"
+#include "logic_objects.h"
 #include "ruru_trigger_object.h"
 
 #include <QTabWidget>
@@ -21,10 +21,10 @@ protected:
         manager()->set_advanced_trigger(0, true);
         auto* root = dynamic_cast<RURU_TRIGGER_OBJECT*>(m_trigger->get_trigger_adv_condition_root(0));
         EXPECT_NE(root, nullptr);
-        auto* condition = new RURU_OBJECT(RURU_OBJECT::RURU_INCREMENTAL_CONDITION);
-        auto* result = new RURU_OBJECT(RURU_OBJECT::RURU_RESULT);
+        auto* condition = new_object(RURU_OBJECT::RURU_INCREMENTAL_CONDITION);
+        auto* result = new_object(RURU_OBJECT::RURU_RESULT);
         root->m_objects = {result, condition};
-        condition->connect_to(result);
+        result->attach(condition, false);
         return condition;
     }
     int add_node(const char* name, SDR_DATA_WIRE_TAP_MODE tap)
@@ -53,12 +53,12 @@ TEST_F(ManagerAdvancedTest, IncrementalConditionPatternsFromTheNodeList)
     EXPECT_TRUE(manager()->is_advanced_trigger_pattern_enabled(0, -1));
     EXPECT_TRUE(manager()->is_advanced_trigger_pattern_enabled(-1, -1));
     EXPECT_TRUE(manager()->update_advanced_trigger_pattern());
-    EXPECT_EQ(condition->m_pattern, "1X");
-    EXPECT_EQ(condition->m_powerup_pattern, "RX");
-    EXPECT_EQ(condition->m_node_list, "'a','b'");
+    EXPECT_EQ(condition->m_incremental_pattern, QStringLiteral("1X"));
+    EXPECT_EQ(condition->m_incremental_powerup_pattern, QStringLiteral("RX"));
+    EXPECT_EQ(condition->m_incremental_nodes, QStringLiteral("'a','b'"));
     EXPECT_FALSE(m_trigger->is_power_up_trigger_view());  // the view flag is put back
 
-    condition->connect_to(nullptr);
+    condition->detach(nullptr);
     EXPECT_FALSE(manager()->is_advanced_trigger_pattern_enabled(0, -1));
     EXPECT_FALSE(manager()->is_advanced_trigger_pattern_enabled(-1, -1));
 }

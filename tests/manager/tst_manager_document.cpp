@@ -1,6 +1,6 @@
 #include "manager_fixture.h"
 
-#include "ruru_object.h"
+#include "logic_objects.h"
 #include "ruru_trigger_object.h"
 
 #include <QFile>
@@ -358,10 +358,10 @@ TEST_F(ManagerDocumentTest, SaveChecksAdvancedLevelsAndGoesOn)
         if (c.wired) {
             auto* root = dynamic_cast<RURU_TRIGGER_OBJECT*>(trigger->get_trigger_adv_condition_root(0));
             ASSERT_NE(root, nullptr);
-            auto* condition = new RURU_OBJECT(RURU_OBJECT::RURU_INCREMENTAL_CONDITION);
-            auto* result = new RURU_OBJECT(RURU_OBJECT::RURU_RESULT);
+            auto* condition = new_object(RURU_OBJECT::RURU_INCREMENTAL_CONDITION);
+            auto* result = new_object(RURU_OBJECT::RURU_RESULT);
             root->m_objects = {result, condition};
-            condition->connect_to(result);
+            result->attach(condition, false);
         }
         host_test::reset();
         const QString file = path("advanced.lmx");

@@ -6,7 +6,7 @@
 
 #include "afcq_data_transfer.h"
 #include "ruru_msgs.h"
-#include "ruru_object.h"
+#include "logic_objects.h"
 #include "ruru_trigger_object.h"
 
 #include <functional>
@@ -518,16 +518,16 @@ TEST_F(SettingSettersTest, CounterOperatorCountsOnlyWhenItFeedsTheFirstResult)
 {
     auto* root = dynamic_cast<RURU_TRIGGER_OBJECT*>(trigger()->get_trigger_adv_condition_root(0));
     ASSERT_NE(root, nullptr);
-    auto* other = new RURU_OBJECT(RURU_OBJECT::RURU_INCREMENTAL_CONDITION);
-    auto* result = new RURU_OBJECT(RURU_OBJECT::RURU_RESULT);
-    auto* counter = new RURU_OBJECT(RURU_OBJECT::RURU_COUNTER_OPERATOR);
+    auto* other = new_object(RURU_OBJECT::RURU_INCREMENTAL_CONDITION);
+    auto* result = new_object(RURU_OBJECT::RURU_RESULT);
+    auto* counter = new_object(RURU_OBJECT::RURU_COUNTER_OPERATOR);
     root->m_objects = {other, result, counter};
-    counter->connect_to(other);
+    other->attach(counter, false);
     EXPECT_FALSE(manager()->is_counter_operator_used());  // level 1 is basic
 
     trigger()->set_trigger_level_basic_condition(0, false);
     EXPECT_FALSE(manager()->is_counter_operator_used());  // feeds another object
-    counter->connect_to(result);
+    result->attach(counter, false);
     EXPECT_TRUE(manager()->is_counter_operator_used());
 }
 
