@@ -48,7 +48,20 @@ bool traced(const std::string& text)
 
 }  // namespace
 
-class AcquisitionTest : public AcqFixture {};
+class AcquisitionTest : public AcqFixture {
+protected:
+    // Two logging instances on the device: instance 0 triggers on a rising count[0],
+    // instance 1 (no conditions) at once.
+    void program_two_logging_instances()
+    {
+        manager()->set_logging(true);
+        ASSERT_TRUE(manager()->add_instance());
+        add_nodes({"count[0]"}, 0);
+        add_nodes({"count[1]"}, 1);
+        set_condition("count[0]", SDR_COND_RISING_EDGE, 0, 0);
+        host_test::acq().program(session());
+    }
+};
 
 // ---- status words ----------------------------------------------------------------------------
 
@@ -384,12 +397,7 @@ TEST_F(AcquisitionTest, RunTriggersOnAValueWrittenIntoABus)
 
 TEST_F(AcquisitionTest, ReceiversAreNeverUsedAfterTheirFinalStatus)
 {
-    manager()->set_logging(true);
-    ASSERT_TRUE(manager()->add_instance());
-    add_nodes({"count[0]"}, 0);
-    add_nodes({"count[1]"}, 1);
-    set_condition("count[0]", SDR_COND_RISING_EDGE, 0, 0);
-    host_test::acq().program(session());
+    ASSERT_NO_FATAL_FAILURE(program_two_logging_instances());
     // Both run repeatedly until stopped, at different stages: instance 1 (no conditions,
     // triggered at once) while its first pass offloads, instance 0 in a later pass.
     auto params = request({0, 1}, true);
@@ -410,12 +418,7 @@ TEST_F(AcquisitionTest, ReceiversAreNeverUsedAfterTheirFinalStatus)
 
 TEST_F(AcquisitionTest, ReceiversOfAClosedPaneEndThemselvesSilently)
 {
-    manager()->set_logging(true);
-    ASSERT_TRUE(manager()->add_instance());
-    add_nodes({"count[0]"}, 0);
-    add_nodes({"count[1]"}, 1);
-    set_condition("count[0]", SDR_COND_RISING_EDGE, 0, 0);
-    host_test::acq().program(session());
+    ASSERT_NO_FATAL_FAILURE(program_two_logging_instances());
     auto params = request({0, 1}, true);
     manager()->run(&params);
     host_test::acq().step(4);
