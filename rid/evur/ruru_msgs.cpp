@@ -89,6 +89,19 @@ MSG_D* DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...)
 
 }  // namespace MSG_RURU
 
+void ruru_show_msg(MSG_BASE* msg)
+{
+    msg->show(0);
+    delete msg;
+}
+
+int ruru_ask_msg(MSG_BASE* msg)
+{
+    const int answer = msg->show(0);
+    delete msg;
+    return answer;
+}
+
 QString ruru_msg_to_text(MSG_BASE* msg)
 {
     const QString return_value =

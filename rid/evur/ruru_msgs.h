@@ -35,6 +35,10 @@ MSG_D* DEBUG_MSG(MSG_D_LEVEL level, const char* format, ...);
 // Displayed status text -> the message it came from; owns the messages registered in it.
 extern QMap<QString, MSG_BASE*> RURU_TEXT_TO_MSG_MAP;
 
+// Shows a message of the catalogue modally and deletes it; ruru_ask_msg returns the answer.
+void ruru_show_msg(MSG_BASE* msg);
+int ruru_ask_msg(MSG_BASE* msg);
+
 // The message's text, registering the message under it (a later equal text takes the entry).
 QString ruru_msg_to_text(MSG_BASE* msg);
 // The message registered for a displayed text, or null.

@@ -18,19 +18,6 @@
 namespace {
 const char* const SOURCE = "rid/evur/ruru_tx_manager";
 
-void show_and_delete(MSG_BASE* msg)
-{
-    msg->show(0);
-    delete msg;
-}
-
-int ask_and_delete(MSG_BASE* msg)
-{
-    const int answer = msg->show(0);
-    delete msg;
-    return answer;
-}
-
 // Takes a read lock on the project's assignments unless they are locked already; the
 // destructor releases only a lock it took.
 class ACF_READ_GUARD {
@@ -178,7 +165,7 @@ bool RURU_TX_MANAGER::open_document(const char* path)
         if (instance == nullptr)
             continue;
         if (instance->is_newer_version()) {
-            show_and_delete(MSG_RURU::O::NEWER_VERSION());
+            ruru_show_msg(MSG_RURU::O::NEWER_VERSION());
             // Refused: the session is closed so that no later save writes it back as ours.
             close_session();
             return false;
@@ -189,7 +176,7 @@ bool RURU_TX_MANAGER::open_document(const char* path)
         }
     }
 
-    if (!all_current && ask_and_delete(MSG_RURU::YN::UPDATE_VERSION()) == MSG_BASE::MSG_YES) {
+    if (!all_current && ruru_ask_msg(MSG_RURU::YN::UPDATE_VERSION()) == MSG_BASE::MSG_YES) {
         bool incremental = false;
         for (int i = 0; i < count; ++i) {
             SDR_TX_INSTANCE* instance = m_tx_session->get_instance_at(i, false);
@@ -217,7 +204,7 @@ bool RURU_TX_MANAGER::open_document(const char* path)
             }
         }
         if (incremental)
-            show_and_delete(MSG_RURU::O::OLD_INCREMENTAL_ROUTE_USED());
+            ruru_show_msg(MSG_RURU::O::OLD_INCREMENTAL_ROUTE_USED());
         for (int i = 0; i < count; ++i) {
             if (SDR_TX_INSTANCE* instance = m_tx_session->get_instance_at(i, false))
                 instance->update_to_current_version();
@@ -248,7 +235,7 @@ bool RURU_TX_MANAGER::open_document(SDR_TX_SESSION* session)
         SDR_TX_INSTANCE* instance = session->get_instance_at(i, false);
         if (instance == nullptr || instance->is_current_version())
             continue;
-        if (ask_and_delete(MSG_RURU::YN::UPDATE_VERSION()) == MSG_BASE::MSG_YES) {
+        if (ruru_ask_msg(MSG_RURU::YN::UPDATE_VERSION()) == MSG_BASE::MSG_YES) {
             for (int j = 0; j < count; ++j) {
                 if (SDR_TX_INSTANCE* other = session->get_instance_at(j, false))
                     other->update_to_current_version();
@@ -271,7 +258,7 @@ bool RURU_TX_MANAGER::save_document(const char* path)
 
     SDR_DATA_SESSION* opened = SDR_DATA_MANAGER::get_data_repository_manager()->get_session_opened(path);
     if (opened != nullptr && opened != m_tx_session->get_data_session()) {
-        show_and_delete(MSG_RURU::O::SAVE_TO_OPEN_FILE());
+        ruru_show_msg(MSG_RURU::O::SAVE_TO_OPEN_FILE());
         return false;
     }
 
@@ -285,7 +272,7 @@ bool RURU_TX_MANAGER::save_document(const char* path)
             all_advanced = is_advanced_trigger(j, i);
         if (all_advanced && is_advanced_nodes_used(i) && !is_advanced_trigger_pattern_enabled(-1, i)) {
             SDR_TX_INSTANCE* instance = m_tx_session->get_instance_at(i, false);
-            show_and_delete(MSG_RURU::O::UNUSED_POST_FITTING_TRIGGERS(instance ? instance->get_name() : ""));
+            ruru_show_msg(MSG_RURU::O::UNUSED_POST_FITTING_TRIGGERS(instance ? instance->get_name() : ""));
             unused_shown = true;
         }
     }
@@ -308,7 +295,7 @@ bool RURU_TX_MANAGER::save_document(const char* path)
                 std::string text;
                 if (!root->get_equation(&text, mnemonics, trigger, j + 1, false)) {
                     SDR_TX_INSTANCE* instance = m_tx_session->get_instance_at(i, false);
-                    show_and_delete(MSG_RURU::O::ERROR_IN_ADVANCED_TRIGGER(
+                    ruru_show_msg(MSG_RURU::O::ERROR_IN_ADVANCED_TRIGGER(
                         j + 1, instance ? instance->get_name() : ""));
                 }
             }
@@ -316,30 +303,30 @@ bool RURU_TX_MANAGER::save_document(const char* path)
     }
 
     if (is_empty()) {
-        show_and_delete(MSG_RURU::O::ZERO_INSTANCES());
+        ruru_show_msg(MSG_RURU::O::ZERO_INSTANCES());
     } else if (m_tx_trigger == nullptr || m_tx_signals == nullptr) {
-        show_and_delete(MSG_RURU::O::ZERO_INPUT("Data and Trigger"));
+        ruru_show_msg(MSG_RURU::O::ZERO_INPUT("Data and Trigger"));
     } else {
         const bool no_data = m_tx_trigger->get_data_wire_width() == 0
                              && m_tx_signals->get_reserved_data_node_size() == 0;
         const bool no_trigger = m_tx_trigger->get_trigger_wire_width() == 0
                                 && m_tx_signals->get_reserved_trigger_node_size() == 0;
         if (no_data && no_trigger)
-            show_and_delete(MSG_RURU::O::ZERO_INPUT("Data and Trigger"));
+            ruru_show_msg(MSG_RURU::O::ZERO_INPUT("Data and Trigger"));
         else if (no_data)
-            show_and_delete(MSG_RURU::O::ZERO_INPUT("Data"));
+            ruru_show_msg(MSG_RURU::O::ZERO_INPUT("Data"));
         else if (no_trigger)
-            show_and_delete(MSG_RURU::O::ZERO_INPUT("Trigger"));
+            ruru_show_msg(MSG_RURU::O::ZERO_INPUT("Trigger"));
     }
 
     ACF_MANAGER* acf = ACF_MANAGER::get_acf_manager();
     if (!is_veltor_generated() && acf != nullptr && acf->is_project_open()) {
         if (!is_device_supported(acf)) {
-            show_and_delete(MSG_RURU::O::LUMISCOPE_NOT_SUPPORTED());
+            ruru_show_msg(MSG_RURU::O::LUMISCOPE_NOT_SUPPORTED());
         } else if (!is_already_enabled(acf, path)) {
             const std::string relative = FIO_PATH(path ? path : "").get_relative_to(acf->get_project_path());
             const int answer =
-                ask_and_delete(MSG_RURU::YNC::ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE(relative.c_str()));
+                ruru_ask_msg(MSG_RURU::YNC::ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE(relative.c_str()));
             if (answer == MSG_BASE::MSG_CANCEL)
                 return false;
             if (answer == MSG_BASE::MSG_YES && acf->is_project_open()
@@ -361,7 +348,7 @@ bool RURU_TX_MANAGER::save_document(const char* path)
     if (saved)
         set_modified_flag(false);
     else
-        show_and_delete(MSG_RURU::O::CANNOT_SAVE());
+        ruru_show_msg(MSG_RURU::O::CANNOT_SAVE());
 
     refresh_data_log_cache();
     if (!is_empty())
@@ -372,7 +359,7 @@ bool RURU_TX_MANAGER::save_document(const char* path)
 bool RURU_TX_MANAGER::save_modified()
 {
     if (is_any_instance_acquiring()) {
-        show_and_delete(MSG_RURU::O::CANT_CLOSE_LMX_FILE());
+        ruru_show_msg(MSG_RURU::O::CANT_CLOSE_LMX_FILE());
         return false;
     }
     return true;

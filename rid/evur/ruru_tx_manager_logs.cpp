@@ -9,12 +9,6 @@
 namespace {
 const char* const SOURCE = "rid/evur/ruru_tx_manager";
 
-void show_and_delete(MSG_BASE* msg)
-{
-    msg->show(0);
-    delete msg;
-}
-
 bool is_blank(const char* text)
 {
     return text == nullptr || *text == '\0';
@@ -123,7 +117,7 @@ bool RURU_TX_MANAGER::is_data_available(bool flag, int i, SDR_DATA_LOG** log)
 bool RURU_TX_MANAGER::rename_checked(bool accepted)
 {
     if (!accepted) {
-        show_and_delete(MSG_RURU::O::DUPLICATE_NAME());
+        ruru_show_msg(MSG_RURU::O::DUPLICATE_NAME());
         return false;
     }
     m_tx_session->set_undoable_modified_flag();
@@ -190,7 +184,7 @@ void RURU_TX_MANAGER::remove_log_tree_item(const char* signal_set, const char* t
         // Removing a whole instance while it acquires would pull its log from under the
         // acquisition.
         if (is_instance_acquiring(m_current_instance)) {
-            show_and_delete(MSG_RURU::O::CANT_DELETE_INSTANCE());
+            ruru_show_msg(MSG_RURU::O::CANT_DELETE_INSTANCE());
             return;
         }
         remove_instance(m_current_instance);
@@ -247,9 +241,9 @@ void RURU_TX_MANAGER::save_to_log()
     if (m_tx_trigger == nullptr || m_tx_signals == nullptr)
         return;
     if (m_tx_trigger->get_data_wire_width() == 0 && m_tx_signals->get_reserved_data_node_size() == 0)
-        show_and_delete(MSG_RURU::O::ZERO_INPUT("Data"));
+        ruru_show_msg(MSG_RURU::O::ZERO_INPUT("Data"));
     if (m_tx_trigger->get_trigger_wire_width() == 0 && m_tx_signals->get_reserved_trigger_node_size() == 0)
-        show_and_delete(MSG_RURU::O::ZERO_INPUT("Trigger"));
+        ruru_show_msg(MSG_RURU::O::ZERO_INPUT("Trigger"));
     if (!check_nodes_allocated(m_current_instance))
         return;
     const bool saved = m_tx_session->save_to_log(m_current_instance);

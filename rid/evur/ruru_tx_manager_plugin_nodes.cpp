@@ -34,12 +34,6 @@ QString local_text(const char* text)
     return QString::fromLocal8Bit(text != nullptr ? text : "");
 }
 
-void show_message(MSG_BASE* msg)
-{
-    msg->show(0);
-    delete msg;
-}
-
 // The compiled pre-synthesis hierarchy, borrowed for one operation.
 class COMPILED_HIERARCHY {
 public:
@@ -158,7 +152,7 @@ bool RURU_TX_MANAGER::open_plugin(const QString& plugin_name)
     }
     // Descriptions that cannot be read add nothing.
     if (!are_valid_tables(setup_tables, setup_count) || !are_valid_tables(data_tables, data_count)) {
-        show_message(MSG_RURU::O::PLUGIN_ADD_NODES_FAILED());
+        ruru_show_msg(MSG_RURU::O::PLUGIN_ADD_NODES_FAILED());
         return false;
     }
 
@@ -192,13 +186,13 @@ bool RURU_TX_MANAGER::get_plugin_hierarchy(QString* hierarchy, const QStringList
         COMPILED_HIERARCHY compiled;
         const HDB_INSTANCE_NAME* root = compiled.root();
         if (root == nullptr) {
-            show_message(MSG_RURU::O::PLUGIN_MISSING_NODE_NAMES());
+            ruru_show_msg(MSG_RURU::O::PLUGIN_MISSING_NODE_NAMES());
             return false;
         }
         get_plugin_hierarchy_list(&paths, root, unit_names);
     }
     if (paths.isEmpty()) {
-        show_message(MSG_RURU::O::PLUGIN_MISSING_HIERARCHY());
+        ruru_show_msg(MSG_RURU::O::PLUGIN_MISSING_HIERARCHY());
         return false;
     }
     paths.removeDuplicates();
@@ -230,7 +224,7 @@ bool RURU_TX_MANAGER::get_plugin_discovered_node_list(QStringList* nodes, const 
     const HDB_INSTANCE_NAME* instance =
         root != nullptr ? root->find_in_descendants(hierarchy.toLocal8Bit().constData(), false) : nullptr;
     if (instance == nullptr) {
-        show_message(MSG_RURU::O::PLUGIN_MISSING_NODE_NAMES());
+        ruru_show_msg(MSG_RURU::O::PLUGIN_MISSING_NODE_NAMES());
         return false;
     }
     for (auto it = instance->begin_child(); nodes != nullptr && it != instance->end_child(); ++it) {
@@ -435,7 +429,7 @@ bool RURU_TX_MANAGER::add_plugin_tables(const QList<RURU_PLUGIN_STRUCT*>& tables
     update_modified_flag();
 
     if (!ok)
-        show_message(MSG_RURU::O::PLUGIN_ADD_NODES_FAILED());
+        ruru_show_msg(MSG_RURU::O::PLUGIN_ADD_NODES_FAILED());
     return ok;
 }
 

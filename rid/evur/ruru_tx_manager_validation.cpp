@@ -19,19 +19,6 @@ const char* const NETLIST_DIALOG_SWITCH = "ruru_use_equivalent_netlist_dialog";
 constexpr unsigned EXISTS_FLAG = 0x80000000u;
 constexpr unsigned POST_FITTING_FLAG = 0x2000;
 
-void show_and_delete(MSG_BASE* msg)
-{
-    msg->show(0);
-    delete msg;
-}
-
-int ask_and_delete(MSG_BASE* msg)
-{
-    const int answer = msg->show(0);
-    delete msg;
-    return answer;
-}
-
 // The post-fitting nodes reported as untappable. Its 101st node adds one "etc." item of
 // another message than the node items, so the batch counts for itself.
 struct UNTAPPABLE_BATCH {
@@ -153,7 +140,7 @@ void RURU_TX_MANAGER::show_untappable_msg(const char* name)
         return;
     }
     if (batch.m_list.is_empty())
-        show_and_delete(MSG_RURU::O::INVALID_POST_FITTING_NODE_ASSIGNMENTS());
+        ruru_show_msg(MSG_RURU::O::INVALID_POST_FITTING_NODE_ASSIGNMENTS());
     batch.m_list.add(name);
     ++batch.m_count;
 }
@@ -187,13 +174,13 @@ void RURU_TX_MANAGER::show_invalid_partition_msg(bool post_fitting, const char* 
         else
             question = post_fitting ? MSG_RURU::YN::POST_FITTING_INVALID_PARTITION_ASSIGNMENTS()
                                     : MSG_RURU::YN::PRE_SYNTHESIS_INVALID_PARTITION_ASSIGNMENTS();
-        if (ask_and_delete(question) == MSG_BASE::MSG_YES) {
+        if (ruru_ask_msg(question) == MSG_BASE::MSG_YES) {
             IDU_PARTITION_MANAGER* idu_mgr = get_idu_manager();
             const int netlist_type = post_fitting ? IDU_PARTITION::NETLIST_POST_FIT : IDU_PARTITION::NETLIST_SOURCE;
             valid = change_netlist_type(idu_mgr, partition, netlist_type);
             if (!valid) {
-                show_and_delete(post_fitting ? MSG_RURU::O::POST_FITTING_PARTITION_NOT_SUPPORTED()
-                                             : MSG_RURU::O::PRE_SYNTHESIS_PARTITION_NOT_SUPPORTED());
+                ruru_show_msg(post_fitting ? MSG_RURU::O::POST_FITTING_PARTITION_NOT_SUPPORTED()
+                                           : MSG_RURU::O::PRE_SYNTHESIS_PARTITION_NOT_SUPPORTED());
             } else if (post_fitting) {
                 bool others = false;
                 for (int i = 0; i < idu_mgr->get_partition_count(); ++i) {
@@ -202,7 +189,7 @@ void RURU_TX_MANAGER::show_invalid_partition_msg(bool post_fitting, const char* 
                                         && p->get_netlist_type() != IDU_PARTITION::NETLIST_POST_FIT);
                 }
                 if (others
-                    && ask_and_delete(MSG_RURU::YN::POST_FITTING_INVALID_OTHER_PARTITION_ASSIGNMENTS())
+                    && ruru_ask_msg(MSG_RURU::YN::POST_FITTING_INVALID_OTHER_PARTITION_ASSIGNMENTS())
                            == MSG_BASE::MSG_YES
                     && idu_mgr->begin_modify()) {
                     for (int i = 0; i < idu_mgr->get_partition_count(); ++i) {
@@ -223,8 +210,8 @@ void RURU_TX_MANAGER::show_invalid_partition_msg(bool post_fitting, const char* 
         return;
     }
     if (batch.m_invalid.is_empty() && !dialog)
-        show_and_delete(post_fitting ? MSG_RURU::O::POST_FITTING_INVALID_PARTITION_ASSIGNMENTS()
-                                     : MSG_RURU::O::PRE_SYNTHESIS_INVALID_PARTITION_ASSIGNMENTS());
+        ruru_show_msg(post_fitting ? MSG_RURU::O::POST_FITTING_INVALID_PARTITION_ASSIGNMENTS()
+                                   : MSG_RURU::O::PRE_SYNTHESIS_INVALID_PARTITION_ASSIGNMENTS());
     batch.m_invalid.add(name);
 }
 
