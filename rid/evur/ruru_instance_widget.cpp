@@ -491,12 +491,10 @@ void RURU_INSTANCE_WIDGET::on_instance_add()
 void RURU_INSTANCE_WIDGET::on_instance_delete()
 {
     if (m_tx_manager->is_any_instance_acquiring()) {
-        std::unique_ptr<MSG_BASE> msg(MSG_RURU::O::CANT_DELETE_INSTANCE());
-        msg->show(0);
+        ruru_show_msg(MSG_RURU::O::CANT_DELETE_INSTANCE());
         return;
     }
-    std::unique_ptr<MSG_BASE> question(MSG_RURU::YN::NO_UNDO_SUPPORT());
-    if (question->show(0) != 6)
+    if (ruru_ask_msg(MSG_RURU::YN::NO_UNDO_SUPPORT()) != MSG_BASE::MSG_YES)
         return;
     // From the last row, so that the entries still to go keep their indexes.
     for (int row = m_model->rowCount() - 1; row >= 0; --row)

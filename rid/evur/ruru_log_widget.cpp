@@ -323,15 +323,10 @@ void RURU_LOG_WIDGET::on_data_log_delete()
     }
     // As the instance pane does: an instance goes only while nothing acquires.
     if (instance_selected && m_tx_manager->is_any_instance_acquiring()) {
-        MSG_BASE* msg = MSG_RURU::O::CANT_DELETE_INSTANCE();
-        msg->show(0);
-        delete msg;
+        ruru_show_msg(MSG_RURU::O::CANT_DELETE_INSTANCE());
         return;
     }
-    MSG_BASE* question = MSG_RURU::YN::NO_UNDO_SUPPORT();
-    const int answer = question->show(0);
-    delete question;
-    if (answer != MSG_BASE::MSG_YES)
+    if (ruru_ask_msg(MSG_RURU::YN::NO_UNDO_SUPPORT()) != MSG_BASE::MSG_YES)
         return;
 
     const int instances = m_tx_manager->get_num_instances();
