@@ -59,9 +59,7 @@ QString from_host(const char* text)
 
 void show_extract_error()
 {
-    MSG_BASE* msg = MSG_RURU::O::ERROR_EXTRACT_EMBEDDED_SIF_FILE();
-    msg->show(0);
-    delete msg;
+    ruru_show_msg(MSG_RURU::O::ERROR_EXTRACT_EMBEDDED_SIF_FILE());
 }
 
 }  // namespace

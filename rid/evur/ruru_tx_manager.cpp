@@ -236,9 +236,7 @@ bool RURU_TX_MANAGER::set_active(const QString& signal_set, const QString& trigg
     if (m_tx_session == nullptr)
         return false;
     if (m_tx_instance != nullptr && m_tx_instance->is_modified()) {
-        MSG_BASE* msg = MSG_RURU::YN::NO_UNDO_SUPPORT();
-        const int answer = msg->show(0);
-        delete msg;
+        const int answer = ruru_ask_msg(MSG_RURU::YN::NO_UNDO_SUPPORT());
         if (answer != MSG_BASE::MSG_YES)
             return false;
     }
@@ -417,13 +415,9 @@ void RURU_TX_MANAGER::set_lock_mode(RURU_LOCK_MODE mode, bool notify)
         const int d = get_data_nodes_used(-1);
         const int t = get_trigger_nodes_used(-1);
         if (d == 0 && t == 0) {
-            MSG_BASE* msg = MSG_RURU::O::SET_ALLOCATE_NODES_POSITIVE();
-            msg->show(0);
-            delete msg;
+            ruru_show_msg(MSG_RURU::O::SET_ALLOCATE_NODES_POSITIVE());
         } else {
-            MSG_BASE* msg = MSG_RURU::OC::FORCING_ALLOCATE_NODES_TO_MANUAL();
-            const int answer = msg->show(0);
-            delete msg;
+            const int answer = ruru_ask_msg(MSG_RURU::OC::FORCING_ALLOCATE_NODES_TO_MANUAL());
             if (answer == MSG_BASE::MSG_OK) {
                 begin_action(-1);
                 set_data_nodes_allocated(d, -1);

@@ -177,9 +177,7 @@ bool RURU_TX_MANAGER::insert_node(const QString& name, SDR_DATA_SIGNAL_TYPE type
         if (clock != nullptr && *clock != '\0' && name == QString::fromUtf8(clock)) {
             // A node cannot be the sample clock and a tapped signal at once: the node wins.
             m_tx_signals->set_clock_name("", m_tx_signals->is_clock_source_post_fitting());
-            MSG_BASE* msg = MSG_RURU::O::CLK_CONFLICT(name.toUtf8().constData());
-            msg->show(0);
-            delete msg;
+            ruru_show_msg(MSG_RURU::O::CLK_CONFLICT(name.toUtf8().constData()));
         }
     }
 
@@ -325,9 +323,7 @@ bool RURU_TX_MANAGER::insert_nodes(const QList<AFCQ_INSTANCE_NAME>& nodes)
         // Checked before each item: a bus picked below the limit goes in whole.
         if (get_trigger_node_count(-1) >= MAX_NODES_PER_INSTANCE) {
             post_node_reports();
-            MSG_BASE* msg = MSG_RURU::O::LIMIT_PASSED();
-            msg->show(0);
-            delete msg;
+            ruru_show_msg(MSG_RURU::O::LIMIT_PASSED());
             check_node_validity(-1);
             return true;
         }
@@ -453,9 +449,7 @@ bool RURU_TX_MANAGER::get_unb_node(QString* name, NODE_TYPE kind, RURU_IS_POST_F
         return false;
     const AFCQ_INSTANCE_NAME& node = nodes.first();
     if (node.get_kind() != 0) {
-        MSG_BASE* msg = MSG_RURU::O::NO_BUS_NODE_ALLOWED();
-        msg->show(0);
-        delete msg;
+        ruru_show_msg(MSG_RURU::O::NO_BUS_NODE_ALLOWED());
         return false;
     }
     const bool post_fitting = (node.get_flags() & POST_FITTING_FLAG) != 0;
@@ -470,9 +464,7 @@ bool RURU_TX_MANAGER::get_unb_node(QString* name, NODE_TYPE kind, RURU_IS_POST_F
 
     bool result;
     if (kind == NODE_TYPE_TRIGGER_OUT && (node.get_flags() & TRIGGER_OUT_FLAG) == 0) {
-        MSG_BASE* msg = MSG_RURU::O::INVALID_LUMISCOPE_TRIGGER_OUT_ASSIGNMENT_ITEM(short_name.toUtf8().constData());
-        msg->show(0);
-        delete msg;
+        ruru_show_msg(MSG_RURU::O::INVALID_LUMISCOPE_TRIGGER_OUT_ASSIGNMENT_ITEM(short_name.toUtf8().constData()));
         result = false;
     } else {
         if (is_incremental_compile())

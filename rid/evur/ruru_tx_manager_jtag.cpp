@@ -124,9 +124,7 @@ bool RURU_TX_MANAGER::embed_sif_file(const QString& path, QString* name)
         }
     }
     if (!ok) {
-        MSG_BASE* msg = MSG_RURU::O::INVALID_SIF_FILE_TO_EMBED(path.toLocal8Bit().constData());
-        msg->show(0);
-        delete msg;
+        ruru_show_msg(MSG_RURU::O::INVALID_SIF_FILE_TO_EMBED(path.toLocal8Bit().constData()));
     }
     return ok;
 }

@@ -197,9 +197,7 @@ bool RURU_TX_MANAGER::check_nodes_allocated(int instance)
     if (get_data_nodes_used(instance) > 0 || get_trigger_nodes_used(instance) > 0) {
         QString clock;
         if (!get_clock(&clock, instance) || clock.isEmpty()) {
-            MSG_BASE* msg = MSG_RURU::O::MISSING_LUMISCOPE_CLOCK_ASSIGNMENT_ITEM();
-            msg->show(0);
-            delete msg;
+            ruru_show_msg(MSG_RURU::O::MISSING_LUMISCOPE_CLOCK_ASSIGNMENT_ITEM());
         }
     }
     return true;

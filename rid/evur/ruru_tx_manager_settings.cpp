@@ -117,9 +117,7 @@ void RURU_TX_MANAGER::set_clock(const QString& clock, RURU_IS_POST_FITTING_TYPE 
         RURU_ACTION action(this);
         // A signal cannot be both the clock and a tapped signal.
         if (m_tx_trigger != nullptr && m_tx_trigger->delete_node(name.constData())) {
-            MSG_BASE* msg = MSG_RURU::O::CLK_CONFLICT(name.constData());
-            msg->show(0);
-            delete msg;
+            ruru_show_msg(MSG_RURU::O::CLK_CONFLICT(name.constData()));
             update_all_views(nullptr, 0x20000001);
         }
         changed = m_tx_signals->set_clock_name(name.constData(), flag);
@@ -412,9 +410,7 @@ void RURU_TX_MANAGER::set_storage_qualifier_type(const QString& text)
     if (text.isEmpty() || RURU_BLOCK::m_blocked || is_empty() || m_tx_trigger == nullptr)
         return;
     if (is_sequential_mode(-1) && text == QLatin1String(STATE_BASED_STR)) {
-        MSG_BASE* msg = MSG_RURU::O::STATE_BASED_STORAGE_QUALIFIER_NOT_AVAILABLE();
-        msg->show(0);
-        delete msg;
+        ruru_show_msg(MSG_RURU::O::STATE_BASED_STORAGE_QUALIFIER_NOT_AVAILABLE());
         update_all_views(nullptr, 0x20000004);  // the form shows the stored type again
         return;
     }
