@@ -498,21 +498,45 @@ bool RURU_FRAME_WND::new_file()
 
 bool RURU_FRAME_WND::open_file(const QString& path)
 {
+    const QString previous_path = get_file_path();
     if (!QUI_FRAME_WND::open_file(path))
         return false;
     const bool opened = m_tx_manager->open_document(path.toLocal8Bit().constData());
     if (opened) {
         m_layout_widget->update_instance_tabs();
         m_layout_widget->load_window_position();
+        return true;
     }
-    return opened;
+    // The manager let go of the former setup before it tried this file. Rather than panes of
+    // a setup it no longer holds under the name of a file it could not read, the window takes
+    // the former setup back from its file (as last saved), or else a new setup.
+    if (!previous_path.isEmpty() && previous_path != get_file_path() && QFileInfo(previous_path).isFile()
+        && QUI_FRAME_WND::open_file(previous_path)
+        && m_tx_manager->open_document(previous_path.toLocal8Bit().constData())) {
+        m_layout_widget->update_instance_tabs();
+        m_layout_widget->load_window_position();
+    } else {
+        new_file();
+    }
+    return false;
 }
 
 bool RURU_FRAME_WND::save_file(const QString& path)
 {
+    const QString previous_path = get_file_path();
+    const QString previous_title = windowTitle();
     if (!QUI_FRAME_WND::save_file(path))
         return false;
-    return m_tx_manager->save_document(path.toLocal8Bit().constData());
+    if (m_tx_manager->save_document(path.toLocal8Bit().constData()))
+        return true;
+    // The base took the new name before the manager failed to write it: the window goes back
+    // to the file it holds, so that the next Save does not aim at the file that failed.
+    if (previous_path.isEmpty())
+        QUI_FRAME_WND::new_file();
+    else
+        QUI_FRAME_WND::save_file(previous_path);
+    setWindowTitle(previous_title);
+    return false;
 }
 
 // The manager only refuses while an acquisition runs; asking about unsaved changes is the

@@ -295,6 +295,20 @@ SDR_TX_INSTANCE* RURU_TX_MANAGER::find_tx_instance(int instance) const
     return m_tx_session != nullptr ? m_tx_session->get_instance_at(instance, false) : nullptr;
 }
 
+namespace {
+
+// Undo (585) and Redo (396) as the current instance allows, so that their shortcuts work
+// before the Edit menu is next opened.
+void enable_undo_redo_actions(RURU_TX_MANAGER* manager)
+{
+    if (manager->is_wizard_mode())
+        return;
+    manager->get_action(585)->setEnabled(manager->on_update_edit_undo());
+    manager->get_action(396)->setEnabled(manager->on_update_edit_redo());
+}
+
+}  // namespace
+
 void RURU_TX_MANAGER::begin_action(int instance)
 {
     if (SDR_TX_INSTANCE* tx = find_tx_instance(instance))
@@ -308,10 +322,7 @@ void RURU_TX_MANAGER::end_action(RURU_CHECK_COMPILATION_STATUS status, int insta
         if (status == RURU_CHECK || (status == RURU_CHECK_IF_POWERUP && is_powerup_trigger(instance)))
             update_all_views(nullptr, 0x4000010);
     }
-    if (!is_wizard_mode()) {
-        get_action(585)->setEnabled(on_update_edit_undo());
-        get_action(396)->setEnabled(on_update_edit_redo());
-    }
+    enable_undo_redo_actions(this);
 }
 
 void RURU_TX_MANAGER::undo_redo(bool undo)
@@ -330,6 +341,8 @@ void RURU_TX_MANAGER::undo_redo(bool undo)
     refresh_tx_cache();
     if (m_tx_trigger != nullptr)
         m_tx_trigger->recount_data_trigger_width();
+    // After Ctrl+Z the step is at once there to redo.
+    enable_undo_redo_actions(this);
     update_modified_flag();
     update_all_views(nullptr, 0x20000047);
     update_all_views(nullptr, 0x60000010);

@@ -301,14 +301,16 @@ TEST_F(FrameCommandsTest, DocumentCommandsAskTheHostBaseFirstExceptSaveModified)
          {"qui_frame open_file", "manager"}},
         {"open a missing file", [&](RURU_FRAME_WND* f) { return f->open_file(path("missing.lmx")); },
          false, {"qui_frame open_file", "msg_new EHOST_FILE_NOT_FOUND"}},
+        // A refused setup: the window takes back the file it held.
         {"open a newer setup", [&](RURU_FRAME_WND* f) { return f->open_file(newer); }, false,
-         {"qui_frame open_file", "msg_new ORURU_NEWER_VERSION"}},
+         {"qui_frame open_file", "msg_new ORURU_NEWER_VERSION", "qui_frame open_file", "manager"}},
         {"save", [&](RURU_FRAME_WND* f) { return f->save_file(saved); }, true,
          {"qui_frame save_file", "manager"}},
         {"save without a path", [](RURU_FRAME_WND* f) { return f->save_file(QString()); }, false,
          {"qui_frame save_file"}},
+        // A failed save: the window goes back to the name of the file it holds.
         {"save where it cannot", [&](RURU_FRAME_WND* f) { return f->save_file(nowhere); }, false,
-         {"qui_frame save_file", "msg_new ORURU_CANNOT_SAVE", "manager"}},
+         {"qui_frame save_file", "msg_new ORURU_CANNOT_SAVE", "manager", "qui_frame save_file"}},
         {"save modified while acquiring",
          [&](RURU_FRAME_WND* f) {
              f->get_tx_manager()->set_instance_acq_state(0, 0x4000);
@@ -343,6 +345,11 @@ TEST_F(FrameCommandsTest, DocumentCommandsAskTheHostBaseFirstExceptSaveModified)
             if (entry.rfind("qui_frame ", 0) == 0 || entry == "manager" || entry.rfind("msg_new ", 0) == 0)
                 steps.push_back(entry);
         EXPECT_EQ(steps, c.steps);
+        // A command that failed leaves the window on the file it held.
+        if (!c.result) {
+            EXPECT_EQ(m_frame->get_file_path(), good);
+            EXPECT_STREQ(manager()->get_instance(), "lumi_0");
+        }
     }
 }
 

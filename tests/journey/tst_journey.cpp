@@ -1,0 +1,546 @@
+// A user's whole session in the window on the example design, step by step as a person works:
+// the example setup opened, an instance added and renamed, nodes inserted by name and from the
+// node finder, a bus grouped, the signal configuration set in its form, basic conditions, a
+// power-up trigger, acquisitions run, repeated, stopped and read, the data log browsed,
+// renamed and pruned, the hierarchy filter, long undo and redo, save, reopen, a refused
+// save-as and a damaged file. Any internal error, unanswered question or sanitizer report
+// fails the journey.
+
+#include "../instance/instance_fixture.h"
+
+#include "afcq_data_transfer.h"
+#include "fio_file.h"
+#include "msg_base.h"
+#include "ruru_config_widget.h"
+#include "ruru_hierarchy_widget.h"
+#include "ruru_log_widget.h"
+#include "ruru_view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The lines only one of two setup texts has, each marked with its side.
+std::string differences(const std::string& expected, const std::string& actual)
+{
+    const QStringList a = QString::fromStdString(expected).split(QLatin1Char('\n'));
+    const QStringList b = QString::fromStdString(actual).split(QLatin1Char('\n'));
+    std::string out;
+    for (const QString& line : a)
+        if (!b.contains(line))
+            out += "\n- " + line.toStdString();
+    for (const QString& line : b)
+        if (!a.contains(line))
+            out += "\n+ " + line.toStdString();
+    if (out.empty()) {
+        for (int i = 0; i < std::max(a.size(), b.size()); ++i) {
+            if (a.value(i) != b.value(i))
+                return "\nfrom line " + std::to_string(i + 1) + ":\n- " + a.value(i).toStdString() + "\n+ "
+                       + b.value(i).toStdString();
+        }
+    }
+    return out;
+}
+
+class JourneyTest : public InstanceFixture {
+protected:
+    void SetUp() override
+    {
+        InstanceFixture::SetUp();
+        // The project lives in the test's folder: a save that enables the setup writes the
+        // project's assignments there, not beside the example.
+        host_test::unload_design();
+        const QString design = path("demo.bdsn");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_DESIGN), design));
+        ASSERT_TRUE(host_test::load_design_file(design.toStdString())) << host_test::design_error();
+        m_frame->resize(1200, 800);
+        m_frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    }
+
+    RURU_LAYOUT_WIDGET* layout() const { return m_frame->get_layout_widget(); }
+    template <class PANE>
+    PANE* pane_of(int instance) const
+    {
+        for (PANE* p : m_frame->findChildren<PANE*>())
+            if (p->get_instance() == instance)
+                return p;
+        return nullptr;
+    }
+    RURU_CONFIG_WIDGET* form(int instance) const { return pane_of<RURU_CONFIG_WIDGET>(instance); }
+    RURU_LOG_WIDGET* log_pane(int instance) const { return pane_of<RURU_LOG_WIDGET>(instance); }
+    RURU_HIERARCHY_WIDGET* hierarchy_pane(int instance) const { return pane_of<RURU_HIERARCHY_WIDGET>(instance); }
+
+    std::string text() const { return host_test::canonical_text(session()); }
+    // The setup text without the window state values (layout, tabs, current instance).
+    std::string contents() const
+    {
+        QStringList lines = QString::fromStdString(text()).split(QLatin1Char('\n'));
+        lines.removeIf([](const QString& line) { return line.trimmed().startsWith(QLatin1String("<value name=")); });
+        return lines.join(QLatin1Char('\n')).toStdString();
+    }
+    // The setup text without the tabs last shown, which are window state outside the undo
+    // steps (the Insert command shows the Setup tab before its step).
+    std::string edits() const
+    {
+        QStringList lines = QString::fromStdString(text()).split(QLatin1Char('\n'));
+        lines.removeIf([](const QString& line) { return line.contains(QLatin1String("<value name=\"active tab\">")); });
+        return lines.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The user picks an entry of a combo box by its text.
+    static void choose(QComboBox* combo, const QString& text)
+    {
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(combo->isEnabled()) << text.toStdString();
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        combo->setCurrentIndex(index);
+        process();
+    }
+    // Types into a line edit and presses Return.
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->isEnabled());
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        process();
+    }
+    static void click(QAbstractButton* button)
+    {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+        process();
+    }
+    // Clicks the check box in a group box's title.
+    static void click(QGroupBox* group)
+    {
+        ASSERT_NE(group, nullptr);
+        ASSERT_TRUE(group->isEnabled());
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.subControls = QStyle::SC_GroupBoxCheckBox;
+        option.text = group->title();
+        option.features = QStyleOptionFrame::None;
+        option.state |= QStyle::State_On;
+        const QRect box =
+            group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, group);
+        QTest::mouseClick(group, Qt::LeftButton, Qt::NoModifier, box.center());
+        process();
+    }
+    // Ctrl+Z and Ctrl+Y in the window.
+    void undo()
+    {
+        QTest::keySequence(m_frame.get(), QKeySequence::Undo);
+        process();
+    }
+    void redo()
+    {
+        QTest::keySequence(m_frame.get(), QKeySequence::Redo);
+        process();
+    }
+    // One edit of the node list as the view makes it: one undo step, then the views.
+    template <class EDIT>
+    void view_edit(EDIT edit, int hint = 0x20000001)
+    {
+        manager()->begin_action(-1);
+        edit();
+        manager()->end_action(RURU_CHECK, -1);
+        manager()->update_all_views(nullptr, hint);
+        process();
+    }
+    int row_of(const char* name, int instance = -1)
+    {
+        SDR_TX_SIGNAL_NODES* nodes = manager()->get_nodes(instance);
+        return nodes == nullptr ? -1 : nodes->find_node(name);
+    }
+    // The instance tab of an entry shown, as a user clicks it.
+    void show_instance(int index)
+    {
+        layout()->get_instance_tab_widget()->setCurrentIndex(index);
+        process();
+    }
+};
+
+}  // namespace
+
+TEST_F(JourneyTest, AWholeSessionOnTheExampleComesBackAfterSaveAndReopen)
+{
+    // --- the example opened; full editing chosen in the lock-mode box ----------------------
+    const QString demo = path("demo.lmx");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_SETUP), demo));
+    QFile(demo).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(m_frame->open_file(demo));
+    process();
+    choose(layout()->get_view()->get_lock_mode_combo(), QStringLiteral("Allow all changes"));
+    ASSERT_EQ(manager()->get_lock_mode(false), RURU_LOCK_MODE_ALLOW_ALL);
+    ASSERT_EQ(names(), (QStringList{"lumi_0", "lumi_1"}));
+
+    // --- a new instance, renamed in place --------------------------------------------------
+    trigger(232);  // Add Instance, from the pane's context menu
+    process();
+    ASSERT_EQ(model()->rowCount(), 3);
+    select({{2, false}});
+    trigger(237);
+    QLineEdit* editor = table()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("probe"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    process();
+    ASSERT_EQ(names(), (QStringList{"lumi_0", "lumi_1", "probe"}));
+    EXPECT_EQ(layout()->get_instance_tab_widget()->tabText(2), "probe");
+    show_instance(2);
+    ASSERT_EQ(manager()->get_current_instance(), 2);
+    SDR_TX_INSTANCE* probe = manager()->get_tx_instance();
+    ASSERT_NE(probe, nullptr);
+    std::vector<std::string> steps{edits()};  // the setup after each undoable step of the new instance
+
+    // --- nodes: by name, from the node finder, a bus grouped -------------------------------
+    for (const char* name : {"count[0]", "count[1]", "addr[3]", "addr[2]", "addr[1]", "addr[0]"}) {
+        m_frame->add_node(QString::fromLatin1(name));
+        manager()->update_all_views(nullptr, 0x20000007);
+        process();
+        steps.push_back(edits());
+    }
+    ASSERT_EQ(manager()->get_node_count(-1), 6);
+    host_test::push_finder_result({AFCQ_INSTANCE_NAME(QStringLiteral("top|dp|sum"), 1, 0x80000040, 15, 0),
+                                   AFCQ_INSTANCE_NAME(QStringLiteral("top|ctrl|busy"), 0, 0x80000010)});
+    manager()->on_node_insert();
+    process();
+    steps.push_back(edits());
+    EXPECT_EQ(row_of("dp|sum"), 6);
+    EXPECT_EQ(row_of("dp|sum[15]"), 7);
+    EXPECT_EQ(row_of("dp|sum[0]"), 22);
+    EXPECT_EQ(row_of("ctrl|busy"), 23);
+    view_edit([&] { ASSERT_TRUE(manager()->group_node(row_of("addr[3]"), row_of("addr[0]"))); });
+    steps.push_back(edits());
+    ASSERT_TRUE(manager()->is_group_node(2));
+    view_edit([&] { ASSERT_TRUE(manager()->rename_group(2, QStringLiteral("addr_lo"))); });
+    steps.push_back(edits());
+
+    // --- the signal configuration form of the new instance ---------------------------------
+    // The form is looked up before each control: some settings rebuild the instance's tab.
+    ASSERT_NE(form(2), nullptr);
+    ASSERT_TRUE(form(2)->isVisible());
+    type(form(2)->get_clock_edit(), QStringLiteral("clk_slow"));
+    steps.push_back(edits());
+    choose(form(2)->get_sample_depth_combo(), QStringLiteral("2 K"));
+    steps.push_back(edits());
+    choose(form(2)->get_ram_type_combo(), QStringLiteral("Brook/Creek"));
+    steps.push_back(edits());
+    click(form(2)->get_segmented_check());
+    steps.push_back(edits());
+    choose(form(2)->get_segment_combo(), QStringLiteral("8  256 sample segments"));
+    steps.push_back(edits());
+    choose(form(2)->get_trigger_position_combo(), QStringLiteral("Post trigger position"));
+    steps.push_back(edits());
+    choose(form(2)->get_trigger_level_combo(), QStringLiteral("3"));
+    steps.push_back(edits());
+    click(form(2)->get_trigger_in_group());
+    steps.push_back(edits());
+    type(form(2)->get_trigger_in_edit(), QStringLiteral("ctrl|start"));
+    steps.push_back(edits());
+    click(form(2)->get_trigger_out_group());
+    steps.push_back(edits());
+    choose(form(2)->get_trigger_out_level_combo(), QStringLiteral("Active Low"));
+    steps.push_back(edits());
+    QString value;
+    EXPECT_TRUE(manager()->get_clock(&value, 2));
+    EXPECT_EQ(value, "clk_slow");
+
+    // --- basic trigger conditions, as the node list's condition menu sets them -------------
+    view_edit([&] {
+        ASSERT_TRUE(manager()->set_trigger(row_of("count[0]"), 0, SDR_COND_RISING_EDGE, -1));
+        ASSERT_TRUE(manager()->set_trigger(row_of("ctrl|busy"), 1, SDR_COND_HIGH, -1));
+    });
+    steps.push_back(edits());
+    view_edit([&] { ASSERT_TRUE(manager()->set_trigger(row_of("count[1]"), 2, SDR_COND_FALLING_EDGE, -1)); });
+    steps.push_back(edits());
+    for (size_t i = 1; i < steps.size(); ++i)
+        EXPECT_TRUE(steps[i] != steps[i - 1]) << "step " << i << " changed nothing";
+
+    // --- undo every step of the new instance, then redo them all --------------------------
+    ASSERT_EQ(host_test::undo_depth(probe), int(steps.size()) - 1);
+    for (size_t i = steps.size() - 1; i > 0; --i) {
+        undo();
+        const std::string now = edits();
+        ASSERT_TRUE(now == steps[i - 1]) << "undo back to step " << i - 1 << differences(steps[i - 1], now);
+    }
+    EXPECT_FALSE(manager()->on_update_edit_undo());
+    for (size_t i = 1; i < steps.size(); ++i) {
+        redo();
+        const std::string now = edits();
+        ASSERT_TRUE(now == steps[i]) << "redo of step " << i << differences(steps[i], now);
+    }
+    EXPECT_FALSE(manager()->on_update_edit_redo());
+    // The form shows what the redone setup holds.
+    EXPECT_EQ(form(2)->get_clock_edit()->text(), "clk_slow");
+    EXPECT_EQ(form(2)->get_sample_depth_combo()->currentText(), "2 K");
+    EXPECT_EQ(form(2)->get_trigger_level_combo()->currentText(), "3");
+    EXPECT_TRUE(form(2)->get_segmented_check()->isChecked());
+    EXPECT_TRUE(form(2)->get_trigger_in_group()->isChecked());
+
+    // --- another instance's storage qualifier, from its own form ---------------------------
+    show_instance(1);
+    ASSERT_EQ(manager()->get_current_instance(), 1);
+    choose(form(1)->get_storage_type_combo(), QStringLiteral("Transitional"));
+    EXPECT_TRUE(manager()->get_storage_qualifier_type(&value, 1));
+    EXPECT_EQ(value, "Transitional");
+
+    // --- a power-up trigger for the new instance -------------------------------------------
+    select({{2, false}});
+    trigger(236);
+    process();
+    ASSERT_TRUE(manager()->is_powerup_trigger_enabled(2));
+    ASSERT_EQ(row_index(2, true).data().toString(), "Power-Up Trigger");
+
+    // --- acquisitions: run, run repeatedly, stop, read --------------------------------------
+    make_ready();
+    EXPECT_EQ(status_line(), "Ready to acquire");
+    select({{2, false}});
+    QTest::mouseClick(button(22), Qt::LeftButton);
+    ASSERT_EQ(host_test::acq().running(), 1);
+    host_test::acq().run_until_idle();
+    process();
+    EXPECT_EQ(status_line(), "Ready to acquire");
+    const int probe_index = 2;
+    const int logs_after_run = manager()->get_num_logs(probe_index, 0, 0);
+    EXPECT_GE(logs_after_run, 1);
+    select({{2, false}});
+    QTest::mouseClick(button(19), Qt::LeftButton);
+    for (int i = 0; i < 200 && manager()->get_num_logs(probe_index, 0, 0) < logs_after_run + 2; ++i)
+        host_test::acq().step(1);
+    process();
+    EXPECT_EQ(status_line(), "Acquisition in progress");
+    QTest::mouseClick(button(23), Qt::LeftButton);
+    host_test::acq().run_until_idle();
+    process();
+    EXPECT_EQ(status_line(), "Ready to acquire");
+    EXPECT_EQ(pane()->get_receiver_count(), 0);
+    const int logs_before_read = manager()->get_num_logs(probe_index, 0, 0);
+    QTest::mouseClick(button(21), Qt::LeftButton);
+    process();
+    EXPECT_EQ(manager()->get_num_logs(probe_index, 0, 0), logs_before_read + 1);
+    EXPECT_EQ(status_line(), "Ready to acquire");
+
+    // --- the data log: the captures are listed; one renamed, one deleted --------------------
+    show_instance(2);
+    RURU_LOG_WIDGET* logs = log_pane(2);
+    ASSERT_NE(logs, nullptr);
+    ASSERT_TRUE(logs->isVisible());
+    const int captures = manager()->get_num_logs(probe_index, 0, 0);
+    ASSERT_GE(captures, 3);
+    QStandardItem* trigger_item = logs->get_model()->item(0)->child(0)->child(0);
+    ASSERT_NE(trigger_item, nullptr);
+    ASSERT_EQ(trigger_item->rowCount(), captures);
+    const QString first_log = QString::fromUtf8(manager()->get_log_name_at(probe_index, 0, 0, 0));
+    const QString second_log = QString::fromUtf8(manager()->get_log_name_at(probe_index, 0, 0, 1));
+    EXPECT_EQ(trigger_item->child(0)->text(), first_log);
+    QTreeView* tree = logs->get_tree();
+    tree->setFocus();
+    tree->selectionModel()->select(trigger_item->child(0)->index(),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    manager()->get_action(110)->trigger();  // Rename
+    QLineEdit* log_editor = tree->findChild<QLineEdit*>();
+    ASSERT_NE(log_editor, nullptr);
+    log_editor->selectAll();
+    QTest::keyClicks(log_editor, QStringLiteral("first_capture"));
+    QTest::keyClick(log_editor, Qt::Key_Return);
+    process();
+    EXPECT_EQ(manager()->get_log_name_at(probe_index, 0, 0, 0), std::string("first_capture"));
+    trigger_item = logs->get_model()->item(0)->child(0)->child(0);
+    ASSERT_NE(trigger_item, nullptr);
+    EXPECT_EQ(trigger_item->child(0)->text(), "first_capture");
+    tree->setFocus();
+    tree->selectionModel()->select(trigger_item->child(1)->index(),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    host_test::push_answers({MSG_BASE::MSG_YES});
+    manager()->get_action(107)->trigger();  // Delete Data Log
+    process();
+    EXPECT_EQ(host_test::pending_answers(), 0);
+    ASSERT_EQ(manager()->get_num_logs(probe_index, 0, 0), captures - 1);
+    for (int l = 0; l < captures - 1; ++l)
+        EXPECT_NE(manager()->get_log_name_at(probe_index, 0, 0, l), second_log.toStdString());
+
+    // --- the hierarchy display filters the node list ----------------------------------------
+    RURU_HIERARCHY_WIDGET* levels = hierarchy_pane(2);
+    ASSERT_NE(levels, nullptr);
+    QStandardItem* top = levels->get_model()->item(0);
+    ASSERT_NE(top, nullptr);
+    QStandardItem* ctrl = nullptr;
+    for (int r = 0; r < top->rowCount(); ++r)
+        if (top->child(r)->text() == "ctrl")
+            ctrl = top->child(r);
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_FALSE(levels->is_hidden(QStringLiteral("ctrl|busy"), nullptr));
+    ctrl->setCheckState(Qt::Unchecked);
+    process();
+    EXPECT_TRUE(levels->is_hidden(QStringLiteral("ctrl|busy"), nullptr));
+    EXPECT_FALSE(levels->is_hidden(QStringLiteral("dp|sum"), nullptr));
+    EXPECT_FALSE(levels->is_hidden(QStringLiteral("count[0]"), nullptr));
+
+    // --- one more edit and its undo keep the captures ---------------------------------------
+    const int kept = manager()->get_num_logs(probe_index, 0, 0);
+    const std::string before_edit = edits();
+    view_edit([&] { ASSERT_TRUE(manager()->set_trigger(row_of("count[0]"), 1, SDR_COND_LOW, -1)); });
+    undo();
+    EXPECT_EQ(manager()->get_num_logs(probe_index, 0, 0), kept);
+    EXPECT_TRUE(edits() == before_edit) << differences(before_edit, edits());
+    redo();
+    undo();
+
+    // --- save, close, reopen: everything is back ---------------------------------------------
+    host_test::push_answers({MSG_BASE::MSG_YES});  // the project uses this setup from now on
+    ASSERT_NE(m_frame->get_named_action(QStringLiteral("AFCQ_SAVE_ACTION")), nullptr);
+    m_frame->get_named_action(QStringLiteral("AFCQ_SAVE_ACTION"))->trigger();
+    process();
+    EXPECT_EQ(host_test::pending_answers(), 0);
+    EXPECT_FALSE(session()->is_modified());
+    const std::string saved = text();  // with the window layout the save adds
+    m_spy.reset();
+    m_frame.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_frame = std::make_unique<RURU_FRAME_WND>(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
+    m_spy = std::make_unique<QSignalSpy>(manager(), &RURU_TX_MANAGER::updated);
+    m_frame->resize(1200, 800);
+    m_frame->show();
+    ASSERT_TRUE(m_frame->open_file(demo));
+    process();
+    const std::string reopened = text();
+    EXPECT_TRUE(reopened == saved) << differences(saved, reopened);
+    ASSERT_EQ(names(), (QStringList{"lumi_0", "lumi_1", "probe"}));
+    EXPECT_EQ(row_index(2, true).data().toString(), "Power-Up Trigger");
+    show_instance(2);
+    EXPECT_EQ(form(2)->get_clock_edit()->text(), "clk_slow");
+    EXPECT_EQ(form(2)->get_sample_depth_combo()->currentText(), "2 K");
+    EXPECT_EQ(form(2)->get_ram_type_combo()->currentText(), "Brook/Creek");
+    EXPECT_TRUE(form(2)->get_segmented_check()->isChecked());
+    EXPECT_EQ(form(2)->get_segment_combo()->currentText(), "8  256 sample segments");
+    EXPECT_EQ(form(2)->get_trigger_position_combo()->currentText(), "Post trigger position");
+    EXPECT_EQ(form(2)->get_trigger_level_combo()->currentText(), "3");
+    EXPECT_TRUE(form(2)->get_trigger_in_group()->isChecked());
+    EXPECT_EQ(form(2)->get_trigger_in_edit()->text(), "ctrl|start");
+    EXPECT_TRUE(form(2)->get_trigger_out_group()->isChecked());
+    EXPECT_EQ(form(2)->get_trigger_out_level_combo()->currentText(), "Active Low");
+    EXPECT_EQ(manager()->get_num_logs(probe_index, 0, 0), kept);
+    EXPECT_EQ(manager()->get_log_name_at(probe_index, 0, 0, 0), std::string("first_capture"));
+    ASSERT_NE(hierarchy_pane(2), nullptr);
+    EXPECT_TRUE(hierarchy_pane(2)->is_hidden(QStringLiteral("ctrl|busy"), nullptr));
+    show_instance(1);
+    EXPECT_EQ(form(1)->get_storage_type_combo()->currentText(), "Transitional");
+}
+
+// A save-as into a folder that cannot be written and an open of a damaged file both fail with
+// a clear message, and the setup in the window stays as it was: its file, its contents, its
+// unsaved changes, and the file the window saves to next.
+TEST_F(JourneyTest, FailedSaveAsAndDamagedFileLeaveTheOpenSetupAsItWas)
+{
+    const QString demo = path("demo.lmx");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_SETUP), demo));
+    QFile(demo).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(m_frame->open_file(demo));
+    process();
+    choose(layout()->get_view()->get_lock_mode_combo(), QStringLiteral("Allow all changes"));
+    show_instance(1);
+    type(form(1)->get_clock_edit(), QStringLiteral("clk_slow"));
+    ASSERT_TRUE(session()->is_modified());
+    const std::string edited = contents();
+    QFile original(demo);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray on_disk = original.readAll();
+    original.close();
+    const QString title = m_frame->windowTitle();
+
+    // A folder the user may not write (root may write anywhere: then a folder of /proc).
+    const QString locked_dir = path("locked");
+    ASSERT_TRUE(QDir().mkpath(locked_dir));
+    QFile::setPermissions(locked_dir, QFile::ReadOwner | QFile::ExeOwner);
+    QString target = QDir(locked_dir).filePath(QStringLiteral("copy.lmx"));
+    {
+        QFile probe(QDir(locked_dir).filePath(QStringLiteral("probe")));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.close();
+            probe.remove();
+            target = QStringLiteral("/proc/journey_copy.lmx");
+        }
+    }
+    host_test::push_file_dialog_result({target.toStdString()});
+    host_test::push_answers({MSG_BASE::MSG_NO});  // not for the project
+    m_frame->get_named_action(QStringLiteral("AFCQ_SAVE_AS_ACTION"))->trigger();
+    process();
+    std::vector<std::string> ids;
+    for (const auto& m : host_test::messages())
+        ids.push_back(m.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE", "ORURU_CANNOT_SAVE"}));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(m_frame->get_file_path(), QDir::cleanPath(demo));
+    EXPECT_EQ(m_frame->windowTitle(), title);
+    EXPECT_TRUE(session()->is_modified());
+    EXPECT_TRUE(contents() == edited) << differences(edited, contents());
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(original.readAll() == on_disk) << "the old file is left as it was";
+    original.close();
+    QFile::setPermissions(locked_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // A damaged file: cut off in the middle of an instance.
+    const QString damaged = path("damaged.lmx");
+    {
+        QFile cut(damaged);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(on_disk.left(on_disk.size() / 2));
+    }
+    host_test::reset();
+    host_test::push_file_dialog_result({damaged.toStdString()});
+    host_test::push_answers({MSG_BASE::MSG_YES, MSG_BASE::MSG_YES});  // save the changes first
+    m_frame->get_named_action(QStringLiteral("AFCQ_OPEN_ACTION"))->trigger();
+    process();
+    std::vector<std::string> shown;
+    for (const auto& m : host_test::messages())
+        shown.push_back(m.id);
+    EXPECT_EQ(shown, (std::vector<std::string>{"QHOST_SAVE_CHANGES", "YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE",
+                                               "EHOST_LMX_OPEN"}));
+    EXPECT_EQ(host_test::pending_answers(), 0);
+    // The window holds the setup it had, as just saved, under its own name.
+    EXPECT_EQ(m_frame->get_file_path(), QDir::cleanPath(demo));
+    EXPECT_EQ(m_frame->windowTitle(), title);
+    ASSERT_FALSE(manager()->is_empty());
+    EXPECT_FALSE(session()->is_modified());
+    EXPECT_TRUE(contents() == edited) << differences(edited, contents());
+    ASSERT_EQ(names(), (QStringList{"lumi_0", "lumi_1"}));
+    ASSERT_EQ(layout()->get_instance_tab_widget()->count(), 2);
+    show_instance(1);
+    ASSERT_NE(form(1), nullptr);
+    EXPECT_EQ(form(1)->get_clock_edit()->text(), "clk_slow");
+
+    // It goes on: an edit saved where it came from, the damaged file untouched.
+    host_test::reset();
+    choose(form(1)->get_trigger_position_combo(), QStringLiteral("Pre trigger position"));
+    host_test::push_answers({MSG_BASE::MSG_NO});
+    m_frame->get_named_action(QStringLiteral("AFCQ_SAVE_ACTION"))->trigger();
+    process();
+    EXPECT_FALSE(session()->is_modified());
+    QFile cut(damaged);
+    ASSERT_TRUE(cut.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(cut.readAll() == on_disk.left(on_disk.size() / 2));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray written = original.readAll();
+    EXPECT_TRUE(written.toStdString() == text()) << differences(text(), written.toStdString());
+    EXPECT_TRUE(written != on_disk);
+}
