@@ -279,6 +279,7 @@ public:
     static RURU_OBJECT_WIDGET* normal_marker() { return reinterpret_cast<RURU_OBJECT_WIDGET*>(quintptr(2)); }
 
 private:
+    static bool type_uses(int type, RURU_INT_PROPERTY id);
     bool uses(RURU_INT_PROPERTY id) const;
     bool parent_is_signed_comparison() const;
     void write_comparison(QString* text, RURU_DISPLAY_TYPE display, SDR_DATA_MNEMONICS* mnemonics,

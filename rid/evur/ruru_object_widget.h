@@ -4,7 +4,6 @@
 // position, selection and zoom level; drawing, wiring and editing of the logic objects grow
 // here.
 
-#include <QByteArray>
 #include <QList>
 #include <QWidget>
 
@@ -49,7 +48,7 @@ protected:
 private:
     RURU_TX_MANAGER* m_tx_manager;
     QList<RURU_OBJECT*>* m_object_array = nullptr;  // the manager's, of the shown condition
-    QList<QByteArray>* m_undo_list = nullptr;       // likewise
+    QList<QList<RURU_OBJECT*>*>* m_undo_list = nullptr;  // likewise
     int m_undo_position = 0;
     int m_zoom_level = DEFAULT_ZOOM_LEVEL;
     QList<RURU_OBJECT*> m_selection;

@@ -11,6 +11,10 @@ RURU_TRIGGER_OBJECT::~RURU_TRIGGER_OBJECT()
 {
     qDeleteAll(m_objects);
     m_objects.clear();
+    for (QList<RURU_OBJECT*>* snapshot : m_undo_list) {
+        qDeleteAll(*snapshot);
+        delete snapshot;
+    }
     m_undo_list.clear();
 }
 

@@ -4,7 +4,6 @@
 
 #include "sdr_session.h"
 
-#include <QByteArray>
 #include <QList>
 
 class RURU_OBJECT;
@@ -34,7 +33,8 @@ public:
 
     // Every logic object of the condition, roots and inputs alike, in creation order; owned.
     QList<RURU_OBJECT*> m_objects;
-    // The canvas's snapshots of the condition, and its position in them.
-    QList<QByteArray> m_undo_list;
+    // The canvas's snapshots of the condition (clones of its objects, owned), and its
+    // position in them.
+    QList<QList<RURU_OBJECT*>*> m_undo_list;
     int m_undo_position = 0;
 };

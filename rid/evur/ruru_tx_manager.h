@@ -123,7 +123,7 @@ public:
     bool is_advanced_nodes_used(int instance);
     void update_advanced_modified_flag(bool modified, bool flag);
     int get_undo_position();
-    QList<QByteArray>* get_undo_list();
+    QList<QList<RURU_OBJECT*>*>* get_undo_list();
     QList<RURU_OBJECT*>* get_object_array();
     bool is_pattern_enabled(int pattern);
     void toggle_pattern(int pattern);

@@ -246,7 +246,7 @@ int RURU_TX_MANAGER::get_undo_position()
     return root != nullptr ? root->m_undo_position : 0;
 }
 
-QList<QByteArray>* RURU_TX_MANAGER::get_undo_list()
+QList<QList<RURU_OBJECT*>*>* RURU_TX_MANAGER::get_undo_list()
 {
     bool advanced = false;
     RURU_TRIGGER_OBJECT* root = get_shown_advanced_root(&advanced);

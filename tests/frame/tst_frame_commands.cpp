@@ -62,7 +62,9 @@ TEST_F(FrameCommandsTest, UndoAndRedoGoToTheCanvasOnlyWhenItHoldsTheFocus)
     open_advanced_setup();
     RURU_TRIGGER_OBJECT* root = advanced_root();
     ASSERT_NE(root, nullptr);
-    root->m_undo_list = {QByteArray("s0"), QByteArray("s1"), QByteArray("s2")};
+    // Three snapshots of one object each; the condition owns them.
+    for (int i = 0; i < 3; ++i)
+        root->m_undo_list.append(new QList<RURU_OBJECT*>{new_object(RURU_OBJECT::RURU_RESULT)});
     root->m_undo_position = 2;
     tabs()->setCurrentIndex(2);
     process();
