@@ -190,4 +190,27 @@ TEST_F(AdvancedPersistenceTest, PowerUpCopiesComeBackIntoThePowerUpView)
     EXPECT_EQ(text, "('det':(mbpm('RX',{'a','b'})))#2");
 }
 
+TEST_F(AdvancedPersistenceTest, CopyingIntoThePowerUpViewIsSaved)
+{
+    ASSERT_TRUE(manager()->open_document(m_file.toUtf8().constData()));
+    EXPECT_TRUE(manager()->duplicate_powerup_trigger(0));
+    const std::string copied = canonical();
+    const QString text = QString::fromStdString(copied);
+    EXPECT_TRUE(text.contains(QStringLiteral("<attr k=\"powerup_pattern\" v=\"RX\"/>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<attr k=\"powerup_shift_distance\" v=\"3\"/>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<attr k=\"powerup_comparison\" v=\"Less Than\"/>")));
+    EXPECT_FALSE(text.contains(QStringLiteral("FX")));
+
+    const QString saved_file = m_dir.filePath(QStringLiteral("copied.lmx"));
+    ASSERT_TRUE(manager()->save_document(saved_file.toUtf8().constData()));
+    const std::string saved = canonical();
+    manager()->close_document();
+    host_test::reset();
+    ASSERT_TRUE(manager()->open_document(saved_file.toUtf8().constData()));
+    EXPECT_EQ(canonical(), saved);
+    std::string equation;
+    EXPECT_TRUE(condition(1)->get_equation(&equation, nullptr, manager()->get_trigger_nodes(0), 2, true));
+    EXPECT_EQ(equation, "('det':(mbpm('RX',{'a','b'})))#2");
+}
+
 }  // namespace
