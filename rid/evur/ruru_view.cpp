@@ -169,6 +169,9 @@ void RURU_VIEW::on_update(QObject*, int hint)
             fill_lock_mode_combo();
             fill_advanced_trigger_combos();
         }
+        // The condition for incrementally routed nodes draws and writes its equation from
+        // texts taken from the node list: keep them in step with every edit.
+        m_tx_manager->update_advanced_trigger_pattern();
         // The sender lays the view out itself.
         if (hint & 0x800000)
             return;

@@ -63,6 +63,23 @@ TEST_F(ManagerAdvancedTest, IncrementalConditionPatternsFromTheNodeList)
     EXPECT_FALSE(manager()->is_advanced_trigger_pattern_enabled(-1, -1));
 }
 
+TEST_F(ManagerAdvancedTest, ViewRefreshAfterAnEditRefreshesTheIncrementalConditionTexts)
+{
+    RURU_OBJECT* condition = wire_incremental_condition();
+    const int a = add_node("a", SDR_TAP_POST_FITTING);
+    process();
+    m_trigger->set_trigger_condition(a, 0, SDR_COND_LOW);
+
+    // Only an edit refresh of the node list reaches the texts.
+    manager()->update_all_views(nullptr, 0x20000000);
+    process();
+    EXPECT_EQ(condition->m_incremental_pattern, QStringLiteral("X"));
+    manager()->update_all_views(nullptr, 0x20000001);
+    process();
+    EXPECT_EQ(condition->m_incremental_pattern, QStringLiteral("0"));
+    EXPECT_EQ(condition->m_incremental_nodes, QStringLiteral("'a'"));
+}
+
 TEST_F(ManagerAdvancedTest, AdvancedNodesUsedByAllocationOrByScan)
 {
     struct Case { int allocated; int post_fitting_nodes; bool expected; };
