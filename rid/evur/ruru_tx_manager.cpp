@@ -189,10 +189,25 @@ void RURU_TX_MANAGER::on_update_mnemonic(bool* flag)
         *flag = true;
 }
 
+namespace {
+
+// Undo (585) and Redo (396) as the current instance allows, so that their shortcuts work
+// before the Edit menu is next opened.
+void enable_undo_redo_actions(RURU_TX_MANAGER* manager)
+{
+    if (manager->is_wizard_mode())
+        return;
+    manager->get_action(585)->setEnabled(manager->on_update_edit_undo());
+    manager->get_action(396)->setEnabled(manager->on_update_edit_redo());
+}
+
+}  // namespace
+
 void RURU_TX_MANAGER::set_instance(int index)
 {
     m_current_instance = index;
     refresh_tx_cache();
+    enable_undo_redo_actions(this);
 }
 
 void RURU_TX_MANAGER::set_instance(const QString& name)
@@ -295,20 +310,6 @@ SDR_TX_INSTANCE* RURU_TX_MANAGER::find_tx_instance(int instance) const
     return m_tx_session != nullptr ? m_tx_session->get_instance_at(instance, false) : nullptr;
 }
 
-namespace {
-
-// Undo (585) and Redo (396) as the current instance allows, so that their shortcuts work
-// before the Edit menu is next opened.
-void enable_undo_redo_actions(RURU_TX_MANAGER* manager)
-{
-    if (manager->is_wizard_mode())
-        return;
-    manager->get_action(585)->setEnabled(manager->on_update_edit_undo());
-    manager->get_action(396)->setEnabled(manager->on_update_edit_redo());
-}
-
-}  // namespace
-
 void RURU_TX_MANAGER::begin_action(int instance)
 {
     if (SDR_TX_INSTANCE* tx = find_tx_instance(instance))
@@ -329,6 +330,7 @@ void RURU_TX_MANAGER::undo_redo(bool undo)
 {
     if (m_tx_instance == nullptr)
         return;
+    SDR_TX_INSTANCE* stepped = m_tx_instance;
     if (undo)
         m_tx_instance->undo();
     else
@@ -336,6 +338,16 @@ void RURU_TX_MANAGER::undo_redo(bool undo)
     const int count = m_tx_session->get_num_instances();
     if (m_current_instance >= count)
         m_current_instance = count - 1;
+    // A step that adds or removes a power-up view moves the entries behind it: the current
+    // entry stays with the instance stepped, so that the next Undo or Redo acts on it again.
+    if (m_current_instance >= 0 && m_tx_session->get_instance_at(m_current_instance, false) != stepped) {
+        for (int i = 0; i < count; ++i) {
+            if (m_tx_session->get_instance_at(i, false) == stepped) {
+                m_current_instance = i;
+                break;
+            }
+        }
+    }
     // The step may have removed or replaced the cached objects: nothing may read the old
     // pointers, so the cache follows the session before anyone is told.
     refresh_tx_cache();

@@ -13,6 +13,7 @@
 #include "msg_base.h"
 #include "ruru_config_widget.h"
 #include "ruru_hierarchy_widget.h"
+#include "ruru_jtag_widget.h"
 #include "ruru_log_widget.h"
 #include "ruru_view.h"
 
@@ -21,6 +22,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QPushButton>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
@@ -312,7 +315,26 @@ TEST_F(JourneyTest, AWholeSessionOnTheExampleComesBackAfterSaveAndReopen)
     ASSERT_EQ(row_index(2, true).data().toString(), "Power-Up Trigger");
 
     // --- acquisitions: run, run repeatedly, stop, read --------------------------------------
-    make_ready();
+    // The chain scanned and the device picked in the JTAG pane; the design compiled and the
+    // device programmed.
+    RURU_JTAG_WIDGET* jtag = layout()->get_jtag_widget();
+    ASSERT_NE(jtag, nullptr);
+    click(jtag->get_scan_button());
+    QComboBox* devices = jtag->get_device_combo();
+    ASSERT_GE(devices->findText(QString::fromLatin1(DEVICE)), 0);
+    devices->setFocus();
+    while (devices->currentText() != QString::fromLatin1(DEVICE) && devices->currentIndex() + 1 < devices->count())
+        QTest::keyClick(devices, Qt::Key_Down);
+    process();
+    QString chosen;
+    EXPECT_TRUE(manager()->get_jtag_hardware(&chosen));
+    EXPECT_EQ(chosen, HARDWARE);
+    EXPECT_TRUE(manager()->get_jtag_device(&chosen));
+    EXPECT_EQ(chosen, DEVICE);
+    compile();
+    program();
+    refresh();  // as the JTAG pane reports the programming
+    EXPECT_EQ(jtag->get_status_label()->text(), "JTAG ready");
     EXPECT_EQ(status_line(), "Ready to acquire");
     select({{2, false}});
     QTest::mouseClick(button(22), Qt::LeftButton);
@@ -543,4 +565,55 @@ TEST_F(JourneyTest, FailedSaveAsAndDamagedFileLeaveTheOpenSetupAsItWas)
     const QByteArray written = original.readAll();
     EXPECT_TRUE(written.toStdString() == text()) << differences(text(), written.toStdString());
     EXPECT_TRUE(written != on_disk);
+}
+
+// Ctrl+Z and Ctrl+Y act on the instance the user is on, across switches between instance tabs
+// and across the undo of a power-up trigger, which removes an entry in front of others.
+TEST_F(JourneyTest, UndoAndRedoFollowTheInstanceTheUserIsOn)
+{
+    const QString demo = path("demo.lmx");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_SETUP), demo));
+    QFile(demo).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(m_frame->open_file(demo));
+    process();
+    choose(layout()->get_view()->get_lock_mode_combo(), QStringLiteral("Allow all changes"));
+    QString clock;
+
+    // An edit on lumi_0; on lumi_1 an edit undone. Back on lumi_0, Ctrl+Z undoes its edit.
+    show_instance(0);
+    type(form(0)->get_clock_edit(), QStringLiteral("clk_slow"));
+    show_instance(1);
+    EXPECT_FALSE(manager()->get_action(585)->isEnabled()) << "lumi_1 has nothing to undo";
+    type(form(1)->get_clock_edit(), QStringLiteral("clk_slow"));
+    undo();
+    ASSERT_TRUE(manager()->get_clock(&clock, 1));
+    EXPECT_EQ(clock, "clk");
+    show_instance(0);
+    EXPECT_TRUE(manager()->get_action(585)->isEnabled());
+    EXPECT_FALSE(manager()->get_action(396)->isEnabled());
+    undo();
+    ASSERT_TRUE(manager()->get_clock(&clock, 0));
+    EXPECT_EQ(clock, "clk");
+    const std::string start = text();
+
+    // lumi_0 gains a power-up trigger, which becomes the current entry; Ctrl+Z takes it away
+    // and leaves the user on lumi_0; Ctrl+Y brings it back, and lumi_1 is never touched.
+    select({{0, false}});
+    trigger(236);
+    process();
+    ASSERT_TRUE(manager()->is_powerup_trigger_enabled(0));
+    ASSERT_EQ(manager()->get_current_instance(), 1);
+    const std::string with_powerup = contents();
+    undo();
+    EXPECT_FALSE(manager()->is_powerup_trigger_enabled(0));
+    EXPECT_EQ(manager()->get_current_instance(), 0);
+    EXPECT_STREQ(manager()->get_instance(), "lumi_0");
+    EXPECT_EQ(layout()->get_instance_tab_widget()->currentIndex(), 0);
+    redo();
+    EXPECT_TRUE(manager()->is_powerup_trigger_enabled(0));
+    ASSERT_TRUE(manager()->get_clock(&clock, 2));
+    EXPECT_EQ(clock, "clk") << "the redo went to lumi_1";
+    EXPECT_TRUE(contents() == with_powerup) << differences(with_powerup, contents());
+    undo();
+    EXPECT_TRUE(text() == start) << differences(start, text());
 }
