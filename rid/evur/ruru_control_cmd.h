@@ -29,6 +29,8 @@ public:
     SDR_DATA_LOG* get_data_log() const { return m_data_log; }
     int get_code() const { return m_code; }
     int get_instance() const { return m_instance; }
+    // The entry index follows the instance when an edit moves it (-1: the instance is gone).
+    void set_instance(int instance) { m_instance = instance; }
     // The pane that made it is gone while the host still holds it: it sends nothing more and
     // deletes itself at its final status.
     void orphan() { m_orphaned = true; }

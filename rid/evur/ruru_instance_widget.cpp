@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,7 +225,9 @@ void RURU_INSTANCE_WIDGET::update_instance_list()
     int i = 0;
     for (; i < count && up_to_date; ++i, ++row) {
         QStandardItem* item = m_model->item(row, 0);
-        if (item == nullptr || item->text() != QString::fromUtf8(m_tx_manager->get_instance_name_at(i, nullptr))) {
+        // A row whose entry went (index -1) is stale even when a new instance took its name.
+        if (item == nullptr || item->text() != QString::fromUtf8(m_tx_manager->get_instance_name_at(i, nullptr))
+            || item->data(INSTANCE_INDEX_ROLE).toInt() != i) {
             up_to_date = false;
             break;
         }
@@ -237,6 +240,13 @@ void RURU_INSTANCE_WIDGET::update_instance_list()
     if (up_to_date && i >= count && row == m_model->rowCount())
         return;
 
+    // An instance that acquires keeps its status text: the next report may be far off.
+    QHash<int, QString> acquiring_texts;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const int entry = get_row_instance(r);
+        if (entry >= 0 && m_tx_manager->is_instance_acquiring(entry))
+            acquiring_texts.insert(entry, m_model->item(r, STATUS_COLUMN)->text());
+    }
     m_model->setRowCount(0);
     connect_item_changed(false);
     const int current = m_tx_manager->get_current_instance();
@@ -247,7 +257,7 @@ void RURU_INSTANCE_WIDGET::update_instance_list()
                                         QString::fromUtf8(m_tx_manager->get_instance_name_at(i, nullptr)));
         owner->setData(i, INSTANCE_INDEX_ROLE);
         owner->setData(false, POWERUP_ROLE);
-        QList<QStandardItem*> items{owner, new QStandardItem(RURU_NOT_RUNNING_STR)};
+        QList<QStandardItem*> items{owner, new QStandardItem(acquiring_texts.value(i, RURU_NOT_RUNNING_STR))};
         for (int c = FIRST_USAGE_COLUMN; c < m_model->columnCount(); ++c)
             items << new QStandardItem;
         for (int c = 1; c < items.size(); ++c)
@@ -267,6 +277,21 @@ void RURU_INSTANCE_WIDGET::update_instance_list()
         } else if (i == current) {
             selection->select(items[STATUS_COLUMN]->index(), flags);
         }
+    }
+    connect_item_changed(true);
+}
+
+void RURU_INSTANCE_WIDGET::follow_entries(const QVector<int>& moved)
+{
+    auto follow = [&moved](int entry) { return entry >= 0 && entry < moved.size() ? moved[entry] : entry; };
+    for (RURU_CONTROL_CMD_ELA_INT* receiver : m_receivers)
+        receiver->set_instance(follow(receiver->get_instance()));
+    connect_item_changed(false);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        QStandardItem* owner = m_model->item(row, 0);
+        owner->setData(follow(owner->data(INSTANCE_INDEX_ROLE).toInt()), INSTANCE_INDEX_ROLE);
+        if (QStandardItem* powerup = owner->child(0))
+            powerup->setData(follow(powerup->data(INSTANCE_INDEX_ROLE).toInt()), INSTANCE_INDEX_ROLE);
     }
     connect_item_changed(true);
 }
@@ -697,6 +722,15 @@ bool RURU_INSTANCE_WIDGET::event(QEvent* e)
     const int instance = receiver->get_instance();
     const int code = receiver->get_code();
     SDR_DATA_LOG* log = receiver->get_data_log();
+    if (instance < 0) {
+        // Its instance was removed while it acquired: nothing shows it any more.
+        const int word = state & 0x1FFE000;
+        if (word == 0x40000 || word == 0x80000) {
+            m_receivers.erase(receiver);
+            delete receiver;
+        }
+        return true;
+    }
 
     QStandardItem* instance_item = find_status_item(instance);
     if (instance_item == NULL)

@@ -35,6 +35,9 @@ public:
     void update_instance_list();
     // Columns 2 to 6 and the header labels (see ruru_resource_estimate.h).
     void update_resource_usage();
+    // An edit moved the setup's entries (moved[i]: the new index of the entry that was at i,
+    // -1 when it is gone): the status receivers and the rows take the new indexes.
+    void follow_entries(const QVector<int>& moved);
 
     bool event(QEvent* event) override;
 

@@ -331,10 +331,13 @@ void RURU_TX_MANAGER::undo_redo(bool undo)
     if (m_tx_instance == nullptr)
         return;
     SDR_TX_INSTANCE* stepped = m_tx_instance;
+    // The step may switch the instance's power-up trigger, which moves the entries behind it.
+    const std::vector<ENTRY_KEY> before = get_entry_keys();
     if (undo)
         m_tx_instance->undo();
     else
         m_tx_instance->redo();
+    follow_entries(before);
     const int count = m_tx_session->get_num_instances();
     if (m_current_instance >= count)
         m_current_instance = count - 1;

@@ -20,6 +20,8 @@
 #include <QVector>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 class AFCQ_INSTANCE_NAME;
 class HDB_ACTION_PT_INSTANCE;
@@ -494,6 +496,15 @@ private:
     // showed before; the current instance's cache follows.
     void discard_run_logs(const std::vector<std::pair<int, SDR_DATA_LOG*>>& made,
                           const std::vector<SDR_DATA_LOG*>& previous);
+    // The session's entries by what they show: the instance, and whether it is its power-up
+    // view. Kept before an edit that may add, remove or move entries and handed to
+    // follow_entries after it.
+    using ENTRY_KEY = std::pair<const void*, bool>;
+    std::vector<ENTRY_KEY> get_entry_keys() const;
+    // The one place where entries that moved take their acquisition status words with them
+    // (a new entry starts idle, a gone one drops its word); the instance manager pane then
+    // moves its status receivers and rows along.
+    void follow_entries(const std::vector<ENTRY_KEY>& before);
 
 public:
     // --- frame window ---

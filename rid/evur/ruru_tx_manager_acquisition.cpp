@@ -11,6 +11,8 @@
 #include "ruru_bus.h"
 #include "ruru_control_cmd.h"
 #include "ruru_frame_wnd.h"
+#include "ruru_instance_widget.h"
+#include "ruru_layout_widget.h"
 #include "ruru_number.h"
 
 #include <QMessageBox>
@@ -116,6 +118,44 @@ bool RURU_TX_MANAGER::is_any_instance_acquiring()
             return true;
     }
     return false;
+}
+
+std::vector<RURU_TX_MANAGER::ENTRY_KEY> RURU_TX_MANAGER::get_entry_keys() const
+{
+    std::vector<ENTRY_KEY> keys;
+    if (m_tx_session == nullptr)
+        return keys;
+    const int count = m_tx_session->get_num_instances();
+    keys.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        keys.emplace_back(m_tx_session->get_instance_at(i, false), m_tx_session->is_power_up_view(i));
+    return keys;
+}
+
+void RURU_TX_MANAGER::follow_entries(const std::vector<ENTRY_KEY>& before)
+{
+    const std::vector<ENTRY_KEY> after = get_entry_keys();
+    if (after == before)
+        return;
+    QVector<int> moved(int(before.size()), -1);
+    bool shifted = false;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const auto found = std::find(after.begin(), after.end(), before[i]);
+        if (found != after.end())
+            moved[int(i)] = int(found - after.begin());
+        shifted = shifted || moved[int(i)] != int(i);
+    }
+    // A status word belongs to what its entry shows, not to the position.
+    const std::vector<int> words(m_acquisition_status, m_acquisition_status + MAX_INSTANCES);
+    const int span = std::min(int(std::max(before.size(), after.size())), int(MAX_INSTANCES));
+    std::fill(m_acquisition_status, m_acquisition_status + span, IDLE_STATUS);
+    for (int i = 0; i < moved.size() && i < MAX_INSTANCES; ++i)
+        if (moved[i] >= 0 && moved[i] < MAX_INSTANCES)
+            m_acquisition_status[moved[i]] = words[std::size_t(i)];
+    // At once: a status may arrive before the edit's hints reach the pane.
+    if (shifted && m_layout_widget != nullptr)
+        if (RURU_INSTANCE_WIDGET* pane = m_layout_widget->get_instance_widget())
+            pane->follow_entries(moved);
 }
 
 bool RURU_TX_MANAGER::is_acquiring_data()

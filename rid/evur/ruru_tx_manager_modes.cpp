@@ -290,7 +290,9 @@ bool RURU_TX_MANAGER::add_instance()
 {
     if (m_tx_session == nullptr)
         return false;
+    const std::vector<ENTRY_KEY> before = get_entry_keys();
     const int index = m_tx_session->create_lumiscope_instance(nullptr);
+    follow_entries(before);
     if (index >= 0)
         set_instance(m_tx_session->get_num_instances() - 1);
     update_modified_flag();
@@ -330,9 +332,11 @@ bool RURU_TX_MANAGER::enable_powerup_trigger(int index, bool enable)
     }
     if (is_powerup_trigger_enabled(index) == enable)
         return index >= 0;
+    const std::vector<ENTRY_KEY> before = get_entry_keys();
     begin_action(index);
     m_tx_session->set_power_up_trigger_mode(index, enable);
     end_action(RURU_NO_CHECK, index);
+    follow_entries(before);
     update_modified_flag();
     set_instance(enable ? index + 1 : index);
     return index >= 0;
@@ -375,7 +379,9 @@ bool RURU_TX_MANAGER::remove_instance(int index)
         else
             set_instance(m_current_instance + 1);
     }
+    const std::vector<ENTRY_KEY> before = get_entry_keys();
     const bool removed = m_tx_session->remove_lumiscope_instance(index);
+    follow_entries(before);
     if (index < m_current_instance) {
         --m_current_instance;
         refresh_tx_cache();
