@@ -149,7 +149,13 @@ void QUI_FRAME_WND::build_menus()
     open_action->setShortcut(QKeySequence::Open);
     save_action->setShortcut(QKeySequence::Save);
     print_action->setShortcut(QKeySequence::Print);
-    connect(new_action, &QAction::triggered, this, [this] { get_command_frame()->new_file(); });
+    // The new setup takes this window's place: its unsaved changes are answered for first,
+    // as File > Open does.
+    connect(new_action, &QAction::triggered, this, [this] {
+        QUI_FRAME_WND* frame = get_command_frame();
+        if (frame->save_modified(true))
+            frame->new_file();
+    });
     connect(open_action, &QAction::triggered, this,
             [this] { get_command_frame()->on_open_action(); });
     connect(close_action, &QAction::triggered, this, &QWidget::close);

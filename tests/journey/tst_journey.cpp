@@ -617,3 +617,60 @@ TEST_F(JourneyTest, UndoAndRedoFollowTheInstanceTheUserIsOn)
     undo();
     EXPECT_TRUE(text() == start) << differences(start, text());
 }
+
+// File > New replaces the setup in this window: unsaved changes are answered for first, and a
+// running acquisition keeps its setup.
+TEST_F(JourneyTest, NewSetupAsksForUnsavedChangesAndWaitsForTheAcquisition)
+{
+    open_demo();
+    make_ready();
+    QAction* new_action = m_frame->get_named_action(QStringLiteral("AFCQ_NEW_ACTION"));
+    ASSERT_NE(new_action, nullptr);
+
+    // An acquisition runs on lumi_0 while lumi_1 is edited: the setup stays.
+    select({{0, false}});
+    QTest::mouseClick(button(19), Qt::LeftButton);
+    host_test::acq().step(3);
+    ASSERT_TRUE(manager()->is_any_instance_acquiring());
+    show_instance(1);
+    type(form(1)->get_clock_edit(), QStringLiteral("clk_slow"));
+    ASSERT_TRUE(session()->is_modified());
+    QString clock;
+    host_test::push_answers({MSG_BASE::MSG_NO});
+    new_action->trigger();
+    process();
+    std::vector<std::string> ids;
+    for (const auto& m : host_test::messages())
+        ids.push_back(m.id);
+    EXPECT_EQ(ids, std::vector<std::string>{"ORURU_CANT_CLOSE_LMX_FILE"});
+    EXPECT_EQ(host_test::pending_answers(), 1);
+    EXPECT_EQ(manager()->get_num_instances(), 2);
+    EXPECT_TRUE(manager()->is_any_instance_acquiring());
+    QTest::mouseClick(button(23), Qt::LeftButton);
+    host_test::acq().run_until_idle();
+    process();
+    ASSERT_FALSE(manager()->is_any_instance_acquiring());
+
+    // Cancel keeps the setup and its changes.
+    host_test::reset();
+    host_test::acq().set_manual(true);
+    host_test::push_answers({MSG_BASE::MSG_CANCEL});
+    new_action->trigger();
+    process();
+    ids.clear();
+    for (const auto& m : host_test::messages())
+        ids.push_back(m.id);
+    EXPECT_EQ(ids, std::vector<std::string>{"QHOST_SAVE_CHANGES"});
+    ASSERT_TRUE(manager()->get_clock(&clock, 1));
+    EXPECT_EQ(clock, "clk_slow");
+    EXPECT_TRUE(session()->is_modified());
+
+    // No drops the changes for a new setup.
+    host_test::push_answers({MSG_BASE::MSG_NO});
+    new_action->trigger();
+    process();
+    EXPECT_EQ(host_test::pending_answers(), 0);
+    EXPECT_TRUE(m_frame->windowTitle().startsWith("New Lumiscope File "));
+    EXPECT_EQ(manager()->get_num_instances(), 1);
+    EXPECT_FALSE(session()->is_modified());
+}
