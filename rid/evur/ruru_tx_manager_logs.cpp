@@ -196,6 +196,12 @@ void RURU_TX_MANAGER::remove_log_tree_item(const char* signal_set, const char* t
         log = nullptr;
     if (trigger == nullptr && log != nullptr)
         RURU_REPORT("log_name == NULL", SOURCE);
+    // The entry removed may be the cached trigger or signal set: the trigger hands over its
+    // capture changes while it still exists, and the cache lets go of both before the removal.
+    sync_upon_capture_type_change();
+    m_tx_signals = nullptr;
+    m_tx_trigger = nullptr;
+    m_tx_log = nullptr;
     if (!m_tx_session->remove(m_current_instance, signal_set, trigger, log))
         RURU_REPORT("rc", SOURCE);
     refresh_tx_cache();

@@ -674,3 +674,76 @@ TEST_F(JourneyTest, NewSetupAsksForUnsavedChangesAndWaitsForTheAcquisition)
     EXPECT_EQ(manager()->get_num_instances(), 1);
     EXPECT_FALSE(session()->is_modified());
 }
+
+// The data log pane deletes the trigger or the signal set the instance works with: the instance
+// goes on with the next one left, and nothing reads the entry that went.
+TEST_F(JourneyTest, DeletingTheTriggerOrSignalSetInUseGoesOnWithTheNextOne)
+{
+    // lumi_1 of the example with a second trigger in its signal set and a second signal set.
+    QFile example(QStringLiteral(RURU_DEMO_SETUP));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    std::string setup = example.readAll().toStdString();
+    const std::string trig_1 = "<trigger name=\"trig_1\" levels=\"1\" position=\"1\" sq=\"0\" flow=\"0\">\n"
+                               "     <row name=\"dp|sum\" kind=\"1\" gtype=\"5\"/>";
+    const std::size_t at = setup.find(trig_1);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t set_end = setup.find("</signal_set>", at);
+    const std::string trigger_text = setup.substr(at, setup.find("</trigger>", at) + 10 - at);
+    std::string trig_2 = trigger_text;
+    trig_2.replace(trig_2.find("trig_1"), 6, "trig_2");
+    trig_2.replace(trig_2.find("cond=\"1\""), 8, "cond=\"F\"");
+    const std::string set_2 = "<signal_set name=\"set_2\" clock=\"clk\" depth=\"512\" ram=\"0\" top=\"top\">"
+                              "<row name=\"dp|valid\" type=\"16\"/>"
+                              "<trigger name=\"trig_1\" levels=\"1\" position=\"0\" sq=\"0\" flow=\"0\">"
+                              "<row name=\"dp|valid\" type=\"16\" cond=\"R\"/></trigger></signal_set>";
+    setup.insert(set_end + 13, set_2);
+    setup.insert(set_end, trig_2);
+    const QString file = path("two.lmx");
+    ASSERT_TRUE(host_test::write_lmx(file.toStdString(), setup));
+
+    struct Case {
+        const char* name;
+        QStringList entry;  // below the instance
+        const char* signal_set;
+        const char* trigger;
+        SDR_DATA_TRIGGER_CONDITION condition;  // of dp|valid, as the instance now has it
+    };
+    const Case cases[] = {
+        {"the trigger", {"set_1", "trig_1"}, "set_1", "trig_2", SDR_COND_FALLING_EDGE},
+        {"the signal set", {"set_1"}, "set_2", "trig_1", SDR_COND_RISING_EDGE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_frame->open_file(file));
+        process();
+        manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+        show_instance(1);
+        ASSERT_STREQ(manager()->get_trigger(), "trig_1");
+        RURU_LOG_WIDGET* logs = log_pane(1);
+        ASSERT_NE(logs, nullptr);
+        QStandardItem* item = logs->get_model()->item(0);
+        for (const QString& name : c.entry) {
+            QStandardItem* next = nullptr;
+            for (int r = 0; item != nullptr && r < item->rowCount(); ++r)
+                if (item->child(r)->text() == name)
+                    next = item->child(r);
+            item = next;
+        }
+        ASSERT_NE(item, nullptr);
+        logs->get_tree()->setFocus();
+        logs->get_tree()->selectionModel()->select(item->index(),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        host_test::push_answers({MSG_BASE::MSG_YES});
+        manager()->get_action(107)->trigger();
+        process();
+        EXPECT_EQ(host_test::pending_answers(), 0);
+        EXPECT_STREQ(manager()->get_signal_set(), c.signal_set);
+        EXPECT_STREQ(manager()->get_trigger(), c.trigger);
+        const int row = row_of("dp|valid");
+        ASSERT_GE(row, 0);
+        SDR_DATA_TRIGGER_CONDITION condition = SDR_COND_DISABLED;
+        ASSERT_TRUE(manager()->get_node(row, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                                        &condition));
+        EXPECT_EQ(condition, c.condition);
+    }
+}
