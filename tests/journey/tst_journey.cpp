@@ -87,20 +87,38 @@ protected:
     RURU_HIERARCHY_WIDGET* hierarchy_pane(int instance) const { return pane_of<RURU_HIERARCHY_WIDGET>(instance); }
 
     std::string text() const { return host_test::canonical_text(session()); }
-    // The setup text without the window state values (layout, tabs, current instance).
-    std::string contents() const
+    // The setup text without the lines that hold a mark.
+    std::string text_without(const char* mark) const
     {
         QStringList lines = QString::fromStdString(text()).split(QLatin1Char('\n'));
-        lines.removeIf([](const QString& line) { return line.trimmed().startsWith(QLatin1String("<value name=")); });
+        lines.removeIf([mark](const QString& line) { return line.contains(QLatin1String(mark)); });
         return lines.join(QLatin1Char('\n')).toStdString();
     }
-    // The setup text without the tabs last shown, which are window state outside the undo
-    // steps (the Insert command shows the Setup tab before its step).
-    std::string edits() const
+    // Without the window state values (layout, tabs, current instance).
+    std::string contents() const { return text_without("<value name="); }
+    // Without the tabs last shown, which are window state outside the undo steps (the Insert
+    // command shows the Setup tab before its step).
+    std::string edits() const { return text_without("<value name=\"active tab\">"); }
+    // Ids of the messages shown since the last reset.
+    static std::vector<std::string> shown_ids()
     {
-        QStringList lines = QString::fromStdString(text()).split(QLatin1Char('\n'));
-        lines.removeIf([](const QString& line) { return line.contains(QLatin1String("<value name=\"active tab\">")); });
-        return lines.join(QLatin1Char('\n')).toStdString();
+        std::vector<std::string> ids;
+        for (const auto& m : host_test::messages())
+            ids.push_back(m.id);
+        return ids;
+    }
+    // A copy of the example opened in the window, with full editing chosen in the lock-mode box.
+    QString open_example()
+    {
+        const QString file = path("demo.lmx");
+        QFile::remove(file);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_SETUP), file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_TRUE(m_frame->open_file(file));
+        process();
+        choose(layout()->get_view()->get_lock_mode_combo(), QStringLiteral("Allow all changes"));
+        EXPECT_EQ(manager()->get_lock_mode(false), RURU_LOCK_MODE_ALLOW_ALL);
+        return file;
     }
 
     // The user picks an entry of a combo box by its text.
@@ -186,13 +204,7 @@ protected:
 TEST_F(JourneyTest, AWholeSessionOnTheExampleComesBackAfterSaveAndReopen)
 {
     // --- the example opened; full editing chosen in the lock-mode box ----------------------
-    const QString demo = path("demo.lmx");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_SETUP), demo));
-    QFile(demo).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(m_frame->open_file(demo));
-    process();
-    choose(layout()->get_view()->get_lock_mode_combo(), QStringLiteral("Allow all changes"));
-    ASSERT_EQ(manager()->get_lock_mode(false), RURU_LOCK_MODE_ALLOW_ALL);
+    const QString demo = open_example();
     ASSERT_EQ(names(), (QStringList{"lumi_0", "lumi_1"}));
 
     // --- a new instance, renamed in place --------------------------------------------------
@@ -474,12 +486,7 @@ TEST_F(JourneyTest, AWholeSessionOnTheExampleComesBackAfterSaveAndReopen)
 // unsaved changes, and the file the window saves to next.
 TEST_F(JourneyTest, FailedSaveAsAndDamagedFileLeaveTheOpenSetupAsItWas)
 {
-    const QString demo = path("demo.lmx");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_SETUP), demo));
-    QFile(demo).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(m_frame->open_file(demo));
-    process();
-    choose(layout()->get_view()->get_lock_mode_combo(), QStringLiteral("Allow all changes"));
+    const QString demo = open_example();
     show_instance(1);
     type(form(1)->get_clock_edit(), QStringLiteral("clk_slow"));
     ASSERT_TRUE(session()->is_modified());
@@ -507,10 +514,7 @@ TEST_F(JourneyTest, FailedSaveAsAndDamagedFileLeaveTheOpenSetupAsItWas)
     host_test::push_answers({MSG_BASE::MSG_NO});  // not for the project
     m_frame->get_named_action(QStringLiteral("AFCQ_SAVE_AS_ACTION"))->trigger();
     process();
-    std::vector<std::string> ids;
-    for (const auto& m : host_test::messages())
-        ids.push_back(m.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE", "ORURU_CANNOT_SAVE"}));
+    EXPECT_EQ(shown_ids(), (std::vector<std::string>{"YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE", "ORURU_CANNOT_SAVE"}));
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(m_frame->get_file_path(), QDir::cleanPath(demo));
     EXPECT_EQ(m_frame->windowTitle(), title);
@@ -533,10 +537,7 @@ TEST_F(JourneyTest, FailedSaveAsAndDamagedFileLeaveTheOpenSetupAsItWas)
     host_test::push_answers({MSG_BASE::MSG_YES, MSG_BASE::MSG_YES});  // save the changes first
     m_frame->get_named_action(QStringLiteral("AFCQ_OPEN_ACTION"))->trigger();
     process();
-    std::vector<std::string> shown;
-    for (const auto& m : host_test::messages())
-        shown.push_back(m.id);
-    EXPECT_EQ(shown, (std::vector<std::string>{"QHOST_SAVE_CHANGES", "YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE",
+    EXPECT_EQ(shown_ids(), (std::vector<std::string>{"QHOST_SAVE_CHANGES", "YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE",
                                                "EHOST_LMX_OPEN"}));
     EXPECT_EQ(host_test::pending_answers(), 0);
     // The window holds the setup it had, as just saved, under its own name.
@@ -571,12 +572,7 @@ TEST_F(JourneyTest, FailedSaveAsAndDamagedFileLeaveTheOpenSetupAsItWas)
 // and across the undo of a power-up trigger, which removes an entry in front of others.
 TEST_F(JourneyTest, UndoAndRedoFollowTheInstanceTheUserIsOn)
 {
-    const QString demo = path("demo.lmx");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_SETUP), demo));
-    QFile(demo).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(m_frame->open_file(demo));
-    process();
-    choose(layout()->get_view()->get_lock_mode_combo(), QStringLiteral("Allow all changes"));
+    open_example();
     QString clock;
 
     // An edit on lumi_0; on lumi_1 an edit undone. Back on lumi_0, Ctrl+Z undoes its edit.
@@ -639,10 +635,7 @@ TEST_F(JourneyTest, NewSetupAsksForUnsavedChangesAndWaitsForTheAcquisition)
     host_test::push_answers({MSG_BASE::MSG_NO});
     new_action->trigger();
     process();
-    std::vector<std::string> ids;
-    for (const auto& m : host_test::messages())
-        ids.push_back(m.id);
-    EXPECT_EQ(ids, std::vector<std::string>{"ORURU_CANT_CLOSE_LMX_FILE"});
+    EXPECT_EQ(shown_ids(), std::vector<std::string>{"ORURU_CANT_CLOSE_LMX_FILE"});
     EXPECT_EQ(host_test::pending_answers(), 1);
     EXPECT_EQ(manager()->get_num_instances(), 2);
     EXPECT_TRUE(manager()->is_any_instance_acquiring());
@@ -657,10 +650,7 @@ TEST_F(JourneyTest, NewSetupAsksForUnsavedChangesAndWaitsForTheAcquisition)
     host_test::push_answers({MSG_BASE::MSG_CANCEL});
     new_action->trigger();
     process();
-    ids.clear();
-    for (const auto& m : host_test::messages())
-        ids.push_back(m.id);
-    EXPECT_EQ(ids, std::vector<std::string>{"QHOST_SAVE_CHANGES"});
+    EXPECT_EQ(shown_ids(), std::vector<std::string>{"QHOST_SAVE_CHANGES"});
     ASSERT_TRUE(manager()->get_clock(&clock, 1));
     EXPECT_EQ(clock, "clk_slow");
     EXPECT_TRUE(session()->is_modified());
