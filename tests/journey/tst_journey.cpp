@@ -3,8 +3,8 @@
 // node finder, a bus grouped, the signal configuration set in its form, basic conditions, a
 // power-up trigger, acquisitions run, repeated, stopped and read, the data log browsed,
 // renamed and pruned, the hierarchy filter, long undo and redo, save, reopen, a refused
-// save-as and a damaged file. Any internal error, unanswered question or sanitizer report
-// fails the journey.
+// save-as, a damaged file, File > New and a close whose save fails. Any internal error,
+// unanswered question or sanitizer report fails the journey.
 
 #include "../instance/instance_fixture.h"
 
@@ -735,5 +735,34 @@ TEST_F(JourneyTest, DeletingTheTriggerOrSignalSetInUseGoesOnWithTheNextOne)
         ASSERT_TRUE(manager()->get_node(row, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
                                         &condition));
         EXPECT_EQ(condition, c.condition);
+    }
+}
+
+// Closing the window or leaving the application with unsaved changes, answering Yes to save
+// them, when the save fails: the window stays with its changes.
+TEST_F(JourneyTest, ClosingWithAFailingSaveKeepsTheWindowAndItsChanges)
+{
+    const QString demo = open_example();
+    show_instance(1);
+    type(form(1)->get_clock_edit(), QStringLiteral("clk_slow"));
+    const std::string edited = contents();
+    for (const char* how : {"close", "exit"}) {
+        SCOPED_TRACE(how);
+        host_test::reset();
+        host_test::fail_next_save_commit();
+        host_test::push_answers({MSG_BASE::MSG_YES, MSG_BASE::MSG_NO});  // save first; not for the project
+        if (std::string(how) == "close")
+            m_frame->close();
+        else
+            m_frame->get_named_action(QStringLiteral("AFCQ_EXIT_ACTION"))->trigger();
+        process();
+        EXPECT_EQ(shown_ids(), (std::vector<std::string>{"QHOST_SAVE_CHANGES",
+                                                         "YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE",
+                                                         "ORURU_CANNOT_SAVE"}));
+        EXPECT_TRUE(m_frame->isVisible());
+        EXPECT_EQ(m_frame->get_file_path(), QDir::cleanPath(demo));
+        ASSERT_FALSE(manager()->is_empty());
+        EXPECT_TRUE(session()->is_modified());
+        EXPECT_TRUE(contents() == edited) << differences(edited, contents());
     }
 }
