@@ -6,6 +6,7 @@
 #include "acf_assignment.h"
 #include "afcq_data_transfer.h"
 #include "hdb_design.h"
+#include "ruru_action_point.h"
 #include "ruru_assert.h"
 #include "ruru_frame_wnd.h"
 #include "ruru_layout_widget.h"
@@ -16,43 +17,10 @@
 
 namespace {
 const char* const SOURCE = "rid/evur/ruru_tx_manager";
-const char* const CLIENT = "ruru_tx_manager";
 
 // Flags of a node-finder result and of design entries.
 constexpr unsigned POST_FITTING_FLAG = 0x2000;
 constexpr unsigned TRIGGER_OUT_FLAG = 0x8;
-
-// Borrows a database's action point for one operation and gives it back.
-class ACTION_POINT {
-public:
-    ACTION_POINT(DBMUI_MANAGER* manager, int file_type)
-        : m_manager(manager),
-          m_action_point(manager != nullptr ? manager->get_hdb_cmp_action_pt_instance(CLIENT, file_type, false, nullptr)
-                                            : nullptr)
-    {
-    }
-    ~ACTION_POINT()
-    {
-        if (m_action_point != nullptr)
-            m_manager->unget_hdb_cmp_action_pt_instance(&m_action_point, CLIENT);
-    }
-    ACTION_POINT(const ACTION_POINT&) = delete;
-    ACTION_POINT& operator=(const ACTION_POINT&) = delete;
-
-    HDB_ACTION_PT_INSTANCE* get() const { return m_action_point; }
-
-private:
-    DBMUI_MANAGER* m_manager;
-    HDB_ACTION_PT_INSTANCE* m_action_point;
-};
-
-DBMUI_MANAGER* get_dbmui_manager()
-{
-    DBMUI_MANAGER* dbmui_mgr = DBMUI_MANAGER::get_dbmui_manager(0);
-    if (dbmui_mgr == nullptr)
-        RURU_REPORT("dbmui_mgr != NULL", SOURCE);
-    return dbmui_mgr;
-}
 
 bool is_project_open()
 {
@@ -139,7 +107,7 @@ void RURU_TX_MANAGER::get_short_name(QString* short_name, const QString& full_na
     if (short_name == nullptr)
         return;
     *short_name = full_name;
-    ACTION_POINT action_point(get_dbmui_manager(), get_filter_file_type());
+    RURU_ACTION_POINT action_point(ruru_get_dbmui_manager(), get_filter_file_type());
     if (action_point.get() == nullptr)
         return;
     HDB_INSTANCE_NAME* root = action_point.get()->get_m_rooted_at();
@@ -162,9 +130,9 @@ void RURU_TX_MANAGER::get_short_name(QString* short_name, const QString& full_na
 bool RURU_TX_MANAGER::insert_node(const QString& name, SDR_DATA_SIGNAL_TYPE type,
                                   SDR_DATA_WIRE_TAP_MODE tap_mode, bool allow_duplicate_node_name)
 {
-    DBMUI_MANAGER* dbmui_mgr = get_dbmui_manager();
+    DBMUI_MANAGER* dbmui_mgr = ruru_get_dbmui_manager();
     if (is_project_open()) {
-        ACTION_POINT action_point(dbmui_mgr, get_filter_file_type());
+        RURU_ACTION_POINT action_point(dbmui_mgr, get_filter_file_type());
         store_top_entity_name(action_point.get());
     }
     SDR_TX_TRIGGER* trigger = is_empty() ? nullptr : get_trigger_nodes(-1);
@@ -196,10 +164,10 @@ bool RURU_TX_MANAGER::insert_node(const QString& name, SDR_DATA_SIGNAL_TYPE type
 
 bool RURU_TX_MANAGER::insert_node(const QString& name, SDR_DATA_WIRE_TAP_MODE tap_mode)
 {
-    DBMUI_MANAGER* dbmui_mgr = get_dbmui_manager();
+    DBMUI_MANAGER* dbmui_mgr = ruru_get_dbmui_manager();
     if (!is_project_open())
         return insert_node(name, SDR_STYPE_UNKNOWN, tap_mode, false);
-    ACTION_POINT action_point(dbmui_mgr, get_filter_file_type());
+    RURU_ACTION_POINT action_point(dbmui_mgr, get_filter_file_type());
     if (action_point.get() == nullptr)
         return insert_node(name, SDR_STYPE_UNKNOWN, tap_mode, false);
 

@@ -6,6 +6,7 @@
 
 #include "cfgq_registry.h"
 #include "hdb_design.h"
+#include "ruru_action_point.h"
 #include "ruru_assert.h"
 #include "ruru_msgs.h"
 #include "ruru_plugin.h"
@@ -21,7 +22,6 @@
 
 namespace {
 const char* const SOURCE = "rid/evur/ruru_tx_manager";
-const char* const CLIENT = "ruru_tx_manager";
 const char* const PRE_SYNTHESIS_SWITCH = "lmx_plugin_add_presynthesis_nodes";
 
 // What a child of the chosen instance must be to count as one of its nodes.
@@ -37,28 +37,13 @@ QString local_text(const char* text)
 // The compiled pre-synthesis hierarchy, borrowed for one operation.
 class COMPILED_HIERARCHY {
 public:
-    COMPILED_HIERARCHY() : m_manager(DBMUI_MANAGER::get_dbmui_manager(0))
+    const HDB_INSTANCE_NAME* root() const
     {
-        if (m_manager == nullptr) {
-            RURU_REPORT("dbmui_mgr != NULL", SOURCE);
-            return;
-        }
-        m_instance = m_manager->get_hdb_cmp_action_pt_instance(
-            CLIENT, HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE_PRE_SYNTHESIS, false, nullptr);
+        return m_action_point.get() != nullptr ? m_action_point.get()->get_m_rooted_at() : nullptr;
     }
-    ~COMPILED_HIERARCHY()
-    {
-        if (m_instance != nullptr)
-            m_manager->unget_hdb_cmp_action_pt_instance(&m_instance, CLIENT);
-    }
-    COMPILED_HIERARCHY(const COMPILED_HIERARCHY&) = delete;
-    COMPILED_HIERARCHY& operator=(const COMPILED_HIERARCHY&) = delete;
-
-    const HDB_INSTANCE_NAME* root() const { return m_instance != nullptr ? m_instance->get_m_rooted_at() : nullptr; }
 
 private:
-    DBMUI_MANAGER* m_manager;
-    HDB_ACTION_PT_INSTANCE* m_instance = nullptr;
+    RURU_ACTION_POINT m_action_point{ruru_get_dbmui_manager(), HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE_PRE_SYNTHESIS};
 };
 
 // The tables a plug-in returned, when every description can be read.

@@ -8,12 +8,12 @@
 #include "cfgq_registry.h"
 #include "hdb_design.h"
 #include "idu_partition.h"
+#include "ruru_action_point.h"
 #include "ruru_assert.h"
 #include "ruru_msgs.h"
 
 namespace {
 const char* const SOURCE = "rid/evur/ruru_tx_manager";
-const char* const CLIENT = "ruru_tx_manager";
 const char* const NETLIST_DIALOG_SWITCH = "ruru_use_equivalent_netlist_dialog";
 
 constexpr unsigned EXISTS_FLAG = 0x80000000u;
@@ -90,30 +90,6 @@ bool change_netlist_type(IDU_PARTITION_MANAGER* idu_mgr, IDU_PARTITION* partitio
     }
     return idu_mgr->end_modify(false);
 }
-
-// Borrows a database's action point for one pass and gives it back.
-class ACTION_POINT {
-public:
-    ACTION_POINT(DBMUI_MANAGER* manager, int file_type)
-        : m_manager(manager),
-          m_action_point(manager != nullptr ? manager->get_hdb_cmp_action_pt_instance(CLIENT, file_type, false, nullptr)
-                                            : nullptr)
-    {
-    }
-    ~ACTION_POINT()
-    {
-        if (m_action_point != nullptr)
-            m_manager->unget_hdb_cmp_action_pt_instance(&m_action_point, CLIENT);
-    }
-    ACTION_POINT(const ACTION_POINT&) = delete;
-    ACTION_POINT& operator=(const ACTION_POINT&) = delete;
-
-    HDB_ACTION_PT_INSTANCE* get() const { return m_action_point; }
-
-private:
-    DBMUI_MANAGER* m_manager;
-    HDB_ACTION_PT_INSTANCE* m_action_point;
-};
 
 bool is_valid_entry(HDB_INSTANCE_NAME* root, const char* name, unsigned flags)
 {
@@ -223,7 +199,7 @@ bool RURU_TX_MANAGER::check_node_partition(const QString& name, SDR_DATA_WIRE_TA
         return false;
     }
     const bool post_fitting = tap_mode != SDR_TAP_PRE_SYNTHESIS;
-    ACTION_POINT action_point(dbmui_mgr, post_fitting ? HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE_POST_FITTING
+    RURU_ACTION_POINT action_point(dbmui_mgr, post_fitting ? HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE_POST_FITTING
                                                       : HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE_PRE_SYNTHESIS);
     if (action_point.get() == nullptr)
         return false;
@@ -301,7 +277,7 @@ bool RURU_TX_MANAGER::check_node_validity(int instance)
             return kind == SDR_NODE_GROUP_EXPANDED || kind == SDR_NODE_GROUP_COLLAPSED;
         };
 
-        ACTION_POINT pre_synthesis(dbmui_mgr, HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE_PRE_SYNTHESIS);
+        RURU_ACTION_POINT pre_synthesis(dbmui_mgr, HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE_PRE_SYNTHESIS);
         if (pre_synthesis.get() != nullptr) {
             HDB_INSTANCE_NAME* root = pre_synthesis.get()->get_m_rooted_at();
             if (root == nullptr) {
@@ -327,7 +303,7 @@ bool RURU_TX_MANAGER::check_node_validity(int instance)
         }
 
         if (incremental) {
-            ACTION_POINT post_fitting(dbmui_mgr, HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE_POST_FITTING);
+            RURU_ACTION_POINT post_fitting(dbmui_mgr, HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE_POST_FITTING);
             HDB_INSTANCE_NAME* root = post_fitting.get() != nullptr ? post_fitting.get()->get_m_rooted_at() : nullptr;
             if (post_fitting.get() != nullptr && root == nullptr)
                 RURU_REPORT("action_point_root != NULL", SOURCE);
