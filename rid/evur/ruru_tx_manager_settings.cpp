@@ -72,6 +72,20 @@ bool post_fitting_flag(RURU_IS_POST_FITTING_TYPE type, bool stored)
     }
 }
 
+// Makes one change as one undo step. The step ends before the document's modified flag is
+// set, so the flag sees the finished step; a change that changed nothing leaves the flag.
+template <typename CHANGE>
+void apply_change(RURU_TX_MANAGER* manager, CHANGE change)
+{
+    bool changed = false;
+    {
+        RURU_ACTION action(manager);
+        changed = change();
+    }
+    if (changed)
+        manager->update_modified_flag();
+}
+
 }  // namespace
 
 SDR_TX_TRIGGER* RURU_TX_MANAGER::find_tx_trigger(int instance) const
@@ -112,20 +126,17 @@ void RURU_TX_MANAGER::set_clock(const QString& clock, RURU_IS_POST_FITTING_TYPE 
     if (clock == from_host(m_tx_signals->get_clock_name()) && flag == stored_flag)
         return;
     const QByteArray name = clock.toLocal8Bit();
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
+    apply_change(this, [&] {
         // A signal cannot be both the clock and a tapped signal.
         if (m_tx_trigger != nullptr && m_tx_trigger->delete_node(name.constData())) {
             ruru_show_msg(MSG_RURU::O::CLK_CONFLICT(name.constData()));
             update_all_views(nullptr, 0x20000001);
         }
-        changed = m_tx_signals->set_clock_name(name.constData(), flag);
+        bool changed = m_tx_signals->set_clock_name(name.constData(), flag);
         if (changed)
             m_tx_signals->set_clock_invalid(false);
-    }
-    if (changed)
-        update_modified_flag();
+        return changed;
+    });
 }
 
 bool RURU_TX_MANAGER::get_clock(QString* text, int instance)
@@ -172,10 +183,8 @@ void RURU_TX_MANAGER::set_sample_depth(const QString& text)
     // The host takes no other depths; the form offers none.
     if (depth != 0 && (depth < MIN_SAMPLE_DEPTH || depth > MAX_SAMPLE_DEPTH))
         return;
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
-        changed = m_tx_signals->set_sample_depth(depth);
+    apply_change(this, [&] {
+        bool changed = m_tx_signals->set_sample_depth(depth);
         if (changed) {
             // Segments must fit into the new depth: two of them.
             if (is_segmented_acquisition_enabled(-1) && depth <= get_segment_size() && depth / 2 > 0)
@@ -183,9 +192,8 @@ void RURU_TX_MANAGER::set_sample_depth(const QString& text)
             if (depth == 0 || old == 0)
                 update_all_views(nullptr, 0x20000041);
         }
-    }
-    if (changed)
-        update_modified_flag();
+        return changed;
+    });
 }
 
 bool RURU_TX_MANAGER::get_sample_depth(int* depth, int instance)
@@ -259,13 +267,7 @@ void RURU_TX_MANAGER::set_ram_type(const QString& text)
     const SDR_CORVANE_RAM_TYPE code = SDR_CORVANE_RAM_TYPE(found < 0 ? SDR_RAM_AUTO : found);
     if (code == m_tx_signals->get_ram_type())
         return;
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
-        changed = m_tx_signals->set_ram_type(code);
-    }
-    if (changed)
-        update_modified_flag();
+    apply_change(this, [&] { return m_tx_signals->set_ram_type(code); });
 }
 
 bool RURU_TX_MANAGER::get_ram_type(QString* text, int instance)
@@ -313,15 +315,12 @@ void RURU_TX_MANAGER::set_segmented_acquisition_mode(bool use_segments)
         return;
     if (use_segments == is_segmented_acquisition_enabled(-1))
         return;
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
-        changed = m_tx_trigger->set_trigger_type(use_segments ? SDR_TRIGGER_SEGMENTED : SDR_TRIGGER_NORMAL);
+    apply_change(this, [&] {
+        bool changed = m_tx_trigger->set_trigger_type(use_segments ? SDR_TRIGGER_SEGMENTED : SDR_TRIGGER_NORMAL);
         if (changed)
             update_all_views(nullptr, 0x20000041);
-    }
-    if (changed)
-        update_modified_flag();
+        return changed;
+    });
 }
 
 void RURU_TX_MANAGER::set_number_of_segments(const QString& text)
@@ -341,13 +340,7 @@ void RURU_TX_MANAGER::set_number_of_segments(const QString& text)
     const int size = count > 0 ? int(m_tx_signals->get_sample_depth() / count) : 0;
     if (size <= 0 || size == get_segment_size())
         return;
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
-        changed = m_tx_trigger->set_segment_size(size);
-    }
-    if (changed)
-        update_modified_flag();
+    apply_change(this, [&] { return m_tx_trigger->set_segment_size(size); });
 }
 
 bool RURU_TX_MANAGER::get_number_of_segments(QString* text, int instance)
@@ -422,18 +415,15 @@ void RURU_TX_MANAGER::set_storage_qualifier_type(const QString& text)
     }
     if (code == m_tx_trigger->get_storage_qualifier_type())
         return;
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
-        changed = m_tx_trigger->set_storage_qualifier_type(SDR_DATA_STORAGE_QUALIFIER_TYPE(code));
+    apply_change(this, [&] {
+        bool changed = m_tx_trigger->set_storage_qualifier_type(SDR_DATA_STORAGE_QUALIFIER_TYPE(code));
         if (changed) {
             if (code == SDR_SQTYPE_STATE_BASED)
                 activate_state_flow_tab();
             update_all_views(nullptr, 0x20000041);
         }
-    }
-    if (changed)
-        update_modified_flag();
+        return changed;
+    });
 }
 
 bool RURU_TX_MANAGER::get_storage_qualifier_type(QString* text, int instance)
@@ -470,17 +460,14 @@ void RURU_TX_MANAGER::set_storage_qualifier_input_port(const QString& text, RURU
     const bool flag = post_fitting_flag(type, stored_flag);
     if (text == from_host(m_tx_trigger->get_storage_qualifier_port()) && flag == stored_flag)
         return;
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
-        changed = m_tx_trigger->set_storage_qualifier_port(text.toLocal8Bit().constData(), flag);
+    apply_change(this, [&] {
+        bool changed = m_tx_trigger->set_storage_qualifier_port(text.toLocal8Bit().constData(), flag);
         if (m_tx_trigger->is_storage_qualifier_port_invalid()) {
             m_tx_trigger->set_storage_qualifier_port_invalid(false);
             changed = true;
         }
-    }
-    if (changed)
-        update_modified_flag();
+        return changed;
+    });
 }
 
 void RURU_TX_MANAGER::browse_storage_qualifier_input_port()
@@ -546,13 +533,7 @@ void RURU_TX_MANAGER::enable_data_discontinuities(bool is_enabled)
         return;
     if (is_enabled == is_record_data_discontinuities_enabled(-1))
         return;
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
-        changed = m_tx_trigger->set_gap_record_enabled(is_enabled);
-    }
-    if (changed)
-        update_modified_flag();
+    apply_change(this, [&] { return m_tx_trigger->set_gap_record_enabled(is_enabled); });
 }
 
 bool RURU_TX_MANAGER::is_record_data_discontinuities_enabled(int instance)
@@ -580,15 +561,12 @@ void RURU_TX_MANAGER::set_trigger_level(const QString& text)
     // "0" and texts that are no number are no level count.
     if (count < 1 || count > SDR_MAX_TRIGGER_LEVELS || count == m_tx_trigger->get_trigger_level())
         return;
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
-        changed = m_tx_trigger->set_trigger_level(count);
+    apply_change(this, [&] {
+        bool changed = m_tx_trigger->set_trigger_level(count);
         if (changed)
             update_all_views(nullptr, 0x20000041);
-    }
-    if (changed)
-        update_modified_flag();
+        return changed;
+    });
 }
 
 bool RURU_TX_MANAGER::get_trigger_level(int* count, int instance)
@@ -695,13 +673,7 @@ void RURU_TX_MANAGER::set_trigger_position(const QString& text)
     const int code = convert_to_trigger_position_type(text);
     if (code == m_tx_trigger->get_trigger_position())
         return;
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
-        changed = m_tx_trigger->set_trigger_position(SDR_DATA_TRIGGER_POSITION(code));
-    }
-    if (changed)
-        update_modified_flag();
+    apply_change(this, [&] { return m_tx_trigger->set_trigger_position(SDR_DATA_TRIGGER_POSITION(code)); });
 }
 
 bool RURU_TX_MANAGER::get_trigger_position(QString* text, int instance)
@@ -766,13 +738,7 @@ void RURU_TX_MANAGER::enable_trigger_in(bool is_enabled)
         return;
     if (is_enabled == m_tx_signals->is_trigger_in_enabled())
         return;
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
-        changed = m_tx_signals->set_trigger_in_enabled(is_enabled);
-    }
-    if (changed)
-        update_modified_flag();
+    apply_change(this, [&] { return m_tx_signals->set_trigger_in_enabled(is_enabled); });
 }
 
 void RURU_TX_MANAGER::enable_trigger_out(bool is_enabled)
@@ -781,13 +747,7 @@ void RURU_TX_MANAGER::enable_trigger_out(bool is_enabled)
         return;
     if (is_enabled == m_tx_signals->is_trigger_out_enabled())
         return;
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
-        changed = m_tx_signals->set_trigger_out_enabled(is_enabled);
-    }
-    if (changed)
-        update_modified_flag();
+    apply_change(this, [&] { return m_tx_signals->set_trigger_out_enabled(is_enabled); });
 }
 
 bool RURU_TX_MANAGER::is_trigger_in_enabled(int instance)
@@ -809,13 +769,7 @@ void RURU_TX_MANAGER::set_trigger_in(const QString& text)
     const int code = convert_to_trigger_condition_type(text);
     if (code == m_tx_trigger->get_trigger_in_condition())
         return;
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
-        changed = m_tx_trigger->set_trigger_in_condition(SDR_DATA_TRIGGER_CONDITION(code));
-    }
-    if (changed)
-        update_modified_flag();
+    apply_change(this, [&] { return m_tx_trigger->set_trigger_in_condition(SDR_DATA_TRIGGER_CONDITION(code)); });
 }
 
 void RURU_TX_MANAGER::set_trigger_out(const QString& text)
@@ -825,13 +779,7 @@ void RURU_TX_MANAGER::set_trigger_out(const QString& text)
     const int code = convert_to_trigger_condition_type(text);
     if (code == m_tx_trigger->get_trigger_out_condition())
         return;
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
-        changed = m_tx_trigger->set_trigger_out_condition(SDR_DATA_TRIGGER_CONDITION(code));
-    }
-    if (changed)
-        update_modified_flag();
+    apply_change(this, [&] { return m_tx_trigger->set_trigger_out_condition(SDR_DATA_TRIGGER_CONDITION(code)); });
 }
 
 bool RURU_TX_MANAGER::get_trigger_in(QString* text, int instance)
@@ -858,13 +806,9 @@ void RURU_TX_MANAGER::set_trigger_in_pin(const QString& text)
         return;
     if (text == from_host(m_tx_signals->get_trigger_in_source()))
         return;
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
-        changed = m_tx_signals->set_trigger_in_source(text.toLocal8Bit().constData(), false, false);
-    }
-    if (changed)
-        update_modified_flag();
+    apply_change(this, [&] {
+        return m_tx_signals->set_trigger_in_source(text.toLocal8Bit().constData(), false, false);
+    });
 }
 
 void RURU_TX_MANAGER::set_trigger_in_node(const QString& text, RURU_IS_POST_FITTING_TYPE type)
@@ -876,13 +820,7 @@ void RURU_TX_MANAGER::set_trigger_in_node(const QString& text, RURU_IS_POST_FITT
     const bool flag = post_fitting_flag(type, stored_flag);
     if (text == from_host(m_tx_signals->get_trigger_in_source()) && flag == stored_flag)
         return;
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
-        changed = m_tx_signals->set_trigger_in_source(text.toLocal8Bit().constData(), true, flag);
-    }
-    if (changed)
-        update_modified_flag();
+    apply_change(this, [&] { return m_tx_signals->set_trigger_in_source(text.toLocal8Bit().constData(), true, flag); });
 }
 
 void RURU_TX_MANAGER::set_trigger_out_node(const QString& text)
@@ -891,13 +829,7 @@ void RURU_TX_MANAGER::set_trigger_out_node(const QString& text)
         return;
     if (text == from_host(m_tx_signals->get_trigger_out_target()))
         return;
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
-        changed = m_tx_signals->set_trigger_out_target(text.toLocal8Bit().constData(), true);
-    }
-    if (changed)
-        update_modified_flag();
+    apply_change(this, [&] { return m_tx_signals->set_trigger_out_target(text.toLocal8Bit().constData(), true); });
 }
 
 void RURU_TX_MANAGER::set_trigger_out_pin(const QString& text)
@@ -906,13 +838,7 @@ void RURU_TX_MANAGER::set_trigger_out_pin(const QString& text)
         return;
     if (text == from_host(m_tx_signals->get_trigger_out_target()))
         return;
-    bool changed = false;
-    {
-        RURU_ACTION action(this);
-        changed = m_tx_signals->set_trigger_out_target(text.toLocal8Bit().constData(), false);
-    }
-    if (changed)
-        update_modified_flag();
+    apply_change(this, [&] { return m_tx_signals->set_trigger_out_target(text.toLocal8Bit().constData(), false); });
 }
 
 void RURU_TX_MANAGER::browse_trigger_in()
