@@ -17,6 +17,13 @@ QString local_text(const char* text)
     return QString::fromLocal8Bit(text != nullptr ? text : "");
 }
 
+// The plug-in named by a group's table record; null without a record or when no plug-in of
+// that name is loaded.
+RURU_PLUGIN_ENTRY* find_plugin_entry(const SDR_TX_PLUGIN_MNEMONICS_INFO* info)
+{
+    return info != nullptr ? ruru_find_plugin(local_text(info->get_plugin_name())) : nullptr;
+}
+
 // Owns the 1024-byte error buffers of one plugin_set_user_options call.
 struct ERROR_BUFFERS {
     explicit ERROR_BUFFERS(int count) : texts(std::size_t(count)), pointers(std::size_t(count))
@@ -154,8 +161,7 @@ bool RURU_TX_MANAGER::open_plugin_mnemonic_tables()
                 if (nodes->get_node_group_display_type(node) != SDR_GTYPE_PLUGIN)
                     continue;
                 SDR_TX_PLUGIN_MNEMONICS_INFO* info = nodes->get_mnemonics_plugin_info(node);
-                RURU_PLUGIN_ENTRY* entry = info != nullptr ? ruru_find_plugin(local_text(info->get_plugin_name()))
-                                                           : nullptr;
+                RURU_PLUGIN_ENTRY* entry = find_plugin_entry(info);
                 if (entry != nullptr && !open_plugin_table(entry, info))
                     result = false;
             }
@@ -171,7 +177,7 @@ bool RURU_TX_MANAGER::refresh_plugin_mnemonics(int node, SDR_TX_SIGNAL_NODES* no
         return false;
     }
     SDR_TX_PLUGIN_MNEMONICS_INFO* info = nodes->get_mnemonics_plugin_info(node);
-    RURU_PLUGIN_ENTRY* entry = info != nullptr ? ruru_find_plugin(local_text(info->get_plugin_name())) : nullptr;
+    RURU_PLUGIN_ENTRY* entry = find_plugin_entry(info);
     // A group whose table did not open has nothing to refresh.
     if (entry == nullptr || info->m_table_handle == nullptr)
         return false;
@@ -192,7 +198,7 @@ bool RURU_TX_MANAGER::get_plugin_mnemonic(QString* symbol, const char* value, in
             return false;
     }
     SDR_TX_PLUGIN_MNEMONICS_INFO* info = nodes != nullptr ? nodes->get_mnemonics_plugin_info(node) : nullptr;
-    RURU_PLUGIN_ENTRY* entry = info != nullptr ? ruru_find_plugin(local_text(info->get_plugin_name())) : nullptr;
+    RURU_PLUGIN_ENTRY* entry = find_plugin_entry(info);
     if (entry == nullptr || info->m_table_handle == nullptr || value == nullptr)
         return false;
     RURU_PLUGIN_BUFFER buffer;
@@ -213,7 +219,7 @@ bool RURU_TX_MANAGER::get_plugin_trigger(QString* data, const char* symbol, int 
     if (display_type != SDR_GTYPE_PLUGIN)
         return false;
     SDR_TX_PLUGIN_MNEMONICS_INFO* info = nodes->get_mnemonics_plugin_info(node);
-    RURU_PLUGIN_ENTRY* entry = info != nullptr ? ruru_find_plugin(local_text(info->get_plugin_name())) : nullptr;
+    RURU_PLUGIN_ENTRY* entry = find_plugin_entry(info);
     if (entry == nullptr || info->m_table_handle == nullptr || symbol == nullptr)
         return false;
     RURU_PLUGIN_BUFFER buffer;
