@@ -30,6 +30,19 @@ QString& s_shift_direction = ruru_global_qstring6;
 QString& s_shift_type = ruru_global_qstring7;
 QString& s_data_delay = ruru_global_qstring8;
 
+// The widths of the inputs of a bus added up; -1 when one of them is not known.
+int total_output_width(const QList<RURU_OBJECT*>& inputs)
+{
+    int sum = 0;
+    for (RURU_OBJECT* input : inputs) {
+        const int width = input->get_output_width(false);
+        if (width == -1)
+            return -1;
+        sum += width;
+    }
+    return sum;
+}
+
 }  // namespace
 
 const char* const RURU_OBJECT::OBJECT_STRING[RURU_OBJECT_TYPE_COUNT] = {
@@ -259,20 +272,17 @@ void RURU_OBJECT::get_attributes()
 {
     static const std::string prefix = "powerup_";
     QString text;
-    for (const RURU_PROPERTY_ROW& row : RURU_PROPERTY::STRING_TABLE) {
-        const auto id = RURU_STRING_PROPERTY(row.id);
+    // Each set copy of a property, the power-up one under its prefixed key.
+    auto add_copies = [&](auto id, const char* key) {
         if (m_property.get(id, &text, RURU_POWERUP_COPY))
-            add_attribute((prefix + row.key).c_str(), text.toLocal8Bit().constData());
+            add_attribute((prefix + key).c_str(), text.toLocal8Bit().constData());
         if (m_property.get(id, &text, RURU_NORMAL_COPY))
-            add_attribute(row.key, text.toLocal8Bit().constData());
-    }
-    for (const RURU_PROPERTY_ROW& row : RURU_PROPERTY::INT_TABLE) {
-        const auto id = RURU_INT_PROPERTY(row.id);
-        if (m_property.get(id, &text, RURU_POWERUP_COPY))
-            add_attribute((prefix + row.key).c_str(), text.toLocal8Bit().constData());
-        if (m_property.get(id, &text, RURU_NORMAL_COPY))
-            add_attribute(row.key, text.toLocal8Bit().constData());
-    }
+            add_attribute(key, text.toLocal8Bit().constData());
+    };
+    for (const RURU_PROPERTY_ROW& row : RURU_PROPERTY::STRING_TABLE)
+        add_copies(RURU_STRING_PROPERTY(row.id), row.key);
+    for (const RURU_PROPERTY_ROW& row : RURU_PROPERTY::INT_TABLE)
+        add_copies(RURU_INT_PROPERTY(row.id), row.key);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -789,14 +799,7 @@ int RURU_OBJECT::get_output_width(bool ask_parent)
     if (DISPLAY_OUTPUT_TYPE[display] == RURU_PORT_BIT)
         return 1;
     if (display == RURU_BUS_OBJECT) {
-        int sum = 0;
-        for (RURU_OBJECT* child : m_children) {
-            const int width = child->get_output_width(false);
-            if (width == -1)
-                return -1;
-            sum += width;
-        }
-        return sum;
+        return total_output_width(m_children);
     }
     const int limit = DISPLAY_INPUT_COUNT[display];
     const int count = int(m_children.size());
@@ -828,14 +831,7 @@ int RURU_OBJECT::get_input_width()
     if (input == RURU_PORT_NONE)
         return 0;
     if (input == RURU_PORT_BUS && limit == RURU_ANY_COUNT) {
-        int sum = 0;
-        for (RURU_OBJECT* child : m_children) {
-            const int width = child->get_output_width(false);
-            if (width == -1)
-                return -1;
-            sum += width;
-        }
-        return sum;
+        return total_output_width(m_children);
     }
     if (input == RURU_PORT_BIT)
         return 1;
