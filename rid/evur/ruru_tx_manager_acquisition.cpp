@@ -72,12 +72,24 @@ BUS_BUFFERS& bus_buffers()
     return s_buffers;
 }
 
-// The window of three samples around a sample (previous, this, next), clamped at both ends.
-void window_of(int sample, int depth, int* samples)
+// Fills out with one value a sample: every sample of the log for sample -1, otherwise the
+// window of three around the sample (previous, this, next), clamped at both ends. A sample
+// outside the log leaves the window false.
+template <typename VALUE>
+bool fill_samples(bool* out, int sample, int depth, VALUE value)
 {
-    samples[0] = std::max(sample - 1, 0);
-    samples[1] = sample;
-    samples[2] = std::min(sample + 1, depth - 1);
+    if (sample == -1) {
+        for (int s = 0; s < depth; ++s)
+            out[s] = value(s);
+        return true;
+    }
+    std::fill(out, out + 3, false);
+    if (sample < 0 || sample >= depth)
+        return false;
+    const int samples[3] = {std::max(sample - 1, 0), sample, std::min(sample + 1, depth - 1)};
+    for (int i = 0; i < 3; ++i)
+        out[i] = value(samples[i]);
+    return true;
 }
 }  // namespace
 
@@ -395,20 +407,7 @@ bool RURU_TX_MANAGER::get_wave(int node, bool* out, int sample, bool flag, int i
     const bool inverted = nodes->is_node_signal_inverted(node);
     // The log's own depth: the data a log holds is never read past its end.
     const int depth = log->get_sample_depth();
-    auto value = [&](int s) { return inverted != (log->get_bit(wire, s) == 1); };
-    if (sample == -1) {
-        for (int s = 0; s < depth; ++s)
-            out[s] = value(s);
-        return true;
-    }
-    std::fill(out, out + 3, false);
-    if (sample < 0 || sample >= depth)
-        return false;
-    int samples[3];
-    window_of(sample, depth, samples);
-    for (int i = 0; i < 3; ++i)
-        out[i] = value(samples[i]);
-    return true;
+    return fill_samples(out, sample, depth, [&](int s) { return inverted != (log->get_bit(wire, s) == 1); });
 }
 
 bool RURU_TX_MANAGER::get_wave_mask(bool* out, int sample, bool flag, int instance)
@@ -416,20 +415,7 @@ bool RURU_TX_MANAGER::get_wave_mask(bool* out, int sample, bool flag, int instan
     SDR_DATA_LOG* log = nullptr;
     if (out == nullptr || !is_data_available(flag, instance, &log) || log == nullptr)
         return false;
-    const int depth = log->get_sample_depth();
-    if (sample == -1) {
-        for (int s = 0; s < depth; ++s)
-            out[s] = log->is_sample_valid(s);
-        return true;
-    }
-    std::fill(out, out + 3, false);
-    if (sample < 0 || sample >= depth)
-        return false;
-    int samples[3];
-    window_of(sample, depth, samples);
-    for (int i = 0; i < 3; ++i)
-        out[i] = log->is_sample_valid(samples[i]);
-    return true;
+    return fill_samples(out, sample, log->get_sample_depth(), [&](int s) { return log->is_sample_valid(s); });
 }
 
 // ---- programming, compilation, routing -------------------------------------------------------
