@@ -7,6 +7,19 @@
 
 namespace {
 const char* const SOURCE = "rid/evur/ruru_tx_manager";
+
+// The session's stored mnemonic tables; null without a session.
+SDR_DATA_MNEMONICS* stored_mnemonics(const SDR_TX_SESSION* session)
+{
+    SDR_DATA_SESSION* data = session != nullptr ? session->get_data_session() : nullptr;
+    return data != nullptr ? data->get_mnemonics() : nullptr;
+}
+
+// The stored table of that name; null without tables, for an empty name or a name no table has.
+SDR_DATA_MNEMONICS_TABLE* find_stored_table(SDR_DATA_MNEMONICS* mnemonics, const QString& name)
+{
+    return mnemonics != nullptr && !name.isEmpty() ? mnemonics->find_table(name.toLocal8Bit().constData()) : nullptr;
+}
 }  // namespace
 
 void RURU_TX_MANAGER::create_mnemonic_table(int node_index, const QString& mnemonic_table_name,
@@ -72,8 +85,7 @@ void RURU_TX_MANAGER::create_mnemonic_table(int node_index, const QString& mnemo
 
 bool RURU_TX_MANAGER::get_mnemonics_table_name(int table_index, QString* name)
 {
-    SDR_DATA_SESSION* session = m_tx_session != nullptr ? m_tx_session->get_data_session() : nullptr;
-    SDR_DATA_MNEMONICS* mnemonics = session != nullptr ? session->get_mnemonics() : nullptr;
+    SDR_DATA_MNEMONICS* mnemonics = stored_mnemonics(m_tx_session);
     if (mnemonics == nullptr)
         return false;
     // Indices past the stored tables stand for plug-in tables, which are named elsewhere.
@@ -126,11 +138,7 @@ bool RURU_TX_MANAGER::get_node_mnemonics_width(int node_index, int* width)
     QString table_name;
     if (!get_node_mnemonics_table_name(node_index, &table_name))
         RURU_REPORT("this->get_node_mnemonics_table_name(node_index, &table_name)", SOURCE);
-    SDR_DATA_SESSION* session = m_tx_session != nullptr ? m_tx_session->get_data_session() : nullptr;
-    SDR_DATA_MNEMONICS* mnemonics = session != nullptr ? session->get_mnemonics() : nullptr;
-    SDR_DATA_MNEMONICS_TABLE* table =
-        mnemonics != nullptr && !table_name.isEmpty() ? mnemonics->find_table(table_name.toLocal8Bit().constData())
-                                                      : nullptr;
+    SDR_DATA_MNEMONICS_TABLE* table = find_stored_table(stored_mnemonics(m_tx_session), table_name);
     if (table != nullptr) {
         if (width != nullptr)
             *width = table->get_width();
@@ -149,11 +157,7 @@ bool RURU_TX_MANAGER::set_node_mnemonics_symbol(int node_index, const QString& p
     QString table_name;
     if (!get_node_mnemonics_table_name(node_index, &table_name))
         RURU_REPORT("this->get_node_mnemonics_table_name(node_index, &table_name)", SOURCE);
-    SDR_DATA_SESSION* session = m_tx_session != nullptr ? m_tx_session->get_data_session() : nullptr;
-    SDR_DATA_MNEMONICS* mnemonics = session != nullptr ? session->get_mnemonics() : nullptr;
-    SDR_DATA_MNEMONICS_TABLE* table =
-        mnemonics != nullptr && !table_name.isEmpty() ? mnemonics->find_table(table_name.toLocal8Bit().constData())
-                                                      : nullptr;
+    SDR_DATA_MNEMONICS_TABLE* table = find_stored_table(stored_mnemonics(m_tx_session), table_name);
     if (table == nullptr)
         return false;
     return table->add_entry(symbol.toLocal8Bit().constData(), pattern.toLocal8Bit().constData());
@@ -162,8 +166,7 @@ bool RURU_TX_MANAGER::set_node_mnemonics_symbol(int node_index, const QString& p
 bool RURU_TX_MANAGER::get_node_mnemonics_symbol(int node_index, const QString& value, QString* symbol,
                                                 SDR_TX_SIGNAL_NODES* sdr_tx_signal_nodes)
 {
-    SDR_DATA_SESSION* session = m_tx_session != nullptr ? m_tx_session->get_data_session() : nullptr;
-    SDR_DATA_MNEMONICS* mnemonics = session != nullptr ? session->get_mnemonics() : nullptr;
+    SDR_DATA_MNEMONICS* mnemonics = stored_mnemonics(m_tx_session);
     const QByteArray bits = value.toLocal8Bit();
     auto symbol_of = [&](const SDR_DATA_MNEMONICS_TABLE* table) {
         const char* text = table->get_first_symbol(bits.constData());
@@ -175,9 +178,7 @@ bool RURU_TX_MANAGER::get_node_mnemonics_symbol(int node_index, const QString& v
         QString table_name;
         if (!get_node_mnemonics_table_name(node_index, &table_name, sdr_tx_signal_nodes))
             RURU_REPORT("this->get_node_mnemonics_table_name(node_index, &table_name, sdr_tx_signal_nodes)", SOURCE);
-        SDR_DATA_MNEMONICS_TABLE* table =
-            mnemonics != nullptr && !table_name.isEmpty() ? mnemonics->find_table(table_name.toLocal8Bit().constData())
-                                                          : nullptr;
+        SDR_DATA_MNEMONICS_TABLE* table = find_stored_table(mnemonics, table_name);
         if (table == nullptr) {
             // The live plug-in decodes the value.
             QString plugin_symbol;
@@ -205,9 +206,7 @@ bool RURU_TX_MANAGER::get_node_mnemonics_symbol(int node_index, const QString& v
         QString table_name;
         if (!get_node_mnemonics_table_name(node_index, &table_name))
             RURU_REPORT("this->get_node_mnemonics_table_name(node_index, &table_name)", SOURCE);
-        table = mnemonics != nullptr && !table_name.isEmpty()
-                    ? mnemonics->find_table(table_name.toLocal8Bit().constData())
-                    : nullptr;
+        table = find_stored_table(mnemonics, table_name);
     }
     if (table != nullptr)
         symbol_of(table);
