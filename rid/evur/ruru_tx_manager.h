@@ -257,6 +257,8 @@ public:
     RURU_PLUGIN_STRUCT* get_plugin_struct(int node);
 
 private:
+    // Whether the instance (-1: the current one) exists, whatever it has in use.
+    bool has_instance(int instance) const;
     // The group display type of a row; false for a bad row (the manager's own query also
     // fails for rows of no display type, which plug-in lookups meet on every standalone node).
     bool query_plugin_group_display_type(SDR_TX_SIGNAL_NODES* nodes, int node, SDR_DATA_GROUP_DISPLAY_TYPE* type);

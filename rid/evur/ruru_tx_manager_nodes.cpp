@@ -43,12 +43,22 @@ bool parse_allocation(const QString& text, int* value)
 }
 }  // namespace
 
+// An instance can be left with no trigger or no signal set in use: deleting the only one, or
+// activating a signal set that has no trigger, does that, and the setup is saved so. Its lists
+// then read as none; only a list asked of an instance that does not exist is a fault.
+bool RURU_TX_MANAGER::has_instance(int instance) const
+{
+    if (instance == -1)
+        return m_tx_instance != nullptr;
+    return m_tx_session != nullptr && m_tx_session->get_instance_at(instance, false) != nullptr;
+}
+
 SDR_TX_TRIGGER* RURU_TX_MANAGER::get_trigger_nodes(int instance)
 {
     SDR_TX_TRIGGER* return_value = instance == -1 ? m_tx_trigger
                                    : m_tx_session != nullptr ? m_tx_session->get_trigger_at(instance, false)
                                                              : nullptr;
-    if (return_value == nullptr)
+    if (return_value == nullptr && !has_instance(instance))
         RURU_REPORT("return_value", SOURCE);
     return return_value;
 }
@@ -58,7 +68,7 @@ SDR_TX_SIGNAL_SET* RURU_TX_MANAGER::get_signal_nodes(int instance)
     SDR_TX_SIGNAL_SET* return_value = instance == -1 ? m_tx_signals
                                       : m_tx_session != nullptr ? m_tx_session->get_signal_set_at(instance, false)
                                                                 : nullptr;
-    if (return_value == nullptr)
+    if (return_value == nullptr && !has_instance(instance))
         RURU_REPORT("return_value", SOURCE);
     return return_value;
 }

@@ -183,7 +183,7 @@ protected:
         manager()->begin_action(-1);
         edit();
         manager()->end_action(RURU_CHECK, -1);
-        manager()->update_all_views(nullptr, hint);
+        manager()->update_all_views(nullptr, int(hint));
         process();
     }
     int row_of(const char* name, int instance = -1)
@@ -764,5 +764,126 @@ TEST_F(JourneyTest, ClosingWithAFailingSaveKeepsTheWindowAndItsChanges)
         ASSERT_FALSE(manager()->is_empty());
         EXPECT_TRUE(session()->is_modified());
         EXPECT_TRUE(contents() == edited) << differences(edited, contents());
+    }
+}
+
+// The instance left without a trigger or a signal set in use, by deleting the only one in the
+// data log pane or by activating a signal set that has no trigger: the user goes on working
+// with it (panes refreshed, tabs switched, an acquisition tried, saved, reopened) and no step
+// reports an internal error.
+TEST_F(JourneyTest, AnInstanceWithoutTriggerOrSignalSetInUseKeepsWorking)
+{
+    // The example with a signal set in lumi_1 that has no trigger.
+    QFile example(QStringLiteral(RURU_DEMO_SETUP));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    std::string setup = example.readAll().toStdString();
+    const std::size_t lumi_1 = setup.find("<instance name=\"lumi_1\"");
+    ASSERT_NE(lumi_1, std::string::npos);
+    const std::size_t set_end = setup.find("</signal_set>", lumi_1);
+    ASSERT_NE(set_end, std::string::npos);
+    setup.insert(set_end + 13, "<signal_set name=\"bare\" clock=\"clk\" depth=\"512\" ram=\"0\" top=\"top\">"
+                               "<row name=\"dp|valid\" type=\"16\"/></signal_set>");
+    const QString with_bare = path("bare.lmx");
+    ASSERT_TRUE(host_test::write_lmx(with_bare.toStdString(), setup));
+
+    struct Case {
+        const char* name;
+        bool example;            // the example itself, else the one with the bare signal set
+        int instance;
+        QStringList entry;       // below the instance
+        bool double_click;       // else deleted
+        const char* signal_set;  // in use afterwards; null for none
+        const char* save_notice;
+    };
+    const Case cases[] = {
+        {"the only trigger deleted", true, 1, {"set_1", "trig_1"}, false, "set_1", "Input \"Data and Trigger\" is empty"},
+        {"the only trigger, state-based, deleted", true, 0, {"set_1", "trig_1"}, false, "set_1",
+         "Input \"Data and Trigger\" is empty"},
+        {"the only signal set deleted", true, 1, {"set_1"}, false, nullptr, "File contains no instances"},
+        {"a signal set without trigger activated", false, 1, {"bare"}, true, "bare",
+         "Input \"Data and Trigger\" is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("setup.lmx");
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(c.example ? QStringLiteral(RURU_DEMO_SETUP) : with_bare, file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(m_frame->open_file(file));
+        process();
+        manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+        show_instance(c.instance);
+        RURU_LOG_WIDGET* logs = log_pane(c.instance);
+        ASSERT_NE(logs, nullptr);
+        QStandardItem* item = logs->get_model()->item(0);
+        for (const QString& name : c.entry) {
+            QStandardItem* next = nullptr;
+            for (int r = 0; item != nullptr && r < item->rowCount(); ++r)
+                if (item->child(r)->text() == name)
+                    next = item->child(r);
+            item = next;
+        }
+        ASSERT_NE(item, nullptr);
+        QTreeView* tree = logs->get_tree();
+        if (c.double_click) {
+            tree->scrollTo(item->index());
+            process();
+            const QPoint at = tree->visualRect(item->index()).center();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            tree->setFocus();
+            tree->selectionModel()->select(item->index(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            host_test::push_answers({MSG_BASE::MSG_YES});
+            manager()->get_action(107)->trigger();
+        }
+        process();
+        EXPECT_EQ(host_test::pending_answers(), 0);
+        EXPECT_EQ(manager()->get_trigger(), nullptr);
+        if (c.signal_set == nullptr)
+            EXPECT_EQ(manager()->get_signal_set(), nullptr);
+        else
+            EXPECT_STREQ(manager()->get_signal_set(), c.signal_set);
+
+        // Every pane refreshed, the instance tabs switched back and forth, each of the
+        // instance's tabs shown.
+        for (unsigned hint : {0x2000017fu, 0x1000007fu, 0x60000010u, 0x4000010u, 0x80000020u})
+            manager()->update_all_views(nullptr, int(hint));
+        process();
+        show_instance(1 - c.instance);
+        show_instance(c.instance);
+        QTabWidget* tabs = layout()->get_data_setup_tab_widget(c.instance);
+        ASSERT_NE(tabs, nullptr);
+        for (int t = 0; t < tabs->count(); ++t) {
+            tabs->setCurrentIndex(t);
+            process();
+        }
+
+        // An acquisition tried on it starts nothing.
+        make_ready();
+        select({{c.instance, false}});
+        trigger(22);
+        process();
+        EXPECT_EQ(host_test::acq().running(), 0);
+
+        // Saved with the notice that it has nothing to capture, and reopened as it was.
+        host_test::reset();
+        host_test::push_answers({MSG_BASE::MSG_NO});  // not for the project
+        m_frame->get_named_action(QStringLiteral("AFCQ_SAVE_ACTION"))->trigger();
+        process();
+        EXPECT_FALSE(session()->is_modified());
+        ASSERT_FALSE(host_test::messages().empty());
+        EXPECT_EQ(host_test::messages().front().text, c.save_notice);
+        ASSERT_TRUE(m_frame->open_file(file));
+        process();
+        show_instance(c.instance);
+        for (unsigned hint : {0x2000017fu, 0x1000007fu})
+            manager()->update_all_views(nullptr, int(hint));
+        process();
+        EXPECT_EQ(manager()->get_trigger(), nullptr);
+        if (c.signal_set == nullptr)
+            EXPECT_EQ(manager()->get_signal_set(), nullptr);
+        else
+            EXPECT_STREQ(manager()->get_signal_set(), c.signal_set);
     }
 }
