@@ -90,6 +90,28 @@ int find_leaf_named(const NODE_ROWS& rows, const std::string& name)
     return -1;
 }
 
+// Every node row of that name in the lists (a wire may stand in a list more than once);
+// groups of the name are left alone.
+template <class APPLY>
+void apply_to_nodes_named(const std::vector<NODE_ROWS*>& lists, const std::string& name, APPLY apply)
+{
+    for (NODE_ROWS* o : lists)
+        for (NODE_ROW& x : *o)
+            if (!is_group_kind(x.kind) && x.name == name)
+                apply(x);
+}
+
+// The group of that name in each of the lists that has one.
+template <class APPLY>
+void apply_to_group_named(const std::vector<NODE_ROWS*>& lists, const std::string& name, APPLY apply)
+{
+    for (NODE_ROWS* o : lists) {
+        const int g = find_group_named(*o, name);
+        if (g >= 0)
+            apply((*o)[std::size_t(g)]);
+    }
+}
+
 // A row as the data list keeps it: the trigger-only fields at their defaults.
 NODE_ROW data_copy(const NODE_ROW& r)
 {
@@ -296,13 +318,8 @@ bool SDR_NODES_FACADE<B>::set_tap_mode(int node, SDR_DATA_WIRE_TAP_MODE mode)
         return false;
     }
     r->tap = std::uint8_t(mode);
-    if (!is_group_kind(r->kind)) {
-        const std::string name = r->name;
-        for (NODE_ROWS* o : other_lists())
-            for (NODE_ROW& x : *o)
-                if (!is_group_kind(x.kind) && x.name == name)
-                    x.tap = std::uint8_t(mode);
-    }
+    if (!is_group_kind(r->kind))
+        apply_to_nodes_named(other_lists(), r->name, [&](NODE_ROW& x) { x.tap = std::uint8_t(mode); });
     lists_changed();
     return true;
 }
@@ -465,13 +482,8 @@ bool SDR_NODES_FACADE<B>::set_node_invalid(int node, bool invalid)
     if (r == nullptr)
         return false;
     r->invalid = invalid;
-    if (!is_group_kind(r->kind)) {
-        const std::string name = r->name;
-        for (NODE_ROWS* o : other_lists())
-            for (NODE_ROW& x : *o)
-                if (!is_group_kind(x.kind) && x.name == name)
-                    x.invalid = invalid;
-    }
+    if (!is_group_kind(r->kind))
+        apply_to_nodes_named(other_lists(), r->name, [&](NODE_ROW& x) { x.invalid = invalid; });
     return true;
 }
 
@@ -498,15 +510,11 @@ bool SDR_NODES_FACADE<B>::set_node_group_display_type(int node, SDR_DATA_GROUP_D
     if (type == SDR_GTYPE_PLUGIN && is_group_kind(r->kind))
         r->plugin.make();
     if (is_group_kind(r->kind) && (r->link & SDR_LINK_PROPERTIES)) {
-        const std::string name = r->name;
-        for (NODE_ROWS* o : other_lists()) {
-            const int g = find_group_named(*o, name);
-            if (g >= 0) {
-                (*o)[std::size_t(g)].gtype = std::uint8_t(type);
-                if (type == SDR_GTYPE_PLUGIN)
-                    (*o)[std::size_t(g)].plugin.make();
-            }
-        }
+        apply_to_group_named(other_lists(), r->name, [&](NODE_ROW& g) {
+            g.gtype = std::uint8_t(type);
+            if (type == SDR_GTYPE_PLUGIN)
+                g.plugin.make();
+        });
     }
     return true;
 }
@@ -533,12 +541,7 @@ bool SDR_NODES_FACADE<B>::set_node_lsb_to_msb(int node, bool lsb_to_msb)
         return false;
     r->lsb_to_msb = lsb_to_msb;
     if (is_group_kind(r->kind) && (r->link & SDR_LINK_PROPERTIES)) {
-        const std::string name = r->name;
-        for (NODE_ROWS* o : other_lists()) {
-            const int g = find_group_named(*o, name);
-            if (g >= 0)
-                (*o)[std::size_t(g)].lsb_to_msb = lsb_to_msb;
-        }
+        apply_to_group_named(other_lists(), r->name, [&](NODE_ROW& g) { g.lsb_to_msb = lsb_to_msb; });
     }
     return true;
 }
@@ -558,12 +561,7 @@ bool SDR_NODES_FACADE<B>::set_node_mnemonics_table_name(int node, const char* ta
         return false;
     r->table = table ? table : "";
     if (is_group_kind(r->kind) && (r->link & SDR_LINK_MNEMONICS)) {
-        const std::string name = r->name;
-        for (NODE_ROWS* o : other_lists()) {
-            const int g = find_group_named(*o, name);
-            if (g >= 0)
-                (*o)[std::size_t(g)].table = r->table;
-        }
+        apply_to_group_named(other_lists(), r->name, [&](NODE_ROW& g) { g.table = r->table; });
     }
     return true;
 }
@@ -603,13 +601,8 @@ bool SDR_NODES_FACADE<B>::set_node_signal_inverted(int node, bool inverted)
     if (r == nullptr)
         return false;
     r->inverted = inverted;
-    if (!is_group_kind(r->kind)) {
-        const std::string name = r->name;
-        for (NODE_ROWS* o : other_lists())
-            for (NODE_ROW& x : *o)
-                if (!is_group_kind(x.kind) && x.name == name)
-                    x.inverted = inverted;
-    }
+    if (!is_group_kind(r->kind))
+        apply_to_nodes_named(other_lists(), r->name, [&](NODE_ROW& x) { x.inverted = inverted; });
     return true;
 }
 
@@ -966,11 +959,7 @@ bool SDR_NODES_FACADE<B>::set_group_node_name(int group, const char* name)
     const std::string old = r->name;
     r->name = name;
     if (r->link & SDR_LINK_GROUP) {
-        for (NODE_ROWS* o : other_lists()) {
-            const int og = find_group_named(*o, old);
-            if (og >= 0)
-                (*o)[std::size_t(og)].name = name;
-        }
+        apply_to_group_named(other_lists(), old, [&](NODE_ROW& g) { g.name = name; });
     }
     return true;
 }
