@@ -72,15 +72,6 @@ bool operator==(const SDR_DATA_INSTANCE_INFO& a, const SDR_DATA_INSTANCE_INFO& b
 
 namespace {
 
-template <class T>
-T* find_named(const std::vector<std::unique_ptr<T>>& list, const std::string& name)
-{
-    for (const auto& p : list)
-        if (p->get_name() == name)
-            return p.get();
-    return nullptr;
-}
-
 // Renames one of a list of siblings: false for an empty name or one a sibling has.
 template <class T>
 bool rename_sibling(const std::vector<std::unique_ptr<T>>& siblings, const T* self, std::string& field,
@@ -413,11 +404,7 @@ bool SDR_TRIGGER_DATA::set_name(const char* name)
 
 SDR_DATA_LOG* SDR_TRIGGER_DATA::get_log_at(int index)
 {
-    if (index < 0 || index >= int(m_logs.size())) {
-        contract("trigger get_log_at: bad index " + std::to_string(index));
-        return nullptr;
-    }
-    return m_logs[std::size_t(index)].get();
+    return child_at(m_logs, index, "trigger get_log_at");
 }
 
 SDR_DATA_LOG* SDR_TRIGGER_DATA::find_log(const char* name)
@@ -626,11 +613,7 @@ bool SDR_SIGNAL_SET_DATA::set_name(const char* name)
 
 SDR_DATA_TRIGGER* SDR_SIGNAL_SET_DATA::get_trigger_at(int index)
 {
-    if (index < 0 || index >= int(m_triggers.size())) {
-        contract("get_trigger_at: bad index " + std::to_string(index));
-        return nullptr;
-    }
-    return m_triggers[std::size_t(index)].get();
+    return child_at(m_triggers, index, "get_trigger_at");
 }
 
 SDR_DATA_TRIGGER* SDR_SIGNAL_SET_DATA::find_trigger(const char* name)
@@ -810,11 +793,7 @@ const char* SDR_MNEMONICS_TABLE_DATA::get_value(const char* symbol) const
 
 SDR_DATA_MNEMONICS_TABLE* SDR_MNEMONICS_DATA::get_table_at(int index)
 {
-    if (index < 0 || index >= int(m_tables.size())) {
-        contract("get_table_at: bad index " + std::to_string(index));
-        return nullptr;
-    }
-    return m_tables[std::size_t(index)].get();
+    return child_at(m_tables, index, "get_table_at");
 }
 
 SDR_DATA_MNEMONICS_TABLE* SDR_MNEMONICS_DATA::find_table(const char* name)
@@ -853,11 +832,7 @@ SDR_SESSION_DATA::~SDR_SESSION_DATA() = default;
 
 SDR_DATA_INSTANCE* SDR_SESSION_DATA::get_instance_at(int index)
 {
-    if (index < 0 || index >= int(m_instances.size())) {
-        contract("data get_instance_at: bad index " + std::to_string(index));
-        return nullptr;
-    }
-    return m_instances[std::size_t(index)].get();
+    return child_at(m_instances, index, "data get_instance_at");
 }
 
 SDR_DATA_INSTANCE* SDR_SESSION_DATA::find_instance(const char* name)

@@ -85,11 +85,7 @@ int SDR_INSTANCE_DATA::get_current_version() const
 
 SDR_DATA_SIGNAL_SET* SDR_INSTANCE_DATA::get_signal_set_at(int index)
 {
-    if (index < 0 || index >= int(m_sets.size())) {
-        contract("get_signal_set_at: bad index " + std::to_string(index));
-        return nullptr;
-    }
-    return m_sets[std::size_t(index)].get();
+    return child_at(m_sets, index, "get_signal_set_at");
 }
 
 SDR_DATA_SIGNAL_SET* SDR_INSTANCE_DATA::find_signal_set(const char* name)
@@ -99,10 +95,7 @@ SDR_DATA_SIGNAL_SET* SDR_INSTANCE_DATA::find_signal_set(const char* name)
 
 SDR_SIGNAL_SET_DATA* SDR_INSTANCE_DATA::find_set_data(const std::string& name) const
 {
-    for (const auto& s : m_sets)
-        if (s->get_name() == name)
-            return s.get();
-    return nullptr;
+    return find_named(m_sets, name);
 }
 
 SDR_SIGNAL_SET_DATA* SDR_INSTANCE_DATA::add_set(std::string name)

@@ -650,6 +650,28 @@ char condition_letter(int condition);
 int condition_from_letter(char letter);  // -1 for an unknown letter
 
 void contract(const std::string& text);
+
+// The lists of owned children (sets, triggers, logs, tables, instances): the child of that
+// name, null without one; the child at an index, null with a contract report naming the call
+// for an index outside the list.
+template <class T>
+T* find_named(const std::vector<std::unique_ptr<T>>& list, const std::string& name)
+{
+    for (const auto& p : list)
+        if (p->get_name() == name)
+            return p.get();
+    return nullptr;
+}
+
+template <class T>
+T* child_at(const std::vector<std::unique_ptr<T>>& list, int index, const char* what)
+{
+    if (index < 0 || index >= int(list.size())) {
+        contract(std::string(what) + ": bad index " + std::to_string(index));
+        return nullptr;
+    }
+    return list[std::size_t(index)].get();
+}
 // Test hook: true once after host_test::fail_next_save_commit().
 bool take_failed_commit();
 
