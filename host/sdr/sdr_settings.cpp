@@ -382,45 +382,41 @@ bool flow_name_in_use(const TRIGGER_STATE& s, const std::string& name, const FLO
     return false;
 }
 
+// Cuts the flags or counters of s down to the count, or adds copies of `added` with free
+// names up to it; false when the list has the count already.
+bool resize_flow_items(TRIGGER_STATE& s, std::vector<FLOW_ITEM>& items, int count, char prefix,
+                       const FLOW_ITEM& added)
+{
+    if (int(items.size()) == count)
+        return false;
+    if (int(items.size()) > count) {
+        items.resize(std::size_t(count));
+        return true;
+    }
+    while (int(items.size()) < count) {
+        FLOW_ITEM item = added;
+        item.name = free_flow_name(s, prefix, items.size());
+        items.push_back(item);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool SDR_TX_TRIGGER_IMPL::set_flow_control_flag_count(int count)
 {
     if (!in_range(count, 0, MAX_FLOW_ITEMS, "set_flow_control_flag_count"))
         return false;
-    auto& flags = st().flags;
-    if (int(flags.size()) == count)
-        return false;
-    if (int(flags.size()) > count) {
-        flags.resize(std::size_t(count));
-    } else {
-        while (int(flags.size()) < count) {
-            FLOW_ITEM f;
-            f.name = free_flow_name(st(), 'f', flags.size());
-            f.width = 1;
-            flags.push_back(f);
-        }
-    }
-    return true;
+    FLOW_ITEM flag;
+    flag.width = 1;
+    return resize_flow_items(st(), st().flags, count, 'f', flag);
 }
 
 bool SDR_TX_TRIGGER_IMPL::set_flow_control_counter_count(int count)
 {
     if (!in_range(count, 0, MAX_FLOW_ITEMS, "set_flow_control_counter_count"))
         return false;
-    auto& counters = st().counters;
-    if (int(counters.size()) == count)
-        return false;
-    if (int(counters.size()) > count) {
-        counters.resize(std::size_t(count));
-    } else {
-        while (int(counters.size()) < count) {
-            FLOW_ITEM c;
-            c.name = free_flow_name(st(), 'c', counters.size());
-            counters.push_back(c);
-        }
-    }
-    return true;
+    return resize_flow_items(st(), st().counters, count, 'c', FLOW_ITEM());
 }
 
 const char* SDR_TX_TRIGGER_IMPL::get_flow_control_flag_at(int index, int* initial_value) const
