@@ -118,6 +118,7 @@ RURU_CONFIG_WIDGET::~RURU_CONFIG_WIDGET() = default;
 QWidget* RURU_CONFIG_WIDGET::get_controls_widget()
 {
     auto* controls = new QWidget;
+    m_controls = controls;
     RURU_TX_MANAGER* m = m_tx_manager;
     using M = RURU_TX_MANAGER;
 
@@ -392,6 +393,10 @@ void RURU_CONFIG_WIDGET::on_update(QObject*, int hint)
                        static_cast<QWidget*>(m_trigger_position_combo), static_cast<QWidget*>(m_trigger_in_combo),
                        static_cast<QWidget*>(m_trigger_out_level_combo)})
         w->setStyleSheet(style);
+
+    // An instance left with no trigger or no signal set in use has no settings to show or
+    // change: the form stays, greyed, until one is made active again.
+    m_controls->setEnabled(m->get_signal_nodes(i) != nullptr && m->get_trigger_nodes(i) != nullptr);
 
     RURU_BLOCK block;
     QString text;

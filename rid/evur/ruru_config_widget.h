@@ -35,6 +35,7 @@ public:
     // outside "Allow all changes". A group box keeps its children's own states.
     void enable_lockable_control(QWidget* control, bool is_lockable);
 
+    QWidget* get_controls() const { return m_controls; }
     RURU_LINE_EDIT* get_clock_edit() const { return m_clock_edit; }
     QPushButton* get_clock_button() const { return m_clock_button; }
     RURU_SAMPLE_DEPTH_COMBO_BOX* get_sample_depth_combo() const { return m_sample_depth_combo; }
@@ -81,6 +82,7 @@ private:
     RURU_TX_MANAGER* m_tx_manager;
     RURU_PANE_INSTANCE m_pane_instance;
 
+    QWidget* m_controls = nullptr;
     RURU_LINE_EDIT* m_clock_edit = nullptr;
     QPushButton* m_clock_button = nullptr;
     RURU_SAMPLE_DEPTH_COMBO_BOX* m_sample_depth_combo = nullptr;

@@ -338,8 +338,14 @@ void RURU_LOG_WIDGET::on_data_log_delete()
                                                    entry(path, 3).constData());
         }
     }
-    m_tx_manager->update_all_views(nullptr, m_tx_manager->get_num_instances() < instances ? 0x10000050
-                                                                                          : 0x10000009);
+    if (m_tx_manager->get_num_instances() < instances) {
+        m_tx_manager->update_all_views(nullptr, 0x10000050);
+        return;
+    }
+    // The signal set or trigger in use may have gone: the form shows what the instance uses now
+    // (the rebuild hint below does not reach it).
+    m_tx_manager->update_all_views(nullptr, 0x20000004);
+    m_tx_manager->update_all_views(nullptr, 0x10000009);
 }
 
 void RURU_LOG_WIDGET::on_data_log_rename()

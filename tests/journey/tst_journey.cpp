@@ -852,6 +852,8 @@ TEST_F(JourneyTest, AnInstanceWithoutTriggerOrSignalSetInUseKeepsWorking)
         process();
         show_instance(1 - c.instance);
         show_instance(c.instance);
+        ASSERT_NE(form(c.instance), nullptr);
+        EXPECT_FALSE(form(c.instance)->get_controls()->isEnabled());
         QTabWidget* tabs = layout()->get_data_setup_tab_widget(c.instance);
         ASSERT_NE(tabs, nullptr);
         for (int t = 0; t < tabs->count(); ++t) {
@@ -885,5 +887,80 @@ TEST_F(JourneyTest, AnInstanceWithoutTriggerOrSignalSetInUseKeepsWorking)
             EXPECT_EQ(manager()->get_signal_set(), nullptr);
         else
             EXPECT_STREQ(manager()->get_signal_set(), c.signal_set);
+        ASSERT_NE(form(c.instance), nullptr);
+        EXPECT_FALSE(form(c.instance)->get_controls()->isEnabled());
+        ASSERT_NE(form(1 - c.instance), nullptr);
+        EXPECT_TRUE(form(1 - c.instance)->get_controls()->isEnabled());
+    }
+}
+
+// After the data log pane deletes the signal set or trigger in use, the signal configuration
+// form shows what the instance uses now, not what went; with no trigger left in use it offers
+// no settings.
+TEST_F(JourneyTest, TheFormFollowsTheDeleteOfTheSignalSetOrTriggerInUse)
+{
+    // lumi_1 of the example (depth 256, one trigger condition, post-trigger position) with a
+    // second signal set of depth 512 and three conditions at the pre-trigger position.
+    QFile example(QStringLiteral(RURU_DEMO_SETUP));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    std::string setup = example.readAll().toStdString();
+    const std::size_t lumi_1 = setup.find("<instance name=\"lumi_1\"");
+    ASSERT_NE(lumi_1, std::string::npos);
+    const std::size_t set_end = setup.find("</signal_set>", lumi_1);
+    ASSERT_NE(set_end, std::string::npos);
+    setup.insert(set_end + 13, "<signal_set name=\"set_2\" clock=\"clk_slow\" depth=\"512\" ram=\"0\" top=\"top\">"
+                               "<row name=\"dp|valid\" type=\"16\"/>"
+                               "<trigger name=\"trig_2\" levels=\"3\" position=\"0\" sq=\"0\" flow=\"0\">"
+                               "<row name=\"dp|valid\" type=\"16\" cond=\"RXX\"/></trigger></signal_set>");
+    const QString two = path("two.lmx");
+    ASSERT_TRUE(host_test::write_lmx(two.toStdString(), setup));
+
+    struct Case {
+        const char* name;
+        QStringList entry;  // below lumi_1
+        const char* signal_set;
+        bool settings;  // the form usable: a trigger is in use
+        const char* clock;
+        const char* depth;
+    };
+    const Case cases[] = {
+        {"the signal set", {"set_1"}, "set_2", true, "clk_slow", "512"},
+        {"the only trigger", {"set_1", "trig_1"}, "set_1", false, "clk", "256"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_frame->open_file(two));
+        process();
+        manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+        show_instance(1);
+        RURU_CONFIG_WIDGET* f = form(1);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->get_sample_depth_combo()->currentText(), "256");
+        ASSERT_EQ(f->get_trigger_level_combo()->currentText(), "1");
+        RURU_LOG_WIDGET* logs = log_pane(1);
+        ASSERT_NE(logs, nullptr);
+        QStandardItem* item = logs->get_model()->item(0);
+        for (const QString& name : c.entry) {
+            QStandardItem* next = nullptr;
+            for (int r = 0; item != nullptr && r < item->rowCount(); ++r)
+                if (item->child(r)->text() == name)
+                    next = item->child(r);
+            item = next;
+        }
+        ASSERT_NE(item, nullptr);
+        logs->get_tree()->setFocus();
+        logs->get_tree()->selectionModel()->select(item->index(),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        host_test::push_answers({MSG_BASE::MSG_YES});
+        manager()->get_action(107)->trigger();
+        process();
+        EXPECT_STREQ(manager()->get_signal_set(), c.signal_set);
+        EXPECT_EQ(f->get_controls()->isEnabled(), c.settings);
+        EXPECT_EQ(f->get_clock_edit()->text(), c.clock);
+        EXPECT_EQ(f->get_sample_depth_combo()->currentText(), c.depth);
+        if (c.settings) {
+            EXPECT_EQ(f->get_trigger_level_combo()->currentText(), "3");
+            EXPECT_EQ(f->get_trigger_position_combo()->currentText(), "Pre trigger position");
+        }
     }
 }
