@@ -276,7 +276,11 @@ void SDR_INSTANCE_DATA::clear_undo()
 
 bool SDR_INSTANCE_DATA::is_modified() const
 {
-    return m_sticky_modified || m_state_id != m_saved_id;
+    if (m_sticky_modified || m_state_id != m_saved_id)
+        return true;
+    // The editor asks in the middle of its steps: a change that the open step will push
+    // counts already.
+    return m_action_depth > 0 && m_pending.has_value() && !(*m_pending == take_snapshot());
 }
 
 void SDR_INSTANCE_DATA::mark_saved()

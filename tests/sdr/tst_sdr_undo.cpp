@@ -151,6 +151,26 @@ TEST_F(UndoTest, ModifiedFollowsTheSavedState)
     EXPECT_TRUE(m_t.session.is_modified());
 }
 
+// The editor asks for the flag before it closes its step.
+TEST_F(UndoTest, AChangeInAnOpenStepIsAModification)
+{
+    ASSERT_TRUE(m_t.session.save_session(path("u.lmx").c_str()));
+    inst->begin_action();
+    inst->begin_action();
+    EXPECT_FALSE(m_t.session.is_modified());
+    T->set_trigger_condition(0, 0, SDR_COND_HIGH);
+    EXPECT_TRUE(inst->is_modified());
+    EXPECT_TRUE(m_t.session.is_modified());
+    inst->end_action();
+    EXPECT_TRUE(m_t.session.is_modified());
+    // Changed back before the step closes: nothing to save.
+    T->set_trigger_condition(0, 0, SDR_COND_DONT_CARE);
+    EXPECT_FALSE(m_t.session.is_modified());
+    inst->end_action();
+    EXPECT_FALSE(inst->is_undo_available());
+    EXPECT_FALSE(m_t.session.is_modified());
+}
+
 TEST_F(UndoTest, StepsKeepToTheirInstanceAndLeaveNamesAndNamedValuesAlone)
 {
     ASSERT_EQ(m_t.session.create_lumiscope_instance(nullptr), 1);
