@@ -211,7 +211,8 @@ public:
     QList<QComboBox*>& get_combo_box_list() { return m_combo_box_list; }
 
     // Documents. The base keeps the path, the title and the 0x4 flag; the content is the
-    // derived frame's.
+    // derived frame's. The title is the document's name with Qt's "[*]" placeholder after it,
+    // so that setWindowModified shows the mark ("demo.lmx*").
     // Titles the frame "<untitled> n" and forgets any path.
     virtual bool new_file();
     // Fails for a missing file (E EHOST_FILE_NOT_FOUND), else takes the path and title.
@@ -223,12 +224,16 @@ public:
     virtual bool save_file(const QString& path);
     // When the window is marked modified: ask YNC "Save changes to "%1!s!"?" (ask true) or
     // just save (ask false). Yes saves (save_file, or save_as without a file) and returns its
-    // result; No returns true; Cancel false. Unmodified: true.
+    // result; No returns true; Cancel false. Unmodified, or the main window of an MDI area:
+    // true.
     virtual bool save_modified(bool ask);
     // Runs the file dialog (save mode, the frame kind's filter, the proposed path), then the
     // virtual save_file with the chosen path; false when cancelled.
     virtual bool save_as(const FIO_PATH& path);
     const QString& get_file_path() const { return m_file_path; }
+    // The document's name as the title shows it ("demo.lmx", "New Lumiscope File 1"), without
+    // the title's placeholder of the modified mark.
+    QString get_document_title() const;
     // Whether any open frame has the file (canonical paths); activate raises that frame.
     bool find_open_file(const QString& path, bool activate) const;
 

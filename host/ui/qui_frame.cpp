@@ -23,6 +23,8 @@ namespace {
 
 bool s_flow_running = false;
 int s_untitled_count = 0;
+// Where a document title shows the window's modified mark.
+constexpr char PLACEHOLDER[] = "[*]";
 
 QString canonical_path(const QString& path)
 {
@@ -144,7 +146,29 @@ void QUI_FRAME_WND::set_document(const QString& path, const QString& title)
         m_state_flags &= ~unsigned(QUI_FW_HAS_FILE);
     else
         m_state_flags |= QUI_FW_HAS_FILE;
-    setWindowTitle(title);
+    // A "[*]" of the name itself is doubled, which Qt shows as text rather than as the mark.
+    QString shown = title;
+    shown.replace(QLatin1String(PLACEHOLDER), QStringLiteral("[*][*]"));
+    setWindowTitle(shown + QLatin1String(PLACEHOLDER));
+}
+
+QString QUI_FRAME_WND::get_document_title() const
+{
+    // Qt's reading of a title: in a run of placeholders an odd one is the mark, each pair one
+    // "[*]" of the text.
+    const QString title = windowTitle();
+    const QLatin1String placeholder(PLACEHOLDER);
+    QString name;
+    qsizetype from = 0;
+    for (qsizetype at = title.indexOf(placeholder); at != -1; at = title.indexOf(placeholder, from)) {
+        name += QStringView(title).mid(from, at - from);
+        int run = 0;
+        for (from = at; QStringView(title).mid(from).startsWith(placeholder); from += placeholder.size())
+            ++run;
+        name += QString(placeholder).repeated(run / 2);
+    }
+    name += QStringView(title).mid(from);
+    return name;
 }
 
 bool QUI_FRAME_WND::new_file()
@@ -192,10 +216,12 @@ bool QUI_FRAME_WND::save_file(const QString& path)
 bool QUI_FRAME_WND::save_modified(bool ask)
 {
     host_test::record_trace("qui_frame save_modified");
-    if (!isWindowModified())
+    // The documents of an MDI main window are its children, which answer for themselves; its
+    // mark only mirrors that of a maximized child.
+    if (!isWindowModified() || m_mdi_area != nullptr)
         return true;
     if (ask) {
-        const QString name = m_file_path.isEmpty() ? windowTitle() : m_file_path;
+        const QString name = m_file_path.isEmpty() ? get_document_title() : m_file_path;
         MSG_YNC msg(nullptr);
         msg.fill_args("Save changes to \"%1!s!\"?/QHOST_SAVE_CHANGES", name.toStdString());
         const int answer = msg.show(0);

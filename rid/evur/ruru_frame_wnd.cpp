@@ -490,7 +490,7 @@ bool RURU_FRAME_WND::new_file()
 {
     if (!QUI_FRAME_WND::new_file())
         return false;
-    const bool created = m_tx_manager->new_document(windowTitle().toLocal8Bit().constData());
+    const bool created = m_tx_manager->new_document(get_document_title().toLocal8Bit().constData());
     if (created)
         m_layout_widget->update_instance_tabs();
     return created;

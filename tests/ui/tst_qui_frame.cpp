@@ -4,6 +4,7 @@
 #include "fio_file.h"
 #include "host_fixture.h"
 #include "ntfq_notify.h"
+#include "qt_warnings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QWindow>
 
 #include <memory>
 
@@ -276,12 +278,13 @@ TEST_F(QuiFrameTest, NewFileNumbersUntitledDocuments)
 {
     RecordingFrame* frame = make_frame();
     ASSERT_TRUE(frame->new_file());
-    const QString first = frame->windowTitle();
+    const QString first = frame->get_document_title();
     ASSERT_TRUE(first.startsWith(QStringLiteral("New Lumiscope File ")));
     const int n = first.mid(19).toInt();
     EXPECT_GT(n, 0);
+    EXPECT_EQ(frame->windowTitle(), first + QStringLiteral("[*]"));
     ASSERT_TRUE(make_frame()->new_file());
-    EXPECT_EQ(frames.back()->windowTitle(), QStringLiteral("New Lumiscope File %1").arg(n + 1));
+    EXPECT_EQ(frames.back()->get_document_title(), QStringLiteral("New Lumiscope File %1").arg(n + 1));
     EXPECT_TRUE(frame->get_file_path().isEmpty());
     EXPECT_EQ(frame->get_state_flags() & QUI_FW_HAS_FILE, 0u);
 }
@@ -300,7 +303,8 @@ TEST_F(QuiFrameTest, OpenFileNeedsAnExistingFile)
     const QString path = write_file(QStringLiteral("a.lmx"));
     ASSERT_TRUE(frame->open_file(path));
     EXPECT_EQ(frame->get_file_path(), path);
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("a.lmx"));
+    EXPECT_EQ(frame->get_document_title(), QStringLiteral("a.lmx"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("a.lmx[*]"));
     EXPECT_NE(frame->get_state_flags() & QUI_FW_HAS_FILE, 0u);
 
     // The four-argument form goes through the virtual one.
@@ -321,7 +325,8 @@ TEST_F(QuiFrameTest, SaveFileTakesPathAndFlag)
     const QString path = dir.filePath(QStringLiteral("b.lmx"));
     ASSERT_TRUE(frame->save_file(path));
     EXPECT_EQ(frame->get_file_path(), path);
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("b.lmx"));
+    EXPECT_EQ(frame->get_document_title(), QStringLiteral("b.lmx"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("b.lmx[*]"));
     EXPECT_NE(frame->get_state_flags() & QUI_FW_HAS_FILE, 0u);
     EXPECT_FALSE(frame->save_file(QString()));
 }
@@ -344,6 +349,95 @@ TEST_F(QuiFrameTest, SaveAsRunsTheFileDialogThenSaveFile)
     host_test::push_file_dialog_result({});
     EXPECT_FALSE(frame->save_as(FIO_PATH(path.toStdString())));
     EXPECT_TRUE(frame->calls.empty());
+}
+
+// The title as the window system gets it, the modified mark rendered.
+QString shown_title(QWidget* window)
+{
+    QCoreApplication::processEvents();
+    const QWindow* handle = window->windowHandle();
+    return handle != nullptr ? handle->title() : QStringLiteral("<no window>");
+}
+
+struct TitleCase {
+    const char* file;  // the document's file name, which is also its title
+};
+
+// Qt reads "[*]" in a title as the place of the mark; a name may hold it as text.
+constexpr TitleCase kTitles[] = {{"a.lmx"}, {"odd[*].lmx"}, {"two[*][*].lmx"}, {"[*]x[*]y.lmx"}};
+
+TEST_F(QuiFrameTest, TitleShowsTheModifiedMarkAfterTheDocumentName)
+{
+    QtWarnings warnings;
+    for (const auto& c : kTitles) {
+        SCOPED_TRACE(c.file);
+        const QString name = QString::fromUtf8(c.file);
+        for (const bool by_save : {false, true}) {
+            RecordingFrame* frame = make_frame();
+            frame->show();
+            const QString path = by_save ? dir.filePath(name) : write_file(name);
+            ASSERT_TRUE(by_save ? frame->save_file(path) : frame->open_file(path));
+            EXPECT_EQ(frame->get_document_title(), name);
+            EXPECT_EQ(frame->get_file_path(), path);
+            EXPECT_EQ(shown_title(frame), name);
+            frame->setWindowModified(true);
+            EXPECT_EQ(shown_title(frame), name + QStringLiteral("*"));
+            EXPECT_EQ(frame->get_document_title(), name);
+            frame->setWindowModified(false);
+            EXPECT_EQ(shown_title(frame), name);
+            frames.clear();
+        }
+    }
+
+    RecordingFrame* frame = make_frame();
+    frame->show();
+    ASSERT_TRUE(frame->new_file());
+    const QString untitled = frame->get_document_title();
+    EXPECT_TRUE(untitled.startsWith(QStringLiteral("New Lumiscope File ")));
+    frame->setWindowModified(true);
+    EXPECT_EQ(shown_title(frame), untitled + QStringLiteral("*"));
+    const QStringList about_title = warnings.containing(QStringLiteral("placeholder"));
+    EXPECT_TRUE(about_title.isEmpty()) << about_title.join('\n').toStdString();
+}
+
+// Maximized, the child lends the main window its title and mark; the main window holds no
+// document of its own to answer for.
+TEST_F(QuiFrameTest, MarkOfAnMdiChildIsNoDocumentOfTheMainWindow)
+{
+    QtWarnings warnings;
+    RecordingFrame* host = make_frame(qui_get_host_frame_info());
+    host->create_mdi_area();
+    host->setWindowTitle(QStringLiteral("Brimlow"));
+    host->show();
+    RecordingFrame* child = make_frame();
+    const QString file = dir.filePath(QStringLiteral("child.lmx"));
+    ASSERT_TRUE(child->save_file(file));
+    auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();
+    child->show();
+    child->setWindowModified(true);
+    EXPECT_TRUE(shown_title(host).contains(QStringLiteral("child.lmx*")));
+
+    host->calls.clear();
+    child->calls.clear();
+    EXPECT_TRUE(host->save_modified(true));
+    EXPECT_TRUE(host_test::messages().empty());
+    EXPECT_TRUE(host->calls.empty());
+    EXPECT_TRUE(host_test::file_dialogs().empty());
+
+    // The child still answers for its changes, under its own name.
+    host_test::push_answers({6});
+    EXPECT_TRUE(child->save_modified(true));
+    ASSERT_EQ(host_test::messages().size(), 1u);
+    EXPECT_EQ(host_test::messages()[0].text, "Save changes to \"" + file.toStdString() + "\"?");
+    EXPECT_EQ(child->calls, std::vector<std::string>{"save " + file.toStdString()});
+    const QStringList about_title = warnings.containing(QStringLiteral("placeholder"));
+    EXPECT_TRUE(about_title.isEmpty()) << about_title.join('\n').toStdString();
+
+    // The main window deletes its MDI children with itself.
+    frames.pop_back();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 struct SaveModifiedCase {
@@ -388,7 +482,8 @@ TEST_F(QuiFrameTest, SaveModifiedAsksAndSaves)
                 c.dialog_accepts ? std::vector<std::string>{saved_as.toStdString()}
                                  : std::vector<std::string>{});
         frame->calls.clear();
-        const QString name = c.has_file ? path : frame->windowTitle();
+        const QString name = c.has_file ? path : frame->get_document_title();
+        EXPECT_FALSE(name.contains(QStringLiteral("[*]")));
 
         EXPECT_EQ(frame->save_modified(c.ask), c.result);
 
