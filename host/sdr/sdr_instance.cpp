@@ -227,31 +227,25 @@ void SDR_INSTANCE_DATA::end_action()
 
 bool SDR_INSTANCE_DATA::undo()
 {
-    if (m_action_depth > 0) {
-        contract("undo inside an open step of instance " + m_name);
-        return false;
-    }
-    if (m_undo.empty())
-        return false;
-    STEP step = std::move(m_undo.back());
-    m_undo.pop_back();
-    m_redo.push_back({take_snapshot(), m_state_id});
-    restore_snapshot(step.snapshot);
-    m_state_id = step.id;
-    return true;
+    return take_step(m_undo, m_redo, "undo");
 }
 
 bool SDR_INSTANCE_DATA::redo()
 {
+    return take_step(m_redo, m_undo, "redo");
+}
+
+bool SDR_INSTANCE_DATA::take_step(std::vector<STEP>& from, std::vector<STEP>& to, const char* what)
+{
     if (m_action_depth > 0) {
-        contract("redo inside an open step of instance " + m_name);
+        contract(std::string(what) + " inside an open step of instance " + m_name);
         return false;
     }
-    if (m_redo.empty())
+    if (from.empty())
         return false;
-    STEP step = std::move(m_redo.back());
-    m_redo.pop_back();
-    m_undo.push_back({take_snapshot(), m_state_id});
+    STEP step = std::move(from.back());
+    from.pop_back();
+    to.push_back({take_snapshot(), m_state_id});
     restore_snapshot(step.snapshot);
     m_state_id = step.id;
     return true;

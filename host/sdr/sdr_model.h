@@ -491,6 +491,9 @@ private:
         INSTANCE_SNAPSHOT snapshot;
         unsigned long long id;
     };
+    // Undo and redo: the last step of `from` is restored, and the state it replaces goes onto
+    // `to`; `what` names the call in the report of a step still open.
+    bool take_step(std::vector<STEP>& from, std::vector<STEP>& to, const char* what);
 
     SDR_SESSION_DATA* m_session;
     std::string m_name;
