@@ -28,6 +28,18 @@ bool is_project_open()
     return acf != nullptr && acf->is_project_open();
 }
 
+// Groups the rows a bus insertion added under the bus's name; a link type of 0 leaves the
+// group unlinked.
+bool group_bus_rows(SDR_TX_TRIGGER* trigger, int first, int last, const QString& name, int link_type)
+{
+    if (!trigger->group_node(first, last, 0))
+        return false;
+    trigger->set_group_node_name(first, name.toLocal8Bit().constData());
+    if (link_type != 0)
+        trigger->link_group_node(first, link_type);
+    return true;
+}
+
 // The decimal number after the '[' at `open` up to its ']'; a text that is no number is 0.
 int index_after(const std::string& path, std::size_t open)
 {
@@ -213,13 +225,7 @@ bool RURU_TX_MANAGER::insert_node(const QString& name, SDR_DATA_WIRE_TAP_MODE ta
     const int end = trigger->get_node_count();
     if (nested || end == first)
         return inserted;
-    bool grouped = trigger->group_node(first, end - 1, 0);
-    if (grouped) {
-        trigger->set_group_node_name(first, path.toLocal8Bit().constData());
-        if (m_cfg_link_groups)
-            trigger->link_group_node(first, get_group_link_type());
-    }
-    return grouped;
+    return group_bus_rows(trigger, first, end - 1, path, m_cfg_link_groups ? get_group_link_type() : 0);
 }
 
 bool RURU_TX_MANAGER::insert_node(const AFCQ_INSTANCE_NAME& node)
@@ -266,13 +272,7 @@ bool RURU_TX_MANAGER::insert_node(const AFCQ_INSTANCE_NAME& node)
     const int end = trigger->get_node_count();
     if (end == first)
         return inserted;
-    const bool grouped = trigger->group_node(first, end - 1, 0);
-    if (grouped) {
-        trigger->set_group_node_name(first, name.toLocal8Bit().constData());
-        if (m_cfg_link_groups)
-            trigger->link_group_node(first, get_group_link_type());
-    }
-    return grouped;
+    return group_bus_rows(trigger, first, end - 1, name, m_cfg_link_groups ? get_group_link_type() : 0);
 }
 
 void RURU_TX_MANAGER::post_node_reports()
