@@ -698,7 +698,9 @@ void RURU_INSTANCE_WIDGET::on_tools_data()
         const int instance = get_row_instance(row);
         int depth = 0;
         m_tx_manager->get_sample_depth(&depth, instance);
-        if (depth == 0 || m_tx_manager->is_instance_acquiring(instance))
+        // An instance with no trigger in use has, like one of depth 0, nothing to read.
+        if (depth == 0 || m_tx_manager->get_trigger_nodes(instance) == nullptr
+            || m_tx_manager->is_instance_acquiring(instance))
             continue;
         if (!m_tx_manager->read_data(instance)) {
             m_status_line->setText(RURU_JTAG_COMMUNICATION_ERROR_STR);

@@ -861,11 +861,19 @@ TEST_F(JourneyTest, AnInstanceWithoutTriggerOrSignalSetInUseKeepsWorking)
             process();
         }
 
-        // An acquisition tried on it starts nothing.
+        // Acquisitions tried on it start nothing and blame nothing else.
         make_ready();
-        select({{c.instance, false}});
-        trigger(22);
-        process();
+        host_test::reset();
+        for (int action : {22, 19, 21}) {  // run, run repeatedly, read data
+            SCOPED_TRACE(action);
+            select({{c.instance, false}});
+            trigger(action);
+            process();
+            EXPECT_EQ(host_test::acq().running(), 0);
+            EXPECT_NE(status_line(), "JTAG communication error");
+            EXPECT_EQ(cell(c.instance, 1), "Not running");
+        }
+        EXPECT_TRUE(shown_ids().empty()) << testing::PrintToString(shown_ids());
         EXPECT_EQ(host_test::acq().running(), 0);
 
         // Saved with the notice that it has nothing to capture, and reopened as it was.
