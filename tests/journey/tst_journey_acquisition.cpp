@@ -1,0 +1,296 @@
+// Acquisitions configured in the window and run on the simulated target: the data captured
+// are the design's signals and the trigger sits where the conditions put it, for trigger
+// levels in sequence, each trigger position, segmented captures, the storage qualifier types,
+// trigger in and the sample depths at the ends of the range. The signals are count[7:0], a
+// counter from 0 that steps once a cycle, so the bits of a sample give its cycle.
+
+#include "journey_fixture.h"
+
+namespace {
+
+constexpr int COUNT_BITS = 8;
+
+// A setup with one instance sampling count[7:0] on clk; no conditions yet. count[transitional]
+// is a transitional node of the storage qualifier.
+std::string counter_setup(const char* depth, int transitional = -1)
+{
+    std::string rows;
+    std::string trigger_rows;
+    for (int b = COUNT_BITS - 1; b >= 0; --b) {
+        const std::string name = "count[" + std::to_string(b) + "]";
+        rows += "<row name=\"" + name + "\" type=\"16\"/>\n";
+        trigger_rows += "<row name=\"" + name + "\" type=\"16\" cond=\"X\""
+                        + (b == transitional ? " transitional=\"1\"" : "") + "/>\n";
+    }
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<lumiscope_setup format=\"1\" writer=\"brimlow 1.0\">\n <session gui_logging=\"1\">\n"
+                       "  <instance name=\"lumi_0\" version=\"3\" node_info=\"0,110,0,3,0\" active_set=\"set_1\" "
+                       "active_trigger=\"trig_1\">\n"
+                       "   <signal_set name=\"set_1\" clock=\"clk\" depth=\"")
+           + depth + "\" ram=\"0\" top=\"top\">\n" + rows
+           + "<trigger name=\"trig_1\" levels=\"1\" position=\"0\" sq=\"0\" flow=\"0\">\n" + trigger_rows
+           + "</trigger>\n   </signal_set>\n  </instance>\n </session>\n</lumiscope_setup>\n";
+}
+
+class JourneyAcquisitionTest : public JourneyTest {
+protected:
+    RURU_CONFIG_WIDGET* form() const { return JourneyTest::form(0); }
+    void open_setup(const std::string& text)
+    {
+        const QString file = path("counter.lmx");
+        ASSERT_TRUE(host_test::write_lmx(file.toStdString(), text));
+        ASSERT_TRUE(m_frame->open_file(file));
+        process();
+        choose(layout()->get_view()->get_lock_mode_combo(), QStringLiteral("Allow all changes"));
+        ASSERT_NE(form(), nullptr);
+        for (const auto& m : host_test::messages())
+            ADD_FAILURE() << m.id << ": " << m.text;
+        ASSERT_TRUE(form()->get_controls()->isEnabled());
+    }
+    // A condition as the node list's condition menu sets it.
+    void condition(int bit, int level, SDR_DATA_TRIGGER_CONDITION c)
+    {
+        const std::string name = "count[" + std::to_string(bit) + "]";
+        const int row = manager()->get_nodes(-1)->find_node(name.c_str());
+        ASSERT_GE(row, 0) << name;
+        manager()->begin_action(-1);
+        ASSERT_TRUE(manager()->set_trigger(row, level, c, -1));
+        manager()->end_action(RURU_CHECK, -1);
+        manager()->update_all_views(nullptr, 0x20000001);
+        process();
+    }
+    // One run from the instance's Run button, to its end.
+    SDR_DATA_LOG* run_once()
+    {
+        make_ready();
+        select({{0, false}});
+        QTest::mouseClick(button(22), Qt::LeftButton);
+        EXPECT_EQ(host_test::acq().running(), 1);
+        m_texts = QStringList{cell(0, 1)};
+        while (host_test::acq().step(1) > 0)
+            if (cell(0, 1) != m_texts.back())
+                m_texts << cell(0, 1);
+        process();
+        EXPECT_EQ(host_test::acq().running(), 0);
+        return session()->get_log_at(0, false);
+    }
+    QStringList m_texts;  // the Status cell's texts in the last run, each change once
+    // The cycle a sample holds, read back from count[7:0]; -1 when a bit is missing.
+    static int cycle_of(SDR_DATA_LOG* log, int sample)
+    {
+        int value = 0;
+        for (int b = 0; b < COUNT_BITS; ++b) {
+            const int bit = log->get_wire_bit(("count[" + std::to_string(b) + "]").c_str(), sample);
+            if (bit < 0)
+                return -1;
+            value |= bit << b;
+        }
+        return value;
+    }
+    static constexpr int MOD = 1 << COUNT_BITS;
+};
+
+}  // namespace
+
+// Levels in sequence and each trigger position: the trigger sample holds the cycle the
+// conditions meet in order, at the position's pre-trigger count, and every sample holds the
+// design's value of its cycle.
+TEST_F(JourneyAcquisitionTest, LevelsInSequenceAndEachPositionPlaceTheTriggerOnTheSignals)
+{
+    struct TERM {
+        int bit;
+        int level;
+        SDR_DATA_TRIGGER_CONDITION condition;
+    };
+    struct Case {
+        const char* name;
+        const char* depth;  // as the form offers it
+        int samples;
+        const char* position;
+        int pre;  // samples before the trigger
+        const char* levels;
+        std::vector<TERM> terms;
+        bool trigger_in;
+        int trigger_cycle;
+        QStringList progress;  // the texts between pre-trigger and post-trigger data
+    };
+    // From the pre-trigger count on: count[3] rises at t % 16 == 8, count[0] falls at even t,
+    // count[2] is high when t & 4.
+    const Case cases[] = {
+        {"one level, pre", "128", 128, "Pre trigger position", 16, "1", {{0, 0, SDR_COND_RISING_EDGE}}, false, 17,
+         {"Waiting for trigger", "Trigger level 1 met"}},
+        {"one level, center", "128", 128, "Center trigger position", 64, "1", {{0, 0, SDR_COND_RISING_EDGE}}, false,
+         65, {"Waiting for trigger", "Trigger level 1 met"}},
+        {"one level, post", "128", 128, "Post trigger position", 112, "1", {{0, 0, SDR_COND_RISING_EDGE}}, false, 113,
+         {"Waiting for trigger", "Trigger level 1 met"}},
+        {"three levels in sequence",
+         "128",
+         128,
+         "Center trigger position",
+         64,
+         "3",
+         {{3, 0, SDR_COND_RISING_EDGE}, {0, 1, SDR_COND_FALLING_EDGE}, {2, 2, SDR_COND_HIGH}},
+         false,
+         76,
+         {"Waiting for trigger", "Trigger level 1 met", "Trigger level 2 met", "Trigger level 3 met"}},
+        {"two levels, two conditions on the second",
+         "256",
+         256,
+         "Pre trigger position",
+         32,
+         "2",
+         {{5, 0, SDR_COND_RISING_EDGE}, {4, 1, SDR_COND_HIGH}, {0, 1, SDR_COND_LOW}},
+         false,
+         48,
+         {"Waiting for trigger", "Trigger level 1 met", "Trigger level 2 met"}},
+        {"trigger in first", "128", 128, "Pre trigger position", 16, "1", {{1, 0, SDR_COND_FALLING_EDGE}}, true, 20,
+         {"Waiting for trigger", "Trigger in conditions met", "Trigger level 1 met"}},
+        {"smallest depth", "64", 64, "Post trigger position", 56, "1", {{2, 0, SDR_COND_RISING_EDGE}}, false, 60,
+         {"Waiting for trigger", "Trigger level 1 met"}},
+        {"largest depth", "128 K", 128 * 1024, "Pre trigger position", 16 * 1024, "1",
+         {{0, 0, SDR_COND_RISING_EDGE}}, false, 16 * 1024 + 1,
+         {"Waiting for trigger", "Trigger level 1 met"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_test::reset();
+        ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
+        choose(form()->get_sample_depth_combo(), QString::fromLatin1(c.depth));
+        choose(form()->get_trigger_position_combo(), QString::fromLatin1(c.position));
+        choose(form()->get_trigger_level_combo(), QString::fromLatin1(c.levels));
+        if (c.trigger_in)
+            click(form()->get_trigger_in_group());
+        for (const TERM& t : c.terms)
+            ASSERT_NO_FATAL_FAILURE(condition(t.bit, t.level, t.condition));
+        SDR_DATA_LOG* log = run_once();
+        ASSERT_NE(log, nullptr);
+        EXPECT_TRUE(host_test::messages().empty());
+        const QStringList texts = QStringList{"Not running", "Acquiring pre-trigger data"} + c.progress
+                                  + QStringList{"Acquiring post-trigger data", "Offloading acquired data", "Not running"};
+        EXPECT_EQ(m_texts, texts);
+        ASSERT_EQ(log->get_sample_depth(), c.samples);
+        EXPECT_EQ(log->get_data_trigger_position(), c.pre);
+        EXPECT_EQ(log->get_trigger_marks(), std::vector<int>{c.pre});
+        EXPECT_EQ(cycle_of(log, c.pre), c.trigger_cycle % MOD);
+        for (int s = 0; s < c.samples; ++s) {
+            ASSERT_TRUE(log->is_sample_valid(s)) << s;
+            ASSERT_EQ(cycle_of(log, s), (c.trigger_cycle - c.pre + s) % MOD) << "sample " << s;
+        }
+    }
+}
+
+// Segmented captures: each segment repeats the trigger search after the last one ended and
+// carries its own trigger mark; its samples are the design's values around its trigger.
+TEST_F(JourneyAcquisitionTest, EachSegmentIsTriggeredOnItsOwnAndHoldsItsCycles)
+{
+    struct Case {
+        const char* name;
+        const char* depth;
+        int samples;
+        const char* segments;  // as the form offers them
+        int size;
+        const char* position;
+        int pre;  // in each segment
+        int bit;  // count[bit] rises: the trigger
+        std::vector<int> triggers;  // the trigger cycle of the first segments
+        int period;                 // then one every period cycles
+    };
+    // count[5] rises at t % 64 == 32, count[0] at every odd t.
+    const Case cases[] = {
+        {"eight segments, gaps between them", "256", 256, "8  32 sample segments", 32, "Pre trigger position", 4, 5,
+         {32}, 64},
+        {"two segments, center", "128", 128, "2  64 sample segments", 64, "Center trigger position", 32, 0,
+         {33, 97}, 64},
+        {"segments of one sample", "128", 128, "128  1 sample segments", 1, "Post trigger position", 0, 0, {1}, 2},
+        {"smallest depth", "64", 64, "2  32 sample segments", 32, "Post trigger position", 28, 5, {32}, 64},
+        {"largest depth, the most segments", "128 K", 128 * 1024, "2 K  64 sample segments", 64,
+         "Center trigger position", 32, 5, {32}, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_test::reset();
+        ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
+        choose(form()->get_sample_depth_combo(), QString::fromLatin1(c.depth));
+        choose(form()->get_trigger_position_combo(), QString::fromLatin1(c.position));
+        click(form()->get_segmented_check());
+        choose(form()->get_segment_combo(), QString::fromLatin1(c.segments));
+        EXPECT_EQ(manager()->get_segment_size(), c.size);
+        EXPECT_FALSE(form()->get_storage_type_combo()->isEnabled());
+        ASSERT_NO_FATAL_FAILURE(condition(c.bit, 0, SDR_COND_RISING_EDGE));
+        SDR_DATA_LOG* log = run_once();
+        ASSERT_NE(log, nullptr);
+        EXPECT_TRUE(host_test::messages().empty());
+        EXPECT_EQ(form()->get_segment_combo()->currentText(), c.segments);
+        ASSERT_EQ(log->get_sample_depth(), c.samples);
+        EXPECT_EQ(log->get_segment_size(), c.size);
+        EXPECT_EQ(log->get_data_trigger_position(), c.pre);
+        const int segments = c.samples / c.size;
+        std::vector<int> marks;
+        for (int k = 0; k < segments; ++k)
+            marks.push_back(k * c.size + c.pre);
+        EXPECT_EQ(log->get_trigger_marks(), marks);
+        int trigger = 0;
+        for (int k = 0; k < segments; ++k) {
+            trigger = k < int(c.triggers.size()) ? c.triggers[std::size_t(k)] : trigger + c.period;
+            for (int s = 0; s < c.size; ++s) {
+                const int sample = k * c.size + s;
+                ASSERT_TRUE(log->is_sample_valid(sample)) << sample;
+                ASSERT_EQ(cycle_of(log, sample), (trigger - c.pre + s) % MOD)
+                    << "segment " << k << ", sample " << sample;
+            }
+        }
+    }
+}
+
+// The storage qualifier types the form offers: transitional storage keeps the trigger and
+// the cycles where a transitional node changes, with break marks when discontinuities are
+// recorded; the other types store every cycle.
+TEST_F(JourneyAcquisitionTest, StorageQualifierTypesStoreWhatTheyShould)
+{
+    struct Case {
+        const char* type;
+        bool discontinuities;
+    };
+    const Case cases[] = {{"Continuous", false}, {"Input port", false},   {"Conditional", false},
+                          {"Start/Stop", false}, {"Transitional", false}, {"Transitional", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.discontinuities ? ", discontinuities recorded" : ""));
+        host_test::reset();
+        ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128", 3)));
+        choose(form()->get_trigger_position_combo(), QStringLiteral("Pre trigger position"));
+        choose(form()->get_storage_type_combo(), QString::fromLatin1(c.type));
+        QString stored;
+        ASSERT_TRUE(manager()->get_storage_qualifier_type(&stored, 0));
+        EXPECT_EQ(stored, c.type);
+        if (c.discontinuities)
+            click(form()->get_record_discontinuities_check());
+        EXPECT_EQ(manager()->is_record_data_discontinuities_enabled(0), c.discontinuities);
+        ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));  // cycle 17
+        SDR_DATA_LOG* log = run_once();
+        ASSERT_NE(log, nullptr);
+        EXPECT_TRUE(host_test::messages().empty());
+        ASSERT_EQ(log->get_sample_depth(), 128);
+        EXPECT_EQ(log->get_data_trigger_position(), 16);
+        EXPECT_EQ(cycle_of(log, 16), 17);
+        if (std::string(c.type) != "Transitional") {
+            for (int s = 0; s < 128; ++s) {
+                ASSERT_TRUE(log->is_sample_valid(s)) << s;
+                ASSERT_EQ(cycle_of(log, s), 1 + s) << s;
+            }
+            EXPECT_TRUE(log->get_break_marks().empty());
+            continue;
+        }
+        // count[3] changes at every cycle t % 8 == 0 from cycle 8 on: cycles 8 and 16 before
+        // the trigger, 24, 32, ... after it.
+        std::vector<int> breaks;
+        for (int s = 0; s < 128; ++s) {
+            const int cycle = s < 14 ? -1 : s == 14 ? 8 : s == 15 ? 16 : s == 16 ? 17 : 8 * (s - 14);
+            ASSERT_EQ(log->is_sample_valid(s), cycle >= 0) << s;
+            if (cycle >= 0)
+                ASSERT_EQ(cycle_of(log, s), cycle % MOD) << s;
+            if (s == 15 || s >= 17)
+                breaks.push_back(s);
+        }
+        EXPECT_EQ(log->get_break_marks(), c.discontinuities ? breaks : std::vector<int>{});
+    }
+}
