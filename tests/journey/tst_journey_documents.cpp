@@ -5,7 +5,12 @@
 #include "journey_fixture.h"
 
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QTreeView>
 
+#include <cstring>
 #include <memory>
 
 class DocumentJourneyTest : public JourneyTest {
@@ -61,6 +66,21 @@ protected:
         const int at = bytes.indexOf(from);
         EXPECT_GE(at, 0) << from.toStdString();
         return at < 0 ? bytes : bytes.replace(at, from.size(), to);
+    }
+
+    RURU_JTAG_WIDGET& jtag() const { return *layout()->get_jtag_widget(); }
+    void select_attached(int row)
+    {
+        QItemSelectionModel* selection = jtag().get_sif_table()->selectionModel();
+        selection->clearSelection();
+        selection->select(jtag().get_sif_model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    std::vector<std::string> attached_names() const
+    {
+        std::vector<std::string> names;
+        for (int j = 0; j < session()->get_embedded_sif_file_count(); ++j)
+            names.push_back(session()->get_embedded_sif_filename_at(j));
+        return names;
     }
 
     std::unique_ptr<RURU_FRAME_WND> m_other;
@@ -212,7 +232,17 @@ TEST_F(DocumentJourneyTest, FileNamesWithBlanksAndNonAsciiLettersWorkThroughout)
     EXPECT_EQ(m_frame->get_file_path(), QDir::cleanPath(file));
     EXPECT_TRUE(m_frame->windowTitle().contains(QStringLiteral("Größe été 設定.lmx"))) << m_frame->windowTitle().toStdString();
     const std::string saved = text();
-    // Already enabled: the next save asks nothing.
+    {
+        QSettings ini(path("assignments.ini"), QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("assignments"));
+        const QString relative = QStringLiteral("Ordner mit Lücken ünd 日本/Größe été 設定.lmx");
+        EXPECT_EQ(ini.value(QStringLiteral("1181")).toString(), QStringLiteral("On"));
+        EXPECT_EQ(ini.value(QStringLiteral("1179")).toString(), relative);
+        EXPECT_EQ(ini.value(QStringLiteral("56")).toString(), relative);
+    }
+    // Already enabled, also after the project was opened again: the next save asks nothing.
+    host_test::unload_design();
+    ASSERT_TRUE(host_test::load_design_file(path("demo.bdsn").toStdString())) << host_test::design_error();
     host_test::reset();
     choose(form(1)->get_trigger_position_combo(), QStringLiteral("Pre trigger position"));
     trigger(m_frame.get(), "AFCQ_SAVE_ACTION");
@@ -225,4 +255,147 @@ TEST_F(DocumentJourneyTest, FileNamesWithBlanksAndNonAsciiLettersWorkThroughout)
     process();
     EXPECT_TRUE(text() == resaved) << differences(resaved, text());
     EXPECT_NE(saved, resaved);
+}
+
+// Closing the window with unsaved changes: Cancel keeps the window and its changes, No closes
+// without writing, Yes with Cancel on the project's question keeps everything too.
+TEST_F(DocumentJourneyTest, ClosingWithUnsavedChangesLosesNothingTheUserKept)
+{
+    const QString demo = open_example();
+    const QByteArray on_disk = read_file(demo);
+    set_clock(m_frame.get(), 1, QStringLiteral("clk_slow"));
+    const std::string edited = contents();
+    struct ROW {
+        const char* what;
+        std::vector<int> answers;
+        std::vector<std::string> ids;
+    };
+    const ROW rows[] = {
+        {"cancel", {MSG_BASE::MSG_CANCEL}, {"QHOST_SAVE_CHANGES"}},
+        {"yes, then cancel the project's question",
+         {MSG_BASE::MSG_YES, MSG_BASE::MSG_CANCEL},
+         {"QHOST_SAVE_CHANGES", "YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE"}},
+    };
+    for (const ROW& r : rows) {
+        SCOPED_TRACE(r.what);
+        host_test::reset();
+        for (int answer : r.answers)
+            host_test::push_answers({answer});
+        EXPECT_FALSE(m_frame->close());
+        process();
+        EXPECT_EQ(shown_ids(), r.ids);
+        EXPECT_EQ(host_test::pending_answers(), 0);
+        EXPECT_TRUE(m_frame->isVisible());
+        EXPECT_TRUE(session()->is_modified());
+        EXPECT_TRUE(contents() == edited) << differences(edited, contents());
+        EXPECT_TRUE(read_file(demo) == on_disk);
+    }
+    host_test::reset();
+    host_test::push_answers({MSG_BASE::MSG_NO});
+    EXPECT_TRUE(m_frame->close());
+    process();
+    EXPECT_EQ(host_test::pending_answers(), 0);
+    EXPECT_TRUE(read_file(demo) == on_disk);
+}
+
+// An older setup with triggers that use incremental routing: the upgrade says so, once in the
+// window and once per trigger in the message list, and the saved file is current.
+TEST_F(DocumentJourneyTest, UpgradingASetupWithIncrementalRoutingSaysSo)
+{
+    QByteArray bytes = example_with("version=\"3\"", "version=\"2\" incremental_available=\"1\"");
+    const int trig = bytes.indexOf("<trigger name=\"trig_1\"");
+    ASSERT_GE(trig, 0);
+    bytes.insert(trig + int(strlen("<trigger name=\"trig_1\"")), " incremental=\"1\"");
+    const QString old_file = path("incremental.lmx");
+    ASSERT_TRUE(write_file(old_file, bytes));
+    host_test::reset();
+    host_test::push_answers({MSG_BASE::MSG_YES});
+    ASSERT_TRUE(m_frame->open_file(old_file));
+    process();
+    EXPECT_EQ(shown_ids(), (std::vector<std::string>{"YNRURU_UPDATE_VERSION", "WRURU_OLD_INCREMENTAL_ROUTE_USED_SYS",
+                                                     "ORURU_OLD_INCREMENTAL_ROUTE_USED"}));
+    ASSERT_EQ(host_test::messages().size(), 3u);
+    EXPECT_EQ(host_test::messages()[1].text,
+              "The incremental routing feature is used in the instance: lumi_0, the signal set: set_1, and the trigger: "
+              "trig_1.  The current release of the Brimlow software no longer supports this feature.");
+    EXPECT_EQ(host_test::pending_answers(), 0);
+    EXPECT_TRUE(session()->is_modified());
+    host_test::push_answers({MSG_BASE::MSG_NO});
+    ASSERT_TRUE(m_frame->save_file(path("current.lmx")));
+    EXPECT_FALSE(read_file(path("current.lmx")).contains("version=\"2\""));
+}
+
+// Attached programming files: attached, renamed, saved, reopened, extracted byte for byte
+// (blanks, line ends and bytes above ASCII too), one deleted, and one programmed.
+TEST_F(DocumentJourneyTest, AttachedProgrammingFilesComeBackByteForByte)
+{
+    open_example();
+    static const char binary[] = "\r\n  \x01\xff\xfe tail \t\n\0end  ";
+    const QByteArray first = QByteArray("brimlow-sif 1\n") + QByteArray(binary, sizeof binary - 1);
+    const QByteArray second = QByteArray("brimlow-sif 1\ninstance 0,0 lumi\n\n\n");
+    ASSERT_TRUE(write_file(path("first.sif"), first));
+    ASSERT_TRUE(write_file(path("second.sif"), second));
+    host_test::reset();
+    host_test::push_file_dialog_result({path("first.sif").toStdString(), path("second.sif").toStdString()});
+    jtag().on_sif_manager_attach();
+    process();
+    ASSERT_EQ(attached_names(), (std::vector<std::string>{"first.sif", "second.sif"}));
+    jtag().get_sif_model()->item(1, 0)->setText(QStringLiteral("renamed two.sif"));
+    process();
+    ASSERT_EQ(attached_names(), (std::vector<std::string>{"first.sif", "renamed two.sif"}));
+    const QString saved = path("with files.lmx");
+    host_test::push_answers({MSG_BASE::MSG_NO});
+    ASSERT_TRUE(m_frame->save_file(saved));
+    ASSERT_TRUE(m_frame->open_file(QStringLiteral(RURU_DEMO_SETUP)));
+    process();
+    ASSERT_TRUE(m_frame->open_file(saved));
+    process();
+    ASSERT_EQ(attached_names(), (std::vector<std::string>{"first.sif", "renamed two.sif"}));
+    ASSERT_EQ(jtag().get_sif_model()->rowCount(), 2);
+    const QByteArray expected[] = {first, second};
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const QString out = path(row == 0 ? "out one.sif" : "out two.sif");
+        select_attached(row);
+        host_test::push_file_dialog_result({out.toStdString()});
+        jtag().on_sif_manager_extract();
+        EXPECT_TRUE(read_file(out) == expected[row]) << read_file(out).toHex().toStdString();
+    }
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+    select_attached(0);
+    jtag().on_sif_manager_delete();
+    process();
+    ASSERT_EQ(attached_names(), (std::vector<std::string>{"renamed two.sif"}));
+    EXPECT_TRUE(session()->is_modified());
+    host_test::push_answers({MSG_BASE::MSG_NO});
+    ASSERT_TRUE(m_frame->save_file(saved));
+    ASSERT_TRUE(m_frame->open_file(QStringLiteral(RURU_DEMO_SETUP)));
+    process();
+    ASSERT_TRUE(m_frame->open_file(saved));
+    process();
+    ASSERT_EQ(attached_names(), (std::vector<std::string>{"renamed two.sif"}));
+    EXPECT_EQ(host_test::pending_answers(), 0);
+}
+
+// A setup of thousands of nodes opens, saves and comes back whole.
+TEST_F(DocumentJourneyTest, AVeryLargeSetupComesBackWhole)
+{
+    QByteArray big;
+    for (int i = 0; i < 4000; ++i)
+        big += QStringLiteral("    <row name=\"wide|n%1\" type=\"64\"/>\n").arg(i).toLatin1();
+    const QByteArray anchor = "    <row name=\"ctrl|start\" type=\"4\"/>\n";
+    const QString file = path("big.lmx");
+    ASSERT_TRUE(write_file(file, example_with(anchor, anchor + big)));
+    host_test::reset();
+    ASSERT_TRUE(m_frame->open_file(file));
+    process();
+    EXPECT_EQ(shown_ids(), std::vector<std::string>{});
+    const std::string opened = contents();
+    EXPECT_NE(opened.find("wide|n3999"), std::string::npos);
+    host_test::reset();
+    host_test::push_answers({MSG_BASE::MSG_NO});
+    ASSERT_TRUE(m_frame->save_file(path("big copy.lmx")));
+    ASSERT_TRUE(m_frame->open_file(path("big copy.lmx")));
+    process();
+    EXPECT_TRUE(contents() == opened) << differences(opened, contents()).substr(0, 2000);
 }
