@@ -59,10 +59,12 @@ protected:
         manager()->update_all_views(nullptr, 0x20000001);
         process();
     }
-    // One run from the instance's Run button, to its end.
-    SDR_DATA_LOG* run_once()
+    // One run from the instance's Run button, to its end; compiled and programmed first
+    // unless told otherwise.
+    SDR_DATA_LOG* run_once(bool program_first = true)
     {
-        make_ready();
+        if (program_first)
+            make_ready();
         select({{0, false}});
         QTest::mouseClick(button(22), Qt::LeftButton);
         EXPECT_EQ(host_test::acq().running(), 1);
@@ -293,4 +295,177 @@ TEST_F(JourneyAcquisitionTest, StorageQualifierTypesStoreWhatTheyShould)
         }
         EXPECT_EQ(log->get_break_marks(), c.discontinuities ? breaks : std::vector<int>{});
     }
+}
+
+// Run repeatedly with logging on makes one new log per capture; with logging off the captures
+// go to the temporary log and the list of logs stays; Save to Log keeps the last capture in a
+// named log; Read Data brings the capture again, into a new log or the temporary one.
+TEST_F(JourneyAcquisitionTest, RepeatedRunsSaveToLogAndReadDataWithLoggingOnAndOff)
+{
+    ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
+    choose(form()->get_trigger_position_combo(), QStringLiteral("Pre trigger position"));
+    ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));  // cycle 17
+    make_ready();
+    SDR_DATA_TRIGGER* trigger = session()->get_trigger_at(0, false)->get_data_trigger();
+    ASSERT_NE(trigger, nullptr);
+    QAction* logging = manager()->get_action(108);
+    ASSERT_TRUE(logging->isCheckable());
+    auto holds_the_capture = [&](SDR_DATA_LOG* log) {
+        if (log == nullptr || log->get_sample_depth() != 128 || log->is_acquiring_data()
+            || log->get_data_trigger_position() != 16)
+            return false;
+        for (int s = 0; s < 128; ++s)
+            if (!log->is_sample_valid(s) || cycle_of(log, s) != 1 + s)
+                return false;
+        return true;
+    };
+    // Run repeatedly until three captures have come, then stop; the logs the captures went to.
+    auto run_repeatedly = [&]() {
+        std::vector<SDR_DATA_LOG*> filled;
+        select({{0, false}});
+        QTest::mouseClick(button(19), Qt::LeftButton);
+        EXPECT_EQ(host_test::acq().running(), 1);
+        bool acquiring = true;
+        for (int i = 0; i < 1000 && filled.size() < 3; ++i) {
+            host_test::acq().step(1);
+            process();
+            SDR_DATA_LOG* now = session()->get_log_at(0, false);
+            const bool was = acquiring;
+            acquiring = now != nullptr && now->is_acquiring_data();
+            if (was && !acquiring)
+                filled.push_back(now);
+        }
+        EXPECT_EQ(filled.size(), 3u);
+        EXPECT_EQ(status_line(), "Acquisition in progress");
+        select({{0, false}});
+        QTest::mouseClick(button(23), Qt::LeftButton);
+        host_test::acq().run_until_idle();
+        process();
+        EXPECT_EQ(host_test::acq().running(), 0);
+        EXPECT_EQ(cell(0, 1), "Not running");
+        EXPECT_EQ(status_line(), "Ready to acquire");
+        return filled;
+    };
+
+    // Logging on: each capture in a log of its own, all listed.
+    ASSERT_TRUE(logging->isChecked());
+    const int before = trigger->get_num_logs();
+    std::vector<SDR_DATA_LOG*> filled = run_repeatedly();
+    ASSERT_EQ(filled.size(), 3u);
+    EXPECT_NE(filled[0], filled[1]);
+    EXPECT_NE(filled[1], filled[2]);
+    for (SDR_DATA_LOG* log : filled) {
+        EXPECT_TRUE(holds_the_capture(log));
+        EXPECT_FALSE(log->is_global_temp());
+    }
+    const int logged = trigger->get_num_logs();
+    EXPECT_GE(logged, before + 3);
+    for (int l = before; l < logged; ++l)
+        EXPECT_FALSE(trigger->get_log_at(l)->is_acquiring_data()) << l;
+
+    // Logging off: the captures overwrite the temporary log; no log is added.
+    logging->trigger();
+    process();
+    ASSERT_FALSE(logging->isChecked());
+    EXPECT_FALSE(session()->is_gui_logging_enabled());
+    filled = run_repeatedly();
+    ASSERT_EQ(filled.size(), 3u);
+    for (SDR_DATA_LOG* log : filled) {
+        EXPECT_TRUE(log->is_global_temp());
+        EXPECT_EQ(log, filled[0]);
+    }
+    EXPECT_TRUE(holds_the_capture(filled.back()));
+    EXPECT_EQ(trigger->get_num_logs(), logged);
+    EXPECT_TRUE(manager()->is_data_available(true, 0, nullptr));
+
+    // Save to Log: the temporary capture kept under a new name, and shown.
+    show_instance(0);
+    manager()->get_action(111)->trigger();
+    process();
+    ASSERT_EQ(trigger->get_num_logs(), logged + 1);
+    SDR_DATA_LOG* saved = trigger->get_log_at(logged);
+    EXPECT_FALSE(saved->is_global_temp());
+    EXPECT_TRUE(holds_the_capture(saved));
+    EXPECT_EQ(session()->get_log_at(0, false), saved);
+    EXPECT_EQ(manager()->get_log(), std::string(saved->get_name()));
+
+    // Read Data with logging off: into the temporary log; with logging on: a new log.
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "logging on" : "logging off");
+        if (logging->isChecked() != on)
+            logging->trigger();
+        process();
+        const int logs = trigger->get_num_logs();
+        select({{0, false}});
+        QTest::mouseClick(button(21), Qt::LeftButton);
+        process();
+        EXPECT_EQ(status_line(), "Ready to acquire");
+        EXPECT_EQ(trigger->get_num_logs(), logs + (on ? 1 : 0));
+        SDR_DATA_LOG* read = session()->get_log_at(0, false);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->is_global_temp(), !on);
+        EXPECT_TRUE(holds_the_capture(read));
+    }
+    EXPECT_TRUE(host_test::messages().empty());
+}
+
+// A power-up trigger with conditions of its own: the first run after programming brings the
+// power-up capture, made with the power-up conditions and flagged, then the normal capture
+// with the instance's conditions; a later run brings the normal capture alone.
+TEST_F(JourneyAcquisitionTest, PowerUpCaptureFollowsItsOwnConditions)
+{
+    ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
+    choose(form()->get_trigger_position_combo(), QStringLiteral("Pre trigger position"));
+    ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));  // cycle 17
+    select({{0, false}});
+    trigger(236);  // Enable Power-Up Trigger
+    process();
+    ASSERT_TRUE(manager()->is_powerup_trigger_enabled(0));
+    ASSERT_EQ(row_index(0, true).data().toString(), "Power-Up Trigger");
+    ASSERT_TRUE(manager()->is_powerup_trigger(-1));  // its view is current
+    ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_DONT_CARE));
+    ASSERT_NO_FATAL_FAILURE(condition(3, 0, SDR_COND_RISING_EDGE));  // cycle 24
+    ASSERT_NO_FATAL_FAILURE(condition(1, 0, SDR_COND_LOW));
+    SDR_DATA_TRIGGER* data_trigger = session()->get_trigger_at(0, false)->get_data_trigger();
+    ASSERT_NE(data_trigger, nullptr);
+    const int before = data_trigger->get_num_logs();
+
+    make_ready();  // programs the device, which arms the power-up capture
+    select({{0, false}});
+    QTest::mouseClick(button(22), Qt::LeftButton);
+    m_texts = QStringList{cell(0, 1)};
+    while (host_test::acq().step(1) > 0)
+        if (cell(0, 1) != m_texts.back())
+            m_texts << cell(0, 1);
+    process();
+    EXPECT_EQ(m_texts, (QStringList{"Not running", "Acquiring power-up pre-trigger data", "Trigger level 1 met",
+                                    "Acquiring power-up post-trigger data", "Offloading acquired power-up data",
+                                    "Acquiring pre-trigger data", "Waiting for trigger", "Trigger level 1 met",
+                                    "Acquiring post-trigger data", "Offloading acquired data", "Not running"}));
+    ASSERT_EQ(data_trigger->get_num_logs(), before + 2);
+    struct Expected {
+        bool power_up;
+        int trigger_cycle;
+    };
+    const Expected expected[] = {{true, 24}, {false, 17}};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k == 0 ? "power-up capture" : "normal capture");
+        SDR_DATA_LOG* log = data_trigger->get_log_at(before + k);
+        EXPECT_EQ(log->is_power_up_trigger(), expected[k].power_up);
+        ASSERT_EQ(log->get_sample_depth(), 128);
+        EXPECT_EQ(log->get_data_trigger_position(), 16);
+        for (int s = 0; s < 128; ++s)
+            ASSERT_EQ(cycle_of(log, s), expected[k].trigger_cycle - 16 + s) << s;
+    }
+
+    // Not programmed again: the normal capture alone.
+    SDR_DATA_LOG* log = run_once(false);
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(m_texts, (QStringList{"Not running", "Acquiring pre-trigger data", "Waiting for trigger",
+                                    "Trigger level 1 met", "Acquiring post-trigger data", "Offloading acquired data",
+                                    "Not running"}));
+    EXPECT_FALSE(log->is_power_up_trigger());
+    EXPECT_EQ(cycle_of(log, 16), 17);
+    EXPECT_EQ(data_trigger->get_num_logs(), before + 3);
+    EXPECT_TRUE(host_test::messages().empty());
 }
