@@ -179,6 +179,8 @@ bool QUI_FRAME_WND::new_file()
     const int number =
         m_frame_info != nullptr ? m_frame_info->next_untitled_number() : ++s_untitled_count;
     set_document(QString(), QStringLiteral("%1 %2").arg(untitled).arg(number));
+    // A document starts unchanged; whatever its editor does to it afterwards marks it again.
+    setWindowModified(false);
     return true;
 }
 
@@ -193,6 +195,7 @@ bool QUI_FRAME_WND::open_file(const QString& path)
         return false;
     }
     set_document(QDir::cleanPath(info.absoluteFilePath()), info.fileName());
+    setWindowModified(false);
     return true;
 }
 

@@ -340,9 +340,11 @@ TEST_F(DocumentJourneyTest, AttachedProgrammingFilesComeBackByteForByte)
     jtag().on_sif_manager_attach();
     process();
     ASSERT_EQ(attached_names(), (std::vector<std::string>{"first.sif", "second.sif"}));
-    jtag().get_sif_model()->item(1, 0)->setText(QStringLiteral("renamed two.sif"));
+    jtag().get_sif_model()->item(1, 0)->setText(QStringLiteral("zweite Größe 二.sif"));
+    // An emptied name is not taken.
+    jtag().get_sif_model()->item(0, 0)->setText(QString());
     process();
-    ASSERT_EQ(attached_names(), (std::vector<std::string>{"first.sif", "renamed two.sif"}));
+    ASSERT_EQ(attached_names(), (std::vector<std::string>{"first.sif", "zweite Größe 二.sif"}));
     const QString saved = path("with files.lmx");
     host_test::push_answers({MSG_BASE::MSG_NO});
     ASSERT_TRUE(m_frame->save_file(saved));
@@ -350,7 +352,7 @@ TEST_F(DocumentJourneyTest, AttachedProgrammingFilesComeBackByteForByte)
     process();
     ASSERT_TRUE(m_frame->open_file(saved));
     process();
-    ASSERT_EQ(attached_names(), (std::vector<std::string>{"first.sif", "renamed two.sif"}));
+    ASSERT_EQ(attached_names(), (std::vector<std::string>{"first.sif", "zweite Größe 二.sif"}));
     ASSERT_EQ(jtag().get_sif_model()->rowCount(), 2);
     const QByteArray expected[] = {first, second};
     for (int row = 0; row < 2; ++row) {
@@ -365,7 +367,7 @@ TEST_F(DocumentJourneyTest, AttachedProgrammingFilesComeBackByteForByte)
     select_attached(0);
     jtag().on_sif_manager_delete();
     process();
-    ASSERT_EQ(attached_names(), (std::vector<std::string>{"renamed two.sif"}));
+    ASSERT_EQ(attached_names(), (std::vector<std::string>{"zweite Größe 二.sif"}));
     EXPECT_TRUE(session()->is_modified());
     host_test::push_answers({MSG_BASE::MSG_NO});
     ASSERT_TRUE(m_frame->save_file(saved));
@@ -373,8 +375,40 @@ TEST_F(DocumentJourneyTest, AttachedProgrammingFilesComeBackByteForByte)
     process();
     ASSERT_TRUE(m_frame->open_file(saved));
     process();
-    ASSERT_EQ(attached_names(), (std::vector<std::string>{"renamed two.sif"}));
+    ASSERT_EQ(attached_names(), (std::vector<std::string>{"zweite Größe 二.sif"}));
+    EXPECT_EQ(jtag().get_sif_model()->item(0, 0)->text(), QStringLiteral("zweite Größe 二.sif"));
+
+    // Programmed from the attached file: its temporary copy goes once programming ends.
+    manager()->set_jtag_hardware(QString::fromLatin1(HARDWARE), false);
+    manager()->set_jtag_device(QString::fromLatin1(DEVICE), false);
+    process();
+    select_attached(0);
+    jtag().on_sif_manager_program();
+    QString copy;
+    jtag().get_sif_file(&copy);
+    process();
+    host_test::acq().run_until_idle();
+    process();
+    EXPECT_FALSE(jtag().is_programming_embedded_file());
+    EXPECT_FALSE(copy.isEmpty() || QFile::exists(copy));
     EXPECT_EQ(host_test::pending_answers(), 0);
+}
+
+// File > Open on a file another window holds brings that window forward and does nothing here:
+// no question about this window's changes, which stay.
+TEST_F(DocumentJourneyTest, OpeningAFileAnotherWindowHoldsLeavesThisWindowAlone)
+{
+    const QString demo = open_example();
+    const QString second = path("second.lmx");
+    ASSERT_TRUE(QFile::copy(demo, second));
+    RURU_FRAME_WND* other = open_other(second);
+    set_clock(other, 1, QStringLiteral("clk_slow"));
+    host_test::reset();
+    host_test::push_file_dialog_result({demo.toStdString()});
+    trigger(other, "AFCQ_OPEN_ACTION");
+    EXPECT_EQ(shown_ids(), std::vector<std::string>{});
+    EXPECT_EQ(other->get_file_path(), QDir::cleanPath(second));
+    EXPECT_TRUE(other->get_tx_manager()->get_tx_session()->is_modified());
 }
 
 // A setup of thousands of nodes opens, saves and comes back whole.
@@ -398,4 +432,129 @@ TEST_F(DocumentJourneyTest, AVeryLargeSetupComesBackWhole)
     ASSERT_TRUE(m_frame->open_file(path("big copy.lmx")));
     process();
     EXPECT_TRUE(contents() == opened) << differences(opened, contents()).substr(0, 2000);
+}
+
+// Opening another file with Yes to saving the changes first, when that save is refused (the
+// file is held by the other window): nothing is opened and the changes stay.
+TEST_F(DocumentJourneyTest, AnOpenWhoseSaveFirstIsRefusedKeepsTheChanges)
+{
+    const QString demo = open_example();
+    RURU_FRAME_WND* other = open_other(demo);
+    set_clock(other, 1, QStringLiteral("clk_slow"));
+    const QString elsewhere = path("elsewhere.lmx");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_SETUP), elsewhere));
+    host_test::reset();
+    host_test::push_file_dialog_result({elsewhere.toStdString()});
+    host_test::push_answers({MSG_BASE::MSG_YES});  // save the changes first
+    trigger(other, "AFCQ_OPEN_ACTION");
+    EXPECT_EQ(shown_ids(), (std::vector<std::string>{"QHOST_SAVE_CHANGES", "ORURU_SAVE_TO_OPEN_FILE"}));
+    EXPECT_EQ(host_test::pending_answers(), 0);
+    EXPECT_EQ(other->get_file_path(), QDir::cleanPath(demo));
+    EXPECT_TRUE(other->get_tx_manager()->get_tx_session()->is_modified());
+    EXPECT_TRUE(other->isWindowModified());
+}
+
+// The version scan over both instances: the first instance that is not current decides.
+TEST_F(DocumentJourneyTest, TheFirstInstanceThatIsNotCurrentDecides)
+{
+    struct ROW {
+        const char* first;
+        const char* second;
+        bool asked;
+        bool refused;
+    };
+    const ROW rows[] = {
+        {"3", "2", true, false},
+        {"2", "4", true, false},
+        {"3", "4", false, true},
+        {"4", "2", false, true},
+    };
+    const QByteArray example = read_file(QStringLiteral(RURU_DEMO_SETUP));
+    for (const ROW& r : rows) {
+        SCOPED_TRACE(std::string(r.first) + "," + r.second);
+        QByteArray bytes = example;
+        const int first = bytes.indexOf("version=\"3\"");
+        const int second = bytes.indexOf("version=\"3\"", first + 1);
+        ASSERT_GT(second, first);
+        bytes[second + 9] = r.second[0];
+        bytes[first + 9] = r.first[0];
+        const QString file = path("versions.lmx");
+        ASSERT_TRUE(write_file(file, bytes));
+        open_example();
+        host_test::reset();
+        if (r.asked)
+            host_test::push_answers({MSG_BASE::MSG_YES});
+        EXPECT_EQ(m_frame->open_file(file), !r.refused);
+        process();
+        std::vector<std::string> ids;
+        if (r.asked)
+            ids.push_back("YNRURU_UPDATE_VERSION");
+        if (r.refused)
+            ids.push_back("ORURU_NEWER_VERSION");
+        EXPECT_EQ(shown_ids(), ids);
+        EXPECT_EQ(host_test::pending_answers(), 0);
+        EXPECT_EQ(m_frame->isWindowModified(), r.asked) << m_frame->windowTitle().toStdString();
+        EXPECT_EQ(session()->is_modified(), r.asked);
+        EXPECT_EQ(m_frame->get_file_path(), QDir::cleanPath(r.refused ? path("demo.lmx") : file));
+    }
+}
+
+// The project's assignments held by another client: Yes to the project's question still saves
+// the file, and the assignments stay as they were.
+TEST_F(DocumentJourneyTest, AssignmentsHeldElsewhereStillLetTheFileBeSaved)
+{
+    open_example();
+    for (int lock : {1, 2}) {
+        SCOPED_TRACE(lock);
+        set_clock(m_frame.get(), 1, lock == 1 ? QStringLiteral("clk_slow") : QStringLiteral("clk"));
+        host_test::reset();
+        host_test::acf_foreign_lock(lock);
+        host_test::push_answers({MSG_BASE::MSG_YES});
+        const QString file = path(lock == 1 ? "read locked.lmx" : "write locked.lmx");
+        EXPECT_TRUE(m_frame->save_file(file));
+        host_test::acf_foreign_lock(0);
+        EXPECT_EQ(host_test::pending_answers(), 0);
+        EXPECT_EQ(shown_ids(), std::vector<std::string>{"YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE"});
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_FALSE(session()->is_modified());
+        EXPECT_FALSE(QFile::exists(path("assignments.ini")));
+    }
+}
+
+// Changes given up with No before File > Open or File > New: the setup that comes is not marked
+// changed, and closing it asks nothing.
+TEST_F(DocumentJourneyTest, ASetupOpenedAfterChangesWereGivenUpIsNotMarkedChanged)
+{
+    const QString demo = open_example();
+    const QString elsewhere = path("elsewhere.lmx");
+    ASSERT_TRUE(QFile::copy(demo, elsewhere));
+    struct ROW {
+        const char* what;
+        const char* action;
+        std::string file;
+    };
+    const ROW rows[] = {
+        {"open", "AFCQ_OPEN_ACTION", elsewhere.toStdString()},
+        {"new", "AFCQ_NEW_ACTION", ""},
+    };
+    for (const ROW& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(m_frame->open_file(demo));
+        process();
+        manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+        set_clock(m_frame.get(), 1, QStringLiteral("clk_slow"));
+        ASSERT_TRUE(m_frame->isWindowModified());
+        host_test::reset();
+        if (!r.file.empty())
+            host_test::push_file_dialog_result({r.file});
+        host_test::push_answers({MSG_BASE::MSG_NO});  // give the changes up
+        trigger(m_frame.get(), r.action);
+        EXPECT_EQ(shown_ids(), std::vector<std::string>{"QHOST_SAVE_CHANGES"});
+        EXPECT_EQ(host_test::pending_answers(), 0);
+        EXPECT_FALSE(session()->is_modified());
+        EXPECT_FALSE(m_frame->isWindowModified()) << m_frame->windowTitle().toStdString();
+    }
+    host_test::reset();
+    EXPECT_TRUE(m_frame->close());
+    EXPECT_EQ(shown_ids(), std::vector<std::string>{});
 }
