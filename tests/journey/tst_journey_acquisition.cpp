@@ -6,6 +6,16 @@
 
 #include "journey_fixture.h"
 
+#include "ruru_plugin_hierarchy_dlg.h"
+#include "ruru_plugin_option_dlg.h"
+
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <map>
+
 namespace {
 
 constexpr int COUNT_BITS = 8;
@@ -51,7 +61,11 @@ protected:
     void condition(int bit, int level, SDR_DATA_TRIGGER_CONDITION c)
     {
         const std::string name = "count[" + std::to_string(bit) + "]";
-        const int row = manager()->get_nodes(-1)->find_node(name.c_str());
+        SDR_TX_SIGNAL_NODES* nodes = manager()->get_nodes(-1);
+        int row = -1;  // the leaf, not a bus named after it
+        for (int r = 0; r < nodes->get_node_count() && row < 0; ++r)
+            if (nodes->get_node_name(r) == name && !manager()->is_group_node(r))
+                row = r;
         ASSERT_GE(row, 0) << name;
         manager()->begin_action(-1);
         ASSERT_TRUE(manager()->set_trigger(row, level, c, -1));
@@ -468,4 +482,134 @@ TEST_F(JourneyAcquisitionTest, PowerUpCaptureFollowsItsOwnConditions)
     EXPECT_EQ(cycle_of(log, 16), 17);
     EXPECT_EQ(data_trigger->get_num_logs(), before + 3);
     EXPECT_TRUE(host_test::messages().empty());
+}
+
+// What the node list draws after a capture: count[7:0] grouped into a bus, each member's wave
+// and the validity of each sample, for full and transitional storage.
+TEST_F(JourneyAcquisitionTest, TheNodeListShowsTheCapturedBusAndWhichSamplesHoldData)
+{
+    for (const char* type : {"Continuous", "Transitional"}) {
+        SCOPED_TRACE(type);
+        host_test::reset();
+        ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128", 3)));
+        choose(form()->get_trigger_position_combo(), QStringLiteral("Pre trigger position"));
+        choose(form()->get_storage_type_combo(), QString::fromLatin1(type));
+        view_edit([&] { ASSERT_TRUE(manager()->group_node(0, COUNT_BITS - 1)); });
+        ASSERT_TRUE(manager()->is_group_node(0));
+        ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));  // cycle 17
+        SDR_DATA_LOG* log = run_once();
+        ASSERT_NE(log, nullptr);
+        const bool transitional = std::string(type) == "Transitional";
+        auto cycle = [&](int s) {
+            if (!transitional)
+                return 1 + s;
+            return s < 14 ? -1 : s == 14 ? 8 : s == 15 ? 16 : s == 16 ? 17 : 8 * (s - 14);
+        };
+        bool mask[128] = {};
+        ASSERT_TRUE(manager()->get_wave_mask(mask, -1, true, -1));
+        for (int s = 0; s < 128; ++s)
+            ASSERT_EQ(mask[s], cycle(s) >= 0) << s;
+        for (int b = 0; b < COUNT_BITS; ++b) {
+            const std::string name = "count[" + std::to_string(b) + "]";
+            SCOPED_TRACE(name);
+            const int row = COUNT_BITS - b;  // below the bus, most significant first
+            ASSERT_EQ(manager()->get_nodes(-1)->get_node_name(row), name);
+            bool wave[128] = {};
+            ASSERT_TRUE(manager()->get_wave(row, wave, -1, true, -1));
+            for (int s = 0; s < 128; ++s)
+                if (cycle(s) >= 0)
+                    ASSERT_EQ(wave[s], ((cycle(s) >> b) & 1) == 1) << "sample " << s;
+            // The three samples around the trigger, as the view asks for them.
+            bool around[3] = {};
+            ASSERT_TRUE(manager()->get_wave(row, around, 16, true, -1));
+            EXPECT_EQ(around[1], ((17 >> b) & 1) == 1);
+            EXPECT_EQ(around[2], ((cycle(17) >> b) & 1) == 1);
+        }
+        EXPECT_TRUE(host_test::messages().empty());
+    }
+}
+
+namespace {
+
+// Answers the plug-in's dialogs as a user does: the instance path chosen, the options kept.
+class PLUGIN_DIALOGS : public QObject {
+public:
+    explicit PLUGIN_DIALOGS(QString path) : m_path(std::move(path)) { qApp->installEventFilter(this); }
+    ~PLUGIN_DIALOGS() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto* dialog = qobject_cast<RURU_PLUGIN_HIERARCHY_DLG*>(watched)) {
+            QTimer::singleShot(0, dialog, [this, dialog] {
+                QListWidget* list = dialog->get_list();
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->item(i)->text() == m_path)
+                        list->setCurrentRow(i);
+                dialog->get_button_box()->button(QDialogButtonBox::Ok)->click();
+            });
+        } else if (auto* dialog = qobject_cast<RURU_PLUGIN_OPTION_DLG*>(watched)) {
+            QTimer::singleShot(0, dialog,
+                               [dialog] { dialog->get_button_box()->button(QDialogButtonBox::Ok)->click(); });
+        }
+        return false;
+    }
+
+private:
+    QString m_path;
+};
+
+}  // namespace
+
+// The shipped controller decoder on a capture made from the window: the state register bus
+// of the data list keeps, with the log, one symbol for each state value the capture holds.
+TEST_F(JourneyAcquisitionTest, PluginBusShowsTheStatesOfTheCapture)
+{
+    // The plug-ins are found when the window's editor starts.
+    host_test::set_module_path(RURU_SHIPPED_MODULES);
+    m_spy.reset();
+    m_frame.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_frame = std::make_unique<RURU_FRAME_WND>(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
+    m_spy = std::make_unique<QSignalSpy>(manager(), &RURU_TX_MANAGER::updated);
+    m_frame->resize(1200, 800);
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
+    choose(form()->get_trigger_position_combo(), QStringLiteral("Pre trigger position"));
+    {
+        PLUGIN_DIALOGS dialogs(QStringLiteral("ctrl"));
+        manager()->begin_action(-1);
+        ASSERT_TRUE(manager()->open_plugin(QStringLiteral("Controller Decoder")));
+        manager()->end_action(RURU_CHECK, -1);
+        manager()->update_all_views(nullptr, 0x20000007);
+        process();
+    }
+    SDR_TX_SIGNAL_SET* data = manager()->get_signal_nodes(-1);
+    const int bus = data->find_node("ctrl|state_reg");
+    ASSERT_GE(bus, 0);
+    SDR_TX_PLUGIN_MNEMONICS_INFO* info = data->get_mnemonics_plugin_info(bus);
+    ASSERT_NE(info, nullptr);
+    const int id = info->get_static_plugin_mnemonics_table_id();
+    ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));  // cycle 17
+    SDR_DATA_LOG* log = run_once();
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(host_test::messages().empty());
+    EXPECT_EQ(cycle_of(log, 16), 17);
+
+    // ctrl|state stays IDLE 4, LOAD 1, RUN 8 and DONE 2 cycles in turn; the bus lists DONE,
+    // RUN, LOAD, IDLE.
+    std::map<std::string, std::string> seen;
+    for (int s = 0; s < 128; ++s) {
+        const int t = (1 + s) % 15;
+        seen[t < 4 ? "0001" : t < 5 ? "0010" : t < 13 ? "0100" : "1000"] =
+            t < 4 ? "IDLE" : t < 5 ? "LOAD" : t < 13 ? "RUN" : "DONE";
+    }
+    SDR_DATA_MNEMONICS_TABLE* table = log->get_static_plugin_mnemonics_table(id);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->get_width(), 4);
+    std::map<std::string, std::string> kept;
+    for (int e = 0; e < table->get_num_entries(); ++e)
+        kept[table->get_value_at(e)] = table->get_symbol_at(e);
+    EXPECT_EQ(kept, seen);
 }
