@@ -558,3 +558,38 @@ TEST_F(DocumentJourneyTest, ASetupOpenedAfterChangesWereGivenUpIsNotMarkedChange
     EXPECT_TRUE(m_frame->close());
     EXPECT_EQ(shown_ids(), std::vector<std::string>{});
 }
+
+// A setup saved outside the project's folder: the question and the assignments name it relative
+// to the project, and the next save, also after the project was opened again, asks nothing.
+TEST_F(DocumentJourneyTest, ASetupOutsideTheProjectFolderIsEnabledByItsRelativePath)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("project")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("setups")));
+    const QString design = m_dir.filePath(QStringLiteral("project/demo.bdsn"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_DESIGN), design));
+    host_test::unload_design();
+    ASSERT_TRUE(host_test::load_design_file(design.toStdString())) << host_test::design_error();
+    open_example();
+    set_clock(m_frame.get(), 1, QStringLiteral("clk_slow"));
+    const QString file = m_dir.filePath(QStringLiteral("setups/outside.lmx"));
+    host_test::reset();
+    host_test::push_answers({MSG_BASE::MSG_YES});
+    ASSERT_TRUE(m_frame->save_file(file));
+    ASSERT_EQ(host_test::messages().size(), 1u);
+    EXPECT_EQ(host_test::messages().front().text,
+              "Do you want to enable Lumiscope File \"../setups/outside.lmx\" for the current project?");
+    {
+        QSettings ini(m_dir.filePath(QStringLiteral("project/assignments.ini")), QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("assignments"));
+        EXPECT_EQ(ini.value(QStringLiteral("1179")).toString(), QStringLiteral("../setups/outside.lmx"));
+        EXPECT_EQ(ini.value(QStringLiteral("56")).toString(), QStringLiteral("../setups/outside.lmx"));
+        EXPECT_EQ(ini.value(QStringLiteral("1181")).toString(), QStringLiteral("On"));
+    }
+    host_test::unload_design();
+    ASSERT_TRUE(host_test::load_design_file(design.toStdString())) << host_test::design_error();
+    host_test::reset();
+    choose(form(1)->get_trigger_position_combo(), QStringLiteral("Pre trigger position"));
+    EXPECT_TRUE(m_frame->save_file(file));
+    EXPECT_EQ(shown_ids(), std::vector<std::string>{});
+    EXPECT_FALSE(session()->is_modified());
+}
