@@ -20,9 +20,9 @@ namespace {
 
 constexpr int COUNT_BITS = 8;
 
-// A setup with one instance sampling count[7:0] on clk; no conditions yet. count[transitional]
-// is a transitional node of the storage qualifier.
-std::string counter_setup(const char* depth, int transitional = -1)
+// A setup with instances lumi_0, lumi_1, ... each sampling count[7:0] on clk; no conditions
+// yet. count[transitional] is a transitional node of the storage qualifier.
+std::string counter_setup(const char* depth, int transitional = -1, int instances = 1)
 {
     std::string rows;
     std::string trigger_rows;
@@ -32,19 +32,23 @@ std::string counter_setup(const char* depth, int transitional = -1)
         trigger_rows += "<row name=\"" + name + "\" type=\"16\" cond=\"X\""
                         + (b == transitional ? " transitional=\"1\"" : "") + "/>\n";
     }
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<lumiscope_setup format=\"1\" writer=\"brimlow 1.0\">\n <session gui_logging=\"1\">\n"
-                       "  <instance name=\"lumi_0\" version=\"3\" node_info=\"0,110,0,3,0\" active_set=\"set_1\" "
-                       "active_trigger=\"trig_1\">\n"
-                       "   <signal_set name=\"set_1\" clock=\"clk\" depth=\"")
-           + depth + "\" ram=\"0\" top=\"top\">\n" + rows
-           + "<trigger name=\"trig_1\" levels=\"1\" position=\"0\" sq=\"0\" flow=\"0\">\n" + trigger_rows
-           + "</trigger>\n   </signal_set>\n  </instance>\n </session>\n</lumiscope_setup>\n";
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<lumiscope_setup format=\"1\" writer=\"brimlow 1.0\">\n <session gui_logging=\"1\">\n";
+    for (int i = 0; i < instances; ++i) {
+        const std::string n = std::to_string(i);
+        text += "  <instance name=\"lumi_" + n + "\" version=\"3\" node_info=\"" + n
+                + ",110,0,3,0\" active_set=\"set_1\" active_trigger=\"trig_1\">\n"
+                  "   <signal_set name=\"set_1\" clock=\"clk\" depth=\""
+                + depth + "\" ram=\"0\" top=\"top\">\n" + rows
+                + "<trigger name=\"trig_1\" levels=\"1\" position=\"0\" sq=\"0\" flow=\"0\">\n" + trigger_rows
+                + "</trigger>\n   </signal_set>\n  </instance>\n";
+    }
+    return text + " </session>\n</lumiscope_setup>\n";
 }
 
 class JourneyAcquisitionTest : public JourneyTest {
 protected:
-    RURU_CONFIG_WIDGET* form() const { return JourneyTest::form(0); }
+    RURU_CONFIG_WIDGET* form(int instance = 0) const { return JourneyTest::form(instance); }
     void open_setup(const std::string& text)
     {
         const QString file = path("counter.lmx");
@@ -58,6 +62,7 @@ protected:
         ASSERT_TRUE(form()->get_controls()->isEnabled());
     }
     // A condition as the node list's condition menu sets it.
+    // On the current instance.
     void condition(int bit, int level, SDR_DATA_TRIGGER_CONDITION c)
     {
         const std::string name = "count[" + std::to_string(bit) + "]";
@@ -612,4 +617,134 @@ TEST_F(JourneyAcquisitionTest, PluginBusShowsTheStatesOfTheCapture)
     for (int e = 0; e < table->get_num_entries(); ++e)
         kept[table->get_value_at(e)] = table->get_symbol_at(e);
     EXPECT_EQ(kept, seen);
+}
+
+// Two instances run together, each configured in its own form: each capture follows its own
+// instance's depth, position and conditions; run repeatedly on both and stopping one leaves
+// the other capturing.
+TEST_F(JourneyAcquisitionTest, TwoInstancesCaptureEachByItsOwnConfiguration)
+{
+    ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128", -1, 2)));
+    ASSERT_EQ(names(), (QStringList{"lumi_0", "lumi_1"}));
+    show_instance(0);
+    choose(form(0)->get_trigger_position_combo(), QStringLiteral("Pre trigger position"));
+    ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));  // cycle 17
+    show_instance(1);
+    ASSERT_EQ(manager()->get_current_instance(), 1);
+    choose(form(1)->get_sample_depth_combo(), QStringLiteral("256"));
+    choose(form(1)->get_trigger_position_combo(), QStringLiteral("Post trigger position"));
+    ASSERT_NO_FATAL_FAILURE(condition(6, 0, SDR_COND_RISING_EDGE));  // from 224: cycle 320
+    make_ready();
+    select({{0, false}, {1, false}});
+    QTest::mouseClick(button(22), Qt::LeftButton);
+    EXPECT_EQ(host_test::acq().running(), 2);
+    host_test::acq().run_until_idle();
+    process();
+    struct Expected {
+        int depth;
+        int pre;
+        int trigger_cycle;
+    };
+    const Expected expected[] = {{128, 16, 17}, {256, 224, 320}};
+    auto check = [&](int i, SDR_DATA_LOG* log) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(log, nullptr);
+        ASSERT_EQ(log->get_sample_depth(), expected[i].depth);
+        EXPECT_EQ(log->get_data_trigger_position(), expected[i].pre);
+        for (int s = 0; s < expected[i].depth; ++s)
+            ASSERT_EQ(cycle_of(log, s), (expected[i].trigger_cycle - expected[i].pre + s) % MOD) << s;
+    };
+    {
+        SCOPED_TRACE("run");
+        check(0, session()->get_log_at(0, false));
+        check(1, session()->get_log_at(1, false));
+    }
+    EXPECT_EQ(cell(0, 1), "Not running");
+    EXPECT_EQ(cell(1, 1), "Not running");
+
+    // Both run repeatedly; lumi_0 stopped; lumi_1 goes on making captures until stopped too.
+    SDR_DATA_TRIGGER* second = session()->get_trigger_at(1, false)->get_data_trigger();
+    select({{0, false}, {1, false}});
+    QTest::mouseClick(button(19), Qt::LeftButton);
+    EXPECT_EQ(host_test::acq().running(), 2);
+    host_test::acq().step(3);
+    select({{0, false}});
+    QTest::mouseClick(button(23), Qt::LeftButton);
+    for (int i = 0; i < 20; ++i)
+        host_test::acq().step(1);
+    process();
+    EXPECT_EQ(host_test::acq().running(), 1);
+    EXPECT_FALSE(manager()->is_instance_acquiring(0));
+    EXPECT_TRUE(manager()->is_instance_acquiring(1));
+    EXPECT_EQ(cell(0, 1), "Not running");
+    const int logs = second->get_num_logs();
+    for (int i = 0; i < 40; ++i)
+        host_test::acq().step(1);
+    process();
+    EXPECT_GT(second->get_num_logs(), logs);
+    select({{1, false}});
+    QTest::mouseClick(button(23), Qt::LeftButton);
+    host_test::acq().run_until_idle();
+    process();
+    EXPECT_EQ(host_test::acq().running(), 0);
+    // The last capture; a pass stopped before its trigger leaves its log empty.
+    SDR_DATA_LOG* last = nullptr;
+    for (int l = 0; l < second->get_num_logs(); ++l)
+        if (second->get_log_at(l)->get_sample_depth() > 0)
+            last = second->get_log_at(l);
+    check(1, last);
+    EXPECT_EQ(status_line(), "Ready to acquire");
+    EXPECT_TRUE(host_test::messages().empty());
+}
+
+// Fewer trigger levels chosen after conditions were set on the later ones: the capture
+// triggers on the levels left alone; the levels chosen again trigger in sequence again.
+TEST_F(JourneyAcquisitionTest, LevelsTakenAwayNoLongerHoldTheTrigger)
+{
+    ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
+    choose(form()->get_trigger_position_combo(), QStringLiteral("Center trigger position"));
+    choose(form()->get_trigger_level_combo(), QStringLiteral("3"));
+    ASSERT_NO_FATAL_FAILURE(condition(3, 0, SDR_COND_RISING_EDGE));
+    ASSERT_NO_FATAL_FAILURE(condition(0, 1, SDR_COND_FALLING_EDGE));
+    ASSERT_NO_FATAL_FAILURE(condition(2, 2, SDR_COND_HIGH));
+    struct Step {
+        const char* levels;
+        int trigger_cycle;
+    };
+    // From cycle 64: count[3] rises at 72; count[0] falls at 74; count[2] is high at 76.
+    const Step steps[] = {{"3", 76}, {"1", 72}, {"2", 74}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.levels);
+        choose(form()->get_trigger_level_combo(), QString::fromLatin1(step.levels));
+        SDR_DATA_LOG* log = run_once();
+        ASSERT_NE(log, nullptr);
+        ASSERT_EQ(log->get_sample_depth(), 128);
+        EXPECT_EQ(log->get_data_trigger_position(), 64);
+        EXPECT_EQ(cycle_of(log, 64), step.trigger_cycle);
+    }
+    EXPECT_TRUE(host_test::messages().empty());
+}
+
+// A depth of 0 chosen (segmented before): a run goes through its statuses without error and
+// brings a log without samples; the node list draws nothing; Read Data leaves it alone.
+TEST_F(JourneyAcquisitionTest, ARunWithNoSamplesEndsQuietly)
+{
+    ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
+    click(form()->get_segmented_check());
+    choose(form()->get_segment_combo(), QStringLiteral("4  32 sample segments"));
+    choose(form()->get_sample_depth_combo(), QStringLiteral("0"));
+    ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));
+    SDR_DATA_LOG* log = run_once();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->get_sample_depth(), 0);
+    EXPECT_EQ(m_texts.back(), "Not running");
+    EXPECT_EQ(status_line(), "Ready to acquire");
+    bool wave[3] = {true, true, true};
+    EXPECT_FALSE(manager()->get_wave(1, wave, 0, true, -1));
+    const int logs = session()->get_trigger_at(0, false)->get_data_trigger()->get_num_logs();
+    select({{0, false}});
+    trigger(21);
+    process();
+    EXPECT_EQ(session()->get_trigger_at(0, false)->get_data_trigger()->get_num_logs(), logs);
+    EXPECT_TRUE(host_test::messages().empty());
 }
