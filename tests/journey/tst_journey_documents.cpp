@@ -411,27 +411,48 @@ TEST_F(DocumentJourneyTest, OpeningAFileAnotherWindowHoldsLeavesThisWindowAlone)
     EXPECT_TRUE(other->get_tx_manager()->get_tx_session()->is_modified());
 }
 
-// A setup of thousands of nodes opens, saves and comes back whole.
-TEST_F(DocumentJourneyTest, AVeryLargeSetupComesBackWhole)
+// A setup whose first signal set holds as many nodes as a list may: it opens, saves and comes
+// back whole. One node more is refused with the reason, and the window keeps its setup.
+TEST_F(DocumentJourneyTest, AVeryLargeSetupComesBackWholeAndOneTooLargeIsRefusedClearly)
 {
-    QByteArray big;
-    for (int i = 0; i < 4000; ++i)
-        big += QStringLiteral("    <row name=\"wide|n%1\" type=\"64\"/>\n").arg(i).toLatin1();
+    const QByteArray example = read_file(QStringLiteral(RURU_DEMO_SETUP));
+    const int set = example.indexOf("<signal_set name=\"set_1\"");
+    const int trigger = example.indexOf("<trigger", set);
+    ASSERT_GT(trigger, set);
+    const int rows = int(example.mid(set, trigger - set).count("<row "));
+    constexpr int LIMIT = 4096;
     const QByteArray anchor = "    <row name=\"ctrl|start\" type=\"4\"/>\n";
-    const QString file = path("big.lmx");
-    ASSERT_TRUE(write_file(file, example_with(anchor, anchor + big)));
-    host_test::reset();
-    ASSERT_TRUE(m_frame->open_file(file));
-    process();
-    EXPECT_EQ(shown_ids(), std::vector<std::string>{});
-    const std::string opened = contents();
-    EXPECT_NE(opened.find("wide|n3999"), std::string::npos);
-    host_test::reset();
-    host_test::push_answers({MSG_BASE::MSG_NO});
-    ASSERT_TRUE(m_frame->save_file(path("big copy.lmx")));
-    ASSERT_TRUE(m_frame->open_file(path("big copy.lmx")));
-    process();
-    EXPECT_TRUE(contents() == opened) << differences(opened, contents()).substr(0, 2000);
+    for (int extra : {0, 1}) {
+        SCOPED_TRACE(extra);
+        QByteArray big;
+        for (int i = 0; i < LIMIT - rows + extra; ++i)
+            big += QStringLiteral("    <row name=\"wide|n%1\" type=\"64\"/>\n").arg(i).toLatin1();
+        const QString file = path("big.lmx");
+        ASSERT_TRUE(write_file(file, example_with(anchor, anchor + big)));
+        const QString demo = open_example();
+        const std::string before = contents();
+        host_test::reset();
+        if (extra > 0) {
+            EXPECT_FALSE(m_frame->open_file(file));
+            process();
+            ASSERT_EQ(shown_ids(), std::vector<std::string>{"EHOST_LMX_OPEN"});
+            EXPECT_NE(host_test::messages().front().text.find("more than 4096 rows"), std::string::npos)
+                << host_test::messages().front().text;
+            EXPECT_EQ(m_frame->get_file_path(), QDir::cleanPath(demo));
+            EXPECT_TRUE(contents() == before) << differences(before, contents()).substr(0, 2000);
+            continue;
+        }
+        ASSERT_TRUE(m_frame->open_file(file));
+        process();
+        EXPECT_EQ(shown_ids(), std::vector<std::string>{});
+        const std::string opened = contents();
+        EXPECT_NE(opened.find(QStringLiteral("wide|n%1").arg(LIMIT - rows - 1).toStdString()), std::string::npos);
+        host_test::push_answers({MSG_BASE::MSG_NO});
+        ASSERT_TRUE(m_frame->save_file(path("big copy.lmx")));
+        ASSERT_TRUE(m_frame->open_file(path("big copy.lmx")));
+        process();
+        EXPECT_TRUE(contents() == opened) << differences(opened, contents()).substr(0, 2000);
+    }
 }
 
 // Opening another file with Yes to saving the changes first, when that save is refused (the
@@ -592,4 +613,26 @@ TEST_F(DocumentJourneyTest, ASetupOutsideTheProjectFolderIsEnabledByItsRelativeP
     EXPECT_TRUE(m_frame->save_file(file));
     EXPECT_EQ(shown_ids(), std::vector<std::string>{});
     EXPECT_FALSE(session()->is_modified());
+}
+
+// The changed mark follows undo and redo across a save: an undo past the save marks the setup
+// changed, the redo back to it clears the mark, and a close then asks nothing.
+TEST_F(DocumentJourneyTest, TheChangedMarkFollowsUndoAndRedoAcrossASave)
+{
+    open_example();
+    set_clock(m_frame.get(), 1, QStringLiteral("clk_slow"));
+    host_test::push_answers({MSG_BASE::MSG_NO});
+    trigger(m_frame.get(), "AFCQ_SAVE_ACTION");
+    ASSERT_FALSE(m_frame->isWindowModified());
+    const std::string saved = contents();
+    undo();
+    EXPECT_TRUE(session()->is_modified());
+    EXPECT_TRUE(m_frame->isWindowModified());
+    redo();
+    EXPECT_TRUE(contents() == saved) << differences(saved, contents());
+    EXPECT_FALSE(session()->is_modified());
+    EXPECT_FALSE(m_frame->isWindowModified());
+    host_test::reset();
+    EXPECT_TRUE(m_frame->close());
+    EXPECT_EQ(shown_ids(), std::vector<std::string>{});
 }
