@@ -748,3 +748,63 @@ TEST_F(JourneyAcquisitionTest, ARunWithNoSamplesEndsQuietly)
     EXPECT_EQ(session()->get_trigger_at(0, false)->get_data_trigger()->get_num_logs(), logs);
     EXPECT_TRUE(host_test::messages().empty());
 }
+
+// The example's state-based lumi_0 (depth 128, center position): the run reports its first
+// state, triggers at once and keeps the flow's initial flags and counters with the capture,
+// which holds the design's values around the trigger cycle.
+TEST_F(JourneyAcquisitionTest, StateBasedFlowReportsItsStateAndCapturesAtOnce)
+{
+    open_example();
+    show_instance(0);
+    make_ready();
+    select({{0, false}});
+    QTest::mouseClick(button(22), Qt::LeftButton);
+    QStringList texts{cell(0, 1)};
+    while (host_test::acq().step(1) > 0)
+        if (cell(0, 1) != texts.back())
+            texts << cell(0, 1);
+    process();
+    EXPECT_EQ(texts, (QStringList{"Not running", "Acquiring pre-trigger data", "Currently in state 1: ST1",
+                                  "Acquiring post-trigger data", "Offloading acquired data", "Not running"}));
+    SDR_DATA_LOG* log = session()->get_log_at(0, false);
+    ASSERT_NE(log, nullptr);
+    ASSERT_EQ(log->get_sample_depth(), 128);
+    EXPECT_EQ(log->get_data_trigger_position(), 64);
+    EXPECT_EQ(log->get_state_value(), 0);
+    ASSERT_EQ(log->get_number_flags(), 1);
+    EXPECT_EQ(log->get_flag_value(0), 0);
+    ASSERT_EQ(log->get_number_counters(), 1);
+    EXPECT_EQ(log->get_counter_value(0), 0u);
+    // ctrl|timer counts cycles from 0: the trigger cycle is the first searched, 64.
+    for (int s = 0; s < 128; ++s)
+        for (int b = 0; b < 8; ++b)
+            ASSERT_EQ(log->get_wire_bit(("ctrl|timer[" + std::to_string(b) + "]").c_str(), s), (s >> b) & 1)
+                << "sample " << s << " bit " << b;
+    EXPECT_TRUE(host_test::messages().empty());
+}
+
+// The state-based storage qualifier chosen while the trigger flow is sequential is refused
+// with its message; the form shows the stored type again and the capture stores every cycle.
+TEST_F(JourneyAcquisitionTest, StateBasedStorageIsRefusedForASequentialFlow)
+{
+    ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
+    choose(form()->get_trigger_position_combo(), QStringLiteral("Pre trigger position"));
+    choose(form()->get_storage_type_combo(), QStringLiteral("Start/Stop"));
+    const std::size_t before = host_test::messages().size();
+    choose(form()->get_storage_type_combo(), QStringLiteral("State-based"));
+    ASSERT_EQ(host_test::messages().size(), before + 1);
+    EXPECT_EQ(host_test::messages().back().text, "The state-based storage qualifier is only available when "
+                                                 "using the state-based trigger flow control.");
+    QString stored;
+    ASSERT_TRUE(manager()->get_storage_qualifier_type(&stored, 0));
+    EXPECT_EQ(stored, "Start/Stop");
+    EXPECT_EQ(form()->get_storage_type_combo()->currentText(), "Start/Stop");
+    ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));  // cycle 17
+    SDR_DATA_LOG* log = run_once();
+    ASSERT_NE(log, nullptr);
+    for (int s = 0; s < 128; ++s) {
+        ASSERT_TRUE(log->is_sample_valid(s)) << s;
+        ASSERT_EQ(cycle_of(log, s), 1 + s) << s;
+    }
+    EXPECT_EQ(host_test::messages().size(), before + 1);
+}
