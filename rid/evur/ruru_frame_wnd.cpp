@@ -530,12 +530,15 @@ bool RURU_FRAME_WND::save_file(const QString& path)
     if (m_tx_manager->save_document(path.toLocal8Bit().constData()))
         return true;
     // The base took the new name before the manager failed to write it: the window goes back
-    // to the file it holds, so that the next Save does not aim at the file that failed.
+    // to the file it holds, so that the next Save does not aim at the file that failed, and
+    // keeps its changed mark (the base's new document starts unmarked).
+    const bool modified = isWindowModified();
     if (previous_path.isEmpty())
         QUI_FRAME_WND::new_file();
     else
         QUI_FRAME_WND::save_file(previous_path);
     setWindowTitle(previous_title);
+    setWindowModified(modified);
     return false;
 }
 

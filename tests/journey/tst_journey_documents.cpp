@@ -333,18 +333,21 @@ TEST_F(DocumentJourneyTest, AttachedProgrammingFilesComeBackByteForByte)
     static const char binary[] = "\r\n  \x01\xff\xfe tail \t\n\0end  ";
     const QByteArray first = QByteArray("brimlow-sif 1\n") + QByteArray(binary, sizeof binary - 1);
     const QByteArray second = QByteArray("brimlow-sif 1\ninstance 0,0 lumi\n\n\n");
-    ASSERT_TRUE(write_file(path("first.sif"), first));
+    const QString folder = m_dir.filePath(QStringLiteral("Dateien für 機器"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString first_file = QDir(folder).filePath(QStringLiteral("erste Größe.sif"));
+    ASSERT_TRUE(write_file(first_file, first));
     ASSERT_TRUE(write_file(path("second.sif"), second));
     host_test::reset();
-    host_test::push_file_dialog_result({path("first.sif").toStdString(), path("second.sif").toStdString()});
+    host_test::push_file_dialog_result({first_file.toStdString(), path("second.sif").toStdString()});
     jtag().on_sif_manager_attach();
     process();
-    ASSERT_EQ(attached_names(), (std::vector<std::string>{"first.sif", "second.sif"}));
+    ASSERT_EQ(attached_names(), (std::vector<std::string>{"erste Größe.sif", "second.sif"}));
     jtag().get_sif_model()->item(1, 0)->setText(QStringLiteral("zweite Größe 二.sif"));
     // An emptied name is not taken.
     jtag().get_sif_model()->item(0, 0)->setText(QString());
     process();
-    ASSERT_EQ(attached_names(), (std::vector<std::string>{"first.sif", "zweite Größe 二.sif"}));
+    ASSERT_EQ(attached_names(), (std::vector<std::string>{"erste Größe.sif", "zweite Größe 二.sif"}));
     const QString saved = path("with files.lmx");
     host_test::push_answers({MSG_BASE::MSG_NO});
     ASSERT_TRUE(m_frame->save_file(saved));
@@ -352,12 +355,12 @@ TEST_F(DocumentJourneyTest, AttachedProgrammingFilesComeBackByteForByte)
     process();
     ASSERT_TRUE(m_frame->open_file(saved));
     process();
-    ASSERT_EQ(attached_names(), (std::vector<std::string>{"first.sif", "zweite Größe 二.sif"}));
+    ASSERT_EQ(attached_names(), (std::vector<std::string>{"erste Größe.sif", "zweite Größe 二.sif"}));
     ASSERT_EQ(jtag().get_sif_model()->rowCount(), 2);
     const QByteArray expected[] = {first, second};
     for (int row = 0; row < 2; ++row) {
         SCOPED_TRACE(row);
-        const QString out = path(row == 0 ? "out one.sif" : "out two.sif");
+        const QString out = QDir(folder).filePath(row == 0 ? QStringLiteral("aus eins ü.sif") : QStringLiteral("aus zwei 二.sif"));
         select_attached(row);
         host_test::push_file_dialog_result({out.toStdString()});
         jtag().on_sif_manager_extract();
@@ -635,4 +638,32 @@ TEST_F(DocumentJourneyTest, TheChangedMarkFollowsUndoAndRedoAcrossASave)
     host_test::reset();
     EXPECT_TRUE(m_frame->close());
     EXPECT_EQ(shown_ids(), std::vector<std::string>{});
+}
+
+// A new setup with changes whose first save fails: it stays a new setup, still marked changed,
+// and closing it asks about the changes.
+TEST_F(DocumentJourneyTest, ANewSetupWhoseFirstSaveFailsStaysMarkedChanged)
+{
+    open_example();
+    trigger(m_frame.get(), "AFCQ_NEW_ACTION");
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+    process();
+    type(form(0)->get_clock_edit(), QStringLiteral("clk_slow"));
+    ASSERT_TRUE(m_frame->isWindowModified());
+    const QString title = m_frame->windowTitle();
+    host_test::reset();
+    host_test::fail_next_save_commit();
+    host_test::push_file_dialog_result({path("first.lmx").toStdString()});
+    host_test::push_answers({MSG_BASE::MSG_NO});  // not for the project
+    trigger(m_frame.get(), "AFCQ_SAVE_ACTION");
+    EXPECT_EQ(shown_ids(), (std::vector<std::string>{"ORURU_ZERO_INPUT", "YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE",
+                                                     "ORURU_CANNOT_SAVE"}));
+    EXPECT_TRUE(m_frame->get_file_path().isEmpty());
+    EXPECT_EQ(m_frame->windowTitle(), title);
+    EXPECT_TRUE(session()->is_modified());
+    EXPECT_TRUE(m_frame->isWindowModified());
+    host_test::reset();
+    host_test::push_answers({MSG_BASE::MSG_CANCEL});
+    EXPECT_FALSE(m_frame->close());
+    EXPECT_EQ(shown_ids(), std::vector<std::string>{"QHOST_SAVE_CHANGES"});
 }
