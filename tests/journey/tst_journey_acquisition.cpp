@@ -808,3 +808,42 @@ TEST_F(JourneyAcquisitionTest, StateBasedStorageIsRefusedForASequentialFlow)
     }
     EXPECT_EQ(host_test::messages().size(), before + 1);
 }
+
+// A clock the design does not have, typed into the form: the run waits for it until stopped,
+// then ends without a capture; the clock typed right again brings the capture.
+TEST_F(JourneyAcquisitionTest, ARunWaitsForAMissingClockUntilStopped)
+{
+    ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
+    choose(form()->get_trigger_position_combo(), QStringLiteral("Pre trigger position"));
+    ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));  // cycle 17
+    type(form()->get_clock_edit(), QStringLiteral("no_such_clock"));
+    QString clock;
+    ASSERT_TRUE(manager()->get_clock(&clock, 0));
+    ASSERT_EQ(clock, "no_such_clock");
+    make_ready();
+    select({{0, false}});
+    QTest::mouseClick(button(22), Qt::LeftButton);
+    for (int i = 0; i < 10; ++i)
+        host_test::acq().step(1);
+    process();
+    EXPECT_EQ(cell(0, 1), "Waiting for clock");
+    EXPECT_EQ(host_test::acq().running(), 1);
+    select({{0, false}});
+    QTest::mouseClick(button(23), Qt::LeftButton);
+    host_test::acq().run_until_idle();
+    process();
+    EXPECT_EQ(host_test::acq().running(), 0);
+    EXPECT_EQ(cell(0, 1), "Not running");
+    EXPECT_EQ(status_line(), "Ready to acquire");
+    SDR_DATA_LOG* waited = session()->get_log_at(0, false);
+    ASSERT_NE(waited, nullptr);
+    EXPECT_FALSE(waited->is_acquiring_data());
+    EXPECT_FALSE(waited->is_data_available(true));
+
+    type(form()->get_clock_edit(), QStringLiteral("clk"));
+    SDR_DATA_LOG* log = run_once();
+    ASSERT_NE(log, nullptr);
+    ASSERT_EQ(log->get_sample_depth(), 128);
+    EXPECT_EQ(cycle_of(log, 16), 17);
+    EXPECT_TRUE(host_test::messages().empty());
+}
