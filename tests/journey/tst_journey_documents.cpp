@@ -322,7 +322,15 @@ TEST_F(DocumentJourneyTest, UpgradingASetupWithIncrementalRoutingSaysSo)
     EXPECT_TRUE(session()->is_modified());
     host_test::push_answers({MSG_BASE::MSG_NO});
     ASSERT_TRUE(m_frame->save_file(path("current.lmx")));
-    EXPECT_FALSE(read_file(path("current.lmx")).contains("version=\"2\""));
+    const QByteArray saved = read_file(path("current.lmx"));
+    EXPECT_FALSE(saved.contains("version=\"2\""));
+    EXPECT_FALSE(saved.contains(" incremental=\"1\""));
+    // The current file opens without a question.
+    host_test::reset();
+    ASSERT_TRUE(m_frame->open_file(path("current.lmx")));
+    process();
+    EXPECT_EQ(shown_ids(), std::vector<std::string>{});
+    EXPECT_FALSE(m_frame->isWindowModified());
 }
 
 // Attached programming files: attached, renamed, saved, reopened, extracted byte for byte
@@ -666,4 +674,23 @@ TEST_F(DocumentJourneyTest, ANewSetupWhoseFirstSaveFailsStaysMarkedChanged)
     host_test::push_answers({MSG_BASE::MSG_CANCEL});
     EXPECT_FALSE(m_frame->close());
     EXPECT_EQ(shown_ids(), std::vector<std::string>{"QHOST_SAVE_CHANGES"});
+}
+
+// File > Exit with the second window's changes unsaved, Yes to save them while the first window
+// holds the file: the save is refused and that window stays with its changes.
+TEST_F(DocumentJourneyTest, ExitWhoseSaveIsRefusedKeepsTheWindowWithChanges)
+{
+    const QString demo = open_example();
+    const QByteArray on_disk = read_file(demo);
+    RURU_FRAME_WND* other = open_other(demo);
+    set_clock(other, 1, QStringLiteral("clk_slow"));
+    host_test::reset();
+    host_test::push_answers({MSG_BASE::MSG_YES});  // save the changes
+    trigger(other, "AFCQ_EXIT_ACTION");
+    EXPECT_EQ(shown_ids(), (std::vector<std::string>{"QHOST_SAVE_CHANGES", "ORURU_SAVE_TO_OPEN_FILE"}));
+    EXPECT_EQ(host_test::pending_answers(), 0);
+    EXPECT_TRUE(other->isVisible());
+    EXPECT_TRUE(other->get_tx_manager()->get_tx_session()->is_modified());
+    EXPECT_TRUE(other->isWindowModified());
+    EXPECT_TRUE(read_file(demo) == on_disk);
 }
