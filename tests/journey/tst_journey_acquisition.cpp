@@ -847,3 +847,49 @@ TEST_F(JourneyAcquisitionTest, ARunWaitsForAMissingClockUntilStopped)
     EXPECT_EQ(cycle_of(log, 16), 17);
     EXPECT_TRUE(host_test::messages().empty());
 }
+
+// Logging off with a power-up trigger: the power-up capture and the normal one pass through
+// the temporary log in turn, no log is added, and Save to Log keeps the normal capture.
+TEST_F(JourneyAcquisitionTest, PowerUpCaptureWithLoggingOffGoesThroughTheTemporaryLog)
+{
+    ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
+    choose(form()->get_trigger_position_combo(), QStringLiteral("Pre trigger position"));
+    ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));  // cycle 17
+    select({{0, false}});
+    trigger(236);
+    process();
+    ASSERT_TRUE(manager()->is_powerup_trigger(-1));
+    ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_DONT_CARE));
+    ASSERT_NO_FATAL_FAILURE(condition(3, 0, SDR_COND_RISING_EDGE));  // cycle 24
+    manager()->get_action(108)->trigger();  // logging off
+    process();
+    ASSERT_FALSE(session()->is_gui_logging_enabled());
+    SDR_DATA_TRIGGER* data_trigger = session()->get_trigger_at(0, false)->get_data_trigger();
+    const int logs = data_trigger->get_num_logs();
+    make_ready();
+    select({{0, false}});
+    QTest::mouseClick(button(22), Qt::LeftButton);
+    std::vector<int> triggers;  // the trigger cycle of each capture shown
+    bool acquiring = true;
+    while (host_test::acq().step(1) > 0) {
+        process();
+        SDR_DATA_LOG* now = session()->get_log_at(0, false);
+        const bool was = acquiring;
+        acquiring = now != nullptr && now->is_acquiring_data();
+        if (was && !acquiring && now->get_sample_depth() == 128) {
+            EXPECT_TRUE(now->is_global_temp());
+            EXPECT_EQ(now->is_power_up_trigger(), triggers.empty());
+            triggers.push_back(cycle_of(now, 16));
+        }
+    }
+    process();
+    EXPECT_EQ(triggers, (std::vector<int>{24, 17}));
+    EXPECT_EQ(data_trigger->get_num_logs(), logs);
+    show_instance(0);
+    manager()->get_action(111)->trigger();  // Save to Log
+    process();
+    ASSERT_EQ(data_trigger->get_num_logs(), logs + 1);
+    EXPECT_EQ(cycle_of(data_trigger->get_log_at(logs), 16), 17);
+    EXPECT_FALSE(data_trigger->get_log_at(logs)->is_power_up_trigger());
+    EXPECT_TRUE(host_test::messages().empty());
+}
