@@ -192,4 +192,26 @@ protected:
         layout()->get_instance_tab_widget()->setCurrentIndex(index);
         process();
     }
+    // The data log tree's entry below the instance at the path of names, or null.
+    static QStandardItem* log_entry(RURU_LOG_WIDGET* logs, const QStringList& path)
+    {
+        QStandardItem* item = logs->get_model()->item(0);
+        for (const QString& name : path) {
+            QStandardItem* next = nullptr;
+            for (int r = 0; item != nullptr && r < item->rowCount(); ++r)
+                if (item->child(r)->text() == name)
+                    next = item->child(r);
+            item = next;
+        }
+        return item;
+    }
+    // Selects the entry in the focused tree and deletes it, answering Yes to the question.
+    void delete_log_entry(RURU_LOG_WIDGET* logs, QStandardItem* item)
+    {
+        logs->get_tree()->setFocus();
+        logs->get_tree()->selectionModel()->select(item->index(),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        host_test::push_answers({MSG_BASE::MSG_YES});
+        manager()->get_action(107)->trigger();
+    }
 };

@@ -518,20 +518,9 @@ TEST_F(JourneyTest, DeletingTheTriggerOrSignalSetInUseGoesOnWithTheNextOne)
         ASSERT_STREQ(manager()->get_trigger(), "trig_1");
         RURU_LOG_WIDGET* logs = log_pane(1);
         ASSERT_NE(logs, nullptr);
-        QStandardItem* item = logs->get_model()->item(0);
-        for (const QString& name : c.entry) {
-            QStandardItem* next = nullptr;
-            for (int r = 0; item != nullptr && r < item->rowCount(); ++r)
-                if (item->child(r)->text() == name)
-                    next = item->child(r);
-            item = next;
-        }
+        QStandardItem* item = log_entry(logs, c.entry);
         ASSERT_NE(item, nullptr);
-        logs->get_tree()->setFocus();
-        logs->get_tree()->selectionModel()->select(item->index(),
-                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        host_test::push_answers({MSG_BASE::MSG_YES});
-        manager()->get_action(107)->trigger();
+        delete_log_entry(logs, item);
         process();
         EXPECT_EQ(host_test::pending_answers(), 0);
         EXPECT_STREQ(manager()->get_signal_set(), c.signal_set);
@@ -622,14 +611,7 @@ TEST_F(JourneyTest, AnInstanceWithoutTriggerOrSignalSetInUseKeepsWorking)
         show_instance(c.instance);
         RURU_LOG_WIDGET* logs = log_pane(c.instance);
         ASSERT_NE(logs, nullptr);
-        QStandardItem* item = logs->get_model()->item(0);
-        for (const QString& name : c.entry) {
-            QStandardItem* next = nullptr;
-            for (int r = 0; item != nullptr && r < item->rowCount(); ++r)
-                if (item->child(r)->text() == name)
-                    next = item->child(r);
-            item = next;
-        }
+        QStandardItem* item = log_entry(logs, c.entry);
         ASSERT_NE(item, nullptr);
         QTreeView* tree = logs->get_tree();
         if (c.double_click) {
@@ -639,10 +621,7 @@ TEST_F(JourneyTest, AnInstanceWithoutTriggerOrSignalSetInUseKeepsWorking)
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
             QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         } else {
-            tree->setFocus();
-            tree->selectionModel()->select(item->index(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            host_test::push_answers({MSG_BASE::MSG_YES});
-            manager()->get_action(107)->trigger();
+            delete_log_entry(logs, item);
         }
         process();
         EXPECT_EQ(host_test::pending_answers(), 0);
@@ -754,20 +733,9 @@ TEST_F(JourneyTest, TheFormFollowsTheDeleteOfTheSignalSetOrTriggerInUse)
         ASSERT_EQ(f->get_trigger_level_combo()->currentText(), "1");
         RURU_LOG_WIDGET* logs = log_pane(1);
         ASSERT_NE(logs, nullptr);
-        QStandardItem* item = logs->get_model()->item(0);
-        for (const QString& name : c.entry) {
-            QStandardItem* next = nullptr;
-            for (int r = 0; item != nullptr && r < item->rowCount(); ++r)
-                if (item->child(r)->text() == name)
-                    next = item->child(r);
-            item = next;
-        }
+        QStandardItem* item = log_entry(logs, c.entry);
         ASSERT_NE(item, nullptr);
-        logs->get_tree()->setFocus();
-        logs->get_tree()->selectionModel()->select(item->index(),
-                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        host_test::push_answers({MSG_BASE::MSG_YES});
-        manager()->get_action(107)->trigger();
+        delete_log_entry(logs, item);
         process();
         EXPECT_STREQ(manager()->get_signal_set(), c.signal_set);
         EXPECT_EQ(f->get_controls()->isEnabled(), c.settings);
