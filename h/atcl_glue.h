@@ -20,6 +20,9 @@ void atcl_set_interpreter(Tcl_Interp* interp);
 // failures, debug_log, answers, open, save, close, process_events, grab, quit). TCL_OK, or
 // TCL_ERROR without an interpreter.
 int atcl_register_host_test_commands(Tcl_Interp* interp);
+// Host only: true once brimlow::test::quit has asked the application to end; *code (may be
+// null) gets the exit code it asked for.
+bool atcl_quit_requested(int* code);
 
 // False in Brimlow: modules declare static packages at load.
 bool atcl_is_dynamically_loading();

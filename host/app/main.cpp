@@ -18,7 +18,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -83,6 +85,45 @@ QString module_file(const OPTIONS& o)
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/libruru.so"));
 }
 
+// What the end of a run takes down; a Tcl `exit` ends the run from inside the script.
+struct RUN {
+    Tcl_Interp* interp = nullptr;
+    QLibrary* module = nullptr;
+    QPointer<QUI_FRAME_WND> frame;
+    QPointer<QUI_FRAME_WND> host_frame;
+};
+RUN* s_run = nullptr;
+
+// Every way out of a run: the windows answer for their changes and go, the module unloads
+// (freeing what it holds), the interpreter goes unless a script is still running in it.
+// Returns the run's exit code.
+int end_run(RUN& run, int exit_code, bool in_script)
+{
+    // Windows the user closed have answered for their changes already.
+    const QList<QUI_FRAME_WND*> frames = QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list();
+    for (QUI_FRAME_WND* open : frames)
+        if (!open->isHidden())
+            open->save_modified(true);
+    delete run.frame.data();
+    delete run.host_frame.data();
+    run.module->unload();
+    if (!in_script)
+        Tcl_DeleteInterp(run.interp);
+    if (host_test::is_enabled() && !host_test::failures().empty()) {
+        for (const auto& f : host_test::failures())
+            std::fprintf(stderr, "brimlow: %s\n", f.c_str());
+        return exit_code != 0 ? exit_code : 2;
+    }
+    return exit_code;
+}
+
+// Tcl's `exit` in a script: the run ends here with the script's code, taken down as any other.
+void on_tcl_exit(ClientData code)
+{
+    std::fflush(stdout);
+    std::exit(end_run(*s_run, int(reinterpret_cast<intptr_t>(code)), true));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -132,9 +173,14 @@ int main(int argc, char** argv)
     }
 
     int exit_code = 0;
+    RUN run;
+    run.interp = interp;
+    run.module = &module;
+    s_run = &run;
+    Tcl_SetExitProc(on_tcl_exit);
     {
         // With --embedded the host's own main window holds the editor as an MDI child.
-        QPointer<QUI_FRAME_WND> host_frame;
+        QPointer<QUI_FRAME_WND>& host_frame = run.host_frame;
         if (options.embedded) {
             host_frame = new QUI_FRAME_WND(qui_get_host_frame_info(), QUI_FW_NORMAL);
             host_frame->create_mdi_area();
@@ -142,7 +188,8 @@ int main(int argc, char** argv)
             host_frame->resize(1280, 860);
             host_frame->show();
         }
-        QPointer<QUI_FRAME_WND> frame = create(QUI_FW_NORMAL, qui_get_lmx_frame_info());
+        QPointer<QUI_FRAME_WND>& frame = run.frame;
+        frame = create(QUI_FW_NORMAL, qui_get_lmx_frame_info());
         if (!options.setup.isEmpty())
             frame->open_file(QFileInfo(options.setup).absoluteFilePath(), false, false, false);
         else
@@ -168,28 +215,18 @@ int main(int argc, char** argv)
                 } else if (*Tcl_GetStringResult(interp) != '\0') {
                     std::printf("%s\n", Tcl_GetStringResult(interp));
                 }
-                if (options.exit_after_script)
-                    QApplication::quit();
+                // A quit the script asked for keeps its code.
+                int asked = 0;
+                if (options.exit_after_script && exit_code == 0)
+                    QApplication::exit(atcl_quit_requested(&asked) ? asked : 0);
             });
         }
         const int loop_code = app.exec();
         if (exit_code == 0)
             exit_code = loop_code;
-
-        // Windows the user closed have answered for their changes already.
-        const QList<QUI_FRAME_WND*> frames = QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list();
-        for (QUI_FRAME_WND* open : frames)
-            if (!open->isHidden())
-                open->save_modified(true);
-        delete frame.data();
-        delete host_frame.data();
     }
-    module.unload();
-    Tcl_DeleteInterp(interp);
-    if (host_test::is_enabled() && !host_test::failures().empty()) {
-        for (const auto& f : host_test::failures())
-            std::fprintf(stderr, "brimlow: %s\n", f.c_str());
-        return exit_code != 0 ? exit_code : 2;
-    }
-    return exit_code;
+    Tcl_SetExitProc(nullptr);
+    const int code = end_run(run, exit_code, false);
+    s_run = nullptr;
+    return code;
 }

@@ -199,6 +199,10 @@ int cmd_grab(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_OK;
 }
 
+// Whether brimlow::test::quit has run, and the code it asked for last.
+bool s_quit_asked = false;
+int s_quit_code = 0;
+
 // quit ?code?: ends the application's event loop once the script returns.
 int cmd_quit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
@@ -207,6 +211,8 @@ int cmd_quit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     int code = 0;
     if (objc == 2 && Tcl_GetIntFromObj(interp, objv[1], &code) != TCL_OK)
         return TCL_ERROR;
+    s_quit_asked = true;
+    s_quit_code = code;
     QCoreApplication::exit(code);
     return TCL_OK;
 }
@@ -226,6 +232,15 @@ constexpr COMMAND_ROW COMMANDS[] = {
 };
 
 }  // namespace
+
+bool atcl_quit_requested(int* code)
+{
+    if (!s_quit_asked)
+        return false;
+    if (code != nullptr)
+        *code = s_quit_code;
+    return true;
+}
 
 int atcl_register_host_test_commands(Tcl_Interp* interp)
 {

@@ -26,6 +26,12 @@ struct RURU_TEXT_TO_MSG_MAP_CLEANUP {
     }
 };
 
+// Frees the plug-in entries still registered when the module goes without its last manager
+// (a host that exits with windows open), before the registry itself goes.
+struct RURU_PLUGIN_MAP_CLEANUP {
+    ~RURU_PLUGIN_MAP_CLEANUP() { ruru_unload_plugins(); }
+};
+
 struct RURU_NOTIFY_MAP_INIT {
     RURU_NOTIFY_MAP_INIT()
     {
@@ -105,6 +111,7 @@ QString ruru_global_qstring11;
 QString ruru_global_qstring12;
 // 13
 QMap<QString, RURU_PLUGIN_ENTRY*> s_ruru_plugin_map;
+static RURU_PLUGIN_MAP_CLEANUP ruru_plugin_map_cleanup;
 // 14
 static RURU_NOTIFY_MAP_INIT ruru_notify_map_init;
 // 15

@@ -1,0 +1,112 @@
+// The brimlow application run to its end by a script, as a separate process: it ends with the
+// code the script asked for, and no run leaves a sanitizer report, offscreen or under X.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RUN_RESULT {
+    bool finished = false;
+    int code = -1;
+    QString output;
+};
+
+// Runs brimlow on a new setup with the script text and --exit-after-script; under X through
+// xvfb-run.
+RUN_RESULT run_brimlow(const QString& script, bool under_x)
+{
+    QTemporaryDir dir;
+    const QString script_file = dir.filePath(QStringLiteral("script.tcl"));
+    QFile file(script_file);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(script.toUtf8());
+    file.close();
+
+    const QString brimlow = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow"));
+    QStringList args{QStringLiteral("--settings-dir"), dir.path(), QStringLiteral("--script"), script_file,
+                     QStringLiteral("--exit-after-script")};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcess process;
+    if (under_x) {
+        args.prepend(brimlow);
+        args.prepend(QStringLiteral("-a"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        process.setProgram(QStringLiteral("xvfb-run"));
+    } else {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProgram(brimlow);
+    }
+    process.setArguments(args);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start();
+    RUN_RESULT result;
+    result.finished = process.waitForFinished(180000);
+    if (!result.finished)
+        process.kill();
+    result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.output = QString::fromLocal8Bit(process.readAll());
+    return result;
+}
+
+void expect_clean(const RUN_RESULT& run)
+{
+    EXPECT_FALSE(run.output.contains(QLatin1String("Sanitizer"))) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(QLatin1String("runtime error"))) << run.output.toStdString();
+}
+
+struct EXIT_CASE {
+    const char* script;
+    int code;
+};
+constexpr EXIT_CASE EXIT_CASES[] = {
+    {"brimlow::test::quit 3", 3},
+    {"exit 3", 3},
+    {"error \"this script fails on purpose\"", 1},
+    {"puts done", 0},
+    {"brimlow::test::quit", 0},
+    {"exit", 0},
+    // The last quit wins; a quit does not stop the script, an exit does.
+    {"brimlow::test::quit 4\nbrimlow::test::quit 6\nputs after", 6},
+    {"proc leave {} { exit 5 }\nleave\nerror \"not reached\"", 5},
+    {"brimlow::test::quit 3\nerror \"fails after the quit\"", 1},
+};
+
+}  // namespace
+
+TEST(AppExit, ScriptEndsTheRunWithItsCodeAndNoSanitizerReport)
+{
+    for (const EXIT_CASE& c : EXIT_CASES) {
+        SCOPED_TRACE(c.script);
+        const RUN_RESULT run = run_brimlow(QString::fromUtf8(c.script), false);
+        ASSERT_TRUE(run.finished) << run.output.toStdString();
+        EXPECT_EQ(run.code, c.code) << run.output.toStdString();
+        expect_clean(run);
+    }
+}
+
+TEST(AppExit, RunsUnderXEndWithTheirCodeAndNoSanitizerReport)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    constexpr EXIT_CASE X_CASES[] = {
+        {"brimlow::test::quit 3", 3},
+        {"exit 3", 3},
+        {"puts done", 0},
+    };
+    for (const EXIT_CASE& c : X_CASES) {
+        SCOPED_TRACE(c.script);
+        const RUN_RESULT run = run_brimlow(QString::fromUtf8(c.script), true);
+        ASSERT_TRUE(run.finished) << run.output.toStdString();
+        EXPECT_EQ(run.code, c.code) << run.output.toStdString();
+        expect_clean(run);
+    }
+}
