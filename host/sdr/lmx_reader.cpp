@@ -570,7 +570,8 @@ bool READER::trigger(SDR_SIGNAL_SET_DATA* set)
         } else if (is(n, lmx::A_POSITION)) {
             ok = to_int(v, lmx::A_POSITION, SDR_POSITION_PRE, SDR_POSITION_CONTINUOUS, &s.position);
         } else if (is(n, lmx::A_SQ)) {
-            ok = to_int(v, lmx::A_SQ, SDR_SQTYPE_CONTINUOUS, SDR_SQTYPE_INVALID_TYPE, &s.sq_type);
+            // The invalid type only marks an unknown choice inside the host; no setup holds it.
+            ok = to_int(v, lmx::A_SQ, SDR_SQTYPE_CONTINUOUS, SDR_SQTYPE_INPUT_PORT, &s.sq_type);
         } else if (is(n, lmx::A_FLOW)) {
             ok = to_int(v, lmx::A_FLOW, 0, 1, &b);
             s.state_based = b == 1;

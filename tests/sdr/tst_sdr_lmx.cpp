@@ -316,6 +316,65 @@ TEST_F(LmxTest, BadFilesShowTheOpenErrorAndLeaveTheOpenSetupAlone)
     EXPECT_EQ(SDR_DATA_MANAGER::get_data_repository_manager()->open_session(path("empty.lmx").c_str()), nullptr);
 }
 
+// Every enumerated value a setup holds is checked against its range, with the reader's usual
+// reason; the last value in range still opens.
+TEST_F(LmxTest, EnumeratedValuesOutsideTheirRangeAreRefused)
+{
+    struct CASE {
+        const char* what;
+        const char* set;        // attributes of the signal set
+        const char* trigger;    // attributes of the trigger
+        const char* body;       // inside the trigger
+        const char* attribute;  // the value refused; null: the file opens
+    };
+    const CASE cases[] = {
+        {"storage qualifier 6", "", "sq=\"6\"", "", "sq"},
+        {"storage qualifier -1", "", "sq=\"-1\"", "", "sq"},
+        {"storage qualifier 5", "", "sq=\"5\"", "", nullptr},
+        {"trigger position 4", "", "position=\"4\"", "", "position"},
+        {"trigger position 3", "", "position=\"3\"", "", nullptr},
+        {"RAM type 4", "ram=\"4\"", "", "", "ram"},
+        {"flow control 2", "", "flow=\"2\"", "", "flow"},
+        {"configurable bits 16", "", "configurable=\"16\"", "", "configurable"},
+        {"level count 0", "", "levels=\"0\"", "", "levels"},
+        {"row kind 5", "", "", "<row name=\"n\" kind=\"5\"/>", "kind"},
+        {"capture 0", "", "", "<row name=\"n\" capture=\"0\"/>", "capture"},
+        {"capture 5", "", "", "<row name=\"n\" capture=\"5\"/>", "capture"},
+        {"tap 1", "", "", "<row name=\"n\" tap=\"1\"/>", "tap"},
+        {"display type 8", "", "", "<row name=\"n\" gtype=\"8\"/>", "gtype"},
+        {"display type 14", "", "", "<row name=\"n\" gtype=\"14\"/>", "gtype"},
+        {"link flags 16", "", "", "<row name=\"n\" link=\"16\"/>", "link"},
+        {"condition letter", "", "", "<row name=\"n\" cond=\"Q\"/>", "cond"},
+        {"level index 10", "", "", "<level index=\"10\"/>", "index"},
+        {"storage-qualifier level index 3", "", "", "<sq_level index=\"3\"/>", "index"},
+        {"plug-in option type 3", "", "",
+         "<row name=\"g\" kind=\"1\"><plugin name=\"p\"><option name=\"o\" v=\"1\" type=\"3\"/></plugin></row>"
+         "<row name=\"g[0]\" kind=\"4\"/>",
+         "type"},
+    };
+    TEST_SESSION t;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = path("enum.lmx");
+        ASSERT_TRUE(host_test::write_lmx(
+            file, std::string("<lumiscope_setup format=\"1\"><session><instance name=\"i\">") + "<signal_set name=\"s\" "
+                      + c.set + "><trigger name=\"t\" " + c.trigger + ">" + c.body
+                      + "</trigger></signal_set></instance></session></lumiscope_setup>"));
+        const std::size_t shown = host_test::messages().size();
+        if (c.attribute == nullptr) {
+            EXPECT_TRUE(t.session.open_session(file.c_str()));
+            EXPECT_EQ(host_test::messages().size(), shown);
+            continue;
+        }
+        EXPECT_FALSE(t.session.open_session(file.c_str()));
+        ASSERT_EQ(host_test::messages().size(), shown + 1);
+        expect_open_error(file);
+        EXPECT_NE(host_test::messages().back().text.find(std::string("invalid value of \"") + c.attribute + "\" (line "),
+                  std::string::npos)
+            << host_test::messages().back().text;
+    }
+}
+
 // The reader on damaged copies of a small setup: each open succeeds or shows the open error,
 // never crashes; what opens saves and reopens unchanged; open sessions stay as they were.
 TEST_F(LmxTest, DamagedFilesOpenCleanlyOrNotAtAll)
