@@ -86,6 +86,12 @@ bool load_file(const std::string& path, std::string* error)
     if (error != nullptr)
         error->clear();
     QFile file(QString::fromStdString(path));
+    const QFileInfo info(file.fileName());
+    if (info.exists() && !info.isFile()) {
+        if (error != nullptr)
+            *error = "cannot read " + path + (info.isDir() ? ": it is a directory" : ": it is not a regular file");
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         if (error != nullptr)
             *error = "cannot read " + path + ": " + file.errorString().toStdString();

@@ -1023,8 +1023,8 @@ SDR_DATA_SESSION* SDR_REPOSITORY::open_session(const char* path)
         return it->second;
     }
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
+        return nullptr;  // a FIFO or a device could block the read
     auto session = std::make_unique<SDR_SESSION_DATA>(key);
     std::string reason;
     if (!read_lmx(file, *session, &reason))

@@ -147,8 +147,18 @@ bool SDR_TX_SESSION::open_session(const char* path)
         return false;
     }
     QFile file(QString::fromUtf8(path));
-    if (!file.exists()) {
+    const QFileInfo info(file.fileName());
+    if (!info.exists()) {
         show_open_error(path, "the file does not exist");
+        return false;
+    }
+    // Only a regular file is read: a FIFO or a device could block the read or never end it.
+    if (info.isDir()) {
+        show_open_error(path, "it is a directory");
+        return false;
+    }
+    if (!info.isFile()) {
+        show_open_error(path, "it is not a regular file");
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {

@@ -4,6 +4,7 @@
 #include "pgmio_sif.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -15,8 +16,8 @@ constexpr const char* HEADER = "brimlow-sif 1";
 bool pgmio_export_dbg_data(const FIO_PATH& path, int* count, std::string* text)
 {
     QFile file(QString::fromStdString(path.str()));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;  // a FIFO or a device could block the read
     if (file.readLine().trimmed() != HEADER)
         return false;
     static const QRegularExpression instance_line(

@@ -7,6 +7,7 @@
 #include "../ui/dbgq_chain.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 using namespace sdr;
@@ -33,8 +34,8 @@ DBGQ_CHAIN scan_chain()
 bool read_programming_file(const std::string& path, std::map<unsigned, unsigned>* pairs)
 {
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;  // a FIFO or a device could block the read
     QTextStream in(&file);
     if (in.readLine().trimmed() != QLatin1String("brimlow-sif 1"))
         return false;

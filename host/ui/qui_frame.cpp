@@ -188,9 +188,15 @@ bool QUI_FRAME_WND::open_file(const QString& path)
 {
     host_test::record_trace("qui_frame open_file");
     const QFileInfo info(path);
+    // Only a regular file is read: a FIFO or a device could block the read or never end it.
     if (path.isEmpty() || !info.isFile()) {
+        const char* text = "Cannot find file \"%1!s!\"/EHOST_FILE_NOT_FOUND";
+        if (!path.isEmpty() && info.isDir())
+            text = "\"%1!s!\" is a directory/EHOST_FILE_IS_DIRECTORY";
+        else if (!path.isEmpty() && info.exists())
+            text = "\"%1!s!\" is not a regular file/EHOST_FILE_NOT_REGULAR";
         MSG_E msg(nullptr);
-        msg.fill_args("Cannot find file \"%1!s!\"/EHOST_FILE_NOT_FOUND", path.toStdString());
+        msg.fill_args(text, path.toStdString());
         msg.show(0);
         return false;
     }

@@ -158,6 +158,10 @@ TEST_F(DesignParserTest, MissingFileIsAnError)
 {
     EXPECT_FALSE(host_test::load_design_file("/nonexistent/dir/none.bdsn"));
     EXPECT_NE(host_test::design_error().find("/nonexistent/dir/none.bdsn"), std::string::npos);
+    EXPECT_FALSE(host_test::load_design_file("/tmp"));
+    EXPECT_EQ(host_test::design_error(), "cannot read /tmp: it is a directory");
+    EXPECT_FALSE(host_test::load_design_file("/dev/zero"));
+    EXPECT_EQ(host_test::design_error(), "cannot read /dev/zero: it is not a regular file");
 }
 
 }  // namespace

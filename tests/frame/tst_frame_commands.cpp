@@ -303,6 +303,8 @@ TEST_F(FrameCommandsTest, DocumentCommandsAskTheHostBaseFirstExceptSaveModified)
          {"qui_frame open_file", "manager"}},
         {"open a missing file", [&](RURU_FRAME_WND* f) { return f->open_file(path("missing.lmx")); },
          false, {"qui_frame open_file", "msg_new EHOST_FILE_NOT_FOUND"}},
+        {"open a directory", [&](RURU_FRAME_WND* f) { return f->open_file(path("")); }, false,
+         {"qui_frame open_file", "msg_new EHOST_FILE_IS_DIRECTORY"}},
         // A refused setup: the window takes back the file it held.
         {"open a newer setup", [&](RURU_FRAME_WND* f) { return f->open_file(newer); }, false,
          {"qui_frame open_file", "msg_new ORURU_NEWER_VERSION", "qui_frame open_file", "manager"}},

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 std::string read_file(const std::string& path)
@@ -314,6 +316,40 @@ TEST_F(LmxTest, BadFilesShowTheOpenErrorAndLeaveTheOpenSetupAlone)
     }
     // The repository's reader (imports) answers null and shows nothing.
     EXPECT_EQ(SDR_DATA_MANAGER::get_data_repository_manager()->open_session(path("empty.lmx").c_str()), nullptr);
+}
+
+// A directory, a FIFO or a device is named for what it is and never read (a FIFO without a
+// writer would block, a device may never end); the repository's reader answers null.
+TEST_F(LmxTest, PathsThatAreNoRegularFileAreRefusedUnread)
+{
+    const std::string folder = path("folder.lmx");
+    const std::string fifo = path("pipe.lmx");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct CASE {
+        std::string path;
+        const char* reason;
+    };
+    const CASE cases[] = {
+        {folder, "it is a directory"},
+        {fifo, "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"},
+    };
+    TEST_SESSION t;
+    ASSERT_TRUE(t.session.create_session(nullptr));
+    build_log(t);
+    const std::string before = host_test::canonical_text(&t.session);
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::size_t shown = host_test::messages().size();
+        EXPECT_FALSE(t.session.open_session(c.path.c_str()));
+        ASSERT_EQ(host_test::messages().size(), shown + 1);
+        expect_open_error(c.path);
+        EXPECT_EQ(host_test::messages().back().text,
+                  "Cannot open Lumiscope File \"" + c.path + "\": " + c.reason);
+        EXPECT_EQ(host_test::canonical_text(&t.session), before);
+        EXPECT_EQ(SDR_DATA_MANAGER::get_data_repository_manager()->open_session(c.path.c_str()), nullptr);
+    }
 }
 
 // Every enumerated value a setup holds is checked against its range, with the reader's usual

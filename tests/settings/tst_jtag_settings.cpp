@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr unsigned MODIFIED = 0x80000020;
@@ -234,9 +236,15 @@ TEST_F(JtagSettingsTest, TheProgrammingFileReaderListsTheInstanceKeys)
         manager()->retrieve_sif_file_info_str(file, &info);
         EXPECT_EQ(info, r.count > 0 ? QString::fromLatin1(r.keys) : QStringLiteral("unchanged"));
     }
-    int count = -5;
-    EXPECT_FALSE(pgmio_export_dbg_data(FIO_PATH(path("missing.sif").toStdString()), &count, nullptr));
-    EXPECT_EQ(count, -5);
+    // Nothing but a regular file is read (a FIFO without a writer would block the read).
+    const QString fifo = path("pipe.sif");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& other : {path("missing.sif"), path(""), fifo, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(other.toStdString());
+        int count = -5;
+        EXPECT_FALSE(pgmio_export_dbg_data(FIO_PATH(other.toStdString()), &count, nullptr));
+        EXPECT_EQ(count, -5);
+    }
 }
 
 TEST_F(JtagSettingsTest, AFileIsCompatibleWhenItHoldsTheKeyOfTheCompiledInstance)

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A frame that records which of its virtuals ran.
@@ -316,6 +318,36 @@ TEST_F(QuiFrameTest, OpenFileNeedsAnExistingFile)
     EXPECT_TRUE(frame->open_file(path, true, false, false));
     EXPECT_TRUE(frame->calls.empty());
     EXPECT_EQ(host_test::frame_mgr_open_calls(), std::vector<std::string>{path.toStdString()});
+}
+
+// A path that is there but no regular file is named for what it is, and nothing reads it (a FIFO
+// without a writer would block the read).
+TEST_F(QuiFrameTest, OpenFileSaysWhatAPathThatIsNoFileIs)
+{
+    const QString fifo = dir.filePath(QStringLiteral("pipe.lmx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case {
+        QString path;
+        const char* id;
+        const char* text;
+    };
+    const Case cases[] = {
+        {dir.path(), "EHOST_FILE_IS_DIRECTORY", "\"%1\" is a directory"},
+        {fifo, "EHOST_FILE_NOT_REGULAR", "\"%1\" is not a regular file"},
+        {QStringLiteral("/dev/zero"), "EHOST_FILE_NOT_REGULAR", "\"%1\" is not a regular file"},
+        {dir.filePath(QStringLiteral("missing.lmx")), "EHOST_FILE_NOT_FOUND", "Cannot find file \"%1\""},
+    };
+    RecordingFrame* frame = make_frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        host_test::reset();
+        EXPECT_FALSE(frame->open_file(c.path));
+        ASSERT_EQ(host_test::messages().size(), 1u);
+        EXPECT_EQ(host_test::messages()[0].kind, "E");
+        EXPECT_EQ(host_test::messages()[0].id, c.id);
+        EXPECT_EQ(host_test::messages()[0].text, QString::fromLatin1(c.text).arg(c.path).toStdString());
+        EXPECT_EQ(frame->get_state_flags() & QUI_FW_HAS_FILE, 0u);
+    }
 }
 
 TEST_F(QuiFrameTest, SaveFileTakesPathAndFlag)
