@@ -2,6 +2,11 @@
 #include "mem_alloc_sys.h"
 #include "ruru_msgs.h"
 
+#include <QFile>
+#include <QTextStream>
+
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -60,6 +65,119 @@ TEST_F(RuruMsgsTest, EveryMessageBuildsShowsAnswersAndDeletes)
     }
     EXPECT_EQ(host_test::mem_live("RURU"), live);
     EXPECT_EQ(host_test::messages().size(), 127u);
+}
+
+// The catalogue's factories by kind and id, each with its argument types ("number,text") and
+// a call that takes the arguments as texts.
+struct Factory {
+    std::string arguments;
+    std::function<MSG_BASE*(const std::vector<std::string>&)> make;
+};
+std::map<std::string, Factory> factories()
+{
+    using A = std::vector<std::string>;
+    std::map<std::string, Factory> all;
+#define M0(K, N, T) all[#K " " #N] = {"", [](const A&) -> MSG_BASE* { return MSG_RURU::K::N(); }};
+#define MS(K, N, T) all[#K " " #N] = {"text", [](const A& a) -> MSG_BASE* { return MSG_RURU::K::N(a[0].c_str()); }};
+#define MD(K, N, T) all[#K " " #N] = {"number", [](const A& a) -> MSG_BASE* { return MSG_RURU::K::N(std::stoi(a[0])); }};
+#define MDS(K, N, T)                                                                                       \
+    all[#K " " #N] = {"number,text",                                                                       \
+                      [](const A& a) -> MSG_BASE* { return MSG_RURU::K::N(std::stoi(a[0]), a[1].c_str()); }};
+#define MSS(K, N, T)                                                                                       \
+    all[#K " " #N] = {"text,text",                                                                         \
+                      [](const A& a) -> MSG_BASE* { return MSG_RURU::K::N(a[0].c_str(), a[1].c_str()); }};
+#define MSSS(K, N, T)                                                                                      \
+    all[#K " " #N] = {"text,text,text", [](const A& a) -> MSG_BASE* {                                      \
+                          return MSG_RURU::K::N(a[0].c_str(), a[1].c_str(), a[2].c_str());                 \
+                      }};
+#include "ruru_msgs.inc"
+#undef M0
+#undef MS
+#undef MD
+#undef MDS
+#undef MSS
+#undef MSSS
+    return all;
+}
+
+// One line of the catalogue's table as the documentation gives it, kept apart from the code.
+struct Documented {
+    std::string kind;
+    std::string id;
+    std::string arguments;
+    std::string text;  // empty where the documentation does not quote it
+};
+std::vector<Documented> documented_catalogue()
+{
+    std::vector<Documented> rows;
+    QFile file(QStringLiteral(RURU_CORE_TEST_DATA "/messages.tsv"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return rows;
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        if (cells.size() != 4)
+            return {};
+        rows.push_back({cells[0].toStdString(), cells[1].toStdString(), cells[2].toStdString(),
+                        cells[3].toStdString()});
+    }
+    return rows;
+}
+
+TEST_F(RuruMsgsTest, EveryMessageIsTheDocumentedOne)
+{
+    const std::vector<Documented> rows = documented_catalogue();
+    ASSERT_EQ(rows.size(), 127u) << "tests/core/data/messages.tsv unreadable or malformed";
+    std::map<std::string, Factory> all = factories();
+    const std::map<std::string, MSG_BASE::MSG_KIND> kinds = {
+        {"O", MSG_BASE::KIND_O},   {"W", MSG_BASE::KIND_W},     {"I", MSG_BASE::KIND_I},  {"E", MSG_BASE::KIND_E},
+        {"YN", MSG_BASE::KIND_YN}, {"YNC", MSG_BASE::KIND_YNC}, {"OC", MSG_BASE::KIND_OC},
+    };
+    for (const Documented& row : rows) {
+        SCOPED_TRACE(row.kind + " " + row.id);
+        const auto found = all.find(row.kind + " " + row.id);
+        if (found == all.end()) {
+            ADD_FAILURE() << "no such message";
+            continue;
+        }
+        const Factory factory = found->second;
+        all.erase(found);
+        if (factory.arguments != row.arguments) {
+            ADD_FAILURE() << "arguments " << factory.arguments << ", documented " << row.arguments;
+            continue;
+        }
+
+        // Distinct arguments of the documented types, then the documented text filled with them.
+        std::vector<std::string> arguments;
+        std::string expected = row.text;
+        const QStringList types = QString::fromStdString(row.arguments).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (int i = 0; i < types.size(); ++i) {
+            const bool number = types[i] == QLatin1String("number");
+            arguments.push_back(number ? std::to_string(40 + i) : "arg" + std::to_string(i + 1));
+            const std::string placeholder = "%" + std::to_string(i + 1) + (number ? "!d!" : "!s!");
+            const std::size_t at = expected.find(placeholder);
+            if (!row.text.empty()) {
+                ASSERT_NE(at, std::string::npos) << placeholder;
+                expected.replace(at, placeholder.size(), arguments.back());
+            }
+        }
+        std::unique_ptr<MSG_BASE> msg(factory.make(arguments));
+        ASSERT_NE(msg, nullptr);
+        EXPECT_EQ(msg->get_kind(), kinds.at(row.kind));
+        EXPECT_EQ(msg->get_help_key(), row.kind + "RURU_" + row.id);
+        if (!row.text.empty())
+            EXPECT_EQ(msg->get_text(), expected);
+        else  // described only: a notice that ends pointing to the Messages window
+            EXPECT_TRUE(QString::fromStdString(msg->get_text()).endsWith(
+                QLatin1String("See the Messages window for more information.")));
+        EXPECT_TRUE(host_test::contract_warnings().empty());
+    }
+    for (const auto& extra : all)
+        ADD_FAILURE() << "message not in the documented catalogue: " << extra.first;
 }
 
 TEST_F(RuruMsgsTest, EveryDisplayedTextMapsBackToItsMessage)
