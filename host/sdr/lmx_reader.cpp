@@ -225,7 +225,7 @@ bool READER::mnemonics()
         const auto a = m_x.attributes();
         const std::string name = str(a.value(QLatin1String(lmx::A_NAME)));
         int width = 0;
-        if (!to_int(a.value(QLatin1String(lmx::A_WIDTH)), lmx::A_WIDTH, 1, MAX_TABLE_WIDTH, &width))
+        if (!to_int(a.value(QLatin1String(lmx::A_WIDTH)), lmx::A_WIDTH, 0, MAX_TABLE_WIDTH, &width))
             return false;
         SDR_DATA_MNEMONICS_TABLE* table = m_s.mnemonics().create_table(name.c_str(), width);
         if (table == nullptr)

@@ -803,7 +803,7 @@ SDR_DATA_MNEMONICS_TABLE* SDR_MNEMONICS_DATA::find_table(const char* name)
 
 SDR_DATA_MNEMONICS_TABLE* SDR_MNEMONICS_DATA::create_table(const char* name, int width)
 {
-    if (name == nullptr || *name == '\0' || width < 1 || width > MAX_TABLE_WIDTH || find_table(name))
+    if (name == nullptr || *name == '\0' || width < 0 || width > MAX_TABLE_WIDTH || find_table(name))
         return nullptr;
     m_tables.push_back(std::make_unique<SDR_MNEMONICS_TABLE_DATA>(m_session, name, width));
     if (m_session)

@@ -62,14 +62,25 @@ TEST_F(MnemonicTest, RecreatingATableReplacesItsEntries)
 
 TEST_F(MnemonicTest, EmptyListsStillBindTheBus)
 {
-    // The host keeps no table of width 0: that is reported, and the bus is bound all the same.
-    host_test::expect_internal_error("sdr_data_mnemonics_table != NULL");
+    // A table of width 0 with no entries, and the bus bound to it; nothing is reported.
     manager()->create_mnemonic_table(0, QStringLiteral("none"), {}, {});
-    EXPECT_EQ(tables()->find_table("none"), nullptr);
+    const SDR_DATA_MNEMONICS_TABLE* table = tables()->find_table("none");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->get_width(), 0);
+    EXPECT_EQ(table->get_num_entries(), 0);
     EXPECT_EQ(trigger()->get_node_group_display_type(0), SDR_GTYPE_MNEMONICS);
     EXPECT_STREQ(trigger()->get_node_mnemonics_table_name(0), "none");
     // The binding follows to the linked group of the data list.
     EXPECT_STREQ(signals_list()->get_node_mnemonics_table_name(0), "none");
+    int width = -1;
+    EXPECT_TRUE(manager()->get_node_mnemonics_width(0, &width));
+    EXPECT_EQ(width, 0);
+    EXPECT_TRUE(host_test::internal_errors().empty());
+
+    // Recreated with entries, the same name takes its width from the patterns.
+    manager()->create_mnemonic_table(0, QStringLiteral("none"), {"ON"}, {"11"});
+    EXPECT_EQ(entries(tables()->find_table("none")), "ON=11");
+    EXPECT_EQ(tables()->get_num_tables(), 1);
 }
 
 TEST_F(MnemonicTest, ListsOfDifferentLengthsReadOnlyTheCommonPairs)

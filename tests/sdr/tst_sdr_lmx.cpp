@@ -100,6 +100,7 @@ void build_mnemonics_and_settings(TEST_SESSION& t)
     st->add_entry("IDLE", "00");
     st->add_entry("RUN", "1X");
     m->create_table("empty <&> \"table\"", 5);
+    m->create_table("no bits", 0);
     SDR_TX_SIGNAL_SET* set = t.session.get_signal_set_at(0);
     set->set_clock_name("clk", true);
     set->set_sample_depth(65536);
@@ -157,7 +158,7 @@ TEST_F(LmxTest, SetupsComeBackAsTheyWereSaved)
           "counters=\"hits:12:7\""}},
         {"power-up and named values", build_power_up_and_values,
          {"power_up=\"1\"", "pcond=\"E\"", "name=\"active instance\">2<", "name=\"active tab\">1<"}},
-        {"mnemonics and settings", build_mnemonics_and_settings, {"pattern=\"1X\"", "depth=\"65536\""}},
+        {"mnemonics and settings", build_mnemonics_and_settings, {"pattern=\"1X\"", "depth=\"65536\"", "name=\"no bits\" width=\"0\""}},
         {"a log", build_log, {"<wire name=\"a\">", "<marks trigger=\"35\" break=\"12\"", "temp_log_active=\"1\""}},
     };
     for (const CASE& c : cases) {

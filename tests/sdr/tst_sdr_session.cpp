@@ -275,7 +275,13 @@ TEST_F(SessionTest, MnemonicTablesMatchPatternsMsbFirst)
     SDR_DATA_MNEMONICS_TABLE* table = m->create_table("st", 3);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(m->create_table("st", 2), nullptr);
-    EXPECT_EQ(m->create_table("zero", 0), nullptr);
+    // A table of no bits can exist, and has no entry to match.
+    SDR_DATA_MNEMONICS_TABLE* zero = m->create_table("zero", 0);
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->get_width(), 0);
+    EXPECT_FALSE(zero->add_entry("NONE", ""));
+    EXPECT_EQ(zero->get_first_symbol(""), nullptr);
+    EXPECT_EQ(m->create_table("negative", -1), nullptr);
 
     struct ENTRY_CASE {
         const char* symbol;
@@ -298,6 +304,7 @@ TEST_F(SessionTest, MnemonicTablesMatchPatternsMsbFirst)
     EXPECT_STREQ(table->get_value("LOW"), "0X1");
     EXPECT_EQ(table->get_value("NONE"), nullptr);
     EXPECT_TRUE(m->remove_table("st"));
+    EXPECT_TRUE(m->remove_table("zero"));
     EXPECT_EQ(m->get_num_tables(), 0);
 }
 
