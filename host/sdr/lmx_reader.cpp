@@ -578,7 +578,7 @@ bool READER::trigger(SDR_SIGNAL_SET_DATA* set)
         } else if (is(n, lmx::A_SEGMENTED)) {
             ok = to_bool(v, lmx::A_SEGMENTED, &s.segmented);
         } else if (is(n, lmx::A_SEGMENT_SIZE)) {
-            ok = to_int(v, lmx::A_SEGMENT_SIZE, 1, MAX_DEPTH, &s.segment_size);
+            ok = to_int(v, lmx::A_SEGMENT_SIZE, 0, MAX_DEPTH, &s.segment_size);
         } else if (is(n, lmx::A_SQ_PORT)) {
             s.sq_port = str(v);
             ok = !s.sq_port->empty() || bad(lmx::A_SQ_PORT);

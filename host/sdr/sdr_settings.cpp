@@ -255,7 +255,7 @@ bool SDR_TX_TRIGGER_IMPL::set_trigger_type(SDR_DATA_TRIGGER_TYPE type)
 
 bool SDR_TX_TRIGGER_IMPL::set_segment_size(int samples)
 {
-    return in_range(samples, 1, MAX_DEPTH, "set_segment_size") && assign(st().segment_size, samples);
+    return in_range(samples, 0, MAX_DEPTH, "set_segment_size") && assign(st().segment_size, samples);
 }
 
 SDR_DATA_STORAGE_QUALIFIER_TYPE SDR_TX_TRIGGER_IMPL::get_storage_qualifier_type() const

@@ -186,8 +186,8 @@ void RURU_TX_MANAGER::set_sample_depth(const QString& text)
     apply_change(this, [&] {
         bool changed = m_tx_signals->set_sample_depth(depth);
         if (changed) {
-            // Segments must fit into the new depth: two of them.
-            if (is_segmented_acquisition_enabled(-1) && depth <= get_segment_size() && depth / 2 > 0)
+            // Segments must fit into the new depth: two of them (none without samples).
+            if (is_segmented_acquisition_enabled(-1) && depth <= get_segment_size())
                 m_tx_trigger->set_segment_size(depth / 2);
             if (depth == 0 || old == 0)
                 update_all_views(nullptr, 0x20000041);
@@ -336,9 +336,12 @@ void RURU_TX_MANAGER::set_number_of_segments(const QString& text)
         count = 0;
     if (parts.size() > 1 && parts.at(1).startsWith(QLatin1Char('K')))
         count *= 1024;
-    // No count, or more segments than samples, gives no segment size the host can take.
+    // No count ("0 segments", no number) gives size 0: no segments. A negative count is no
+    // item of the segment combo box and would give a negative size: ignored.
+    if (count < 0)
+        return;
     const int size = count > 0 ? int(m_tx_signals->get_sample_depth() / count) : 0;
-    if (size <= 0 || size == get_segment_size())
+    if (size == get_segment_size())
         return;
     apply_change(this, [&] { return m_tx_trigger->set_segment_size(size); });
 }

@@ -315,7 +315,7 @@ TEST_F(SettingSettersTest, ANewSampleDepthKeepsSegmentsInsideIt)
         {true, 512, 1024, "512", 256},
         {true, 512, 2048, "1 K", 512},
         {true, 512, 1024, "64", 32},
-        {true, 128, 1024, "0", 128},   // no samples: the segments stay as they are
+        {true, 128, 1024, "0", 0},     // no samples: half of nothing, no segments
         {false, 512, 1024, "512", 512},
     };
     for (const Row& r : rows) {
@@ -349,15 +349,29 @@ TEST_F(SettingSettersTest, ANewSampleDepthKeepsSegmentsInsideIt)
     EXPECT_TRUE(host_test::contract_warnings().empty());
 }
 
-TEST_F(SettingSettersTest, SegmentCountsThatGiveNoSegmentSizeNeverReachTheHost)
+TEST_F(SettingSettersTest, SegmentCountOfZeroSetsNoSegments)
 {
+    // Depth 0 offers only "0 segments": the size becomes 0, one undo step, marked modified.
     signal_set()->set_sample_depth(0);
+    take_hints();
     manager()->set_number_of_segments(QStringLiteral("0 segments"));
-    manager()->set_number_of_segments(QStringLiteral("2  64 sample segments"));
+    EXPECT_EQ(trigger()->get_segment_size(), 0);
+    EXPECT_EQ(undo_steps(), 1);
+    EXPECT_EQ(take_hints(), (std::vector<unsigned>{RECHECK, MODIFIED}));
+    QString text;
+    EXPECT_TRUE(manager()->get_number_of_segments(&text, -1));
+    EXPECT_EQ(text, QStringLiteral("0  "));
+
+    // The same size again changes nothing; with samples, a count makes segments again.
+    manager()->set_number_of_segments(QStringLiteral("0 segments"));
+    EXPECT_EQ(undo_steps(), 1);
     signal_set()->set_sample_depth(128);
-    manager()->set_number_of_segments(QStringLiteral("256  1 sample segments"));
-    EXPECT_EQ(trigger()->get_segment_size(), 128);
-    EXPECT_EQ(undo_steps(), 0);
+    manager()->set_number_of_segments(QStringLiteral("2  64 sample segments"));
+    EXPECT_EQ(trigger()->get_segment_size(), 64);
+    EXPECT_EQ(undo_steps(), 2);
+    // Undo brings back the setup without segments.
+    manager()->on_edit_undo();
+    EXPECT_EQ(trigger()->get_segment_size(), 0);
     EXPECT_TRUE(host_test::contract_warnings().empty());
 }
 

@@ -42,10 +42,11 @@ TEST_F(SettingTextsTest, SegmentItemTextsGiveTheSegmentSize)
         {131072, "1 K  128 sample segments", 128},
         {131072, "2  64 K sample segments", 65536},
         {1024, "2 k  512 sample segments", 512},    // "K" is case-sensitive: count 2
-        {1024, "0 segments", 128},                  // no count: unchanged
-        {1024, "many segments", 128},               // no number: unchanged
-        {1024, "-4  256 sample segments", 128},     // unchanged
-        {1024, "2 K  1 sample segments", 128},      // more segments than samples: unchanged
+        {1024, "0 segments", 0},                    // count 0: no segments
+        {0, "0 segments", 0},                       // the only item of depth 0
+        {1024, "many segments", 0},                 // no number counts as 0
+        {1024, "2 K  1 sample segments", 0},        // more segments than samples: size 0
+        {1024, "-4  256 sample segments", 128},     // no item has a negative count: unchanged
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
