@@ -112,6 +112,7 @@ void build_mnemonics_and_settings(TEST_SESSION& t)
     set->set_trigger_out_enabled(true);
     set->set_trigger_out_target("led", true);
     set->set_top_entity_name("top");
+    t.session.get_trigger_at(0)->set_segment_size(0);
 }
 
 void build_log(TEST_SESSION& t)
@@ -158,7 +159,8 @@ TEST_F(LmxTest, SetupsComeBackAsTheyWereSaved)
           "counters=\"hits:12:7\""}},
         {"power-up and named values", build_power_up_and_values,
          {"power_up=\"1\"", "pcond=\"E\"", "name=\"active instance\">2<", "name=\"active tab\">1<"}},
-        {"mnemonics and settings", build_mnemonics_and_settings, {"pattern=\"1X\"", "depth=\"65536\"", "name=\"no bits\" width=\"0\""}},
+        {"mnemonics and settings", build_mnemonics_and_settings,
+         {"pattern=\"1X\"", "depth=\"65536\"", "name=\"no bits\" width=\"0\"", "segment_size=\"0\""}},
         {"a log", build_log, {"<wire name=\"a\">", "<marks trigger=\"35\" break=\"12\"", "temp_log_active=\"1\""}},
     };
     for (const CASE& c : cases) {
