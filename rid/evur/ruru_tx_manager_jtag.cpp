@@ -31,9 +31,10 @@ QString instance_key(SDR_TX_INSTANCE* instance, SDR_DATA_INSTANCE* data_instance
 
 bool RURU_TX_MANAGER::set_jtag_hardware(const QString& name, bool notify)
 {
-    // An empty name is refused before anything is written: the stored one stays.
-    if (is_empty() || m_tx_session == nullptr || name.isEmpty())
+    if (is_empty() || m_tx_session == nullptr)
         return false;
+    // An empty name is stored like any other (no hardware chosen); the result says whether
+    // one is named.
     if (name != from_host(m_tx_session->get_jtag_chain_name())) {
         m_tx_session->set_jtag_chain_name(name.toLocal8Bit().constData());
         if (notify) {
@@ -41,19 +42,19 @@ bool RURU_TX_MANAGER::set_jtag_hardware(const QString& name, bool notify)
             update_modified_flag();
         }
     }
-    return true;
+    return !name.isEmpty();
 }
 
 bool RURU_TX_MANAGER::set_jtag_device(const QString& name, bool notify)
 {
-    if (is_empty() || m_tx_session == nullptr || name.isEmpty())
+    if (is_empty() || m_tx_session == nullptr)
         return false;
     if (name != from_host(m_tx_session->get_jtag_device_name())) {
         m_tx_session->set_jtag_device_name(name.toLocal8Bit().constData());
         if (notify)
             update_modified_flag();
     }
-    return true;
+    return !name.isEmpty();
 }
 
 bool RURU_TX_MANAGER::set_jtag_chain(const QString& sif_file)

@@ -45,7 +45,7 @@ protected:
     }
 };
 
-TEST_F(JtagSettingsTest, NamesAreStoredWithTheirHintsAndAnEmptyNameIsRefused)
+TEST_F(JtagSettingsTest, NamesAreStoredWithTheirHintsAndAnEmptyNameAnswersFalse)
 {
     using M = RURU_TX_MANAGER;
     struct Step {
@@ -64,12 +64,21 @@ TEST_F(JtagSettingsTest, NamesAreStoredWithTheirHintsAndAnEmptyNameIsRefused)
          true, {}, "SimCable [SIM-1]", "", ""},
         {"quiet hardware", [](M* m) { return m->set_jtag_hardware(QStringLiteral("Other"), false); },
          true, {}, "Other", "", ""},
+        // An empty name differs from the stored one: stored, with its hint, but answered false.
         {"empty hardware", [](M* m) { return m->set_jtag_hardware(QString(), true); },
-         false, {}, "Other", "", ""},
+         false, {0x20000004, MODIFIED}, "", "", ""},
+        {"empty hardware again", [](M* m) { return m->set_jtag_hardware(QString(), true); },
+         false, {}, "", "", ""},
+        {"hardware back", [](M* m) { return m->set_jtag_hardware(QStringLiteral("Other"), false); },
+         true, {}, "Other", "", ""},
         {"device", [](M* m) { return m->set_jtag_device(QStringLiteral("dev1: SIMDEV"), true); },
          true, {MODIFIED}, "Other", "dev1: SIMDEV", ""},
         {"empty device", [](M* m) { return m->set_jtag_device(QString(), true); },
-         false, {}, "Other", "dev1: SIMDEV", ""},
+         false, {MODIFIED}, "Other", "", ""},
+        {"quiet empty device", [](M* m) { return m->set_jtag_device(QString(), false); },
+         false, {}, "Other", "", ""},
+        {"device back", [](M* m) { return m->set_jtag_device(QStringLiteral("dev1: SIMDEV"), false); },
+         true, {}, "Other", "dev1: SIMDEV", ""},
         {"programming file", [](M* m) { return m->set_jtag_chain(QStringLiteral("demo.sif")); },
          true, {0x20000020, MODIFIED}, "Other", "dev1: SIMDEV", "demo.sif"},
         {"same programming file", [](M* m) { return m->set_jtag_chain(QStringLiteral("demo.sif")); },
