@@ -257,12 +257,6 @@ bool RURU_OBJECT::duplicate_trigger(bool to_powerup)
     return m_property.duplicate_trigger(to_powerup);
 }
 
-void RURU_OBJECT::generate_tree(void*)
-{
-    // Stored diagrams come back through their attributes; this host never rebuilds one from a
-    // parsed expression.
-}
-
 void RURU_OBJECT::set_attribute(const char* key, const char* value)
 {
     m_property.set(key, value);
@@ -275,9 +269,9 @@ void RURU_OBJECT::get_attributes()
     // Each set copy of a property, the power-up one under its prefixed key.
     auto add_copies = [&](auto id, const char* key) {
         if (m_property.get(id, &text, RURU_POWERUP_COPY))
-            add_attribute((prefix + key).c_str(), text.toLocal8Bit().constData());
+            add_attribute((prefix + key).c_str(), text.toUtf8().constData());
         if (m_property.get(id, &text, RURU_NORMAL_COPY))
-            add_attribute(key, text.toLocal8Bit().constData());
+            add_attribute(key, text.toUtf8().constData());
     };
     for (const RURU_PROPERTY_ROW& row : RURU_PROPERTY::STRING_TABLE)
         add_copies(RURU_STRING_PROPERTY(row.id), row.key);
@@ -483,7 +477,7 @@ QString RURU_OBJECT::get_name() const
 
 void RURU_OBJECT::set_name(const char* name)
 {
-    m_property.set(RURU_STRING_NAME, QString::fromLocal8Bit(name), RURU_AUTOMATIC_COPY);
+    m_property.set(RURU_STRING_NAME, QString::fromUtf8(name), RURU_AUTOMATIC_COPY);
 }
 
 QString RURU_OBJECT::get_alias() const
@@ -503,7 +497,7 @@ QString RURU_OBJECT::get_pattern() const
 
 void RURU_OBJECT::set_pattern(const char* pattern)
 {
-    m_property.set(RURU_STRING_PATTERN, QString::fromLocal8Bit(pattern), RURU_AUTOMATIC_COPY);
+    m_property.set(RURU_STRING_PATTERN, QString::fromUtf8(pattern), RURU_AUTOMATIC_COPY);
 }
 
 QString RURU_OBJECT::get_bus_name() const
@@ -513,7 +507,7 @@ QString RURU_OBJECT::get_bus_name() const
 
 void RURU_OBJECT::set_bus_name(const char* name)
 {
-    m_property.set(RURU_STRING_BUS_NAME, QString::fromLocal8Bit(name), RURU_AUTOMATIC_COPY);
+    m_property.set(RURU_STRING_BUS_NAME, QString::fromUtf8(name), RURU_AUTOMATIC_COPY);
 }
 
 const QString& RURU_OBJECT::get_counter_width()
@@ -734,6 +728,53 @@ bool RURU_OBJECT::is_valid_parent()
     return true;
 }
 
+bool RURU_OBJECT::is_hidden() const
+{
+    const int cursor = RURU_OBJECT_WIDGET::m_object_widget_cursor;
+    if (cursor == Qt::SizeAllCursor || cursor == Qt::OpenHandCursor) {
+        // Moving or panning: what moves with the object stays with it.
+        if (m_parent_object == nullptr || m_dragging != m_parent_object->m_dragging)
+            return false;
+        for (const RURU_OBJECT* above = m_parent_object; above != nullptr; above = above->m_parent_object) {
+            if (above->m_dragging != m_dragging)
+                return false;
+            if (above->m_property[RURU_INT_EXPANDED] != 1)
+                return true;
+        }
+        return false;
+    }
+    if (m_dragging || m_parent_object == nullptr)
+        return false;
+    for (const RURU_OBJECT* above = m_parent_object; above != nullptr; above = above->m_parent_object) {
+        if (above->m_property[RURU_INT_EXPANDED] != 1)
+            return true;
+        if (above->m_dragging)
+            return false;
+    }
+    return false;
+}
+
+bool RURU_OBJECT::operator==(const RURU_OBJECT& target) const
+{
+    const int target_display = target.get_display_type();
+    if (target.is_hidden() || DISPLAY_INPUT_TYPE[target_display] == RURU_PORT_NONE
+        || DISPLAY_OUTPUT_TYPE[get_display_type()] == RURU_PORT_NONE)
+        return false;
+    const int limit = DISPLAY_INPUT_COUNT[target_display];
+    if (target.m_children.size() >= limit)
+        return false;
+    QRect output;
+    get_output_port(&output);
+    QRect inputs[3];
+    for (int port = 1; port <= 3; ++port) {
+        target.get_input_port(&inputs[port - 1], port);
+        inputs[port - 1].setLeft(inputs[port - 1].left() - 7);
+    }
+    if (limit == 2)
+        return output.intersects(inputs[0]) || output.intersects(inputs[2]);
+    return output.intersects(inputs[1]);
+}
+
 void RURU_OBJECT::clone(const RURU_OBJECT& source, QList<RURU_OBJECT*>* list, RURU_OBJECT* new_parent)
 {
     m_property = source.m_property;
@@ -774,9 +815,54 @@ int RURU_OBJECT::get_height() const
     }
 }
 
+const QRect& RURU_OBJECT::get_rect() const
+{
+    static QRect s_rect;
+    const int left = m_property[RURU_INT_LEFT];
+    const int top = m_property[RURU_INT_TOP];
+    s_rect = QRect(QPoint(left, top), QPoint(left + 100, top + get_height()));
+    return s_rect;
+}
+
 QPoint RURU_OBJECT::get_head() const
 {
     return QPoint(m_property[RURU_INT_LEFT] + 100, m_property[RURU_INT_TOP] + get_height() / 2);
+}
+
+QPoint RURU_OBJECT::get_tail(int port) const
+{
+    const int height = get_height();
+    int offset = height;
+    switch (port) {
+    case 1:
+        offset = height / 3 + 2;
+        break;
+    case 2:
+        offset = height / 2;
+        break;
+    case 3:
+        offset = 2 * height / 3 - 1;
+        break;
+    default:
+        break;
+    }
+    return QPoint(m_property[RURU_INT_LEFT], m_property[RURU_INT_TOP] + offset);
+}
+
+void RURU_OBJECT::get_output_port(QRect* rect) const
+{
+    const QPoint head = get_head();
+    int right = head.x() + (is_root() ? 7 : 15);
+    if (DISPLAY_OUTPUT_TYPE[get_display_type()] == RURU_PORT_BUS)
+        right += 9;
+    *rect = QRect(QPoint(head.x() - 10, head.y() - 5), QPoint(right, head.y() + 5));
+}
+
+void RURU_OBJECT::get_input_port(QRect* rect, int port) const
+{
+    const QPoint tail = get_tail(port);
+    const int left = tail.x() - (m_children.isEmpty() ? 11 : 20);
+    *rect = QRect(QPoint(left, tail.y() - 5), QPoint(tail.x(), tail.y() + 5));
 }
 
 const QString& RURU_OBJECT::get_data_delay(bool inherit) const

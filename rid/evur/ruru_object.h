@@ -4,10 +4,12 @@
 // tree object, so that the host stores its settings as attributes of the setup file.
 
 #include "ruru_property.h"
+#include "sci_advanced_trigger.h"
 #include "sdr_session.h"
 
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <climits>
@@ -232,14 +234,24 @@ public:
     void detach(RURU_OBJECT* child);
     void promote_children();
     void sort_children();
+    // Whether a collapsed object above hides this one.
+    bool is_hidden() const;
     bool is_valid_child(RURU_OBJECT* child);
     bool is_valid_parent();
     // Deep copy: the bag, and clones of the inputs appended to list (each after its own).
     void clone(const RURU_OBJECT& source, QList<RURU_OBJECT*>* list, RURU_OBJECT* new_parent);
+    // Docking test of a dragged object: its output port touches a free input port of target.
+    bool operator==(const RURU_OBJECT& target) const;
 
-    // Measures.
+    // Measures, in model units. get_rect answers a shared rectangle that the next call
+    // overwrites.
     int get_height() const;
+    const QRect& get_rect() const;
     QPoint get_head() const;
+    // An input point: port 1 the upper of two, 2 the middle, 3 the lower of two, other the bottom.
+    QPoint get_tail(int port) const;
+    void get_output_port(QRect* rect) const;
+    void get_input_port(QRect* rect, int port) const;
     const QString& get_data_delay(bool inherit) const;
     int get_output_width(bool ask_parent);
     int get_input_width();
@@ -309,3 +321,50 @@ extern QString ruru_global_qstring9;
 extern QString ruru_global_qstring10;
 extern QString ruru_global_qstring11;
 extern QString ruru_global_qstring12;
+
+// Rebuilds a condition's diagram from an expression the host has parsed: one logic object per
+// expression node, at the origin, with the node's settings in its normal copy.
+class RURU_ADVANCED_TRIGGER_TREE_GENERATOR : public SCI_ADVANCED_TRIGGER_VISITOR {
+public:
+    // Builds the tree of the factory's output node under root (which becomes the Result).
+    bool create_advanced_trigger_tree(SCI_ADVANCED_TRIGGER_FACTORY* factory, RURU_OBJECT* root);
+
+    void visit(SCI_ADVANCED_TRIGGER_LOGICAL* node) override;
+    void visit(SCI_ADVANCED_TRIGGER_UNARY* node) override;
+    void visit(SCI_ADVANCED_TRIGGER_BITWISE* node) override;
+    void visit(SCI_ADVANCED_TRIGGER_COMPARE_CONSTANT* node) override;
+    void visit(SCI_ADVANCED_TRIGGER_COMPARE_VARIABLE* node) override;
+    void visit(SCI_ADVANCED_TRIGGER_SHIFT* node) override;
+    void visit(SCI_ADVANCED_TRIGGER_OUTPUT* node) override;
+    void visit(SCI_ADVANCED_TRIGGER_INPUT_WIRE* node) override;
+    void visit(SCI_ADVANCED_TRIGGER_INPUT_CONSTANT* node) override;
+    void visit(SCI_ADVANCED_TRIGGER_INPUT_VARIABLE* node) override;
+    void visit(SCI_ADVANCED_TRIGGER_CONCATENATE* node) override;
+    void visit(SCI_ADVANCED_TRIGGER_MBPM* node) override;
+    void visit(SCI_ADVANCED_TRIGGER_IMBPM* node) override;
+    void visit(SCI_ADVANCED_TRIGGER_EVENT_COUNTER* node) override;
+    void visit(SCI_FLOW_CONTROL_STATE_MACHINE* node) override;
+    void visit(SCI_FLOW_CONTROL_STATE_BODY* node) override;
+    void visit(SCI_FLOW_CONTROL_BRANCH* node) override;
+    void visit(SCI_FLOW_CONTROL_CONDITION* node) override;
+    void visit(SCI_FLOW_CONTROL_ACTION_LIST* node) override;
+    void visit(SCI_FLOW_CONTROL_ACTION_COUNTER* node) override;
+    void visit(SCI_FLOW_CONTROL_ACTION_FLAG* node) override;
+    void visit(SCI_FLOW_CONTROL_ACTION_TRIGGER* node) override;
+    void visit(SCI_FLOW_CONTROL_ACTION_TRANSITION* node) override;
+    void visit(SCI_FLOW_CONTROL_ACTION_STORE* node) override;
+    void visit(SCI_FLOW_CONTROL_RESOURCE_LIST* node) override;
+    void visit(SCI_FLOW_CONTROL_RESOURCE_COUNTER* node) override;
+    void visit(SCI_FLOW_CONTROL_RESOURCE_FLAG* node) override;
+    void visit(SCI_FLOW_CONTROL_RESOURCE_CONDITION* node) override;
+
+    // The object that receives the next visited node.
+    RURU_OBJECT* m_current_object = nullptr;
+    RURU_IS_POWERUP_TRIGGER m_copy = RURU_NORMAL_COPY;
+
+private:
+    // A new input of the current object with the bag, then the node's inputs under it.
+    void add_object(SCI_ADVANCED_TRIGGER_BASE* node, const RURU_PROPERTY& bag, bool reversed = false);
+    void visit_inputs(SCI_ADVANCED_TRIGGER_BASE* node, RURU_OBJECT* object, bool reversed);
+    void invalid();
+};

@@ -164,46 +164,51 @@ const QString& RURU_OBJECT::get_bus_value(int width, SDR_DATA_MNEMONICS* mnemoni
         return s_bus_value;
     }
 
-    bool from_table = false;
     if (mnemonics != nullptr && !table.isEmpty()) {
-        SDR_DATA_MNEMONICS_TABLE* found = mnemonics->find_table(table.toLocal8Bit().constData());
+        SDR_DATA_MNEMONICS_TABLE* found = mnemonics->find_table(table.toUtf8().constData());
         if (found == nullptr) {
             report(RURU_INVALID_MNEMONIC_TABLE);
         } else {
-            const char* value = found->get_value(text.toLocal8Bit().constData());
-            text = value != nullptr ? QString::fromLocal8Bit(value) : QString();
+            const char* value = found->get_value(text.toUtf8().constData());
+            text = value != nullptr ? QString::fromUtf8(value) : QString();
             if (text.isEmpty())
                 report(RURU_INVALID_MNEMONIC_SYMBOL);
-            from_table = true;
         }
     }
     if (text.isEmpty())
         return s_bus_value;
 
-    // A table's value is a bit pattern: read it as binary whatever radix the object shows.
+    // Each radix is checked as a number of 64 bits; the width is left to the range check.
+    auto parses = [&text](int base) {
+        bool ok = false;
+        text.toULongLong(&ok, base);
+        if (!ok)
+            text.toLongLong(&ok, base);
+        return ok;
+    };
     const bool signed_parent = parent_is_signed_comparison();
     bool ok = true;
     SDR_DATA_GROUP_DISPLAY_TYPE kind = SDR_GTYPE_HEXADECIMAL;
-    switch (from_table ? 3 : format) {
+    switch (format) {
     case 0:
-        text.toInt(&ok, 16);
+        ok = parses(16);
         kind = SDR_GTYPE_HEXADECIMAL;
         break;
     case 1:
         if (text.startsWith(QLatin1Char('-')) && signed_parent) {
-            text.toInt(&ok, 10);
+            text.toLongLong(&ok, 10);
             kind = SDR_GTYPE_TWOS_COMPLEMENT;
         } else {
-            text.toUInt(&ok, 10);
+            text.toULongLong(&ok, 10);
             kind = SDR_GTYPE_UNSIGNED;
         }
         break;
     case 2:
-        text.toInt(&ok, 8);
+        ok = parses(8);
         kind = SDR_GTYPE_OCTAL;
         break;
     case 3:
-        text.toInt(&ok, 2);
+        ok = parses(2);
         kind = SDR_GTYPE_BINARY;
         break;
     case 4: {

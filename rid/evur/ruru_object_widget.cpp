@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QPainter>
 
+int RURU_OBJECT_WIDGET::m_object_widget_cursor = Qt::ArrowCursor;
+
 RURU_OBJECT_WIDGET::RURU_OBJECT_WIDGET(QWidget* parent, RURU_TX_MANAGER* manager)
     : QWidget(parent), m_tx_manager(manager)
 {

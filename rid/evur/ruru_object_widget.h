@@ -15,6 +15,8 @@ class RURU_OBJECT_WIDGET : public QWidget {
 public:
     static constexpr int DEFAULT_ZOOM_LEVEL = 10;
     static constexpr int MAX_ZOOM_LEVEL = 40;
+    // The Qt::CursorShape the canvas last set; objects being moved or panned read it.
+    static int m_object_widget_cursor;
 
     RURU_OBJECT_WIDGET(QWidget* parent, RURU_TX_MANAGER* manager);
     ~RURU_OBJECT_WIDGET() override;

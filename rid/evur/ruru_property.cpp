@@ -268,9 +268,9 @@ void RURU_PROPERTY::set(const char* key, const char* value)
         key += POWERUP_PREFIX_LENGTH;
         copy = RURU_POWERUP_COPY;
     }
-    // The writer stores texts in the local 8-bit encoding; read them back the same way, so that
-    // a name outside ASCII survives every save.
-    const QString text = QString::fromLocal8Bit(value != nullptr ? value : "");
+    // Every text of the advanced-trigger objects crosses to the host as UTF-8, so that a name
+    // outside ASCII survives every save.
+    const QString text = QString::fromUtf8(value != nullptr ? value : "");
     for (const RURU_PROPERTY_ROW& row : STRING_TABLE) {
         if (std::strcmp(key, row.key) == 0) {
             RURU_STRING_DATA& data = get_string_data(row.id, copy);
@@ -409,21 +409,25 @@ void RURU_PROPERTY::union_property(const RURU_PROPERTY& other)
         return;
     }
     m_used_mask &= mask;
-    for (int i = 0; i < RURU_STRING_PROPERTY_COUNT; ++i) {
-        RURU_STRING_DATA& mine = get_string_data(i, RURU_AUTOMATIC_COPY);
-        const RURU_STRING_DATA& theirs = other.get_string_data(i, RURU_AUTOMATIC_COPY);
-        if (mine.m_set && theirs.m_set && mine.m_value == theirs.m_value)
-            continue;
-        mine.m_value.clear();
-        mine.m_set = false;
-    }
-    for (int i = 0; i < RURU_INT_PROPERTY_COUNT; ++i) {
-        RURU_INT_DATA& mine = get_int_data(i, RURU_AUTOMATIC_COPY);
-        const RURU_INT_DATA& theirs = other.get_int_data(i, RURU_AUTOMATIC_COPY);
-        if (mine.m_set && theirs.m_set && mine.m_value == theirs.m_value)
-            continue;
-        mine.m_value = INT_TABLE[i].default_value;
-        mine.m_set = false;
+    // Both copies merge alike: a copy that kept the first object's values marked set would be
+    // written into every merged object.
+    for (RURU_IS_POWERUP_TRIGGER copy : {RURU_POWERUP_COPY, RURU_NORMAL_COPY}) {
+        for (int i = 0; i < RURU_STRING_PROPERTY_COUNT; ++i) {
+            RURU_STRING_DATA& mine = get_string_data(i, copy);
+            const RURU_STRING_DATA& theirs = other.get_string_data(i, copy);
+            if (mine.m_set && theirs.m_set && mine.m_value == theirs.m_value)
+                continue;
+            mine.m_value.clear();
+            mine.m_set = false;
+        }
+        for (int i = 0; i < RURU_INT_PROPERTY_COUNT; ++i) {
+            RURU_INT_DATA& mine = get_int_data(i, copy);
+            const RURU_INT_DATA& theirs = other.get_int_data(i, copy);
+            if (mine.m_set && theirs.m_set && mine.m_value == theirs.m_value)
+                continue;
+            mine.m_value = INT_TABLE[i].default_value;
+            mine.m_set = false;
+        }
     }
 }
 

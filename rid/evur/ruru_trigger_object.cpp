@@ -58,25 +58,34 @@ bool RURU_TRIGGER_OBJECT::get_equation(std::string* out, SDR_DATA_MNEMONICS* mne
 {
     if (out != nullptr)
         out->clear();
-    // Every property read in automatic mode takes the copy of the trigger view asked for; the
-    // canvas puts itself back when it next shows the condition.
+    // While the text is made, every property read in automatic mode takes the copy of the
+    // trigger view asked for. Each object gets its own view back before returning: code that
+    // takes the view pointer as the canvas must never meet a marker.
+    QList<RURU_OBJECT_WIDGET*> views;
+    views.reserve(m_objects.size());
     RURU_OBJECT_WIDGET* marker = powerup ? RURU_OBJECT::powerup_marker() : RURU_OBJECT::normal_marker();
-    for (auto it = m_objects.crbegin(); it != m_objects.crend(); ++it)
-        (*it)->set_parent_view(marker);
+    for (RURU_OBJECT* object : m_objects) {
+        views.append(object->m_parent);
+        object->set_parent_view(marker);
+    }
     RURU_OBJECT* result = nullptr;
     for (auto it = m_objects.crbegin(); it != m_objects.crend() && result == nullptr; ++it) {
         if ((*it)->get_type() == RURU_OBJECT::RURU_RESULT)
             result = *it;
     }
-    if (result == nullptr || result->is_leaf())
-        return false;
-    RURU_OBJECT::RURU_ERROR_TYPE error = RURU_OBJECT::RURU_NO_ERROR;
-    RURU_OBJECT* error_object = nullptr;
-    QString text;
-    result->get_equation(&text, mnemonics, trigger, &error, &error_object, level, powerup);
-    if (out != nullptr)
-        *out = text.toLocal8Bit().toStdString();
-    return error == RURU_OBJECT::RURU_NO_ERROR;
+    bool complete = false;
+    if (result != nullptr && !result->is_leaf()) {
+        RURU_OBJECT::RURU_ERROR_TYPE error = RURU_OBJECT::RURU_NO_ERROR;
+        RURU_OBJECT* error_object = nullptr;
+        QString text;
+        result->get_equation(&text, mnemonics, trigger, &error, &error_object, level, powerup);
+        if (out != nullptr)
+            *out = text.toUtf8().toStdString();
+        complete = error == RURU_OBJECT::RURU_NO_ERROR;
+    }
+    for (int i = 0; i < m_objects.size(); ++i)
+        m_objects[i]->set_parent_view(views[i]);
+    return complete;
 }
 
 bool RURU_TRIGGER_OBJECT::duplicate_trigger(bool to_powerup)

@@ -2,6 +2,7 @@
 // wiring, and the condition's roots and equation text.
 
 #include "advanced_fixture.h"
+#include "ruru_object_widget.h"
 
 #include <QStringList>
 
@@ -168,6 +169,40 @@ TEST_F(PropertyTest, MergingDifferentTypesLeavesOnlyWhatBothUse)
         EXPECT_FALSE(merged.is_used(RURU_INT_PROPERTY(i))) << RURU_PROPERTY::INT_TABLE[i].key;
 }
 
+TEST_F(PropertyTest, MergingTreatsBothCopiesAlike)
+{
+    // Two comparisons of a power-up trigger that differ only in their normal copy, and two that
+    // differ only in their power-up copy: the differing copy ends unset, the equal one stays.
+    for (RURU_IS_POWERUP_TRIGGER differing : {RURU_NORMAL_COPY, RURU_POWERUP_COPY}) {
+        const RURU_IS_POWERUP_TRIGGER equal = differing == RURU_NORMAL_COPY ? RURU_POWERUP_COPY : RURU_NORMAL_COPY;
+        RURU_OBJECT first(RURU_OBJECT::powerup_marker(), RURU_OBJECT::ORIGIN_POINT, nullptr);
+        RURU_OBJECT second(RURU_OBJECT::powerup_marker(), RURU_OBJECT::ORIGIN_POINT, nullptr);
+        for (RURU_OBJECT* object : {&first, &second}) {
+            object->set_library_type(RURU_OBJECT::RURU_LIBRARY_LESS_THAN);
+            object->m_property.set(RURU_INT_COMPARISON, 3, equal);
+            object->m_property.set(RURU_STRING_BUS_VALUE, QStringLiteral("7"), equal);
+        }
+        first.m_property.set(RURU_INT_COMPARISON, 4, differing);
+        second.m_property.set(RURU_INT_COMPARISON, 5, differing);
+        first.m_property.set(RURU_STRING_BUS_VALUE, QStringLiteral("1"), differing);
+        second.m_property.set(RURU_STRING_BUS_VALUE, QStringLiteral("2"), differing);
+        RURU_PROPERTY merged;
+        merged.set_parent(&first);
+        merged.union_property(first.m_property);
+        merged.union_property(second.m_property);
+        EXPECT_FALSE(merged.get_int_data(RURU_INT_COMPARISON, differing).m_set) << differing;
+        EXPECT_EQ(merged.get_int_data(RURU_INT_COMPARISON, differing).m_value, 2);
+        EXPECT_FALSE(merged.get_string_data(RURU_STRING_BUS_VALUE, differing).m_set);
+        EXPECT_TRUE(merged.get_int_data(RURU_INT_COMPARISON, equal).m_set);
+        EXPECT_EQ(merged.get_int_data(RURU_INT_COMPARISON, equal).m_value, 3);
+        EXPECT_EQ(merged.get_string_data(RURU_STRING_BUS_VALUE, equal).m_value, QStringLiteral("7"));
+        // Assigned back, the merged bag leaves each object's differing values alone.
+        second.m_property = merged;
+        EXPECT_EQ(second.m_property.get_int_data(RURU_INT_COMPARISON, differing).m_value, 5);
+        EXPECT_EQ(second.m_property.get_string_data(RURU_STRING_BUS_VALUE, differing).m_value, QStringLiteral("2"));
+    }
+}
+
 class ObjectTest : public AdvancedFixture {};
 
 TEST_F(ObjectTest, StoredPairsOmitDefaultsPowerUpFirstStringsBeforeIntegers)
@@ -259,6 +294,187 @@ TEST_F(ObjectTest, PromotedInputsArriveInReverseOrder)
     EXPECT_TRUE(middle->is_leaf());
 }
 
+TEST_F(ObjectTest, TreeQueriesSelectionAndCloning)
+{
+    RURU_OBJECT* top = add(nullptr, {{"type", "Logical Operator"}, {"name", "top"}});
+    RURU_OBJECT* mid = add(top, {{"type", "Logical Operator"}, {"name", "mid"}});
+    RURU_OBJECT* a = node(mid, "a");
+    RURU_OBJECT* b = node(mid, "b");
+    RURU_OBJECT* loose = node(nullptr, "c");
+    // Descendants are found walking up from the other object.
+    EXPECT_TRUE(top->is_descendent(a));
+    EXPECT_TRUE(mid->is_descendent(mid));
+    EXPECT_FALSE(a->is_descendent(top));
+    EXPECT_FALSE(top->is_descendent(loose));
+    EXPECT_FALSE(top->is_descendent(nullptr));
+    // An index among the inputs, the count for a stranger, 0 without inputs.
+    EXPECT_EQ(mid->get_index(b), 1);
+    EXPECT_EQ(mid->get_index(loose), 2);
+    EXPECT_EQ(a->get_index(loose), 0);
+    EXPECT_EQ(b->get_index(nullptr), 1);
+
+    // Selecting: plain, adding (never clears) and toggling against the base selection.
+    struct SelectCase {
+        bool base;
+        bool on, add, toggle;
+        int before, after;
+    };
+    const SelectCase selects[] = {
+        {false, true, false, false, 0, 1}, {false, false, false, false, 1, 0}, {false, true, true, false, 0, 1},
+        {false, false, true, false, 1, 1}, {false, false, true, false, 0, 0}, {true, true, false, true, 1, 0},
+        {true, false, false, true, 0, 1},  {false, true, false, true, 0, 1},  {false, false, true, true, 1, 0},
+    };
+    for (const SelectCase& c : selects) {
+        a->m_base_selected = c.base;
+        a->m_property.set(RURU_INT_SELECTED, c.before, RURU_NORMAL_COPY);
+        a->select(c.on, c.add, c.toggle);
+        EXPECT_EQ(a->m_property[RURU_INT_SELECTED], c.after) << c.base << c.on << c.add << c.toggle << c.before;
+    }
+
+    // Attaching with placement: a lone input below the head marks the first port empty; more
+    // inputs are sorted by height.
+    RURU_OBJECT* gate = add(nullptr, {{"type", "Logical Operator"}, {"top", "100"}});
+    RURU_OBJECT* low = add(nullptr, {{"type", "Node"}, {"name", "low"}, {"top", "300"}});
+    RURU_OBJECT* high = add(nullptr, {{"type", "Node"}, {"name", "high"}, {"top", "0"}});
+    gate->attach(low, true);
+    EXPECT_EQ(gate->m_property[RURU_INT_FIRST_PORT_EMPTY], 1);
+    gate->attach(high, true);
+    EXPECT_EQ(gate->m_property[RURU_INT_FIRST_PORT_EMPTY], 0);
+    EXPECT_EQ(gate->get_inputs(), (QList<RURU_OBJECT*>{high, low}));
+    gate->attach(a, true);  // moves from mid
+    EXPECT_EQ(mid->get_inputs(), QList<RURU_OBJECT*>{b});
+    EXPECT_EQ(a->get_parent(), gate);
+
+    // A clone copies the bag and the inputs below it, each after its own inputs.
+    mid->m_property.set(RURU_STRING_ALIAS, QStringLiteral("m\u00fcde"), RURU_NORMAL_COPY);
+    RURU_OBJECT* inner = add(mid, {{"type", "Reduction Operator"}});
+    node(inner, "d");
+    QList<RURU_OBJECT*> copies;
+    RURU_OBJECT copy(RURU_OBJECT::normal_marker(), RURU_OBJECT::ORIGIN_POINT, nullptr);
+    copy.clone(*mid, &copies, nullptr);
+    ASSERT_EQ(copies.size(), 3);
+    EXPECT_EQ(copy.get_alias(), mid->get_alias());
+    EXPECT_EQ(copy.get_name(), "mid");
+    EXPECT_EQ(copies[0]->get_name(), "b");
+    EXPECT_EQ(copies[1]->get_name(), "d");
+    EXPECT_EQ(copies[2]->get_type(), RURU_OBJECT::RURU_REDUCTION_OPERATOR);
+    EXPECT_EQ(copies[1]->get_parent(), copies[2]);
+    EXPECT_EQ(copy.get_inputs(), (QList<RURU_OBJECT*>{copies[0], copies[2]}));
+    for (RURU_OBJECT* c : copies)
+        EXPECT_EQ(c->m_trigger_object, nullptr);
+    qDeleteAll(copies);
+}
+
+TEST_F(ObjectTest, BodiesPortsAndTails)
+{
+    struct Case {
+        PAIRS pairs;
+        QRect body;
+        int tails[4];  // y of ports 1, 2, 3 and any other, below the top
+    };
+    const Case cases[] = {
+        {{{"type", "Node"}, {"left", "10"}, {"top", "20"}}, QRect(QPoint(10, 20), QPoint(110, 40)), {8, 10, 12, 20}},
+        {{{"type", "Node"}, {"data_delay", "2"}}, QRect(QPoint(0, 0), QPoint(100, 33)), {13, 16, 21, 33}},
+        {{{"type", "Comparison Operator"}, {"top", "-5"}}, QRect(QPoint(0, -5), QPoint(100, 95)), {35, 50, 65, 100}},
+        {{{"type", "Bus Value"}}, QRect(QPoint(0, 0), QPoint(100, 20)), {8, 10, 12, 20}},
+    };
+    for (const Case& c : cases) {
+        RURU_OBJECT* object = add(nullptr, c.pairs);
+        object->set_parent_view(RURU_OBJECT::normal_marker());
+        EXPECT_EQ(object->get_rect(), c.body);
+        EXPECT_EQ(object->get_rect().width(), 101);
+        const int ports[] = {1, 2, 3, 0};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(object->get_tail(ports[i]), QPoint(c.body.left(), c.body.top() + c.tails[i]));
+    }
+
+    // Output ports reach 7 beyond the head of a root and 15 of an input, and 9 more for a bus.
+    RURU_OBJECT* gate = add(nullptr, {{"type", "Logical Operator"}, {"top", "0"}});
+    RURU_OBJECT* leaf = add(gate, {{"type", "Node"}, {"name", "a"}});
+    RURU_OBJECT* bus = add(nullptr, {{"type", "Bus"}});
+    for (RURU_OBJECT* o : condition()->m_objects)
+        o->set_parent_view(RURU_OBJECT::normal_marker());
+    QRect rect;
+    gate->get_output_port(&rect);
+    EXPECT_EQ(rect, QRect(QPoint(90, 45), QPoint(107, 55)));
+    leaf->get_output_port(&rect);
+    EXPECT_EQ(rect, QRect(QPoint(90, 5), QPoint(115, 15)));
+    bus->get_output_port(&rect);
+    EXPECT_EQ(rect, QRect(QPoint(90, 5), QPoint(116, 15)));
+    // Input ports reach 9 further left once an input is wired.
+    bus->get_input_port(&rect, 2);
+    EXPECT_EQ(rect, QRect(QPoint(-11, 5), QPoint(0, 15)));
+    gate->get_input_port(&rect, 1);
+    EXPECT_EQ(rect, QRect(QPoint(-20, 30), QPoint(0, 40)));
+}
+
+TEST_F(ObjectTest, HiddenObjectsAndDocking)
+{
+    RURU_OBJECT* top = add(nullptr, {{"type", "Logical Operator"}, {"expanded", "1"}});
+    RURU_OBJECT* mid = add(top, {{"type", "Logical Operator"}, {"expanded", "0"}});
+    RURU_OBJECT* leaf = node(mid, "a");
+    for (RURU_OBJECT* o : condition()->m_objects)
+        o->set_parent_view(RURU_OBJECT::normal_marker());
+    const int arrow = RURU_OBJECT_WIDGET::m_object_widget_cursor;
+    EXPECT_FALSE(top->is_hidden());
+    EXPECT_FALSE(mid->is_hidden());
+    EXPECT_TRUE(leaf->is_hidden());
+    leaf->drag(true);
+    EXPECT_FALSE(leaf->is_hidden());  // a dragged object shows
+    leaf->end_drag();
+    top->m_property.set(RURU_INT_EXPANDED, 0, RURU_NORMAL_COPY);
+    mid->m_property.set(RURU_INT_EXPANDED, 1, RURU_NORMAL_COPY);
+    mid->drag(true);
+    EXPECT_FALSE(leaf->is_hidden());  // the walk ends at a dragged ancestor
+    // While moving, an object moving with a collapsed ancestor stays hidden, one that moves
+    // apart from its parent shows.
+    RURU_OBJECT_WIDGET::m_object_widget_cursor = Qt::SizeAllCursor;
+    EXPECT_FALSE(leaf->is_hidden());
+    leaf->drag(true);
+    EXPECT_FALSE(mid->is_hidden());
+    mid->m_property.set(RURU_INT_EXPANDED, 0, RURU_NORMAL_COPY);
+    EXPECT_TRUE(leaf->is_hidden());
+    RURU_OBJECT_WIDGET::m_object_widget_cursor = Qt::OpenHandCursor;
+    EXPECT_TRUE(leaf->is_hidden());
+    RURU_OBJECT_WIDGET::m_object_widget_cursor = arrow;
+
+    // Docking: a node's output over the free ports of a comparison, a logical and and a result.
+    RURU_OBJECT* comparison = add(nullptr, {{"type", "Comparison Operator"}, {"left", "200"}, {"top", "0"}});
+    RURU_OBJECT* logical = add(nullptr, {{"type", "Logical Operator"}, {"left", "200"}, {"top", "200"}});
+    RURU_OBJECT* result = add(nullptr, {{"type", "Advanced Trigger Level Result"}, {"left", "200"}, {"top", "400"}});
+    RURU_OBJECT* dragged = add(nullptr, {{"type", "Bus"}});
+    for (RURU_OBJECT* o : condition()->m_objects)
+        o->set_parent_view(RURU_OBJECT::normal_marker());
+    auto place = [&](int x, int y) {
+        dragged->m_property.set(RURU_INT_LEFT, x, RURU_NORMAL_COPY);
+        dragged->m_property.set(RURU_INT_TOP, y, RURU_NORMAL_COPY);
+    };
+    // A two-input target docks at its upper or lower port, not at the middle.
+    place(100, 35 - 10);
+    EXPECT_TRUE(*dragged == *comparison);
+    place(100, 65 - 10);
+    EXPECT_TRUE(*dragged == *comparison);
+    place(100, 50 - 10);
+    EXPECT_FALSE(*dragged == *comparison);
+    place(300, 25);
+    EXPECT_FALSE(*dragged == *comparison);
+    // Any other target docks at its middle port.
+    place(100, 250 - 10);
+    EXPECT_TRUE(*dragged == *logical);
+    place(100, 235 - 10);
+    EXPECT_FALSE(*dragged == *logical);
+    // A full target, a hidden one and a result as the dragged object never dock.
+    place(100, 410 - 10);
+    EXPECT_TRUE(*dragged == *result);  // only the ports count here, not their kinds
+    RURU_OBJECT* bit = add(nullptr, {{"type", "Node"}, {"name", "x"}, {"left", "100"}, {"top", "400"}});
+    bit->set_parent_view(RURU_OBJECT::normal_marker());
+    EXPECT_TRUE(*bit == *result);
+    result->attach(node(nullptr, "y"), false);
+    result->get_inputs().first()->set_parent_view(RURU_OBJECT::normal_marker());
+    EXPECT_FALSE(*bit == *result);
+    EXPECT_FALSE(*result == *logical);
+}
+
 TEST_F(ObjectTest, CounterWidths)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -291,7 +507,7 @@ TEST_F(ConditionTest, RootsAreTheUnwiredObjectsInListOrder)
     EXPECT_FALSE(condition()->delete_child_object(loose));
 }
 
-TEST_F(ConditionTest, EquationComesFromTheLastResultAndMarksTheView)
+TEST_F(ConditionTest, EquationComesFromTheLastResultAndLeavesTheViewAlone)
 {
     std::string text = "old";
     EXPECT_FALSE(condition()->get_equation(&text, nullptr, trigger(), 1, false));
@@ -303,10 +519,16 @@ TEST_F(ConditionTest, EquationComesFromTheLastResultAndMarksTheView)
     EXPECT_FALSE(condition()->get_equation(&text, nullptr, trigger(), 1, false));  // the later has no input
     EXPECT_EQ(text, "");
     node(second, "b");
+    // Each object keeps its own view, also one that has none.
+    QList<RURU_OBJECT_WIDGET*> views;
+    for (RURU_OBJECT* object : condition()->m_objects)
+        views.append(object->m_parent);
+    first->set_parent_view(RURU_OBJECT::normal_marker());
+    views[0] = RURU_OBJECT::normal_marker();
     EXPECT_TRUE(condition()->get_equation(&text, nullptr, trigger(), 1, true));
     EXPECT_EQ(text, "'b'");
-    for (RURU_OBJECT* object : condition()->m_objects)
-        EXPECT_EQ(object->m_parent, RURU_OBJECT::powerup_marker());
+    for (int i = 0; i < condition()->m_objects.size(); ++i)
+        EXPECT_EQ(condition()->m_objects[i]->m_parent, views[i]);
 }
 
 struct EquationCase {
@@ -452,9 +674,49 @@ const EquationCase EQUATION_CASES[] = {
          table->add_entry("BUSY", "110");
          RURU_OBJECT* c = add_to(f, r, {{"type", "Comparison Operator"}, {"configurable", "1"}});
          bus_of(f, c, 3);
-         add_to(f, c, {{"type", "Bus Value"}, {"bus_value", "BUSY"}, {"mnemonic_table", "st"}, {"configurable", "1"}});
+         add_to(f, c, {{"type", "Bus Value"}, {"bus_value", "BUSY"}, {"mnemonic_table", "st"},
+                       {"display_format", "Binary"}, {"configurable", "1"}});
      },
      1, "compare(6,==,{'n0','n1','n2'},cc,uc)", 0, nullptr},
+    {"mnemonic value read in the object's radix",
+     [](AdvancedFixture& f, RURU_OBJECT* r) {
+         SDR_DATA_MNEMONICS_TABLE* table = f.mnemonics()->create_table("st", 3);
+         table->add_entry("LOW", "011");
+         RURU_OBJECT* c = add_to(f, r, {{"type", "Comparison Operator"}, {"configurable", "1"}});
+         bus_of(f, c, 5);
+         add_to(f, c, {{"type", "Bus Value"}, {"bus_value", "LOW"}, {"mnemonic_table", "st"},
+                       {"display_format", "Octal"}, {"configurable", "1"}});
+     },
+     1, "compare(9,==,{'n0','n1','n2','n3','n4'},cc,uc)", 0, nullptr},
+    {"forty-bit hexadecimal constant",
+     [](AdvancedFixture& f, RURU_OBJECT* r) {
+         RURU_OBJECT* c = add_to(f, r, {{"type", "Comparison Operator"}, {"configurable", "1"}});
+         bus_of(f, c, 40);
+         add_to(f, c, {{"type", "Bus Value"}, {"bus_value", "80000000FF"}, {"display_format", "Hexadecimal"},
+                       {"configurable", "1"}});
+     },
+     1, "compare(549755814143,==,{'n0','n1','n2','n3','n4','n5','n6','n7','n8','n9','n10','n11','n12','n13',"
+        "'n14','n15','n16','n17','n18','n19','n20','n21','n22','n23','n24','n25','n26','n27','n28','n29','n30',"
+        "'n31','n32','n33','n34','n35','n36','n37','n38','n39'},cc,uc)",
+     0, nullptr},
+    {"sixty-four bits of ones",
+     [](AdvancedFixture& f, RURU_OBJECT* r) {
+         RURU_OBJECT* c = add_to(f, r, {{"type", "Comparison Operator"}, {"configurable", "1"}});
+         RURU_OBJECT* x = add_to(f, c, {{"type", "Bitwise Operator"}, {"bitwise", "Bitwise Complement"}});
+         bus_of(f, x, 64);
+         add_to(f, c, {{"type", "Bus Value"}, {"bus_value", "FFFFFFFFFFFFFFFF"}, {"display_format", "Hexadecimal"},
+                       {"configurable", "1"}, {"name", "v"}});
+     },
+     1, nullptr, 0, nullptr},
+    {"more than sixty-four bits",
+     [](AdvancedFixture& f, RURU_OBJECT* r) {
+         RURU_OBJECT* c = add_to(f, r, {{"type", "Comparison Operator"}, {"configurable", "1"}});
+         RURU_OBJECT* x = add_to(f, c, {{"type", "Bitwise Operator"}, {"bitwise", "Bitwise Complement"}});
+         bus_of(f, x, 64);
+         add_to(f, c, {{"type", "Bus Value"}, {"bus_value", "1FFFFFFFFFFFFFFFF"}, {"display_format", "Hexadecimal"},
+                       {"configurable", "1"}, {"name", "v"}});
+     },
+     1, nullptr, 17, "v"},
     {"unknown mnemonic table",
      [](AdvancedFixture& f, RURU_OBJECT* r) {
          RURU_OBJECT* c = add_to(f, r, {{"type", "Comparison Operator"}, {"configurable", "1"}});
@@ -518,8 +780,16 @@ TEST_F(ConditionTest, EquationTexts)
         c.build(*this, result);
         std::string text;
         const bool valid = condition()->get_equation(&text, mnemonics(), trigger(), c.level, false);
-        EXPECT_EQ(text, c.text);
+        if (c.text != nullptr)
+            EXPECT_EQ(text, c.text);
+        else if (c.error == 0)
+            EXPECT_EQ(text.rfind("compare('v':(18446744073709551615),==,~{", 0), 0u) << text;
+        else
+            EXPECT_EQ(text.rfind("compare('v':(0),==,~{", 0), 0u) << text;
         EXPECT_EQ(valid, c.error == 0);
+        // The objects have no canvas: read them as a normal trigger's, as the host does.
+        for (RURU_OBJECT* object : condition()->m_objects)
+            object->set_parent_view(RURU_OBJECT::normal_marker());
         RURU_OBJECT::RURU_ERROR_TYPE error = RURU_OBJECT::RURU_NO_ERROR;
         RURU_OBJECT* at = nullptr;
         QString again;
