@@ -3,13 +3,90 @@
 
 #include <tcl.h>
 
+#include <cstdint>
+#include <map>
+#include <string>
+
 typedef int (*ATCL_CALLBACK)(ClientData data, Tcl_Interp* interp, int argc, const char* argv[]);
 
-// A row of a package's command table; the table ends with a row whose proc is null.
-struct ATCL_CMD_DEFINITION_ROW {
+// A row of a package's callback table; the table ends with a row whose proc is null.
+struct ATCL_CALLBACK_ROW {
     ATCL_CALLBACK proc;
     const char* name;
     long reserved;
+};
+
+// A module's translation of option words. The module numbers its options; 1, 2 and 3 are the
+// help options "h", "help" and "long_help" of every command, and a word the command does not
+// know (or cannot tell apart from another) translates to a number outside its option table.
+typedef const char* (*ATCL_ENUM_TO_STRING)(int option);
+typedef int (*ATCL_STRING_TO_ENUM)(const char* word);
+
+enum ATCL_HELP_OPTION { ATCL_OPTION_H = 1, ATCL_OPTION_HELP = 2, ATCL_OPTION_LONG_HELP = 3 };
+
+// Option kinds.
+enum ATCL_ARG_KIND { ATCL_ARG_STRING = 1, ATCL_ARG_INT = 3, ATCL_ARG_UINT = 4 };
+// An option with this flag may be left out; every other option is required.
+constexpr std::uint32_t ATCL_ARG_OPTIONAL = 0x100;
+
+// A row of a command's option table; the table ends with an all-zero row. The help options
+// are never listed: every command takes them.
+struct ATCL_ARG_DEFINITION {
+    std::uint32_t option;
+    std::uint32_t kind;
+    std::uint32_t flags;
+    std::uint32_t reserved[3];
+};
+
+struct ATCL_CMD_DEFINITION {
+    const char* package;
+    const char* name;
+    ATCL_ENUM_TO_STRING enum_to_string;
+    ATCL_STRING_TO_ENUM string_to_enum;
+    long reserved1;
+    long reserved2;
+    const ATCL_ARG_DEFINITION* args;
+    long reserved3;
+    long reserved4;
+};
+
+// A command as the argument parser knows it.
+class ATCL_CMD {
+public:
+    explicit ATCL_CMD(const ATCL_CMD_DEFINITION* definition);
+    const ATCL_CMD_DEFINITION* get_definition() const { return m_definition; }
+
+private:
+    const ATCL_CMD_DEFINITION* m_definition;
+};
+
+// The options of one command line.
+class ATCL_ARGS {
+public:
+    // Results and messages go to interp; null means the host's interpreter.
+    explicit ATCL_ARGS(Tcl_Interp* interp = nullptr);
+
+    // Reads "-word value" pairs, each word through the command's translator. A help option
+    // ("-h", "-help", "-long_help", or a word the translator maps to one) takes no value: it
+    // sets *help and leaves the usage as the result, TCL_OK; "-long_help" adds a line per
+    // option. Every fault of the line (a word that is no option, an unknown or ambiguous
+    // option, an empty option name, an option given twice, a missing value, a value that is
+    // not an integer or not an unsigned integer or out of the 32-bit range, a required option
+    // left out) is TCL_ERROR with a message naming the command and the option, and no option
+    // is kept. A good line leaves an empty result.
+    int process_tcl_command_arguments(ATCL_CMD* cmd, bool* help, int argc, const char** argv);
+
+    // The text given for a text option; "" when it was not given.
+    const char* get_one_arg_option(int option) const;
+    // The value given for a numeric option; 0 and *given false when it was not given.
+    int get_int_arg_option(int option, bool* given = nullptr) const;
+    unsigned get_uint_arg_option(int option, bool* given = nullptr) const;
+
+private:
+    int fail(const std::string& message);
+
+    Tcl_Interp* m_interp;
+    std::map<int, std::string> m_values;
 };
 
 // The host's interpreter; null until the application (or a test) has created one.
@@ -27,15 +104,18 @@ bool atcl_quit_requested(int* code);
 // False in Brimlow: modules declare static packages at load.
 bool atcl_is_dynamically_loading();
 
-// Opens a package record; commands go into the namespace named by package.
+// Opens a package record; commands go into the namespace named by package. With teardown the
+// record serves atcl_unregister_package.
 void atcl_begin_package_setup(const char* package, const char* version, const char* library,
                               const char* prefix, bool teardown);
-void atcl_register_callbacks(const ATCL_CMD_DEFINITION_ROW* rows);
-// Creates the namespace and its commands, exports and imports them globally and provides
-// the package. Returns TCL_OK, or TCL_ERROR without an interpreter.
+void atcl_register_callbacks(const ATCL_CALLBACK_ROW* rows);
+// Closes the record. Set-up: creates the namespace and its commands, exports them and imports
+// them into the global namespace; TCL_OK, or TCL_ERROR without an interpreter. The package
+// itself is provided by its module. Teardown: TCL_OK.
 int atcl_end_package_setup();
-// Deletes the package's commands; true when the package was registered.
-bool atcl_unregister_package(const char* package);
+// Deletes, from interp, the commands of the package named by the open teardown record; true
+// when the package was registered.
+bool atcl_unregister_package(Tcl_Interp* interp);
 
 // Tcl_PkgRequire; returns TCL_OK or TCL_ERROR.
 int atcl_package_require(Tcl_Interp* interp, const char* package, const char* version,

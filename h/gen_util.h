@@ -3,7 +3,8 @@
 
 #include <string>
 
-// True when the host runs its Qt user interface (always, in Brimlow; tests may change it).
+// True while the host runs its Qt user interface: while its QApplication exists (tests may
+// turn it off).
 bool gen_get_is_qt();
 // Directory the module was loaded from, with '/' separators and a trailing '/'.
 std::string gen_get_module_path();

@@ -102,6 +102,9 @@ struct FILE_DIALOG_RECORD {
 };
 // Every file dialog run in test mode, in order.
 const std::vector<FILE_DIALOG_RECORD>& file_dialogs();
+// The Tcl command armed with qui_prepare_for_modal_dlg_if_in_test that waits for the next
+// modal dialog; empty when none waits.
+std::string armed_command();
 // How long a modal window may stay open in test mode before the host rejects it and records
 // a failure (default BRIMLOW_MODAL_TIMEOUT_MS, else 5000; reset() restores it).
 void modal_timeout_ms(int ms);

@@ -293,6 +293,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Notes the frame as activated, for qui_get_main_frame_wnd.
+    void changeEvent(QEvent* event) override;
 
     // The options page of this frame's own kind, and the pages of Tools > Options (owned).
     int m_options_page_id = -1;
@@ -349,13 +351,15 @@ private:
     QList<QUI_FRAME_WND*> m_frames;
 };
 
+// The editor frame (AFC_CLSID_SED_DEFAULT_DOC) activated last, a newly opened one counting as
+// activated; null when none is open. The host's own main window is QUI_APP::get_top_widget().
 QUI_FRAME_WND* qui_get_main_frame_wnd();
 
 // The host application object.
 class QUI_APP {
 public:
     virtual ~QUI_APP();
-    // The main frame.
+    // The main frame: the first frame opened that is still open.
     virtual QWidget* get_top_widget() const;
     QUI_FRAME_MGR* get_frame_wnd_mgr() const;
 };

@@ -159,8 +159,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const char* const SETUP =
-        "package ifneeded ruru 1.0 {load {} Ruru; package provide ruru 1.0}\n"
-        "package ifneeded ::brimlow::ruru 1.0 {load {} Ruru; package provide ::brimlow::ruru 1.0}\n"
+        "package ifneeded ruru 1.0 {load {} Ruru}\n"
+        "package ifneeded ::brimlow::ruru 1.0 {load {} Ruru}\n"
         "package require ruru";
     if (Tcl_Eval(interp, SETUP) != TCL_OK) {
         std::fprintf(stderr, "brimlow: %s\n", Tcl_GetStringResult(interp));

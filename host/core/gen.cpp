@@ -3,6 +3,8 @@
 #include "../design/design_state.h"
 #include "host_internal.h"
 
+#include <QApplication>
+
 #include <cstdlib>
 #include <cstring>
 #include <link.h>
@@ -11,7 +13,7 @@ using host_internal::state;
 
 bool gen_get_is_qt()
 {
-    return state().qt_mode;
+    return state().qt_mode && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "host_internal.h"
 #include "mem_alloc_sys.h"
 #include "qui_frame.h"
+#include "../ui/ui_internal.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -54,7 +55,7 @@ const char* kind_word(MSG_BASE::MSG_KIND kind)
 void post_interactive(const std::string& head, const std::vector<std::string>& items)
 {
     QUI_FRAME_WND* frame = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
-                               ? qui_get_main_frame_wnd()
+                               ? host_ui::main_frame()
                                : nullptr;
     if (frame == nullptr) {
         std::cerr << head << std::endl;
@@ -228,7 +229,7 @@ void MSG_INTERNAL_ERROR(const char* condition, const char* module, const char* s
     if (!s.enabled) {
         const std::string text = "Internal Error: " + r.condition + " (" + r.module + ", "
                                  + r.source + ":" + std::to_string(line) + ")";
-        if (qui_get_main_frame_wnd() != nullptr)
+        if (host_ui::main_frame() != nullptr)
             std::cerr << text << std::endl;
         post_interactive(text, {});
         return;

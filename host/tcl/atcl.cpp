@@ -11,7 +11,7 @@ namespace {
 struct PACKAGE_RECORD {
     std::string name;
     std::string version;
-    std::vector<ATCL_CMD_DEFINITION_ROW> commands;
+    std::vector<ATCL_CALLBACK_ROW> commands;
     bool teardown = false;
 };
 
@@ -55,7 +55,7 @@ void atcl_begin_package_setup(const char* package, const char* version, const ch
     atcl().open = r;
 }
 
-void atcl_register_callbacks(const ATCL_CMD_DEFINITION_ROW* rows)
+void atcl_register_callbacks(const ATCL_CALLBACK_ROW* rows)
 {
     for (; rows != nullptr && rows->proc != nullptr; ++rows)
         atcl().open.commands.push_back(*rows);
@@ -66,6 +66,8 @@ int atcl_end_package_setup()
     auto& s = atcl();
     PACKAGE_RECORD r = s.open;
     s.open = PACKAGE_RECORD();
+    if (r.teardown)
+        return TCL_OK;
     host_test::record_trace("atcl_end_package_setup " + r.name);
     if (s.interp == nullptr)
         return TCL_ERROR;
@@ -82,25 +84,22 @@ int atcl_end_package_setup()
         if (Tcl_Eval(s.interp, script.c_str()) != TCL_OK)
             return TCL_ERROR;
     }
-    if (Tcl_PkgProvide(s.interp, ns.c_str(), r.version.c_str()) != TCL_OK)
-        return TCL_ERROR;
     s.packages[r.name] = r;
     return TCL_OK;
 }
 
-bool atcl_unregister_package(const char* package)
+bool atcl_unregister_package(Tcl_Interp* interp)
 {
-    const std::string name = package ? package : "";
-    host_test::record_trace("atcl_unregister_package " + name);
     auto& s = atcl();
+    const std::string name = s.open.name;
+    host_test::record_trace("atcl_unregister_package " + name);
     auto it = s.packages.find(name);
     if (it == s.packages.end())
         return false;
-    if (s.interp != nullptr) {
-        for (const auto& c : it->second.commands) {
-            Tcl_DeleteCommand(s.interp, (name + "::" + c.name).c_str());
-            Tcl_DeleteCommand(s.interp, (std::string("::") + c.name).c_str());
-        }
+    if (interp != nullptr) {
+        // Deleting a command also deletes the global imports of it.
+        for (const auto& c : it->second.commands)
+            Tcl_DeleteCommand(interp, (name + "::" + c.name).c_str());
     }
     s.packages.erase(it);
     return true;

@@ -79,6 +79,7 @@ QUI_FRAME_WND::QUI_FRAME_WND(QUI_FRAME_INFO* info, QUI_FW_STATE_ENUM state, QWid
       m_clsid(info != nullptr ? info->get_clsid() : CLSID{})
 {
     QUI_FRAME_MGR::get_frame_wnd_mgr()->m_frames.append(this);
+    host_ui::note_frame_activated(this);
     m_notify_target = std::make_unique<QUI_FRAME_NOTIFY_TARGET>(this);
     build_message_window();
     build_menus();
@@ -90,7 +91,7 @@ QUI_FRAME_WND::QUI_FRAME_WND(QUI_FRAME_INFO* info, QUI_FW_STATE_ENUM state, QWid
 
     // With an MDI main frame, later frames open inside it; the main frame's keys then serve
     // them, so theirs would only be ambiguous.
-    QUI_FRAME_WND* main = qui_get_main_frame_wnd();
+    QUI_FRAME_WND* main = host_ui::main_frame();
     if (parent == nullptr && main != this && main->m_mdi_area != nullptr) {
         main->m_mdi_area->addSubWindow(this);
         for (QAction* action : m_file_actions + m_edit_actions)
@@ -101,6 +102,7 @@ QUI_FRAME_WND::QUI_FRAME_WND(QUI_FRAME_INFO* info, QUI_FW_STATE_ENUM state, QWid
 QUI_FRAME_WND::~QUI_FRAME_WND()
 {
     QUI_FRAME_MGR::get_frame_wnd_mgr()->m_frames.removeAll(this);
+    host_ui::forget_frame(this);
     // No notification may reach a frame that is half destroyed.
     m_notify_target.reset();
     qDeleteAll(m_options_page_list);
@@ -112,7 +114,7 @@ QUI_FRAME_WND::~QUI_FRAME_WND()
 
 bool QUI_FRAME_WND::is_main_window() const
 {
-    return qui_get_main_frame_wnd() == this;
+    return host_ui::main_frame() == this;
 }
 
 void QUI_FRAME_WND::build_message_window()
@@ -323,6 +325,13 @@ void QUI_FRAME_WND::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
+void QUI_FRAME_WND::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        host_ui::note_frame_activated(this);
+    QMainWindow::changeEvent(event);
+}
+
 // ---- MDI ----
 
 QMdiArea* QUI_FRAME_WND::create_mdi_area()
@@ -330,13 +339,17 @@ QMdiArea* QUI_FRAME_WND::create_mdi_area()
     if (m_mdi_area == nullptr) {
         m_mdi_area = new QMdiArea(this);
         setCentralWidget(m_mdi_area);
+        connect(m_mdi_area, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
+            if (auto* frame = sub != nullptr ? qobject_cast<QUI_FRAME_WND*>(sub->widget()) : nullptr)
+                host_ui::note_frame_activated(frame);
+        });
     }
     return m_mdi_area;
 }
 
 bool QUI_FRAME_WND::main_wnd_has_mdi_area() const
 {
-    const QUI_FRAME_WND* main = qui_get_main_frame_wnd();
+    const QUI_FRAME_WND* main = host_ui::main_frame();
     return main != nullptr && main->m_mdi_area != nullptr;
 }
 
@@ -365,7 +378,7 @@ void QUI_FRAME_WND::detach_window()
 
 void QUI_FRAME_WND::attach_window()
 {
-    QUI_FRAME_WND* main = qui_get_main_frame_wnd();
+    QUI_FRAME_WND* main = host_ui::main_frame();
     if (is_attached() || main == nullptr || main == this || main->m_mdi_area == nullptr)
         return;
     QMdiSubWindow* sub = main->m_mdi_area->addSubWindow(this);

@@ -60,17 +60,48 @@ bool QUI_FRAME_MGR::open_file(const QString& path, bool, bool)
     return true;
 }
 
-QUI_FRAME_WND* qui_get_main_frame_wnd()
+namespace {
+
+// Open frames, the one activated last at the end.
+QList<QUI_FRAME_WND*>& activation_order()
+{
+    static QList<QUI_FRAME_WND*>* s_order = new QList<QUI_FRAME_WND*>;
+    return *s_order;
+}
+
+}  // namespace
+
+QUI_FRAME_WND* host_ui::main_frame()
 {
     const auto& frames = QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list();
     return frames.isEmpty() ? nullptr : frames.first();
+}
+
+void host_ui::note_frame_activated(QUI_FRAME_WND* frame)
+{
+    activation_order().removeAll(frame);
+    activation_order().append(frame);
+}
+
+void host_ui::forget_frame(QUI_FRAME_WND* frame)
+{
+    activation_order().removeAll(frame);
+}
+
+QUI_FRAME_WND* qui_get_main_frame_wnd()
+{
+    const QList<QUI_FRAME_WND*>& order = activation_order();
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if ((*it)->get_clsid() == AFC_CLSID_SED_DEFAULT_DOC)
+            return *it;
+    return nullptr;
 }
 
 QUI_APP::~QUI_APP() = default;
 
 QWidget* QUI_APP::get_top_widget() const
 {
-    return qui_get_main_frame_wnd();
+    return host_ui::main_frame();
 }
 
 QUI_FRAME_MGR* QUI_APP::get_frame_wnd_mgr() const

@@ -186,6 +186,11 @@ void clear_modal_arming()
 
 }  // namespace host_ui
 
+std::string host_test::armed_command()
+{
+    return s_armed_command;
+}
+
 void qui_prepare_for_modal_dlg_if_in_test(const std::string& command, int timeout_ms)
 {
     if (!tst_is_regtest_mode())

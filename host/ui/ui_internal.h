@@ -37,6 +37,12 @@ bool is_modal_armed();
 // Drops the armed command without running it.
 void clear_modal_arming();
 
+// The host's main window: the first frame opened that is still open, or null.
+QUI_FRAME_WND* main_frame();
+// Keeps the order in which frames were opened or activated; a frame leaves it when destroyed.
+void note_frame_activated(QUI_FRAME_WND* frame);
+void forget_frame(QUI_FRAME_WND* frame);
+
 // Whether a project is open; the design loader keeps it current.
 void set_project_open(bool open);
 bool is_project_open();

@@ -156,7 +156,7 @@ RURU_FRAME_WND::RURU_FRAME_WND(QUI_FRAME_INFO* info, QUI_FW_STATE_ENUM state, QW
 
     if (standalone) {
         cut_for_standalone();
-    } else if (QUI_FRAME_WND* main = qui_get_main_frame_wnd()) {
+    } else if (auto* main = qobject_cast<QUI_FRAME_WND*>(qui_get_app() != nullptr ? qui_get_app()->get_top_widget() : nullptr)) {
         const QUI_MENU_RECORD& main_menus = main->get_menu_record();
         if (QAction* save = main_menus.file_menu ? main_menus.file_menu->get_entry(QUI_FILE_SAVE) : nullptr)
             save->setEnabled(true);

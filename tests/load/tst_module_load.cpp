@@ -71,10 +71,12 @@ TEST_F(ModuleLoadTest, GlobalsAreBuiltInOrderAndDestroyedInReverse)
     EXPECT_EQ(host_test::trace(), expected_load_trace());
     EXPECT_EQ(host_test::mem_live("RURU"), 32);  // the status messages, kept for their help
 
-    // The static package runs Ruru_Init, which provides the command package.
+    // The static package runs Ruru_Init, which provides the command package under both names.
     ASSERT_EQ(Tcl_Eval(m_interp, "load {} Ruru"), TCL_OK) << Tcl_GetStringResult(m_interp);
-    ASSERT_EQ(Tcl_Eval(m_interp, "package present ::brimlow::sedq"), TCL_OK);
-    EXPECT_STREQ(Tcl_GetStringResult(m_interp), "1.0");
+    for (const char* name : {"::brimlow::ruru", "ruru"}) {
+        ASSERT_EQ(Tcl_Eval(m_interp, (std::string("package present ") + name).c_str()), TCL_OK) << name;
+        EXPECT_STREQ(Tcl_GetStringResult(m_interp), "1.0");
+    }
 
     const size_t loaded = host_test::trace().size();
     ASSERT_EQ(dlclose(module), 0);
@@ -89,8 +91,34 @@ TEST_F(ModuleLoadTest, GlobalsAreBuiltInOrderAndDestroyedInReverse)
     std::sort(deleted.begin(), deleted.end());
     std::sort(expected_deleted.begin(), expected_deleted.end());
     EXPECT_EQ(deleted, expected_deleted);
-    EXPECT_EQ(unload[32], "atcl_unregister_package ::brimlow::sedq");
+    EXPECT_EQ(unload[32], "atcl_unregister_package ::brimlow::ruru");
     EXPECT_EQ(unload[33], "mem_finalizer RURU");
+    EXPECT_EQ(host_test::mem_live("RURU"), 0);
+}
+
+// A fresh load, so the command cache starts empty: a command's object is made on its first
+// call only, kept for later calls, and goes with the module.
+TEST_F(ModuleLoadTest, CommandObjectsAreMadeOnceAndOnlyForCommandsCalled)
+{
+    void* module = dlopen(RURU_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    ASSERT_EQ(Tcl_Eval(m_interp, "load {} Ruru"), TCL_OK) << Tcl_GetStringResult(m_interp);
+    const long loaded = host_test::mem_live("RURU");
+    ASSERT_EQ(Tcl_Eval(m_interp, "llength [info commands ruru_*]"), TCL_OK);
+    EXPECT_STREQ(Tcl_GetStringResult(m_interp), "35");
+    EXPECT_EQ(host_test::mem_live("RURU"), loaded);
+
+    for (int call = 0; call < 3; ++call) {
+        ASSERT_EQ(Tcl_Eval(m_interp, "ruru_undo_view -h"), TCL_OK);
+        EXPECT_EQ(host_test::mem_live("RURU"), loaded + 1);
+    }
+    // A faulty line still goes through the command's parser.
+    EXPECT_EQ(Tcl_Eval(m_interp, "ruru_find -bogus 1"), TCL_ERROR);
+    EXPECT_EQ(host_test::mem_live("RURU"), loaded + 2);
+    EXPECT_EQ(Tcl_Eval(m_interp, "ruru_find -h"), TCL_OK);
+    EXPECT_EQ(host_test::mem_live("RURU"), loaded + 2);
+
+    ASSERT_EQ(dlclose(module), 0);
     EXPECT_EQ(host_test::mem_live("RURU"), 0);
 }
 
@@ -102,7 +130,7 @@ TEST_F(ModuleLoadTest, UnloadLeavesThePackageAloneOutsideQtMode)
     const size_t loaded = host_test::trace().size();
     ASSERT_EQ(dlclose(module), 0);
     std::vector<std::string> unload(host_test::trace().begin() + long(loaded), host_test::trace().end());
-    EXPECT_EQ(std::count(unload.begin(), unload.end(), "atcl_unregister_package ::brimlow::sedq"), 0);
+    EXPECT_EQ(std::count(unload.begin(), unload.end(), "atcl_unregister_package ::brimlow::ruru"), 0);
     ASSERT_FALSE(unload.empty());
     EXPECT_EQ(unload.back(), "mem_finalizer RURU");
 }
@@ -123,7 +151,8 @@ TEST_F(ModuleLoadTest, CreateFrameRequiresThePackageAndReportsWhenItIsMissing)
     ASSERT_NE(frame, nullptr);
     delete frame;
 
-    ASSERT_EQ(Tcl_Eval(m_interp, "package ifneeded ruru 1.0 {load {} Ruru; package provide ruru 1.0}"), TCL_OK);
+    // Ruru_Init itself provides "ruru".
+    ASSERT_EQ(Tcl_Eval(m_interp, "package ifneeded ruru 1.0 {load {} Ruru}"), TCL_OK);
     frame = create(0, nullptr);
     ASSERT_NE(frame, nullptr);
     delete frame;

@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QWindow>
 
@@ -584,6 +585,49 @@ TEST_F(QuiFrameTest, FrameManagerListsFramesInOpeningOrder)
     frames.erase(frames.begin());
     EXPECT_EQ(mgr->get_opened_frame_wnd_list(), (QList<QUI_FRAME_WND*>{host, third}));
     EXPECT_TRUE(host->is_main_window());
+}
+
+TEST_F(QuiFrameTest, MainEditorFrameIsTheEditorFrameActivatedLast)
+{
+    EXPECT_EQ(qui_get_main_frame_wnd(), nullptr);
+    RecordingFrame* host = make_frame(qui_get_host_frame_info());
+    EXPECT_EQ(qui_get_main_frame_wnd(), nullptr);  // the host's own window is no editor
+    RecordingFrame* first = make_frame();
+    RecordingFrame* second = make_frame();
+    EXPECT_EQ(qui_get_main_frame_wnd(), second);  // a frame just opened counts as activated
+    EXPECT_EQ(qui_get_app()->get_top_widget(), host);
+
+    first->show();
+    first->activateWindow();
+    QTRY_VERIFY(first->isActiveWindow());
+    EXPECT_EQ(qui_get_main_frame_wnd(), first);
+    host->show();
+    host->activateWindow();
+    QTRY_VERIFY(host->isActiveWindow());
+    EXPECT_EQ(qui_get_main_frame_wnd(), first);
+
+    frames.erase(frames.begin() + 1);  // first
+    EXPECT_EQ(qui_get_main_frame_wnd(), second);
+    frames.erase(frames.begin() + 1);  // second
+    EXPECT_EQ(qui_get_main_frame_wnd(), nullptr);
+}
+
+TEST_F(QuiFrameTest, MainEditorFrameFollowsTheActiveSubWindowOfTheMdiArea)
+{
+    RecordingFrame* host = make_frame(qui_get_host_frame_info());
+    QMdiArea* area = host->create_mdi_area();
+    RecordingFrame* first = make_frame();
+    RecordingFrame* second = make_frame();
+    host->show();
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    area->setActiveSubWindow(area->subWindowList().at(0));
+    EXPECT_EQ(qui_get_main_frame_wnd(), first);
+    area->setActiveSubWindow(area->subWindowList().at(1));
+    EXPECT_EQ(qui_get_main_frame_wnd(), second);
+    // The documents close before the window that holds them.
+    frames.pop_back();
+    frames.pop_back();
+    EXPECT_EQ(qui_get_main_frame_wnd(), nullptr);
 }
 
 TEST_F(QuiFrameTest, MdiChildrenAttachAndDetach)

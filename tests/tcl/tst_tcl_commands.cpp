@@ -1,0 +1,295 @@
+// The commands' shared frame: a faulty line does nothing and says what is wrong, a help
+// option gives the usage, a good line needs an open editor, arms the command of the dialog it
+// opens and answers "1" only inside a dialog; armed values reach the armed command unchanged.
+
+#include "tcl_fixture.h"
+
+#include "tst_test_mode.h"
+
+#include <QDialog>
+
+namespace {
+
+class TclCommandsTest : public TclFixture {
+protected:
+    void SetUp() override
+    {
+        TclFixture::SetUp();
+        open_frame();
+        ASSERT_EQ(eval("package require ruru"), "1.0");
+    }
+};
+
+struct LineCase {
+    const char* line;
+    int code;
+    const char* result;
+};
+
+const LineCase FAULTY_LINES[] = {
+    {"ruru_find -bogus 1 -find_string a -direction 1", TCL_ERROR,
+     "ruru_find: unknown option \"-bogus\"; valid options are -direction, -find_string, -h, -help or -long_help"},
+    {"ruru_on_mnemonic_dialog -action x -entry_r 1", TCL_ERROR,
+     "ruru_on_mnemonic_dialog: ambiguous option \"-entry_r\": -entry_radix or -entry_row"},
+    {"ruru_find -direction 1 -find_string", TCL_ERROR, "ruru_find: option -find_string needs a value"},
+    {"ruru_open_file", TCL_ERROR, "ruru_open_file: missing required option -filename"},
+    {"ruru_on_property_dialog -x_coord abc -y_coord 1", TCL_ERROR,
+     "ruru_on_property_dialog: expected an integer for -x_coord but got \"abc\""},
+    {"ruru_find -direction -1 -find_string a", TCL_ERROR,
+     "ruru_find: expected an unsigned integer for -direction but got \"-1\""},
+    {"ruru_find up", TCL_ERROR, "ruru_find: \"up\" is not an option; options begin with \"-\""},
+    {"ruru_open_file -Filename a.lmx", TCL_ERROR,
+     "ruru_open_file: unknown option \"-Filename\"; valid options are -filename, -h, -help or -long_help"},
+    {"ruru_open_file -schema a.lmx", TCL_ERROR,
+     "ruru_open_file: unknown option \"-schema\"; valid options are -filename, -h, -help or -long_help"},
+    {"ruru_set_active -l x", TCL_ERROR, "ruru_set_active: ambiguous option \"-l\": -log_name or -long_help"},
+    {"ruru_on_time_units_dialog -ti 1 -time_unit_index 2", TCL_ERROR,
+     "ruru_on_time_units_dialog: ambiguous option \"-ti\": -time or -time_unit_index"},
+    {"ruru_on_property_dialog -x_coord 1 -y_coord 2 -x 3", TCL_ERROR,
+     "ruru_on_property_dialog: option -x_coord given twice"},
+    {"ruru_on_property_dialog -x_coord 1", TCL_ERROR, "ruru_on_property_dialog: missing required option -y_coord"},
+    {"ruru_on_property_dialog", TCL_ERROR, "ruru_on_property_dialog: missing required options -x_coord, -y_coord"},
+    {"ruru_switch_to_advanced_view -combobox_type 2147483648", TCL_ERROR,
+     "ruru_switch_to_advanced_view: expected an integer for -combobox_type but got \"2147483648\""},
+    {"ruru_on_advanced_key_press -keyboard_key A -keyboard_modifier 4294967296", TCL_ERROR,
+     "ruru_on_advanced_key_press: expected an unsigned integer for -keyboard_modifier but got \"4294967296\""},
+    {"ruru_dlg_trigger_delete_table -", TCL_ERROR, "ruru_dlg_trigger_delete_table: \"-\" has no option name"},
+    {"ruru_dlg_trigger_delete_table extra", TCL_ERROR,
+     "ruru_dlg_trigger_delete_table: \"extra\" is not an option; options begin with \"-\""},
+    {"ruru_on_mnemonic_dialog -action {add table} -table_name", TCL_ERROR,
+     "ruru_on_mnemonic_dialog: option -table_name needs a value"},
+};
+
+TEST_F(TclCommandsTest, FaultyLinesDoNothingAndSayWhatIsWrong)
+{
+    host_test::set_regtest(true);
+    for (const LineCase& c : FAULTY_LINES) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(eval(c.line), c.result);
+        EXPECT_EQ(m_code, c.code);
+        EXPECT_EQ(host_test::armed_command(), "");
+    }
+}
+
+TEST_F(TclCommandsTest, HelpGivesTheUsageAndDoesNothingElse)
+{
+    host_test::set_regtest(true);
+    const LineCase help[] = {
+        {"ruru_undo_view -h", TCL_OK, "Usage: ruru_undo_view [-h] [-help] [-long_help]"},
+        {"ruru_dlg_trigger_delete_table -help", TCL_OK, "Usage: ruru_dlg_trigger_delete_table [-h] [-help] [-long_help]"},
+        {"ruru_dlg_trigger_delete_table -long_help", TCL_OK,
+         "Usage: ruru_dlg_trigger_delete_table [-h] [-help] [-long_help]\n"
+         "  -h          gives this usage\n"
+         "  -help       gives this usage\n"
+         "  -long_help  gives this usage with a line per option"},
+        {"ruru_open_file -he", TCL_OK, "Usage: ruru_open_file -filename <text> [-h] [-help] [-long_help]"},
+        {"ruru_find -direction 1 -h", TCL_OK,
+         "Usage: ruru_find -direction <unsigned> -find_string <text> [-h] [-help] [-long_help]"},
+        {"ruru_on_mnemonic_dialog -action {add table} -long", TCL_OK,
+         "Usage: ruru_on_mnemonic_dialog -action <text> [-entry_mnemonic <text>] [-entry_radix <text>] "
+         "[-entry_row <text>] [-entry_value <text>] [-import_filename <text>] [-table_name <text>] "
+         "[-table_width <text>] [-h] [-help] [-long_help]\n"
+         "  -action <text>           required\n"
+         "  -entry_mnemonic <text>   optional\n"
+         "  -entry_radix <text>      optional\n"
+         "  -entry_row <text>        optional\n"
+         "  -entry_value <text>      optional\n"
+         "  -import_filename <text>  optional\n"
+         "  -table_name <text>       optional\n"
+         "  -table_width <text>      optional\n"
+         "  -h                       gives this usage\n"
+         "  -help                    gives this usage\n"
+         "  -long_help               gives this usage with a line per option"},
+        {"ruru_on_advanced_key_press -h", TCL_OK,
+         "Usage: ruru_on_advanced_key_press -keyboard_key <text> -keyboard_modifier <unsigned> [-h] [-help] [-long_help]"},
+        {"ruru_on_property_dialog -h", TCL_OK,
+         "Usage: ruru_on_property_dialog -x_coord <integer> -y_coord <integer> [-h] [-help] [-long_help]"},
+    };
+    for (const LineCase& c : help) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(eval(c.line), c.result);
+        EXPECT_EQ(m_code, c.code);
+        EXPECT_EQ(host_test::armed_command(), "");
+    }
+}
+
+TEST_F(TclCommandsTest, EveryCommandAnswersUnderItsOwnName)
+{
+    for (const ATCL_CALLBACK_ROW* row = ruru_ruru_tcl_callbacks; row->proc != nullptr; ++row) {
+        SCOPED_TRACE(row->name);
+        EXPECT_EQ(eval(std::string(row->name) + " -help").rfind(std::string("Usage: ") + row->name + " ", 0), 0u);
+        EXPECT_EQ(eval(std::string("::brimlow::ruru::") + row->name + " -h").rfind(std::string("Usage: ") + row->name + " ", 0), 0u);
+    }
+}
+
+// Good lines with the editor open: "1" from the commands that act inside an open dialog.
+const LineCase GOOD_LINES[] = {
+    {"ruru_do_locate -schema loc_schema_1", TCL_OK, ""},
+    {"ruru_show_list_view", TCL_OK, ""},
+    {"ruru_open_file -filename a.lmx", TCL_OK, ""},
+    {"ruru_on_print_file", TCL_OK, ""},
+    {"ruru_add_node -filename a.lmx -nodename n", TCL_OK, ""},
+    {"ruru_on_mnemonic_dialog -action x", TCL_OK, ""},
+    {"ruru_dlg_trigger_add_table_dialog", TCL_OK, ""},
+    {"ruru_dlg_trigger_add_table_dialog_accept -table_name t -table_width 4", TCL_OK, "1"},
+    {"ruru_dlg_trigger_add_entry_dialog", TCL_OK, ""},
+    {"ruru_dlg_trigger_add_entry_dialog_accept", TCL_OK, "1"},
+    {"ruru_dlg_trigger_file_dialog", TCL_OK, ""},
+    {"ruru_dlg_trigger_file_dialog_accept -import_filename f.lmx", TCL_OK, "1"},
+    {"ruru_dlg_trigger_import_dialog_accept", TCL_OK, "1"},
+    {"ruru_dlg_trigger_delete_table", TCL_OK, "1"},
+    {"ruru_dlg_trigger_delete_entry -entry_row 0", TCL_OK, "1"},
+    {"ruru_switch_to_advanced_view -combobox_type 0", TCL_OK, ""},
+    {"ruru_on_property_dialog -x_coord -5 -y_coord 0x10", TCL_OK, ""},
+    {"ruru_dlg_trigger_property_dialog", TCL_OK, "1"},
+    {"ruru_dlg_trigger_property_dialog_accept", TCL_OK, "1"},
+    {"ruru_test_advanced_menu_actions -action properties -x_coord 1 -y_coord 1", TCL_OK, ""},
+    {"ruru_test_advanced_focus_in", TCL_OK, ""},
+    {"ruru_dlg_trigger_property_dialog_insert", TCL_OK, "1"},
+    {"ruru_on_time_units_dialog -time 10 -time_unit_index 1", TCL_OK, ""},
+    {"ruru_dlg_trigger_time_units_dialog -time 10 -time_unit_index 1", TCL_OK, "1"},
+    {"ruru_on_insert_time_bar_dialog", TCL_OK, ""},
+    {"ruru_dlg_trigger_insert_time_bar_dialog -sample_number 3", TCL_OK, "1"},
+    {"ruru_on_advanced_key_press -keyboard_key A -keyboard_modifier 0", TCL_OK, ""},
+    {"ruru_find -d 1 -f a", TCL_OK, ""},
+    {"ruru_dlg_trigger_find_dialog", TCL_OK, ""},
+    {"ruru_check_locate_enable", TCL_OK, ""},
+    {"ruru_set_storage_qualifier -type {Start/Stop}", TCL_OK, ""},
+    {"ruru_undo_view", TCL_OK, ""},
+    {"ruru_redo_view", TCL_OK, ""},
+    {"ruru_set_active", TCL_OK, ""},
+    {"ruru_delete_all_node_in_view", TCL_OK, ""},
+};
+
+TEST_F(TclCommandsTest, GoodLinesAnswerOneOnlyInsideDialogs)
+{
+    ASSERT_EQ(std::size(GOOD_LINES), size_t(RURU_AUTO_COMMAND_COUNT));
+    for (const LineCase& c : GOOD_LINES) {
+        SCOPED_TRACE(c.line);
+        eval("set stale stale");
+        EXPECT_EQ(eval(c.line), c.result);
+        EXPECT_EQ(m_code, c.code);
+    }
+}
+
+TEST_F(TclCommandsTest, WithoutAnEditorTheCommandsFailAndArmNothing)
+{
+    host_test::set_regtest(true);
+    close_frame();
+    const LineCase lines[] = {
+        {"ruru_find -direction 1 -find_string a", TCL_ERROR, "ruru_find: no analyser editor is open"},
+        {"ruru_undo_view", TCL_ERROR, "ruru_undo_view: no analyser editor is open"},
+        {"ruru_dlg_trigger_delete_table", TCL_ERROR, "ruru_dlg_trigger_delete_table: no analyser editor is open"},
+        {"ruru_on_mnemonic_dialog -action {add table}", TCL_ERROR, "ruru_on_mnemonic_dialog: no analyser editor is open"},
+        // This one touches no editor.
+        {"ruru_dlg_trigger_property_dialog_accept", TCL_OK, "1"},
+    };
+    for (const bool host_window : {false, true}) {
+        // The host's own main window is no editor either.
+        std::unique_ptr<QUI_FRAME_WND> host;
+        if (host_window)
+            host = std::make_unique<QUI_FRAME_WND>(qui_get_host_frame_info(), QUI_FW_NORMAL);
+        for (const LineCase& c : lines) {
+            SCOPED_TRACE(c.line);
+            EXPECT_EQ(eval(c.line), c.result);
+            EXPECT_EQ(m_code, c.code);
+            EXPECT_EQ(host_test::armed_command(), "");
+        }
+    }
+}
+
+// What each dialog-opening command arms; "-" for a command that arms nothing, so the armed
+// command before it stays.
+const LineCase ARMINGS[] = {
+    {"ruru_on_mnemonic_dialog -action {add table} -table_name T -table_width 8", TCL_OK,
+     "ruru_dlg_trigger_add_table_dialog -table_name T -table_width 8"},
+    {"ruru_on_mnemonic_dialog -action {import file} -import_filename {/a b/c.lmx}", TCL_OK,
+     "ruru_dlg_trigger_file_dialog -import_filename {/a b/c.lmx}"},
+    {"ruru_on_mnemonic_dialog -action {delete table} -table_name T", TCL_OK, "ruru_dlg_trigger_delete_table"},
+    {"ruru_on_mnemonic_dialog -action {add entry} -entry_mnemonic M -entry_radix hex -entry_value 5", TCL_OK,
+     "ruru_dlg_trigger_add_entry_dialog -entry_value 5 -entry_radix hex -entry_mnemonic M"},
+    {"ruru_on_mnemonic_dialog -action {delete entry} -entry_row 2", TCL_OK, "ruru_dlg_trigger_delete_entry -entry_row 2"},
+    {"ruru_on_mnemonic_dialog -action {Add table}", TCL_OK, ""},
+    {"ruru_dlg_trigger_add_table_dialog -table_name T", TCL_OK,
+     "ruru_dlg_trigger_add_table_dialog_accept -table_name T -table_width {}"},
+    {"ruru_dlg_trigger_add_entry_dialog -entry_mnemonic M", TCL_OK,
+     "ruru_dlg_trigger_add_entry_dialog_accept -entry_value {} -entry_radix {} -entry_mnemonic M"},
+    {"ruru_dlg_trigger_file_dialog -import_filename f.lmx", TCL_OK,
+     "ruru_dlg_trigger_file_dialog_accept -import_filename f.lmx"},
+    {"ruru_dlg_trigger_file_dialog_accept -import_filename f.lmx", TCL_OK, "ruru_dlg_trigger_import_dialog_accept"},
+    {"ruru_on_property_dialog -x_coord 1 -y_coord 2", TCL_OK, "ruru_dlg_trigger_property_dialog"},
+    {"ruru_test_advanced_menu_actions -action properties -x_coord 0 -y_coord 0", TCL_OK,
+     "ruru_dlg_trigger_property_dialog_accept"},
+    {"ruru_test_advanced_menu_actions -action insert -x_coord 0 -y_coord 0", TCL_OK,
+     "ruru_dlg_trigger_property_dialog_insert"},
+    {"ruru_test_advanced_menu_actions -action append -x_coord 0 -y_coord 0", TCL_OK,
+     "ruru_dlg_trigger_property_dialog_insert"},
+    {"ruru_test_advanced_menu_actions -action delete -x_coord 0 -y_coord 0", TCL_OK, ""},
+    {"ruru_on_time_units_dialog -time 10 -time_unit_index 2", TCL_OK,
+     "ruru_dlg_trigger_time_units_dialog -time 10 -time_unit_index 2"},
+    {"ruru_on_insert_time_bar_dialog -sample_number 7", TCL_OK,
+     "ruru_dlg_trigger_insert_time_bar_dialog -time {} -time_unit_index {} -sample_number 7"},
+    {"ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1", TCL_OK,
+     "ruru_dlg_trigger_property_dialog_accept"},
+    {"ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 2", TCL_OK, ""},
+    {"ruru_on_advanced_key_press -keyboard_key I -keyboard_modifier 0", TCL_OK, "ruru_dlg_trigger_property_dialog_insert"},
+    {"ruru_on_advanced_key_press -keyboard_key A -keyboard_modifier 4", TCL_OK, "ruru_dlg_trigger_property_dialog_insert"},
+    {"ruru_on_advanced_key_press -keyboard_key B -keyboard_modifier 1", TCL_OK, ""},
+    {"ruru_find -direction 2 -find_string a", TCL_OK, "ruru_dlg_trigger_find_dialog"},
+    {"ruru_undo_view", TCL_OK, "-"},
+    {"ruru_dlg_trigger_add_table_dialog_accept", TCL_OK, "-"},
+    {"ruru_dlg_trigger_find_dialog", TCL_OK, "-"},
+};
+
+TEST_F(TclCommandsTest, DialogCommandsArmTheNextCommandOfTheirChain)
+{
+    host_test::set_regtest(true);
+    for (const LineCase& c : ARMINGS) {
+        SCOPED_TRACE(c.line);
+        qui_prepare_for_modal_dlg_if_in_test("-", 1000);
+        eval(c.line);
+        EXPECT_EQ(m_code, c.code);
+        EXPECT_EQ(host_test::armed_command(), c.result);
+    }
+    qui_prepare_for_modal_dlg_if_in_test("", 0);
+}
+
+TEST_F(TclCommandsTest, ArmedValuesReachTheArmedCommandAsGivenAndRunNothing)
+{
+    host_test::set_regtest(true);
+    // The armed command records what it receives and accepts the dialog.
+    eval("rename ruru_dlg_trigger_add_table_dialog_accept {}\n"
+         "proc ruru_dlg_trigger_add_table_dialog_accept args {set ::received $args; return 1}");
+    ASSERT_EQ(m_code, TCL_OK);
+    const char* const values[] = {
+        "plain",
+        "two words",
+        "a\"quote\"",
+        "[set ::ran 1]",
+        "$::secret",
+        "${x}",
+        "back\\slash\\",
+        "\\",
+        "{unbalanced",
+        "}",
+        "semi;colon",
+        "new\nline",
+        "\xc3\xbcnic\xc3\xb8" "de \xe2\x9c\x93",
+        " lead and trail ",
+        "\"",
+        "-table_width",
+    };
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        eval("unset -nocomplain ::received ::ran");
+        Tcl_SetVar(m_interp, "value", value, TCL_GLOBAL_ONLY);
+        eval("ruru_dlg_trigger_add_table_dialog -table_name $value");
+        ASSERT_EQ(m_code, TCL_OK) << Tcl_GetStringResult(m_interp);
+        QDialog dialog(m_frame.get());
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+        EXPECT_EQ(eval("expr {$::received eq [list -table_name $value -table_width {}]}"), "1");
+        EXPECT_EQ(eval("info exists ::ran"), "0");
+    }
+}
+
+}  // namespace
