@@ -3,6 +3,8 @@
 // The project comes from the design description the host loaded. The manager itself always
 // exists (callers report its absence as an internal error); without a project
 // is_project_open() is false, locks fail and no assignment is found.
+// "NTFQ_MSG_ACF_ASSIGNMENTS_CHANGED" goes to every notification target after a write_unlock
+// that changed something, and when a project opens or closes.
 
 #include <string>
 

@@ -1,9 +1,12 @@
 #pragma once
 // Host dialog services: the dialog and file-dialog bases, the browse control, message boxes,
-// the wait cursor and the application object.
+// the wait cursor, the locate submenu and the application object.
+
+#include "qui_frame.h"
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QMenu>
 #include <QStringList>
 #include <QWidget>
 
@@ -94,6 +97,33 @@ public:
 
 private:
     bool m_active;
+};
+
+// The locate submenu "Locate" of a frame (QUI_FRAME_WND::get_locate_menu): six actions that
+// locate the selection in another tool of the suite and, seventh and last, "Locate in Design
+// File". A tool's action emits locate_triggered with the tool's class id; the design-file
+// action has no tool: its owner connects its triggered(). Enabling is the owner's, through
+// qui_enable_locate_menu_actions and the design-file action.
+class AFCQ_LOCATE_MENU : public QMenu {
+    Q_OBJECT
+public:
+    static constexpr int ACTION_COUNT = 7;
+    static constexpr int TOOL_COUNT = 6;
+
+    explicit AFCQ_LOCATE_MENU(QWidget* parent = nullptr);
+    ~AFCQ_LOCATE_MENU() override;
+
+    // Actions 0..5 are the tools, 6 the design file.
+    QAction* get_locate_action(int index) const;
+    QAction* get_design_file_action() const { return get_locate_action(TOOL_COUNT); }
+    // The class id of tool 0..5 (what locate_triggered carries); a zero id for others.
+    static CLSID get_locate_target(int index);
+
+signals:
+    void locate_triggered(CLSID target);
+
+private:
+    QList<QAction*> m_locate_actions;
 };
 
 // Prompt types of afcq_message_box.

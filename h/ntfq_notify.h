@@ -20,14 +20,20 @@ struct NTFQ_NOTIFY_MAP {
 // Id of a named notification: from 0x8000, in first-request order, stable per name.
 unsigned ntfq_get_message(const char* name);
 
-// Registered with the host for its lifetime; broadcasts walk its table, then the base tables.
+// Registered with the host by its constructor and unregistered by its destructor; broadcasts
+// walk its table, then the base tables.
 class NTFQ_NOTIFY_TARGET {
 public:
     NTFQ_NOTIFY_TARGET();
     virtual ~NTFQ_NOTIFY_TARGET();
-    virtual const NTFQ_NOTIFY_MAP* get_notify_map() const { return nullptr; }
-    // Calls the first handler for msg; false when there is none.
-    bool on_ntfq_notify(unsigned msg, unsigned long param, bool flag);
+    // Calls the first handler for msg in the target's table and then its base tables; false
+    // when there is none.
+    virtual bool on_ntfq_notify(unsigned msg, unsigned long param, bool flag);
+    // The target's table; the base's own, m_notify_map, handles nothing.
+    virtual const NTFQ_NOTIFY_MAP* get_notify_map() const { return &m_notify_map; }
+
+    // The base table that a derived table names as its base_map.
+    static const NTFQ_NOTIFY_MAP m_notify_map;
 };
 
 // Sends a notification to every registered target.

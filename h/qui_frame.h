@@ -24,6 +24,7 @@ class QPrinter;
 class QTemporaryDir;
 class QToolBar;
 class QUI_FRAME_NOTIFY_TARGET;
+class AFCQ_LOCATE_MENU;
 
 // ---- Document classes ----
 
@@ -255,6 +256,8 @@ public:
     QDockWidget* get_message_window() const { return m_message_window; }
     QListWidget* get_message_list() const { return m_message_list; }
     void append_message(const QString& text);
+    // The frame's locate submenu, made on first request (parent: the frame).
+    AFCQ_LOCATE_MENU* get_locate_menu();
     int get_options_page_id() const { return m_options_page_id; }
     const QList<AFCQ_PAGE_INFO*>& get_options_pages() const { return m_options_page_list; }
 
@@ -332,6 +335,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QTemporaryDir> m_print_dir;
     std::unique_ptr<QUI_FRAME_NOTIFY_TARGET> m_notify_target;
+    AFCQ_LOCATE_MENU* m_locate_menu = nullptr;
 };
 
 // ---- Frame manager, application, project ----
@@ -354,6 +358,12 @@ private:
 // The editor frame (AFC_CLSID_SED_DEFAULT_DOC) activated last, a newly opened one counting as
 // activated; null when none is open. The host's own main window is QUI_APP::get_top_widget().
 QUI_FRAME_WND* qui_get_main_frame_wnd();
+
+// Enables the tools of a locate menu by what is to be located: each set bit i of flags
+// (0..5) disables tool i, so 0xFFFFFFFF disables every tool and 2 all but the pin map (a node
+// inside the design is no pin). The menu's own action (its entry in a parent menu) is enabled
+// while any tool is. The design-file action is left to the caller.
+void qui_enable_locate_menu_actions(AFCQ_LOCATE_MENU* menu, unsigned flags);
 
 // The host application object.
 class QUI_APP {

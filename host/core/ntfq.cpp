@@ -36,6 +36,14 @@ unsigned ntfq_get_message(const char* name)
     return id;
 }
 
+namespace {
+
+const NTFQ_NOTIFY_MAP_ENTRY NO_ENTRIES[] = {{0, nullptr}};
+
+}  // namespace
+
+const NTFQ_NOTIFY_MAP NTFQ_NOTIFY_TARGET::m_notify_map = {nullptr, NO_ENTRIES};
+
 NTFQ_NOTIFY_TARGET::NTFQ_NOTIFY_TARGET()
 {
     ntfq().targets.push_back(this);

@@ -63,6 +63,12 @@ public:
 
 typedef std::map<int, VALUE> SNAPSHOT;
 
+void broadcast_change()
+{
+    host_test::record_trace(std::string("broadcast ") + CHANGED_MESSAGE);
+    ntfq_broadcast(ntfq_get_message(CHANGED_MESSAGE), 0, false);
+}
+
 class MANAGER final : public ACF_MANAGER {
 public:
     bool m_open = false;
@@ -179,8 +185,7 @@ public:
             return;
         if (save_file && !save())
             host_test::contract_warning("ACF_MANAGER::write_unlock: cannot write " + m_project_path + ASSIGNMENTS_FILE);
-        host_test::record_trace(std::string("broadcast ") + CHANGED_MESSAGE);
-        ntfq_broadcast(ntfq_get_message(CHANGED_MESSAGE), 0, false);
+        broadcast_change();
     }
 
     bool is_read_locked() const override { return m_read_locks > 0 || m_foreign_lock == 1; }
@@ -257,6 +262,11 @@ void acf_load(const DESIGN_MODEL& model, const std::string& project_dir, bool re
     }
     if (read_saved)
         m.read_saved();
+}
+
+void acf_announce_change()
+{
+    broadcast_change();
 }
 
 void acf_unload()

@@ -60,6 +60,7 @@ bool load_model(DESIGN_MODEL model, const std::string& dir, bool read_saved, std
     // Frames may start flows (compiles) while a project is open.
     host_ui::set_project_open(true);
     host_test::record_trace("design loaded " + loaded()->model.project);
+    acf_announce_change();
     return true;
 }
 
@@ -117,6 +118,7 @@ void unload()
     host_ui::set_project_open(false);
     host_test::record_trace("design unloaded " + loaded()->model.project);
     loaded().reset();
+    acf_announce_change();
 }
 
 bool is_loaded()

@@ -36,6 +36,9 @@ bool create_post_fitting_database();
 // Called by load and unload for the other families' state.
 void acf_load(const DESIGN_MODEL& model, const std::string& project_dir, bool read_saved);
 void acf_unload();
+// Tells every notification target that the project's assignments changed (as a project that
+// opens or closes changes all of them).
+void acf_announce_change();
 void idu_load(const DESIGN_MODEL& model);
 void idu_unload();
 

@@ -5,6 +5,7 @@
 
 #include "atcl_glue.h"
 
+#include "acf_assignment.h"
 #include "host_test.h"
 #include "qui_frame.h"
 
@@ -203,6 +204,49 @@ int cmd_grab(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 bool s_quit_asked = false;
 int s_quit_code = 0;
 
+// family ?name?: the project's device family (its global assignment 283), "" when it has none;
+// with a name, first sets it under a write lock, which tells every notification target when
+// the family changed. An error without a project or while another client holds a lock.
+int cmd_family(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 0, 1, "?name?") != TCL_OK)
+        return TCL_ERROR;
+    ACF_MANAGER* acf = ACF_MANAGER::get_acf_manager();
+    if (!acf->is_project_open())
+        return fail(interp, "no project is open");
+    if (objc == 2) {
+        if (!acf->write_lock(true, true, true))
+            return fail(interp, "the project's assignments are locked");
+        ACF_MGR_INPUT_PARAMETERS params;
+        params.set_variable_type(283);
+        params.value = Tcl_GetString(objv[1]);
+        acf->set_global_assignment(params);
+        acf->write_unlock(true);
+    }
+    const ACF_ASSIGNMENT* family = acf->get_global_assignment(283);
+    Tcl_SetObjResult(interp, string_obj(family != nullptr ? family->get_value() : ""));
+    return TCL_OK;
+}
+
+// open_project file: opens the project of a design description (closing the one open).
+int cmd_open_project(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 1, 1, "file") != TCL_OK)
+        return TCL_ERROR;
+    if (!host_test::load_design_file(Tcl_GetString(objv[1])))
+        return fail(interp, host_test::design_error());
+    return TCL_OK;
+}
+
+// close_project: closes the open project, if any.
+int cmd_close_project(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 0, 0, "") != TCL_OK)
+        return TCL_ERROR;
+    host_test::unload_design();
+    return TCL_OK;
+}
+
 // quit ?code?: ends the application's event loop once the script returns.
 int cmd_quit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
@@ -229,6 +273,8 @@ constexpr COMMAND_ROW COMMANDS[] = {
     {"save", cmd_save},             {"close", cmd_close},
     {"process_events", cmd_process_events}, {"grab", cmd_grab},
     {"quit", cmd_quit},
+    {"family", cmd_family},         {"open_project", cmd_open_project},
+    {"close_project", cmd_close_project},
 };
 
 }  // namespace

@@ -387,6 +387,13 @@ void QUI_FRAME_WND::attach_window()
 
 // ---- Services ----
 
+AFCQ_LOCATE_MENU* QUI_FRAME_WND::get_locate_menu()
+{
+    if (m_locate_menu == nullptr)
+        m_locate_menu = new AFCQ_LOCATE_MENU(this);
+    return m_locate_menu;
+}
+
 QPrinter* QUI_FRAME_WND::get_printer()
 {
     if (m_printer == nullptr) {

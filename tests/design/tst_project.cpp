@@ -3,6 +3,7 @@
 #include "design_fixture.h"
 
 #include "acf_assignment.h"
+#include "atcl_glue.h"
 #include "dev_family.h"
 #include "idu_partition.h"
 #include "ntfq_notify.h"
@@ -357,6 +358,111 @@ TEST_F(AssignmentTest, AProjectFileBringsBackItsSavedAssignments)
     // A description given as text starts from its own lines only.
     load("input clk clock\n");
     EXPECT_EQ(acf()->get_global_assignment(1179), nullptr);
+}
+
+TEST_F(AssignmentTest, OpeningAndClosingAProjectIsAnnouncedToTargets)
+{
+    CHANGE_COUNTER counter;
+    load("");
+    EXPECT_EQ(counter.m_calls, 1);
+    // Another project in its place: the old one closes, the new one opens.
+    load("assign 283 Zeta\n");
+    EXPECT_EQ(counter.m_calls, 3);
+    host_test::unload_design();
+    EXPECT_EQ(counter.m_calls, 4);
+    EXPECT_FALSE(acf()->is_project_open());
+    host_test::unload_design();
+    EXPECT_EQ(counter.m_calls, 4);
+}
+
+TEST_F(AssignmentTest, AForeignReadLockStaysWhileWeReadUnderIt)
+{
+    load("");
+    host_test::acf_foreign_lock(1);
+    ASSERT_TRUE(acf()->is_read_locked());
+    EXPECT_FALSE(acf()->read_lock(true, true, true));
+    // Reading needs no lock of our own, and our unlock cannot release theirs.
+    ASSERT_NE(acf()->get_global_assignment(283), nullptr);
+    EXPECT_STREQ(acf()->get_global_assignment(283)->get_value(false), "Alpha");
+    acf()->read_unlock();
+    EXPECT_TRUE(acf()->is_read_locked());
+    EXPECT_EQ(host_test::contract_warnings().size(), 1u);
+}
+
+// The brimlow::test commands that open and close the project and change its device family.
+class ProjectCommandTest : public AssignmentTest {
+protected:
+    void SetUp() override
+    {
+        AssignmentTest::SetUp();
+        m_interp = Tcl_CreateInterp();
+        ASSERT_EQ(atcl_register_host_test_commands(m_interp), TCL_OK);
+    }
+    void TearDown() override
+    {
+        Tcl_DeleteInterp(m_interp);
+        AssignmentTest::TearDown();
+    }
+    std::string eval(const std::string& script)
+    {
+        m_code = Tcl_Eval(m_interp, script.c_str());
+        return Tcl_GetStringResult(m_interp);
+    }
+    Tcl_Interp* m_interp = nullptr;
+    int m_code = TCL_OK;
+};
+
+TEST_F(ProjectCommandTest, FamilyCommandChangesTheFamilyAndAnnouncesOnlyAChange)
+{
+    EXPECT_EQ(eval("brimlow::test::family"), "no project is open");
+    EXPECT_EQ(m_code, TCL_ERROR);
+
+    load("");
+    CHANGE_COUNTER counter;
+    EXPECT_EQ(eval("brimlow::test::family"), "Alpha");
+    EXPECT_EQ(counter.m_calls, 0);
+    EXPECT_EQ(eval("brimlow::test::family Zeta"), "Zeta");
+    EXPECT_EQ(m_code, TCL_OK);
+    EXPECT_EQ(counter.m_calls, 1);
+    EXPECT_STREQ(acf()->get_global_assignment(283)->get_value(), "Zeta");
+    EXPECT_EQ(saved(283), QStringLiteral("Zeta"));
+    EXPECT_FALSE(acf()->is_write_locked());
+    // The same family again changes nothing, so nothing is announced.
+    EXPECT_EQ(eval("brimlow::test::family Zeta"), "Zeta");
+    EXPECT_EQ(counter.m_calls, 1);
+
+    host_test::acf_foreign_lock(2);
+    EXPECT_EQ(eval("brimlow::test::family Gamma"), "the project's assignments are locked");
+    EXPECT_EQ(m_code, TCL_ERROR);
+    EXPECT_EQ(counter.m_calls, 1);
+    host_test::acf_foreign_lock(0);
+    EXPECT_EQ(eval("brimlow::test::family a b"), "wrong # args: should be \"brimlow::test::family ?name?\"");
+}
+
+TEST_F(ProjectCommandTest, ProjectCommandsOpenAndCloseTheProject)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("proj.bdsn"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(design("assign 283 Gamma\n").c_str());
+    }
+    CHANGE_COUNTER counter;
+    EXPECT_EQ(eval("brimlow::test::open_project {" + path.toStdString() + "}"), "");
+    ASSERT_EQ(m_code, TCL_OK);
+    EXPECT_TRUE(acf()->is_project_open());
+    EXPECT_EQ(eval("brimlow::test::family"), "Gamma");
+    EXPECT_EQ(counter.m_calls, 1);
+    eval("brimlow::test::close_project");
+    EXPECT_EQ(m_code, TCL_OK);
+    EXPECT_FALSE(acf()->is_project_open());
+    EXPECT_EQ(counter.m_calls, 2);
+
+    eval("brimlow::test::open_project {" + dir.filePath(QStringLiteral("missing.bdsn")).toStdString() + "}");
+    EXPECT_EQ(m_code, TCL_ERROR);
+    EXPECT_FALSE(acf()->is_project_open());
 }
 
 // ---- families -------------------------------------------------------------------------------

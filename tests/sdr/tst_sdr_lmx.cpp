@@ -90,6 +90,9 @@ void build_power_up_and_values(TEST_SESSION& t)
     t.session.set_global_data("empty list", nullptr, 0);
     t.session.get_instance_at(0)->set_position_data("active tab", 1);
     t.session.get_instance_at(2)->set_position_data("active tab", -3);
+    const int bars[] = {64, 12, 100};
+    t.session.get_instance_at(2)->set_position_data("timebars", bars, 3);
+    t.session.get_instance_at(0)->set_position_data("zoom level denominator", 0);
     t.session.get_instance_at(2)->get_data_instance()->set_expanded(true);
 }
 
@@ -182,6 +185,36 @@ TEST_F(LmxTest, SetupsComeBackAsTheyWereSaved)
         EXPECT_FALSE(b.session.is_modified());
         EXPECT_EQ(host_test::canonical_text(&b.session), saved);
     }
+}
+
+TEST_F(LmxTest, NamedValuesReadBackPerInstanceAndSessionWide)
+{
+    const std::string file = path("values.lmx");
+    {
+        TEST_SESSION a;
+        ASSERT_TRUE(a.session.create_session(nullptr));
+        build_power_up_and_values(a);
+        ASSERT_TRUE(a.session.save_session(file.c_str()));
+    }
+    TEST_SESSION b;
+    ASSERT_TRUE(b.session.open_session(file.c_str()));
+    int values[4] = {};
+    EXPECT_EQ(b.session.get_global_data("splitter", values, 4), 2);
+    EXPECT_EQ(values[0], 300);
+    EXPECT_EQ(values[1], 200);
+    EXPECT_EQ(b.session.get_global_data("empty list", values, 4), 0);
+    EXPECT_EQ(b.session.get_global_data("absent", values, 4), -1);
+    // Each instance has its own values; a value stored as 0 reads back as 0, not as absent.
+    EXPECT_EQ(b.session.get_instance_at(2)->get_position_data("timebars", values, 4), 3);
+    EXPECT_EQ(values[0], 64);
+    EXPECT_EQ(values[2], 100);
+    EXPECT_EQ(b.session.get_instance_at(0)->get_position_data("timebars", values, 4), -1);
+    EXPECT_EQ(b.session.get_instance_at(0)->get_position_data("zoom level denominator"), 0);
+    EXPECT_EQ(b.session.get_instance_at(2)->get_position_data("zoom level denominator"), -1);
+    EXPECT_EQ(b.session.get_instance_at(2)->get_position_data("active tab"), -3);
+    // A short buffer takes the first values and the count says how many there are.
+    EXPECT_EQ(b.session.get_instance_at(2)->get_position_data("timebars", values, 1), 3);
+    EXPECT_EQ(values[0], 64);
 }
 
 TEST_F(LmxTest, DiagramsAreRebuiltUnderTheNewRoot)
