@@ -43,6 +43,11 @@ enum SDR_DATA_GROUP_DISPLAY_TYPE {
     SDR_GTYPE_HEXADECIMAL = 5,
     SDR_GTYPE_OCTAL = 6,
     SDR_GTYPE_ASCII = 7,
+    // Charts of a group's value over the samples, shown in the Data tab only.
+    SDR_GTYPE_BAR_CHART = 8,
+    SDR_GTYPE_LINE_CHART = 9,
+    SDR_GTYPE_SIGNED_BAR_CHART = 10,
+    SDR_GTYPE_SIGNED_LINE_CHART = 11,
     SDR_GTYPE_PLUGIN = 12,
     SDR_GTYPE_INVALID = 13,
 };

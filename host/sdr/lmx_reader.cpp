@@ -452,8 +452,7 @@ bool READER::row(NODE_ROWS* rows)
         } else if (is(n, lmx::A_INVALID)) {
             ok = to_bool(value, lmx::A_INVALID, &r.invalid);
         } else if (is(n, lmx::A_GTYPE)) {
-            ok = to_int(value, lmx::A_GTYPE, 0, SDR_GTYPE_INVALID, &v)
-                 && ((v <= SDR_GTYPE_ASCII || v == SDR_GTYPE_PLUGIN || v == SDR_GTYPE_INVALID) || bad(lmx::A_GTYPE));
+            ok = to_int(value, lmx::A_GTYPE, 0, SDR_GTYPE_INVALID, &v);
             r.gtype = std::uint8_t(v);
         } else if (is(n, lmx::A_LSB_TO_MSB)) {
             ok = to_bool(value, lmx::A_LSB_TO_MSB, &r.lsb_to_msb);

@@ -70,8 +70,7 @@ namespace {
 
 bool valid_display_type(int type)
 {
-    return (type >= SDR_GTYPE_MNEMONICS && type <= SDR_GTYPE_ASCII) || type == SDR_GTYPE_PLUGIN
-           || type == SDR_GTYPE_INVALID;
+    return type >= SDR_GTYPE_MNEMONICS && type <= SDR_GTYPE_INVALID;
 }
 
 int find_group_named(const NODE_ROWS& rows, const std::string& name)

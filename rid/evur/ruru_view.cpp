@@ -1,59 +1,161 @@
 #include "ruru_view.h"
 
-#include "afcq_action.h"
+#include "afcq_dialog.h"
+#include "ruru_assert.h"
 #include "ruru_frame_wnd.h"
-#include "sdr_data.h"
 #include "ruru_tx_manager.h"
 #include "ruru_util.h"
 
 #include <QAction>
-#include <QPainter>
-#include <QPrinter>
+#include <QActionGroup>
+#include <QGridLayout>
+#include <QMenu>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
-constexpr int TITLE_HEIGHT = 25;
-constexpr int ROW_HEIGHT = 18;
+const char* const SOURCE = "rid/evur/ruru_view";
 
-struct COLUMN {
-    const char* title;
-    int width;
-};
-// The columns the plain grid shows: alias, name, data enable, trigger enable, condition.
-constexpr COLUMN COLUMNS[] = {
-    {"Alias", 60}, {"Name", 180}, {"Data Enable", 90}, {"Trigger Enable", 104},
-    {"Trigger Conditions", 130},
+constexpr int DEFAULT_COLUMN_WIDTHS[RURU_VIEW::STORED_COLUMN_COUNT] = {
+    34, 34, 140, 74, 68, 70, 88, 88, 98, 98, 88, 88, 110, 101, 101, 101, 101, 101, 101, 101, 101, 107, 78,
 };
 
-const char* condition_text(SDR_DATA_TRIGGER_CONDITION condition)
+constexpr AFCQ_ICON_ENUM ICON_LOCK_ALL = 165;
+constexpr AFCQ_ICON_ENUM ICON_LOCK_LIMITED = 164;
+constexpr AFCQ_ICON_ENUM ICON_PREVIOUS_TRANSITION = 5;
+constexpr AFCQ_ICON_ENUM ICON_NEXT_TRANSITION = 6;
+
+// One entry of a column menu: an action id, or 0 for a separator.
+struct MENU_ENTRY {
+    AFCQ_ACTION_ENUM id;
+};
+
+struct COLUMN_MENU {
+    int column;
+    std::initializer_list<MENU_ENTRY> entries;
+    const char* enabler;  // SLOT() form
+};
+
+// The plain column menus; the name, trigger-condition and waveform menus are built apart.
+const COLUMN_MENU PLAIN_MENUS[] = {
+    {1, {{315}, {302}}, SLOT(on_update_alias_menu())},
+    {5, {{301}, {300}}, SLOT(on_update_data_menu())},
+    {6, {{328}, {327}}, SLOT(on_update_trigger_menu())},
+    {7, {{317}, {316}}, SLOT(on_update_storage_menu())},
+    {8, {{319}, {318}}, SLOT(on_update_transition_menu())},
+};
+
+constexpr MENU_ENTRY WAVEFORM_MENU[] = {
+    {603}, {601}, {602}, {0}, {604}, {608}, {605}, {0}, {609}, {610}, {0}, {619}, {620}, {621}, {599},
+};
+
+// The six basic conditions of the trigger-condition menu: action, condition value, icon.
+struct CONDITION_ENTRY {
+    AFCQ_ACTION_ENUM id;
+    int condition;
+    AFCQ_ICON_ENUM icon;
+};
+constexpr CONDITION_ENTRY CONDITION_ENTRIES[] = {
+    {320, 8, 457}, {325, 4, 461}, {322, 6, 459}, {326, 5, 462}, {323, 3, 460}, {321, 7, 458},
+};
+constexpr AFCQ_ACTION_ENUM ACTION_INSERT_TRIGGER_VALUE = 324;
+
+// The actions the view takes over while it has the keyboard focus, in recording order.
+const RURU_CONNECTION FOCUS_ROUTED_ACTIONS[] = {
+    {113, SLOT(on_edit_delete())},
+    {442, SLOT(on_edit_select_all())},
+    {167, SLOT(on_edit_find())},
+    {168, SLOT(on_edit_find_next())},
+    {304, SLOT(on_find_bus_value())},
+    {305, SLOT(on_find_next_bus_value())},
+    {306, SLOT(on_find_previous_bus_value())},
+    {283, SLOT(on_node_insert())},
+    {312, SLOT(on_plugin_options())},
+    {284, SLOT(on_node_add_state_machine())},
+    {313, SLOT(on_node_recreate_state_machine_mnemonics())},
+    {307, SLOT(on_node_group())},
+    {329, SLOT(on_node_ungroup())},
+    {314, SLOT(on_node_rename())},
+    {310, SLOT(on_mnemonic_table_setup())},
+    {299, SLOT(show_list_view())},
+    {308, SLOT(on_invert_signal())},
+    {285, SLOT(on_view_align_left())},
+    {286, SLOT(on_view_align_right())},
+    {311, SLOT(on_bus_order(QAction*))},
+    {290, SLOT(on_bus_display_format(QAction*))},
+    {315, SLOT(on_node_set_alias())},
+    {302, SLOT(on_node_remove_alias())},
+    {301, SLOT(on_data_enable())},
+    {300, SLOT(on_data_disable())},
+    {328, SLOT(on_trigger_enable())},
+    {327, SLOT(on_trigger_disable())},
+    {317, SLOT(on_storage_enable())},
+    {316, SLOT(on_storage_disable())},
+    {319, SLOT(on_transition_enable())},
+    {318, SLOT(on_transition_disable())},
+    {320, SLOT(on_trigger_condition(QAction*))},
+    {324, SLOT(on_insert_trigger_value())},
+    {603, SLOT(on_insert_time_bar())},
+    {601, SLOT(on_delete_time_bar())},
+    {602, SLOT(on_delete_all_time_bars())},
+    {604, SLOT(on_insert_master_time_bar())},
+    {608, SLOT(on_insert_master_time_bar())},
+    {605, SLOT(on_move_master_time_bar())},
+    {609, SLOT(on_sample_numbers())},
+    {610, SLOT(on_time_units())},
+    {619, SLOT(on_fit_in_window())},
+    {620, SLOT(on_zoom_in())},
+    {621, SLOT(on_zoom_out())},
+    {599, SLOT(on_center_on_trigger())},
+    {606, SLOT(on_next_transition())},
+    {607, SLOT(on_previous_transition())},
+};
+// The plug-in menu's action group is connected right after this record.
+constexpr AFCQ_ACTION_ENUM PLUGIN_GROUP_AFTER = 306;
+
+QAction* new_separator(QMenu* menu)
 {
-    switch (int(condition)) {
-        case 3: return "High";
-        case 4: return "Low";
-        case 5: return "Rising Edge";
-        case 6: return "Falling Edge";
-        case 7: return "Either Edge";
-        default: return "Don't Care";
-    }
+    QAction* separator = ruru_get_separator_action();
+    separator->setParent(menu);
+    return separator;
 }
 
 }  // namespace
 
+// ---- Notification target ----
+
 NTFQ_NOTIFY_MAP_ENTRY RURU_VIEW_NTFQ_HANDLER::m_notify_map_entries[] = {
-    {0, static_cast<NTFQ_NOTIFY_FUNC>(&RURU_VIEW_NTFQ_HANDLER::on_assignments_changed)},
+    {0, static_cast<NTFQ_NOTIFY_FUNC>(&RURU_VIEW_NTFQ_HANDLER::on_settings_changed)},
     {0, nullptr},
 };
 
-const NTFQ_NOTIFY_MAP* RURU_VIEW_NTFQ_HANDLER::get_notify_map() const
+const NTFQ_NOTIFY_MAP RURU_VIEW_NTFQ_HANDLER::m_notify_map = {
+    &RURU_VIEW_NTFQ_HANDLER::get_base_notify_map, m_notify_map_entries};
+
+RURU_VIEW_NTFQ_HANDLER::RURU_VIEW_NTFQ_HANDLER() = default;
+RURU_VIEW_NTFQ_HANDLER::~RURU_VIEW_NTFQ_HANDLER() = default;
+
+const NTFQ_NOTIFY_MAP* RURU_VIEW_NTFQ_HANDLER::get_base_notify_map()
 {
-    static const NTFQ_NOTIFY_MAP s_map = {nullptr, m_notify_map_entries};
-    return &s_map;
+    // The host's base target handles no message of its own.
+    return nullptr;
 }
 
-bool RURU_VIEW_NTFQ_HANDLER::on_assignments_changed(unsigned long, bool)
+const NTFQ_NOTIFY_MAP* RURU_VIEW_NTFQ_HANDLER::get_notify_map() const
 {
-    return true;
+    return &m_notify_map;
 }
+
+bool RURU_VIEW_NTFQ_HANDLER::on_settings_changed(unsigned long, bool)
+{
+    if (m_view != nullptr)
+        m_view->on_settings_changed();
+    return false;
+}
+
+// ---- Construction ----
 
 RURU_VIEW::RURU_VIEW(QWidget* parent, RURU_TX_MANAGER* manager)
     : QWidget(parent), m_frame_wnd(manager->get_frame_wnd()), m_tx_manager(manager)
@@ -61,8 +163,47 @@ RURU_VIEW::RURU_VIEW(QWidget* parent, RURU_TX_MANAGER* manager)
     if (m_frame_wnd != nullptr)
         setAcceptDrops(true);
     setFocusPolicy(Qt::ClickFocus);
+
+    m_horizontal_scroll_bar = new QScrollBar(Qt::Horizontal);
+    m_vertical_scroll_bar = new QScrollBar(Qt::Vertical);
+    for (QScrollBar* bar : {m_horizontal_scroll_bar, m_vertical_scroll_bar}) {
+        bar->setCursor(Qt::ArrowCursor);
+        bar->setTracking(true);
+        connect(bar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+        // A position the user scrolls to travels with the setup; positions the relayout
+        // sets do not count as the user's.
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this] { save_scroll_pos(); },
+                Qt::QueuedConnection);
+    }
+    connect(m_horizontal_scroll_bar, &QScrollBar::valueChanged, this,
+            &RURU_VIEW::update_advanced_trigger_combo_positions);
+
+    auto* corner = new QWidget();
+    corner->setAutoFillBackground(true);
+    auto* grid = new QGridLayout();
+    grid->setContentsMargins(0, 25, 0, 0);
+    grid->setSpacing(0);
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(0, 1);
+    grid->addWidget(m_horizontal_scroll_bar, 1, 0);
+    grid->addWidget(m_vertical_scroll_bar, 0, 1);
+    grid->addWidget(corner, 1, 1);
+    setLayout(grid);
+
+    m_horizontal_scroll_bar->hide();
+    m_vertical_scroll_bar->hide();
+    reset_fudge_factor(false);
+
     if (m_frame_wnd != nullptr)
         m_ntfq_handler.set_ruru_view(this);
+    if (!m_tx_manager->is_wizard_mode())
+        on_settings_changed();
+
+    reset_timebars();
+    set_focus_item(0);
+    reset_drop_item();
+    select_all_items(false);
+    std::copy(std::begin(DEFAULT_COLUMN_WIDTHS), std::end(DEFAULT_COLUMN_WIDTHS), m_column_widths);
 
     m_lock_mode_combo.setParent(this);
     if (m_frame_wnd == nullptr) {
@@ -72,51 +213,238 @@ RURU_VIEW::RURU_VIEW(QWidget* parent, RURU_TX_MANAGER* manager)
         m_lock_mode_combo.show();
         connect(&m_lock_mode_combo, &QComboBox::currentTextChanged, m_tx_manager,
                 qOverload<QString>(&RURU_TX_MANAGER::set_lock_mode));
+
         for (int i = 0; i < ADVANCED_TRIGGER_COMBO_COUNT; ++i) {
             QComboBox& combo = m_advanced_trigger_combo[i];
             combo.setParent(this);
             combo.addItem(QStringLiteral("Basic"));
             combo.addItem(QStringLiteral("Advanced"));
             combo.setProperty("trigger level", i);
-            // Placed over their trigger-level columns once the grid has its geometry.
+            // Shown over their trigger-level columns by the refresh of the Setup tab.
             combo.hide();
             connect(&combo, &QComboBox::currentTextChanged, this,
                     &RURU_VIEW::on_sel_change_advanced_trigger_combo);
         }
+
+        // The transition commands belong to the Data-tab navigation; they are connected by
+        // name so that they take effect where the view has them.
+        const struct {
+            QToolButton* button;
+            AFCQ_ICON_ENUM icon;
+            const char* slot;
+        } buttons[] = {
+            {&m_previous_transition_button, ICON_PREVIOUS_TRANSITION, SLOT(on_previous_transition())},
+            {&m_next_transition_button, ICON_NEXT_TRANSITION, SLOT(on_next_transition())},
+        };
+        for (const auto& b : buttons) {
+            b.button->setIcon(afcq_get_icon(b.icon));
+            b.button->setParent(this);
+            b.button->resize(22, 22);
+            b.button->hide();
+            ruru_connect(b.button, SIGNAL(clicked(bool)), this, b.slot);
+        }
     }
+
+    m_rubber_band.setParent(this);
+    m_rubber_band.hide();
+    setAttribute(Qt::WA_MouseTracking);
+
+    // The embedded editor's view has no context menus and no focus-routed actions.
+    if (m_frame_wnd == nullptr)
+        return;
+    build_column_menus();
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    record_connections();
 }
 
 RURU_VIEW::~RURU_VIEW() = default;
 
+// Enablers and commands that the view does not have yet are connected by name
+// (ruru_connect), as the focus-routed actions are: each takes effect where the view has it.
+void RURU_VIEW::build_column_menus()
+{
+    m_column_menus.insert(2, build_name_menu());
+
+    for (const COLUMN_MENU& spec : PLAIN_MENUS) {
+        auto* menu = new QMenu(this);
+        for (const MENU_ENTRY& entry : spec.entries)
+            menu->addAction(entry.id == 0 ? new_separator(menu) : m_tx_manager->get_action(entry.id));
+        ruru_connect(menu, SIGNAL(aboutToShow()), this, spec.enabler);
+        m_column_menus.insert(spec.column, menu);
+    }
+
+    auto* condition_menu = new QMenu(this);
+    auto* conditions = new QActionGroup(condition_menu);
+    for (const CONDITION_ENTRY& entry : CONDITION_ENTRIES) {
+        QAction* action = m_tx_manager->get_action(entry.id, entry.condition);
+        action->setIcon(afcq_get_icon(entry.icon));
+        conditions->addAction(action);
+    }
+    condition_menu->addActions(conditions->actions());
+    condition_menu->addAction(new_separator(condition_menu));
+    condition_menu->addAction(m_tx_manager->get_action(ACTION_INSERT_TRIGGER_VALUE));
+    ruru_connect(condition_menu, SIGNAL(aboutToShow()), this, SLOT(on_update_trigger_condition_menu()));
+    for (int column = 9; column <= 21; ++column)
+        m_column_menus.insert(column, condition_menu);
+
+    auto* waveform_menu = new QMenu(this);
+    for (const MENU_ENTRY& entry : WAVEFORM_MENU)
+        waveform_menu->addAction(entry.id == 0 ? new_separator(waveform_menu) : m_tx_manager->get_action(entry.id));
+    connect(waveform_menu, &QMenu::aboutToShow, this, &RURU_VIEW::on_update_waveform_menu);
+    m_column_menus.insert(23, waveform_menu);
+}
+
+QMenu* RURU_VIEW::build_name_menu()
+{
+    auto* menu = new QMenu(this);
+    const auto add = [this, menu](std::initializer_list<AFCQ_ACTION_ENUM> ids) {
+        for (AFCQ_ACTION_ENUM id : ids)
+            menu->addAction(id == 0 ? new_separator(menu) : m_tx_manager->get_action(id));
+    };
+    add({113, 442, 0, 167, 168, 0, 304, 305, 306, 0});
+
+    QMenu* plugin_menu = m_frame_wnd->get_plugin_menu();
+    menu->addMenu(plugin_menu);
+    ruru_connect(plugin_menu, SIGNAL(aboutToShow()), this, SLOT(on_update_plugin_menu()));
+    add({283, 312, 0, 284, 313, 0});
+
+    menu->addAction(new_separator(menu));
+
+    add({307, 329, 314, 0, 310, 0, 299, 0, 308, 0});
+
+    auto* alignment = new QActionGroup(menu);
+    alignment->setExclusive(true);
+    alignment->addAction(m_tx_manager->get_action(285));
+    alignment->addAction(m_tx_manager->get_action(286));
+    menu->addActions(alignment->actions());
+    menu->addAction(new_separator(menu));
+    auto* bus_order = new QActionGroup(menu);
+    bus_order->addAction(m_tx_manager->get_action(311));
+    bus_order->addAction(m_tx_manager->get_action(309));
+    menu->addActions(bus_order->actions());
+    menu->addAction(new_separator(menu));
+
+    QMenu* sub_menu = m_frame_wnd->get_bus_display_format_menu();
+    if (RURU_CHECK(sub_menu != NULL, SOURCE)) {
+        menu->addMenu(sub_menu);
+        ruru_connect(sub_menu, SIGNAL(aboutToShow()), this, SLOT(on_update_bus_display_format_menu()));
+    }
+
+    ruru_connect(menu, SIGNAL(aboutToShow()), this, SLOT(on_update_name_menu()));
+    return menu;
+}
+
+void RURU_VIEW::record_connections()
+{
+    for (const RURU_CONNECTION& record : FOCUS_ROUTED_ACTIONS) {
+        connect_action_when_focused(record.m_action, record.m_slot);
+        if (record.m_action != PLUGIN_GROUP_AFTER)
+            continue;
+        QMenu* plugin_menu = m_frame_wnd->get_plugin_menu();
+        const QVariant property = plugin_menu != nullptr ? plugin_menu->property("action group") : QVariant();
+        if (property.canConvert<QActionGroup*>()) {
+            if (auto* group = property.value<QActionGroup*>())
+                ruru_connect(group, SIGNAL(triggered(QAction*)), this, SLOT(on_plugin(QAction*)));
+        }
+    }
+}
+
+void RURU_VIEW::connect_action_when_focused(AFCQ_ACTION_ENUM id, const char* slot)
+{
+    m_connections.append(RURU_CONNECTION{id, slot});
+}
+
+std::string RURU_VIEW::get_help_prefix() const
+{
+    return "RURU";
+}
+
+void RURU_VIEW::recreate_tooltip() {}
+
+// ---- Members ----
+
 bool RURU_VIEW::is_item_selected(int node) const
 {
-    return node >= 0 && node < MAX_NODES && m_selection[std::size_t(node)];
+    return node >= 0 && node < MAX_NODES && m_selection[node];
 }
 
-void RURU_VIEW::select_all_items(bool select)
+void RURU_VIEW::select_all_items(bool value)
 {
-    m_selection.fill(false);
-    if (!select)
-        return;
-    const int count = std::min(m_tx_manager->get_node_count(-1), MAX_NODES);
-    for (int i = 0; i < count; ++i)
-        m_selection[std::size_t(i)] = true;
+    std::fill(std::begin(m_selection), std::end(m_selection), value);
+    std::fill(std::begin(m_base_selection), std::end(m_base_selection), value);
 }
+
+int RURU_VIEW::get_drop_item(bool* before) const
+{
+    if (before != nullptr)
+        *before = m_drop_item_flag;
+    return m_drop_item;
+}
+
+void RURU_VIEW::set_drop_item(int node, bool before)
+{
+    m_drop_item = node;
+    m_drop_item_flag = before;
+}
+
+void RURU_VIEW::reset_drop_item()
+{
+    set_drop_item(-1, false);
+}
+
+void RURU_VIEW::start_drag_rect(QPoint point)
+{
+    m_drag_rect.setCoords(point.x(), point.y(), point.x() - 1, point.y() - 1);
+}
+
+void RURU_VIEW::reset_drag_rect()
+{
+    m_drag_rect = QRect();
+}
+
+void RURU_VIEW::reset_timebars()
+{
+    m_timebar_count = 0;
+    m_dragged_timebar = -1;
+    std::fill(std::begin(m_timebars), std::end(m_timebars), 0);
+}
+
+// The header buttons that follow the bars come with the Data-tab navigation.
+bool RURU_VIEW::insert_timebar(int sample)
+{
+    if (m_timebar_count >= MAX_TIMEBARS || std::find(m_timebars, m_timebars + m_timebar_count, sample)
+                                               != m_timebars + m_timebar_count)
+        return false;
+    m_timebars[m_timebar_count++] = sample;
+    return true;
+}
+
+bool RURU_VIEW::remove_timebar(int index)
+{
+    if (index < 0 || index >= m_timebar_count)
+        return false;
+    std::copy(m_timebars + index + 1, m_timebars + m_timebar_count, m_timebars + index);
+    --m_timebar_count;
+    return true;
+}
+
+// ---- Header selectors ----
 
 // Refilling must not reach the manager: the change slot would store the first item's mode.
+// The item of the incremental-route lock also stands whenever it is the setup's mode, so the
+// selector always shows the mode in force.
 void RURU_VIEW::fill_lock_mode_combo()
 {
     const QSignalBlocker blocker(&m_lock_mode_combo);
     m_lock_mode_combo.clear();
-    m_lock_mode_combo.addItem(afcq_get_icon(165), RURU_LOCK_MODE_ALLOW_ALL_STRING);
-    SDR_TX_INSTANCE* instance = m_tx_manager->get_tx_instance();
-    SDR_DATA_INSTANCE* data = instance != nullptr ? instance->get_data_instance() : nullptr;
-    const bool incremental = data != nullptr && data->is_incremental_route_available()
-                             && !m_tx_manager->is_incremental_compile();
-    if (incremental)
-        m_lock_mode_combo.addItem(afcq_get_icon(164), RURU_LOCK_MODE_ALLOW_INCREMENTAL_STRING);
-    m_lock_mode_combo.addItem(afcq_get_icon(164), RURU_LOCK_MODE_ALLOW_TRIGGER_STRING);
+    m_lock_mode_combo.addItem(afcq_get_icon(ICON_LOCK_ALL), RURU_LOCK_MODE_ALLOW_ALL_STRING);
     const RURU_LOCK_MODE mode = m_tx_manager->get_lock_mode(false);
+    const bool incremental = (m_tx_manager->is_incremental_route_available(-1)
+                              && !m_tx_manager->is_incremental_compile())
+                             || mode == RURU_LOCK_MODE_ALLOW_INCREMENTAL;
+    if (incremental)
+        m_lock_mode_combo.addItem(afcq_get_icon(ICON_LOCK_LIMITED), RURU_LOCK_MODE_ALLOW_INCREMENTAL_STRING);
+    m_lock_mode_combo.addItem(afcq_get_icon(ICON_LOCK_LIMITED), RURU_LOCK_MODE_ALLOW_TRIGGER_STRING);
     int index = 0;
     if (mode != RURU_LOCK_MODE_ALLOW_ALL)
         index = !incremental ? 1 : (mode == RURU_LOCK_MODE_ALLOW_INCREMENTAL ? 1 : 2);
@@ -157,21 +485,36 @@ void RURU_VIEW::on_sel_change_advanced_trigger_combo(const QString& text)
     m_tx_manager->update_all_views(nullptr, 0x20000040);
 }
 
+// ---- Refresh ----
+
 void RURU_VIEW::on_update(QObject*, int hint)
 {
     if ((hint & 0x1) == 0 || m_tx_manager->is_empty())
         return;
     if (hint & 0x10000000) {
         select_all_items(false);
+        m_zoom_level = 1;
+        reset_timebars();
         m_lock_mode_combo.setEnabled(false);
     } else if (hint & 0x20000000) {
+        if (hint & 0x40000000) {
+            load_timebars();
+            load_scroll_pos();
+        }
         if (m_frame_wnd != nullptr) {
-            fill_lock_mode_combo();
+            if (m_tx_manager->is_setup_mode()) {
+                fill_lock_mode_combo();
+                m_lock_mode_combo.setEnabled(!m_tx_manager->is_instance_acquiring(-1));
+                m_lock_mode_combo.show();
+            } else {
+                m_lock_mode_combo.hide();
+            }
             fill_advanced_trigger_combos();
         }
         // The condition for incrementally routed nodes draws and writes its equation from
         // texts taken from the node list: keep them in step with every edit.
         m_tx_manager->update_advanced_trigger_pattern();
+        reset_fudge_factor(false);
         // The sender lays the view out itself.
         if (hint & 0x800000)
             return;
@@ -181,6 +524,8 @@ void RURU_VIEW::on_update(QObject*, int hint)
     resizeEvent(nullptr);
     update();
 }
+
+// ---- Commands ----
 
 void RURU_VIEW::on_edit_select_all()
 {
@@ -193,17 +538,6 @@ void RURU_VIEW::on_edit_delete() {}
 void RURU_VIEW::on_edit_find() {}
 void RURU_VIEW::on_edit_find_next() {}
 
-void RURU_VIEW::on_print(QPrinter* printer)
-{
-    if (printer == nullptr)
-        return;
-    QPainter painter;
-    if (!painter.begin(printer))
-        return;
-    paint(&painter, nullptr, this, painter.viewport(), true);
-    painter.end();
-}
-
 void RURU_VIEW::on_update_edit_menu()
 {
     const bool has_nodes = !m_tx_manager->is_empty() && m_tx_manager->get_node_count(-1) > 0;
@@ -212,100 +546,7 @@ void RURU_VIEW::on_update_edit_menu()
 
 void RURU_VIEW::on_update_waveform_menu()
 {
-    // Zoom and navigation come with the waveforms.
+    // The zoom commands and the time-bar commands come with the Data-tab navigation.
     for (AFCQ_ACTION_ENUM id : {619, 620, 621, 599})
         m_tx_manager->get_action(id)->setEnabled(false);
-}
-
-QSize RURU_VIEW::sizeHint() const
-{
-    // Small enough for the 258-pixel node pane of the advanced pages; the view takes any
-    // room it is given.
-    return QSize(240, 320);
-}
-
-void RURU_VIEW::resizeEvent(QResizeEvent*)
-{
-    const bool show = m_frame_wnd != nullptr && m_tx_manager->is_setup_mode()
-                      && !m_tx_manager->is_empty();
-    const QSize hint = m_lock_mode_combo.sizeHint();
-    const int x = width() - hint.width() - 4;
-    m_lock_mode_combo.setGeometry(x, (TITLE_HEIGHT - hint.height()) / 2, hint.width(),
-                                  std::min(hint.height(), TITLE_HEIGHT));
-    m_lock_mode_combo.setVisible(show && x > 200);
-}
-
-void RURU_VIEW::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    paint(&painter, event, this, rect(), false);
-}
-
-void RURU_VIEW::paint(QPainter* painter, QPaintEvent*, QWidget*, QRect rect, bool)
-{
-    painter->save();
-    painter->fillRect(rect, AFCQ_COLOR(285));
-    m_painted_row_count = 0;
-    const bool data_mode = m_tx_manager->is_data_mode(-1);
-
-    // Title row.
-    QRect title(rect.left(), rect.top(), rect.width(), TITLE_HEIGHT);
-    painter->setFont(AFCQ_FONT(53));
-    painter->setPen(AFCQ_COLOR(291));
-    QString text = data_mode ? QStringLiteral("Data") : QStringLiteral("Setup");
-    if (const char* instance = m_tx_manager->get_instance())
-        text += QStringLiteral(": ") + QString::fromUtf8(instance);
-    painter->drawText(title.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
-    if (!data_mode && m_lock_mode_combo.isVisible())
-        painter->drawText(QRect(m_lock_mode_combo.x() - 80, title.top(), 76, TITLE_HEIGHT),
-                          Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Lock mode:"));
-
-    // Header row.
-    int x = rect.left();
-    const int header_top = title.bottom() + 1;
-    painter->setFont(AFCQ_FONT(54));
-    for (const COLUMN& column : COLUMNS) {
-        const QRect cell(x, header_top, column.width, ROW_HEIGHT);
-        painter->setPen(AFCQ_COLOR(288));
-        painter->drawRect(cell);
-        painter->setPen(AFCQ_COLOR(289));
-        ruru_draw_text_if_it_fits(painter, cell.adjusted(2, 0, -2, 0), Qt::AlignCenter,
-                                  QString::fromLatin1(column.title));
-        x += column.width;
-    }
-
-    // Node rows.
-    const int count = m_tx_manager->is_empty() ? 0 : m_tx_manager->get_node_count(-1);
-    int top = header_top + ROW_HEIGHT;
-    for (int node = 0; node < count && top < rect.bottom(); ++node, top += ROW_HEIGHT) {
-        SDR_DATA_NODE_DISPLAY_TYPE kind = SDR_DATA_NODE_DISPLAY_TYPE(0);
-        QString name, alias;
-        bool data = false, trigger = false;
-        SDR_DATA_TRIGGER_CONDITION condition = SDR_DATA_TRIGGER_CONDITION(8);
-        m_tx_manager->get_node(node, &kind, &name, nullptr, &alias, nullptr, &data, &trigger, 0,
-                               &condition);
-        const QRect row(rect.left(), top, x - rect.left(), ROW_HEIGHT);
-        if (is_item_selected(node))
-            painter->fillRect(row, AFCQ_COLOR(284));
-        const bool member = int(kind) == 3 || int(kind) == 4;
-        const QString cells[] = {alias, (member ? QStringLiteral("   ") : QString()) + name,
-                                 data ? QStringLiteral("x") : QString(),
-                                 trigger ? QStringLiteral("x") : QString(),
-                                 trigger ? QString::fromLatin1(condition_text(condition))
-                                         : QString()};
-        int left = rect.left();
-        painter->setFont(AFCQ_FONT(int(kind) == 1 || int(kind) == 2 ? 57 : 55));
-        for (std::size_t c = 0; c < std::size(COLUMNS); ++c) {
-            const QRect cell(left, top, COLUMNS[c].width, ROW_HEIGHT);
-            painter->setPen(AFCQ_COLOR(290));
-            painter->drawRect(cell);
-            painter->setPen(AFCQ_COLOR(c == 1 ? 292 : 289));
-            ruru_draw_text_if_it_fits(painter, cell.adjusted(3, 0, -2, 0),
-                                      (c == 1 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter,
-                                      cells[c]);
-            left += COLUMNS[c].width;
-        }
-        ++m_painted_row_count;
-    }
-    painter->restore();
 }

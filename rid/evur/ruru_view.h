@@ -1,29 +1,59 @@
 #pragma once
-// The node list and waveform view: one grid per frame window, shared by all instance tabs.
-// Its least form: the node list painted as a plain grid, the row selection, the lock-mode and
-// Basic/Advanced choices, printing and the frame's edit commands; the grid geometry, the cell
-// painters, the node commands and the waveforms grow here.
+// The node list and waveform view: one custom-painted grid per frame window, shared by all
+// instance tabs. It never stores which tab it shows: every operation asks the manager.
+// The implementation is split by role: ruru_view.cpp (construction, members, refresh),
+// ruru_view_geometry.cpp (columns, rows, cells, scrolling, relayout), ruru_view_zoom.cpp
+// (zoom model, fit, centring, segment numbering), ruru_view_state.cpp (named values of the
+// setup and the project's device family) and ruru_view_paint.cpp (painting and printing).
 
+#include "afcq_action.h"
+#include "mem_alloc_sys.h"
 #include "ntfq_notify.h"
+#include "ruru_double.h"
 
 #include <QComboBox>
+#include <QList>
+#include <QMap>
+#include <QPoint>
+#include <QRect>
+#include <QRubberBand>
+#include <QString>
+#include <QToolButton>
 #include <QWidget>
 
-#include <array>
+#include <string>
 
+class QMenu;
 class QPrinter;
+class QScrollBar;
+class RURU_EDIT;
 class RURU_FRAME_WND;
+class RURU_GRID_LAYOUT;
 class RURU_TX_MANAGER;
 class RURU_VIEW;
 
+// One focus-routed action: the host action id and the slot it reaches while the view has the
+// keyboard focus, as Qt's string-based connect takes it (SLOT(...)).
+struct RURU_CONNECTION {
+    AFCQ_ACTION_ENUM m_action;
+    const char* m_slot;
+};
+
+// The view's target of host notifications: the project's assignments changed.
 class RURU_VIEW_NTFQ_HANDLER : public NTFQ_NOTIFY_TARGET {
 public:
-    // Host notifications the view handles; the first entry's id is filled in at load with
-    // the host's id of "NTFQ_MSG_ACF_ASSIGNMENTS_CHANGED".
+    RURU_VIEW_NTFQ_HANDLER();
+    ~RURU_VIEW_NTFQ_HANDLER() override;
+
+    // The first entry's id is filled in at load with the host's id of
+    // "NTFQ_MSG_ACF_ASSIGNMENTS_CHANGED"; it is bound to on_settings_changed.
     static NTFQ_NOTIFY_MAP_ENTRY m_notify_map_entries[];
+    static const NTFQ_NOTIFY_MAP m_notify_map;
+    static const NTFQ_NOTIFY_MAP* get_base_notify_map();
 
     const NTFQ_NOTIFY_MAP* get_notify_map() const override;
-    bool on_assignments_changed(unsigned long param, bool flag);
+    // Passes the notification on to the view, once it has one; always 0.
+    virtual bool on_settings_changed(unsigned long param, bool flag);
 
     void set_ruru_view(RURU_VIEW* view) { m_view = view; }
 
@@ -35,25 +65,118 @@ class RURU_VIEW : public QWidget {
     Q_OBJECT
 public:
     static constexpr int MAX_NODES = 4096;
+    static constexpr int MAX_TIMEBARS = 100;
+    static constexpr int COLUMN_COUNT = 24;
+    static constexpr int STORED_COLUMN_COUNT = 23;           // 23 (waveform) has no width of its own
     static constexpr int ADVANCED_TRIGGER_COMBO_COUNT = 13;  // levels -3 to 9
+    static constexpr int HEADER_ROW_COUNT = 3;               // row r >= 3 shows node r - 3
+    // Samples the waveform column spreads over at zoom level 1.
+    static constexpr int VIRTUAL_WIDTH = 131072;
 
     RURU_VIEW(QWidget* parent, RURU_TX_MANAGER* manager);
     ~RURU_VIEW() override;
 
-    // Device flags of the project, read by the signal configuration form for its RAM types.
-    bool hide_ram_type() const { return m_hide_ram_type; }
-    bool hide_brook_creek_ram_type() const { return m_hide_brook_creek_ram_type; }
+    virtual std::string get_help_prefix() const;
+    virtual void recreate_tooltip();
+    // Paints the whole grid into the painter over the rectangle (view coordinates), as on
+    // screen; the event may be null and the last flag is not read. Printing goes through it.
+    virtual void paint(QPainter* painter, QPaintEvent* event, QWidget* widget, QRect rect, bool flag);
 
-    bool is_item_selected(int node) const;
-    void select_all_items(bool select);
+    RURU_TX_MANAGER* get_tx_manager() const { return m_tx_manager; }
+    RURU_FRAME_WND* get_frame_wnd() const { return m_frame_wnd; }
+
+    // --- selection, focus and drop row (node indices) --------------------------------------
     int get_focus_item() const { return m_focus_item; }
     void set_focus_item(int node) { m_focus_item = node; }
+    bool is_item_selected(int node) const;
+    // Sets the flag and its base copy of every node.
+    void select_all_items(bool value);
+    int get_drop_item(bool* before) const;
+    void set_drop_item(int node, bool before);
+    void reset_drop_item();
+    bool is_drop_item(int node) const { return node == m_drop_item; }
+    void start_drag_rect(QPoint point);
+    void reset_drag_rect();
+    const QRect& get_drag_rect() const { return m_drag_rect; }
+    void reset_timebars();
+    // Appends a bar; false when one already stands at the sample or the list is full.
+    bool insert_timebar(int sample);
+    bool remove_timebar(int index);
+    // Reads the current instance's bars back, dropping positions outside 0..depth.
+    bool load_timebars();
+    int get_timebar_count() const { return m_timebar_count; }
+    const int* get_timebars() const { return m_timebars; }
+
+    // --- header selectors and buttons ------------------------------------------------------
     QComboBox* get_lock_mode_combo() { return &m_lock_mode_combo; }
     QComboBox* get_advanced_trigger_combo(int level) { return &m_advanced_trigger_combo[level + 3]; }
+    QToolButton* get_previous_transition_button() { return &m_previous_transition_button; }
+    QToolButton* get_next_transition_button() { return &m_next_transition_button; }
+    QScrollBar* get_vertical_scroll_bar() const { return m_vertical_scroll_bar; }
+    QScrollBar* get_horizontal_scroll_bar() const { return m_horizontal_scroll_bar; }
+    // The context menu of a column, null for a column without one.
+    QMenu* get_column_menu(int column) const { return m_column_menus.value(column, nullptr); }
+    const QList<RURU_CONNECTION>& get_connections() const { return m_connections; }
 
-    // Paints the whole grid into the painter over the rectangle, as on screen; the event may
-    // be null. Printing goes through it too.
-    virtual void paint(QPainter* painter, QPaintEvent* event, QWidget* widget, QRect rect, bool flag);
+    // --- grid geometry ----------------------------------------------------------------------
+    int get_column_count() const { return COLUMN_COUNT; }
+    // Width in pixels in the current mode, 0 for a hidden column.
+    int get_column_width(int column);
+    // Height in pixels in the current mode, 0 for a hidden row.
+    int get_row_height(int row);
+    // The rectangle of a shown cell, including the grid lines on both sides; false for a
+    // hidden row or column or a node row scrolled off the top.
+    bool get_item_rect(int row, int column, QRect* rect);
+    // Whether the point hits the clickable part of the cell (expand box, check box or level
+    // check box).
+    bool hit_test(int row, int column, const QPoint& point, const QRect& cell);
+    void get_scroll_range(Qt::Orientation orientation, int* minimum, int* maximum) const;
+    // The bar's value, 0 while the bar is hidden.
+    int get_scroll_pos(Qt::Orientation orientation) const;
+    int get_column_offset() const;
+    // Resizes the column so that its right border follows the point (at least 10 pixels),
+    // saves the widths and relays out; returns the new width.
+    int set_column_width(int column, QPoint point);
+    int get_stored_column_width(int column) const;
+    // The full extent of the grid, for image export.
+    int calculate_needed_horizontal_pixels();
+    int calculate_needed_vertical_pixels();
+    // The heights, widths and scroll offsets of the grid as they stand now.
+    RURU_GRID_LAYOUT get_grid_layout();
+    // Header of a trigger-condition column: the level number and its enable box. Without a
+    // painter and in hit-test mode it only sets *rect to the box (null when there is none).
+    bool draw_pattern_header(int level, QRect* rect, QPainter* painter, bool hit_test, bool enabled,
+                             bool powerup);
+
+    // --- zoom ---------------------------------------------------------------------------------
+    void set_fudge_factor(int fudge_factor);
+    int get_fudge_factor() const;
+    // Level and offset that make the samples first..last fill the waveform column; the new
+    // level goes to *level, the offset is set here.
+    void set_fudge_factor(int first, int last, int* level);
+    void zoom_in_fudge_factor();
+    void zoom_out_fudge_factor();
+    void reset_fudge_factor(bool reset_offset);
+    const RURU_DOUBLE& get_zoom_level() const { return m_zoom_level; }
+    const RURU_DOUBLE& get_zoom_offset() const { return m_fudge_factor; }
+    void set_zoom_level(double level) { m_zoom_level = level; }
+    int get_first_transition() const;
+    int get_last_transition();
+    double get_transition_width();
+    bool center_in_window(int sample, bool apply);
+    int get_offset_sample_number(int sample, int* segment);
+    int get_storage_qualifier_segment_number(int sample);
+
+    // --- view state in the setup, device family ---------------------------------------------
+    bool save_column_widths();
+    bool save_scroll_pos();
+    bool load_scroll_pos();
+    void on_settings_changed();
+    bool hide_ram_type() const { return m_hide_ram_type; }
+    bool hide_brook_creek_ram_type() const { return m_hide_brook_creek_ram_type; }
+    bool hide_signal_probe() const { return true; }
+    bool get_family_flag() const { return m_family_flag; }
+
     QSize sizeHint() const override;
 
 public slots:
@@ -66,23 +189,83 @@ public slots:
     void on_update_edit_menu();
     void on_update_waveform_menu();
     void on_sel_change_advanced_trigger_combo(const QString& text);
+    void update_advanced_trigger_combo_positions();
+    bool on_fit_in_window();
+    bool on_update_zoom_in();
+    bool on_update_zoom_out();
+    bool on_update_fit_in_window();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // With a null event: the relayout (scroll ranges and the places of the selectors).
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void build_column_menus();
+    QMenu* build_name_menu();
+    void record_connections();
+    void connect_action_when_focused(AFCQ_ACTION_ENUM id, const char* slot);
     void fill_lock_mode_combo();
     void fill_advanced_trigger_combos();
+    // The zoom level of 0 reads as 1 with offset 0 (both stored).
+    void normalise_zoom_level();
+    // Samples the waveform column shows at the current zoom: 131072 / level - trunc(offset).
+    double get_visible_samples();
+    int get_sample_depth();
+    void set_column_scroll_range(int total, int width);
+    // Hierarchy display, collapsed group and advanced-tab rules of a node row.
+    int get_node_row_height(int row);
 
+    RURU_EDIT* m_edit = nullptr;
+    QRect m_drag_rect;
     int m_focus_item = 0;
-    std::array<bool, MAX_NODES> m_selection{};
+    bool m_selection[MAX_NODES] = {};
+    bool m_base_selection[MAX_NODES] = {};
+    int m_press_item = -1;
+    QPoint m_press_point;
+    QPoint m_move_point;
+    bool m_drag_entered = false;
+    int m_drop_item = -1;
+    bool m_drop_item_flag = false;
+    int m_timebars[MAX_TIMEBARS] = {};
+    int m_timebar_count = 0;
+    int m_dragged_timebar = -1;
+    int m_context_sample = -1;
+    bool m_timebar_moved = false;
+    bool m_show_time_units = false;
+    double m_clock_value = 100.0;
+    QString m_clock_unit = QStringLiteral("ns");
+    RURU_DOUBLE m_fudge_factor{0.0};
+    bool m_family_flag = false;
     bool m_hide_ram_type = false;
     bool m_hide_brook_creek_ram_type = false;
+    RURU_DOUBLE m_zoom_level{1.0};
+    int m_edit_node = -1;
+    int m_context_level = -1;
+    int m_resize_column = -1;
+    int m_column_widths[STORED_COLUMN_COUNT] = {};
+    bool m_scroll_columns = false;
     RURU_VIEW_NTFQ_HANDLER m_ntfq_handler;
     QComboBox m_lock_mode_combo;
+    QToolButton m_previous_transition_button;
+    QToolButton m_next_transition_button;
     QComboBox m_advanced_trigger_combo[ADVANCED_TRIGGER_COMBO_COUNT];
+    QScrollBar* m_vertical_scroll_bar = nullptr;
+    QScrollBar* m_horizontal_scroll_bar = nullptr;
+    QRubberBand m_rubber_band{QRubberBand::Rectangle};
+    bool m_find_option[3] = {};
+    QString m_find_direction = QStringLiteral("All");
+    bool m_find_in[2] = {true, true};
+    std::basic_string<char, std::char_traits<char>, MEM_STL_ALLOCATOR<char>> m_find_text;
     int m_painted_row_count = 0;
+    bool m_find_bus_flag = false;
+    int m_find_bus_node = -1;
+    int m_find_bus_width = -1;
+    QString m_find_bus_value;
+    int m_find_bus_format = 13;
     RURU_FRAME_WND* m_frame_wnd = nullptr;
     RURU_TX_MANAGER* m_tx_manager = nullptr;
+    QMap<int, QMenu*> m_column_menus;
+    QList<RURU_CONNECTION> m_connections;
+    bool m_actions_connected = false;
 };

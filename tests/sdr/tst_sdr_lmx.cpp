@@ -413,7 +413,6 @@ TEST_F(LmxTest, EnumeratedValuesOutsideTheirRangeAreRefused)
         {"capture 0", "", "", "<row name=\"n\" capture=\"0\"/>", "capture"},
         {"capture 5", "", "", "<row name=\"n\" capture=\"5\"/>", "capture"},
         {"tap 1", "", "", "<row name=\"n\" tap=\"1\"/>", "tap"},
-        {"display type 8", "", "", "<row name=\"n\" gtype=\"8\"/>", "gtype"},
         {"display type 14", "", "", "<row name=\"n\" gtype=\"14\"/>", "gtype"},
         {"link flags 16", "", "", "<row name=\"n\" link=\"16\"/>", "link"},
         {"condition letter", "", "", "<row name=\"n\" cond=\"Q\"/>", "cond"},

@@ -1,0 +1,135 @@
+#pragma once
+// An editor frame (the process's main window) whose view is sized by hand, with setups
+// written from small XML pieces and helpers to switch the current instance's tab.
+
+#include "editor_fixture.h"
+#include "ruru_hierarchy_widget.h"
+#include "ruru_layout_widget.h"
+#include "ruru_view.h"
+
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// The parts of one instance of a written setup.
+struct SETUP_INSTANCE {
+    std::string name = "lumi_0";
+    std::string instance_attrs;             // extra attributes of <instance>
+    std::string instance_body;              // named values of the instance
+    std::string signal_set_attrs = "depth=\"128\"";
+    std::string trigger_attrs = "levels=\"1\" sq=\"0\" flow=\"0\"";
+    std::string rows;                       // rows of both lists (empty: the default rows)
+    std::string trigger_body;               // levels, logs
+};
+
+class ViewFixture : public EditorFixture {
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        open_frame();
+    }
+    void TearDown() override
+    {
+        close_frame();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EditorFixture::TearDown();
+    }
+
+    RURU_LAYOUT_WIDGET* layout() const { return m_frame->get_layout_widget(); }
+    RURU_VIEW* view() const { return layout()->get_view(); }
+    QTabWidget* tabs() const { return layout()->get_data_setup_tab_widget(-1); }
+
+    // The standalone node "a", the group "bus" of two bits and the node "c" one level down ("sub|c").
+    static std::string default_rows()
+    {
+        return "<row name=\"a\" type=\"16\"/>"
+               "<row name=\"bus\" kind=\"1\" gtype=\"5\"/>"
+               "<row name=\"bus[1]\" kind=\"3\" type=\"16\"/><row name=\"bus[0]\" kind=\"4\" type=\"16\"/>"
+               "<row name=\"sub|c\" type=\"64\"/>";
+    }
+    static std::string instance_xml(const SETUP_INSTANCE& i)
+    {
+        const std::string rows = i.rows.empty() ? default_rows() : i.rows;
+        return "<instance name=\"" + i.name
+               + "\" version=\"3\" active_set=\"set_1\" active_trigger=\"trig_1\" " + i.instance_attrs + ">"
+               + i.instance_body + "<signal_set name=\"set_1\" clock=\"clk\" ram=\"0\" " + i.signal_set_attrs
+               + ">" + rows + "<trigger name=\"trig_1\" position=\"1\" " + i.trigger_attrs + ">" + rows
+               + i.trigger_body + "</trigger></signal_set></instance>";
+    }
+    static std::string value(const std::string& name, const std::string& values)
+    {
+        return "<value name=\"" + name + "\">" + values + "</value>";
+    }
+    QString write_setup(const char* name, const std::vector<SETUP_INSTANCE>& instances,
+                        const std::string& session_values = "")
+    {
+        std::string body;
+        for (const SETUP_INSTANCE& i : instances)
+            body += instance_xml(i);
+        const QString file = path(name);
+        const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<lumiscope_setup format=\"1\"><session>"
+                                 + session_values + body + "</session></lumiscope_setup>\n";
+        EXPECT_TRUE(host_test::write_lmx(file.toStdString(), text));
+        return file;
+    }
+    // Opens the setup as the host would and lets the panes catch up; the view gets a fixed
+    // size so that widths and scrolling do not depend on the window.
+    void open(const QString& file, QSize size = QSize(1200, 400))
+    {
+        ASSERT_TRUE(m_frame->open_file(file));
+        process();
+        view()->resize(size);
+        relayout();
+        take_hints();
+    }
+    void open(const SETUP_INSTANCE& instance, QSize size = QSize(1200, 400))
+    {
+        open(write_setup("view.lmx", {instance}), size);
+    }
+    // The view's relayout, as every refresh of an edit ends.
+    void relayout()
+    {
+        view()->on_update(nullptr, 0x20000001);
+    }
+    // Switches the current instance's tab as a user does (0 Data, 1 Setup).
+    void show_tab(int index)
+    {
+        tabs()->setCurrentIndex(index);
+        process();
+        relayout();
+        take_hints();
+    }
+    std::vector<int> column_widths() const
+    {
+        std::vector<int> widths;
+        for (int c = 0; c < view()->get_column_count(); ++c)
+            widths.push_back(view()->get_column_width(c));
+        return widths;
+    }
+    std::vector<int> row_heights() const
+    {
+        std::vector<int> heights;
+        const int rows = manager()->get_node_count(-1) + 3;
+        for (int r = 0; r < rows; ++r)
+            heights.push_back(view()->get_row_height(r));
+        return heights;
+    }
+    // The hierarchy level item of a path ("" the top level).
+    QStandardItem* hierarchy_item(const QString& level) const
+    {
+        RURU_HIERARCHY_WIDGET* hierarchy = layout()->get_hierarchy_widget();
+        QStandardItem* top = hierarchy->get_model()->item(0);
+        if (level.isEmpty() || top == nullptr)
+            return top;
+        for (int r = 0; r < top->rowCount(); ++r)
+            if (top->child(r)->text() == level)
+                return top->child(r);
+        return nullptr;
+    }
+};
