@@ -657,6 +657,8 @@ bool READER::level(SDR_TRIGGER_DATA* t, bool sq)
                 ok = to_bool(v, lmx::A_BASIC, &b[0]);
             else if (is(n, lmx::A_P_BASIC))
                 ok = to_bool(v, lmx::A_P_BASIC, &b[1]);
+            else if (is(n, lmx::A_EXPRESSION))
+                s.sq_expression[std::size_t(index)] = str(v);
         } else {
             LEVEL_STATE& l = s.level[std::size_t(index)];
             if (is(n, lmx::A_NAME)) {

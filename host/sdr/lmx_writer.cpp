@@ -263,12 +263,14 @@ void WRITER::trigger(const SDR_TRIGGER_DATA& t)
         const TREE_RECORD record = t.condition_tree(i);
         if (sq) {
             const auto& b = s.sq_basic[std::size_t(i - SDR_MAX_TRIGGER_LEVELS)];
-            if (b[0] && b[1] && record.empty())
+            const std::string& expression = s.sq_expression[std::size_t(i - SDR_MAX_TRIGGER_LEVELS)];
+            if (b[0] && b[1] && expression.empty() && record.empty())
                 continue;
             m_w.writeStartElement(QLatin1String(lmx::E_SQ_LEVEL));
             number(lmx::A_INDEX, i - SDR_MAX_TRIGGER_LEVELS);
             unset_flag(lmx::A_BASIC, b[0]);
             unset_flag(lmx::A_P_BASIC, b[1]);
+            text_if(lmx::A_EXPRESSION, expression);
         } else {
             const LEVEL_STATE& l = s.level[std::size_t(i)];
             const bool default_name = l.name == "condition" + std::to_string(i + 1);

@@ -5,6 +5,8 @@
 #include "sdr_facades.h"
 
 #include "host_test.h"
+#include "msg_base.h"
+#include "sci_advanced_trigger.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +46,7 @@ TRIGGER_STATE::TRIGGER_STATE()
 bool TRIGGER_STATE::operator==(const TRIGGER_STATE& o) const
 {
     return rows == o.rows && levels == o.levels && level == o.level && sq_basic == o.sq_basic
+           && sq_expression == o.sq_expression
            && segmented == o.segmented && segment_size == o.segment_size && sq_type == o.sq_type
            && sq_port == o.sq_port && sq_port_post_fitting == o.sq_port_post_fitting
            && sq_port_invalid == o.sq_port_invalid && sq_disabled == o.sq_disabled
@@ -465,6 +468,8 @@ void SDR_TRIGGER_DATA::attach_roots(SDR_TX_TREE_OBJECT* session_root)
         m_roots[std::size_t(i)] = root;
         if (root && !m_stored_trees[std::size_t(i)].empty())
             replay_tree(root, m_stored_trees[std::size_t(i)]);
+        else if (root)
+            rebuild_from_expression(i);
         m_stored_trees[std::size_t(i)] = TREE_RECORD();
     }
     m_state_machine = session_root->create_child_object(SDR_TX_TREE_OBJECT::CHILD_STATE_MACHINE);
@@ -525,14 +530,66 @@ void SDR_TRIGGER_DATA::restore_flow_attributes(const ATTRS& attrs)
 
 void SDR_TRIGGER_DATA::commit_equations(SDR_DATA_MNEMONICS* mnemonics)
 {
-    for (int level = 0; level < m_state.levels; ++level) {
-        LEVEL_STATE& l = m_state.level[std::size_t(level)];
-        SDR_TX_TREE_OBJECT* root = m_roots[std::size_t(level)];
-        if (l.basic[0] || root == nullptr)
+    for (int i = 0; i < NUM_CONDITIONS; ++i) {
+        const bool sq = i >= SDR_MAX_TRIGGER_LEVELS;
+        const bool basic = sq ? m_state.sq_basic[std::size_t(i - SDR_MAX_TRIGGER_LEVELS)][0]
+                              : i >= m_state.levels || m_state.level[std::size_t(i)].basic[0];
+        SDR_TX_TREE_OBJECT* root = m_roots[std::size_t(i)];
+        if (basic || root == nullptr)
             continue;
+        // An expression that did not parse stays as it was until the condition gets objects.
+        if (m_unparsed[std::size_t(i)] && root->get_child_count() == 0)
+            continue;
+        m_unparsed[std::size_t(i)] = false;
+        // The editor's level numbers: 0..9 for the levels, -3..-1 for the storage qualifier.
+        const int level = sq ? i - SDR_MAX_TRIGGER_LEVELS - SDR_NUM_SQ_CONDITIONS : i;
         std::string text;
-        l.expression = root->get_equation(&text, mnemonics, get_tx_trigger(), level + 1, false) ? text : "";
+        expression(i) = root->get_equation(&text, mnemonics, get_tx_trigger(), level + 1, false) ? text : "";
     }
+}
+
+std::string& SDR_TRIGGER_DATA::expression(int index)
+{
+    if (index >= SDR_MAX_TRIGGER_LEVELS)
+        return m_state.sq_expression[std::size_t(index - SDR_MAX_TRIGGER_LEVELS)];
+    return m_state.level[std::size_t(index)].expression;
+}
+
+std::string SDR_TRIGGER_DATA::current_expression(int index, bool power_up) const
+{
+    if (SDR_TX_TREE_OBJECT* root = m_roots[std::size_t(index)]) {
+        const int level = index >= SDR_MAX_TRIGGER_LEVELS ? index - SDR_MAX_TRIGGER_LEVELS - SDR_NUM_SQ_CONDITIONS : index;
+        SDR_DATA_MNEMONICS* mnemonics = session() != nullptr ? session()->get_mnemonics() : nullptr;
+        std::string text;
+        auto* self = const_cast<SDR_TRIGGER_DATA*>(this);
+        if (root->get_equation(&text, mnemonics, self->get_tx_trigger(), level + 1, power_up))
+            return text;
+    }
+    return const_cast<SDR_TRIGGER_DATA*>(this)->expression(index);
+}
+
+void SDR_TRIGGER_DATA::rebuild_from_expression(int index)
+{
+    SDR_TX_TREE_OBJECT* root = m_roots[std::size_t(index)];
+    const std::string& text = expression(index);
+    if (root == nullptr || text.empty())
+        return;
+    SCI_ADVANCED_TRIGGER_FACTORY factory;
+    if (!factory.parse(text.c_str())) {
+        m_unparsed[std::size_t(index)] = true;
+        const std::string condition = index < SDR_MAX_TRIGGER_LEVELS
+                                          ? m_state.level[std::size_t(index)].name
+                                          : "storage qualifier " + std::to_string(index - SDR_MAX_TRIGGER_LEVELS + 1);
+        auto* msg = new MSG_W(nullptr);
+        msg->fill_args("Cannot rebuild the advanced condition \"%1!s!\" of trigger \"%2!s!\" from its expression: "
+                       "%3!s!. The condition opens empty and its expression is kept./EHOST_ADVANCED_EXPRESSION",
+                       condition, m_name, factory.get_error());
+        msg->show(0);
+        delete msg;
+        return;
+    }
+    if (SDR_TX_TREE_OBJECT* result = root->create_child_object(SDR_TX_TREE_OBJECT::CHILD_TRIGGER_CONDITION))
+        result->generate_tree(&factory);
 }
 
 namespace {
@@ -576,6 +633,9 @@ unsigned SDR_TRIGGER_DATA::get_crc_value(bool flag) const
         const LEVEL_STATE& l = m_state.level[std::size_t(i)];
         text += l.basic[0] ? "|b" : "|a" + l.expression;
     }
+    for (int i = 0; i < SDR_NUM_SQ_CONDITIONS; ++i)
+        if (!m_state.sq_basic[std::size_t(i)][0] && !m_state.sq_expression[std::size_t(i)].empty())
+            text += "|s" + std::to_string(i) + m_state.sq_expression[std::size_t(i)];
     text += m_state.state_based ? "|s" : "|q";
     for (const auto& a : flow_attributes())
         text += "|" + a.first + "=" + a.second;

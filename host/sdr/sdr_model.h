@@ -141,6 +141,7 @@ struct TRIGGER_STATE {
     int levels = 1;
     std::array<LEVEL_STATE, SDR_MAX_TRIGGER_LEVELS> level;
     std::array<std::array<bool, 2>, SDR_NUM_SQ_CONDITIONS> sq_basic;
+    std::array<std::string, SDR_NUM_SQ_CONDITIONS> sq_expression;
     bool segmented = false;
     int segment_size = 128;
     int sq_type = SDR_SQTYPE_CONTINUOUS;
@@ -349,6 +350,11 @@ public:
     void restore_flow_attributes(const ATTRS& attrs);
     // Runs get_equation on each advanced level with a live root and keeps the text.
     void commit_equations(SDR_DATA_MNEMONICS* mnemonics);
+    // The stored expression of a condition (levels 0..9, then the storage qualifier's 0..2).
+    std::string& expression(int index);
+    // The text a condition triggers on: its diagram's (normal or power-up copy) when it gives
+    // a complete one, else the stored expression.
+    std::string current_expression(int index, bool power_up) const;
 
     bool m_incremental_route = false;
     std::optional<unsigned> m_compiled_crc;
@@ -366,6 +372,10 @@ private:
     std::array<SDR_TX_TREE_OBJECT*, NUM_CONDITIONS> m_roots{};
     SDR_TX_TREE_OBJECT* m_state_machine = nullptr;
     std::array<TREE_RECORD, NUM_CONDITIONS> m_stored_trees;
+    // Conditions opened from an expression that did not parse: saved again unchanged while
+    // they stay empty.
+    std::array<bool, NUM_CONDITIONS> m_unparsed{};
+    void rebuild_from_expression(int index);
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -211,6 +212,126 @@ TEST_F(AdvancedPersistenceTest, CopyingIntoThePowerUpViewIsSaved)
     std::string equation;
     EXPECT_TRUE(condition(1)->get_equation(&equation, nullptr, manager()->get_trigger_nodes(0), 2, true));
     EXPECT_EQ(equation, "('det':(mbpm('RX',{'a','b'})))#2");
+}
+
+std::string xml_escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+// A setup whose advanced conditions hold only expressions, as a user or a script wrote them.
+std::string expression_setup(const std::vector<std::string>& levels, const std::string& sq)
+{
+    const std::string rows =
+        "<row name=\"a\" type=\"16\"/><row name=\"b\" type=\"16\"/>"
+        "<row name=\"bus\" kind=\"1\" gtype=\"5\"/>"
+        "<row name=\"bus[1]\" kind=\"3\" type=\"16\"/><row name=\"bus[0]\" kind=\"4\" type=\"16\"/>";
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<lumiscope_setup format=\"1\"><session>"
+                       "<instance name=\"lumi_0\" version=\"3\" active_set=\"set_1\" active_trigger=\"trig_1\">"
+                       "<signal_set name=\"set_1\" clock=\"clk\" depth=\"256\" ram=\"0\">"
+                       + rows + "<trigger name=\"trig_1\" levels=\"" + std::to_string(levels.size())
+                       + "\" position=\"1\" sq=\"1\" flow=\"0\">" + rows;
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        text += "<level index=\"" + std::to_string(i) + "\" basic=\"0\" expression=\"" + xml_escaped(levels[i])
+                + "\"/>";
+    if (!sq.empty())
+        text += "<sq_level index=\"0\" basic=\"0\" expression=\"" + xml_escaped(sq) + "\"/>";
+    return text + "</trigger></signal_set></instance></session></lumiscope_setup>\n";
+}
+
+TEST_F(AdvancedPersistenceTest, ConditionsHoldingOnlyExpressionsAreRebuilt)
+{
+    const std::vector<std::string> levels = {
+        "and(('a'@2),compare(variable(2),>,{'bus[0]','bus[1]'},cc,uc))",
+        "('det':(mbpm('RX',{'a','b'})))#2",
+        "'it\\'s':(|{'a','b'})",
+    };
+    const std::string sq = "xor(!'b','a')";
+    ASSERT_TRUE(host_test::write_lmx(m_file.toStdString(), expression_setup(levels, sq)));
+    ASSERT_TRUE(manager()->open_document(m_file.toUtf8().constData()));
+    EXPECT_TRUE(host_test::messages().empty());
+    EXPECT_EQ(condition(0)->m_objects.size(), 8);
+    EXPECT_EQ(condition(1)->m_objects.size(), 5);
+    EXPECT_EQ(condition(2)->m_objects.size(), 5);
+    EXPECT_EQ(condition(-3)->m_objects.size(), 5);
+    SDR_TX_TRIGGER* trigger = manager()->get_trigger_nodes(0);
+    for (int level = 0; level < 3; ++level) {
+        std::string text;
+        EXPECT_TRUE(condition(level)->get_equation(&text, nullptr, trigger, level + 1, false)) << level;
+        EXPECT_EQ(text, levels[std::size_t(level)]);
+    }
+    std::string text;
+    EXPECT_TRUE(condition(-3)->get_equation(&text, nullptr, trigger, -2, false));
+    EXPECT_EQ(text, sq);
+
+    // Saved, the conditions carry their objects and the same expressions, and open again alike.
+    const QString saved_file = m_dir.filePath(QStringLiteral("rebuilt.lmx"));
+    ASSERT_TRUE(manager()->save_document(saved_file.toUtf8().constData()));
+    const std::string saved = canonical();
+    for (const std::string& expression : levels)
+        EXPECT_NE(saved.find("expression=\"" + xml_escaped(expression) + "\""), std::string::npos) << expression;
+    EXPECT_NE(saved.find("<sq_level index=\"0\" basic=\"0\" expression=\"" + xml_escaped(sq) + "\""),
+              std::string::npos);
+    EXPECT_NE(saved.find("<attr k=\"type\" v=\"Edge &amp; Level Detector\"/>"), std::string::npos);
+    manager()->close_document();
+    host_test::reset();
+    ASSERT_TRUE(manager()->open_document(saved_file.toUtf8().constData()));
+    EXPECT_EQ(canonical(), saved);
+}
+
+TEST_F(AdvancedPersistenceTest, ExpressionsThatDoNotParseAreReportedAndKept)
+{
+    const std::vector<std::string> levels = {
+        "and('a',compare(5,>,{'b'",
+        "and('a','b'))",
+        "nand('a','b')",
+        "and('a\\qb')",
+        std::string(10000, '(') + "'a'" + std::string(10000, ')'),
+        "or('a','b')",
+    };
+    const int columns[] = {25, 13, 1, 8, 201};
+    ASSERT_TRUE(host_test::write_lmx(m_file.toStdString(), expression_setup(levels, "'b'")));
+    ASSERT_TRUE(manager()->open_document(m_file.toUtf8().constData()));
+    const auto& messages = host_test::messages();
+    ASSERT_EQ(messages.size(), 5u);
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(messages[i].kind, "W");
+        EXPECT_EQ(messages[i].id, "EHOST_ADVANCED_EXPRESSION");
+        EXPECT_NE(messages[i].text.find("\"condition" + std::to_string(i + 1) + "\" of trigger \"trig_1\""),
+                  std::string::npos) << messages[i].text;
+        EXPECT_NE(messages[i].text.find("Syntax error at column " + std::to_string(columns[i]) + ": expected"),
+                  std::string::npos) << messages[i].text;
+        EXPECT_TRUE(condition(int(i))->m_objects.isEmpty());
+    }
+    // The rest of the setup came in: the good condition and the node list.
+    EXPECT_EQ(condition(5)->m_objects.size(), 4);
+    EXPECT_EQ(condition(-3)->m_objects.size(), 2);
+    EXPECT_EQ(manager()->get_node_count(-1), 5);
+
+    // Saved again, each expression is kept as it was; opened again, it is reported again.
+    const QString saved_file = m_dir.filePath(QStringLiteral("kept.lmx"));
+    ASSERT_TRUE(manager()->save_document(saved_file.toUtf8().constData()));
+    const std::string saved = canonical();
+    for (const std::string& expression : levels)
+        EXPECT_NE(saved.find("expression=\"" + xml_escaped(expression) + "\""), std::string::npos)
+            << expression.substr(0, 40);
+    manager()->close_document();
+    host_test::reset();
+    ASSERT_TRUE(manager()->open_document(saved_file.toUtf8().constData()));
+    EXPECT_EQ(host_test::messages().size(), 5u);
+    EXPECT_EQ(canonical(), saved);
 }
 
 }  // namespace
