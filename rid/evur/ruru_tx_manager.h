@@ -546,6 +546,8 @@ private:
     // Inserts one node of a plug-in table into the Setup list; its row, or -1 unless the
     // list gained exactly that node.
     int insert_plugin_setup_node(const QString& name, SDR_DATA_WIRE_TAP_MODE tap_mode);
+    // set_node_alias on a row of the given list.
+    bool set_node_alias(SDR_TX_SIGNAL_NODES* nodes, int node, const QString& alias);
     // An id for the captured symbols of a new plug-in group, unused in the setup.
     int get_unused_plugin_symbol_table_id();
 

@@ -500,7 +500,11 @@ bool RURU_TX_MANAGER::rename_group(int node, const QString& name)
 
 bool RURU_TX_MANAGER::set_node_alias(int node, const QString& alias)
 {
-    SDR_TX_SIGNAL_NODES* nodes = is_empty() ? nullptr : get_nodes(-1);
+    return set_node_alias(is_empty() ? nullptr : get_nodes(-1), node, alias);
+}
+
+bool RURU_TX_MANAGER::set_node_alias(SDR_TX_SIGNAL_NODES* nodes, int node, const QString& alias)
+{
     if (nodes == nullptr)
         return false;
     if (alias.isEmpty()) {

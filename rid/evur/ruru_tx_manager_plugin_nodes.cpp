@@ -351,15 +351,15 @@ bool RURU_TX_MANAGER::add_plugin_tables(const QList<RURU_PLUGIN_STRUCT*>& tables
                 break;
             }
             inserted.insert(name);
-            set_plugin_alias(trigger, row, bus.m_node_aliases.value(j));
+            // As the manager names a node: an alias taken already becomes "alias (n)".
+            set_node_alias(trigger, row, bus.m_node_aliases.value(j));
             set_node_capture_type(row, SDR_CAPTURE_DATA);
         }
     }
 
     // Data pass: each data table's nodes copied to the end of the data list and grouped
-    // there as its bus. The copies replace the rows the command's insertions made.
+    // there as its bus.
     const int data_pass_start = data->get_node_count();
-    QSet<QString> copied;
     QList<RURU_PLUGIN_STRUCT*> data_buses;
     if (setup_bus_added && !data_only_failed) {
         for (RURU_PLUGIN_STRUCT* record : tables) {
@@ -376,7 +376,6 @@ bool RURU_TX_MANAGER::add_plugin_tables(const QList<RURU_PLUGIN_STRUCT*>& tables
                     ok = false;
                     break;
                 }
-                copied.insert(name);
                 names.append(name);
             }
             if (!ok || names.isEmpty())
@@ -387,13 +386,14 @@ bool RURU_TX_MANAGER::add_plugin_tables(const QList<RURU_PLUGIN_STRUCT*>& tables
         }
     }
 
-    // Clean-up of the data list: the rows that a copy replaced, where the command made them;
-    // the user's rows stay whatever the counts did.
+    // Clean-up of the data list: every row that the Setup and data-only passes' insertions
+    // made there goes again, whether or not the data pass copied its node to a bus (without
+    // a Setup bus there is none, and the data-only nodes stay data nodes of the Setup list
+    // only). They are found by name, so the user's rows stay whatever the counts did.
     int removed = 0;
     for (int i = data_pass_start - 1; i >= 0; --i) {
         const QString name = local_text(data->get_node_name(i));
-        if (!is_group_row(data, i) && copied.contains(name) && inserted.contains(name)
-            && !user_data_names.contains(name))
+        if (!is_group_row(data, i) && inserted.contains(name) && !user_data_names.contains(name))
             removed += data->delete_node(i, i);
     }
     // Every data bus lies past the rows removed; copying rows renews the bindings of the data

@@ -365,9 +365,11 @@ TEST_F(PluginNodesTest, TablesOfEveryShape)
     const Case cases[] = {
         {"an empty prefix leaves the names as they are", {{"s", "s", "", {{"a", ""}}}}, {}, "", "user s{a}",
          "user:3 a:2", "user"},
-        // Without a Setup bus no data bus is made; the data-only nodes stay data nodes.
+        // Without a Setup bus no data bus is made: the data-only nodes stay in the Setup list,
+        // and the rows their insertion added to the data list go again (which, in this host's
+        // node model, ends their data capture).
         {"only data tables", {}, {{"d", "d", "", {{"x", ""}, {"y", ""}}}}, "q|", "user q|x q|y",
-         "user:3 q|x:1 q|y:1", "user q|x q|y"},
+         "user:3 q|x:4 q|y:4", "user"},
         {"no tables", {}, {}, "q|", "user", "user:3", "user"},
         {"a table without nodes", {{"s", "s", "", {}}}, {}, "q|", "user", "user:3", "user"},
         {"two buses of each kind",
@@ -423,8 +425,10 @@ TEST_F(PluginNodesTest, TableThatDoesNotOpenIsBoundWithoutOneAndStopsTheCommand)
     EXPECT_EQ(info->get_width(), 2);
     EXPECT_EQ(info->get_user_option_count(), 1);
     EXPECT_EQ(info->get_internal_option_count(), 1);
-    // a is in the data table, so it stays a data node.
-    EXPECT_EQ(node_rows(data()), "p|a");
+    // a is in the data table, so its insertion gave it a row of the data list; the clean-up
+    // still runs after the failure and removes that row (and so, in this host, a's data capture).
+    EXPECT_EQ(node_rows(data()), "");
+    EXPECT_EQ(captures(trigger()), "p|a:2 p|b:2");
     EXPECT_EQ(log(), "open missing k=v\n");
 }
 
@@ -441,6 +445,18 @@ TEST_F(PluginNodesTest, NodeAlreadyInTheSetupListStopsTheCommand)
     EXPECT_EQ(captures(trigger()), "p|b:2 p|a:2=A");
     m_manager->on_edit_undo();
     EXPECT_EQ(captures(trigger()), "p|b:2");
+}
+
+TEST_F(PluginNodesTest, AliasTakenAlreadyIsNumberedOnlyForDataOnlyNodes)
+{
+    add_user_nodes({"u1", "u2"});
+    ASSERT_TRUE(trigger()->set_node_alias(0, "A"));
+    ASSERT_TRUE(trigger()->set_node_alias(1, "C"));
+    const TABLES tables({{"s", "s", "", {{"a", "A"}, {"b", "B"}}}}, {{"d", "d", "", {{"c", "C"}, {"e", "C"}}}});
+    EXPECT_TRUE(m_manager->add_plugin_tables(records(tables), QStringLiteral("p|")));
+    // A Setup node whose alias is taken goes without one; a data-only node is named as the
+    // manager names any node: the first free "alias (n)".
+    EXPECT_EQ(captures(trigger()), "u1:3=A u2:3=C p|a:2 p|b:2=B p|c:1=C (1) p|e:1=C (2)");
 }
 
 // The user's nodes around the command, whichever list is shown.
