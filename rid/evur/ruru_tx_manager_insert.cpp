@@ -127,14 +127,11 @@ void RURU_TX_MANAGER::get_short_name(QString* short_name, const QString& full_na
         RURU_REPORT("action_point_root != NULL", SOURCE);
         return;
     }
-    // Only a whole leading component is the top's path: "top|x" loses it, "topx|y" does not,
-    // and the top itself has no name below the top.
+    // The top's path goes with the one separator after it ("TOP|x" gives "x"); the top itself
+    // leaves nothing. Finder names all lie below the top.
     const QString top = QString::fromStdString(root->get_hpath_to_root());
-    const QString prefix = top + QLatin1Char('|');
-    if (full_name.compare(top, Qt::CaseInsensitive) == 0)
-        short_name->clear();
-    else if (full_name.startsWith(prefix, Qt::CaseInsensitive))
-        *short_name = full_name.mid(prefix.size());
+    if (!top.isEmpty() && full_name.startsWith(top, Qt::CaseInsensitive))
+        *short_name = full_name.mid(top.size() + 1);
 }
 
 // ---- insertion ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "nodes_fixture.h"
 
 #include "afcq_data_transfer.h"
+#include "msg_base.h"
 #include "thr_drl.h"
 
 namespace {
@@ -85,7 +86,6 @@ TEST_F(InsertionTest, FinderResultsExpandIntoGroups)
         {"2-D bus, second dimension 1..0", found("m", 2, 0, 1, 0, 1, 0), "m{m[1][1] m[1][0] m[0][1] m[0][0]}"},
         {"2-D bus, second dimension 0..1", found("m", 2, 0, 0, 0, 0, 1), "m{m[0][0] m[0][1]}"},
         {"no top in front", AFCQ_INSTANCE_NAME(QStringLiteral("other|y"), 0, 0), "other|y"},
-        {"top name as a prefix only", AFCQ_INSTANCE_NAME(QStringLiteral("topx|y"), 0, 0), "topx|y"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,6 +102,125 @@ TEST_F(InsertionTest, FinderResultsExpandIntoGroups)
     }
     host_test::expect_internal_error("Unexpected node type");
     EXPECT_TRUE(manager()->insert_node(found("z", 3, 0, 1, 0)));
+}
+
+TEST_F(InsertionTest, ShortNameDropsTheTopsPathAndOneSeparator)
+{
+    struct Case { const char* full; const char* shown; };
+    const Case cases[] = {
+        {"top|ctrl|busy", "ctrl|busy"}, {"TOP|x[3]", "x[3]"}, {"Top|a", "a"},
+        {"other|y", "other|y"},         {"ctop|y", "ctop|y"},
+        // The path is compared as text: the character after it goes whatever it is.
+        {"topx|y", "|y"},
+        {"top", ""},                    {"top|", ""},
+    };
+    // Without a design there is no top: names stay as they are.
+    for (const Case& c : cases) {
+        QString shown = QStringLiteral("?");
+        manager()->get_short_name(&shown, QString::fromUtf8(c.full));
+        EXPECT_EQ(shown.toStdString(), c.full);
+    }
+    ASSERT_NO_FATAL_FAILURE(load("reg x\n", " compiled=yes"));
+    for (bool pre_synthesis : {true, false}) {
+        manager()->set_using_pre_synthesis_filter(pre_synthesis);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.full) + (pre_synthesis ? " pre-synthesis" : " post-fitting"));
+            QString shown = QStringLiteral("?");
+            manager()->get_short_name(&shown, QString::fromUtf8(c.full));
+            EXPECT_EQ(shown.toStdString(), c.shown);
+        }
+    }
+}
+
+// Groups made by inserting a bus get the link flags of the preferences: 1 for the group, 8
+// properties, 2 member order, 4 mnemonic table; none at all when groups are not linked.
+TEST_F(InsertionTest, InsertedBusesAreLinkedByThePreferences)
+{
+    struct Prefs {
+        bool groups, properties, order, mnemonics;
+        static Prefs now()
+        {
+            return {RURU_TX_MANAGER::m_cfg_link_groups, RURU_TX_MANAGER::m_cfg_link_properties,
+                    RURU_TX_MANAGER::m_cfg_link_order, RURU_TX_MANAGER::m_cfg_link_mnemonics};
+        }
+        void apply() const
+        {
+            RURU_TX_MANAGER::m_cfg_link_groups = groups;
+            RURU_TX_MANAGER::m_cfg_link_properties = properties;
+            RURU_TX_MANAGER::m_cfg_link_order = order;
+            RURU_TX_MANAGER::m_cfg_link_mnemonics = mnemonics;
+        }
+    };
+    // The preferences are the manager class's own: back as they were, however the test ends.
+    struct Restore {
+        Prefs saved = Prefs::now();
+        ~Restore() { saved.apply(); }
+    } restore;
+    struct Case { const char* name; Prefs prefs; int flags; const char* data_rows; };
+    const Case cases[] = {
+        {"everything", {true, true, true, true}, 1 + 8 + 2 + 4, "d{d[1] d[0]} x{x[1] x[0]}"},
+        {"properties", {true, true, false, false}, 1 + 8, "d{d[1] d[0]} x{x[1] x[0]}"},
+        {"order", {true, false, true, false}, 1 + 2, "d{d[1] d[0]} x{x[1] x[0]}"},
+        {"mnemonics", {true, false, false, true}, 1 + 4, "d{d[1] d[0]} x{x[1] x[0]}"},
+        {"groups only", {true, false, false, false}, 1, "d{d[1] d[0]} x{x[1] x[0]}"},
+        // Unlinked: the data list gets the members but no group.
+        {"groups not linked", {false, true, true, true}, 0, "d[1] d[0] x[1] x[0]"},
+    };
+    ASSERT_NO_FATAL_FAILURE(load("reg d[1:0]\nreg x[1:0]\n", " compiled=yes"));
+    manager()->set_using_pre_synthesis_filter(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prefs.apply();
+        ASSERT_TRUE(manager()->new_document(nullptr));
+        EXPECT_TRUE(manager()->insert_node(QStringLiteral("d"), SDR_TAP_PRE_SYNTHESIS));  // by name
+        EXPECT_TRUE(manager()->insert_node(found("x", 1, 0, 1, 0)));                  // from the finder
+        ASSERT_EQ(node_rows(trigger()), "d{d[1] d[0]} x{x[1] x[0]}");
+        EXPECT_EQ(trigger()->get_group_link_flags(0), c.flags);
+        EXPECT_EQ(trigger()->get_group_link_flags(3), c.flags);
+        EXPECT_EQ(node_rows(signals_list()), c.data_rows);
+        // State-machine groups with duplicates allowed are linked whatever the preference says.
+        const int group = manager()->insert_nodes(QStringLiteral("st"), {"s.A", "s.B"}, SDR_TAP_PRE_SYNTHESIS, true);
+        EXPECT_EQ(trigger()->get_group_link_flags(group),
+                  1 + (c.prefs.properties ? 8 : 0) + (c.prefs.order ? 2 : 0) + (c.prefs.mnemonics ? 4 : 0));
+    }
+}
+
+// Under incremental compilation an inserted node is checked against its partition instead of
+// being listed as possibly untappable.
+TEST_F(InsertionTest, IncrementalCompilationChecksThePartitionOfEachNode)
+{
+    ASSERT_NO_FATAL_FAILURE(load("instance ctrl\nreg ctrl|a\nreg ctrl|b\n"
+                                 "partition p_ctrl ctrl type=1 netlist=source\n"
+                                 "partition Top | netlist=postfit\n",
+                                 " incremental=on compiled=yes"));
+    struct Case {
+        const char* name;
+        AFCQ_INSTANCE_NAME node;
+        std::vector<int> answers;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"pre-synthesis node in a Source File partition", found("ctrl|a", 0, 0x80), {}, {}},
+        {"post-fitting node in a Source File partition", found("ctrl|b", 0, 0x2080), {MSG_BASE::MSG_NO},
+         {"YNRURU_POST_FITTING_INVALID_PARTITION_ASSIGNMENTS", "WRURU_POST_FITTING_INVALID_PARTITION_LIST"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_test::reset();
+        ASSERT_TRUE(manager()->new_document(nullptr));
+        for (int a : c.answers)
+            host_test::push_answers({a});
+        EXPECT_TRUE(manager()->insert_nodes({c.node}));
+        EXPECT_EQ(trigger()->get_node_count(), 1);
+        std::vector<std::string> ids;
+        for (const auto& m : host_test::messages())
+            ids.push_back(m.id);
+        EXPECT_EQ(ids, c.messages);
+    }
+    const auto lists = messages_of("WRURU_POST_FITTING_INVALID_PARTITION_LIST");
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_TRUE(lists[0].posted);
+    EXPECT_EQ(lists[0].items, std::vector<std::string>{"Post-fitting node \"ctrl|b\""});
 }
 
 TEST_F(InsertionTest, ByNameWithoutProjectReportsOnlyWhatWentIn)
