@@ -74,6 +74,8 @@ const std::string& design_error();
 void unload_design();
 // Simulates another client holding the project's assignments: 0 none, 1 read, 2 write.
 void acf_foreign_lock(int kind);
+// ACF_MANAGER::get_acf_manager() answers null while on (until reset()).
+void null_acf_manager(bool on);
 // Action points a client borrowed and has not given back ("" counts every client).
 int hdb_outstanding(const std::string& client);
 // The partition manager disappears while the project stays open (until the next load or reset).

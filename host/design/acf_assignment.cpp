@@ -79,6 +79,7 @@ public:
     int m_read_locks = 0;
     bool m_write_locked = false;
     int m_foreign_lock = 0;
+    bool m_missing = false;  // get_acf_manager() answers null (tests)
     SNAPSHOT m_before_write;
 
     SNAPSHOT snapshot() const
@@ -222,6 +223,7 @@ MANAGER& manager()
 void reset_test_state()
 {
     manager().m_foreign_lock = 0;
+    manager().m_missing = false;
 }
 
 [[maybe_unused]] const bool s_hooked = (host_internal::add_reset_hook(&reset_test_state), true);
@@ -230,7 +232,7 @@ void reset_test_state()
 
 ACF_MANAGER* ACF_MANAGER::get_acf_manager()
 {
-    return &manager();
+    return manager().m_missing ? nullptr : &manager();
 }
 
 namespace host_design {
@@ -286,6 +288,11 @@ namespace host_test {
 void acf_foreign_lock(int kind)
 {
     manager().m_foreign_lock = kind;
+}
+
+void null_acf_manager(bool on)
+{
+    manager().m_missing = on;
 }
 
 }  // namespace host_test

@@ -319,8 +319,11 @@ bool RURU_TX_MANAGER::save_document(const char* path)
             ruru_show_msg(MSG_RURU::O::ZERO_INPUT("Trigger"));
     }
 
-    ACF_MANAGER* acf = ACF_MANAGER::get_acf_manager();
-    if (!is_veltor_generated() && acf != nullptr && acf->is_project_open()) {
+    const bool veltor_generated = is_veltor_generated();
+    ACF_MANAGER* acf = veltor_generated ? nullptr : ACF_MANAGER::get_acf_manager();
+    if (!veltor_generated && acf == nullptr)
+        RURU_REPORT("acf_mgr != NULL", SOURCE);
+    if (acf != nullptr && acf->is_project_open()) {
         if (!is_device_supported(acf)) {
             ruru_show_msg(MSG_RURU::O::LUMISCOPE_NOT_SUPPORTED());
         } else if (!is_already_enabled(acf, path)) {

@@ -151,6 +151,24 @@ TEST_F(ManagerSaveProjectTest, SetupsOfTheParameterWizardLeaveTheProjectAlone)
     EXPECT_EQ(assignment(1179), "<none>");
 }
 
+TEST_F(ManagerSaveProjectTest, MissingProjectManagerIsReportedAndTheSaveGoesOn)
+{
+    ASSERT_TRUE(host_test::load_design(design("Alpha")));
+    ASSERT_TRUE(manager()->new_document(nullptr));
+    host_test::reset();
+    host_test::null_acf_manager(true);
+    host_test::expect_internal_error("acf_mgr != NULL");
+    const QString file = path("no_project_manager.lmx");
+    EXPECT_TRUE(manager()->save_document(file.toUtf8().constData()));
+    EXPECT_TRUE(QFile::exists(file));
+    ASSERT_EQ(host_test::internal_errors().size(), 1u);
+    EXPECT_EQ(host_test::internal_errors()[0].source, "rid/evur/ruru_tx_manager");
+    // Nothing is asked about the project.
+    for (const auto& m : host_test::messages())
+        EXPECT_EQ(m.id.find("ENABLE_CURRENT"), std::string::npos);
+    host_test::null_acf_manager(false);
+}
+
 TEST_F(ManagerSaveProjectTest, FailingSaveKeepsTheOldFile)
 {
     ASSERT_TRUE(manager()->new_document(nullptr));
