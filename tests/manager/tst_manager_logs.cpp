@@ -141,16 +141,35 @@ TEST_F(ManagerLogsTest, RemovingALogRefreshesTheCacheAndTheModifiedFlag)
 
 TEST_F(ManagerLogsTest, ExpansionFlagsByName)
 {
-    manager()->set_expanded(true, "lumi_0", "", "");
-    manager()->set_expanded(true, "lumi_0", "set_1", "trig_1");
-    bool expanded = false;
-    manager()->get_instance_name_at(0, &expanded);
-    EXPECT_TRUE(expanded);
-    manager()->get_trigger_name_at(0, 0, 0, &expanded);
-    EXPECT_TRUE(expanded);
-    manager()->get_signal_set_name_at(0, 0, &expanded);
-    EXPECT_FALSE(expanded);
-    manager()->set_expanded(true, "nobody", "", "");  // nothing to find, nothing changes
+    // The three flags (instance, signal set, trigger) after each call, as "IST" of 0 and 1.
+    auto flags = [this] {
+        bool instance = false, set = false, trigger = false;
+        manager()->get_instance_name_at(0, &instance);
+        manager()->get_signal_set_name_at(0, 0, &set);
+        manager()->get_trigger_name_at(0, 0, 0, &trigger);
+        return std::string(instance ? "1" : "0") + (set ? "1" : "0") + (trigger ? "1" : "0");
+    };
+    struct Step { bool expanded; const char* instance; const char* set; const char* trigger; const char* flags; };
+    const Step steps[] = {
+        {true, "lumi_0", "", "", "100"},              // no signal set named: the instance
+        {true, "lumi_0", "set_1", "trig_1", "101"},   // all three named: the trigger
+        {true, "lumi_0", "set_1", "", "111"},         // no trigger named: the signal set
+        {false, "lumi_0", "", "", "011"},
+        // Names that are not found change nothing, at any level.
+        {false, "nobody", "", "", "011"},
+        {false, "lumi_0", "no set", "", "011"},
+        {false, "lumi_0", "set_1", "no trigger", "011"},
+        {false, "nobody", "set_1", "trig_1", "011"},
+        {false, "lumi_0", "set_1", "trig_1", "010"},
+    };
+    ASSERT_EQ(flags(), "000");
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.instance) + "/" + s.set + "/" + s.trigger);
+        manager()->set_expanded(s.expanded, QString::fromUtf8(s.instance), QString::fromUtf8(s.set),
+                                QString::fromUtf8(s.trigger));
+        EXPECT_EQ(flags(), s.flags);
+    }
+    EXPECT_TRUE(take_hints().empty());
 }
 
 TEST_F(ManagerLogsTest, LoggingSwitchMarksModified)
