@@ -128,10 +128,10 @@ RURU_RESOURCE_ESTIMATE::RURU_RESOURCE_ESTIMATE(RURU_TX_MANAGER* manager, const Q
         } else {
             blocks[1] = blocks_of(width, depth, ICE_RAM_MEDIUM);
         }
-        // A buffer that does not fit (-1) counts no blocks: it must not lower the counts the
-        // later instances are judged against.
+        // Every answer counts, -1 for a buffer that does not fit too: a used count that goes
+        // below 0 turns the block headers to "NA".
         for (int t = 0; t < 3; ++t)
-            used[t] += std::max<std::int64_t>(blocks[t], 0);
+            used[t] += blocks[t];
         if (blocks[0] < 0 || blocks[1] < 0 || blocks[2] < 0) {
             for (int t = 0; t < 3; ++t)
                 m_columns[SMALL + t] << QStringLiteral("NA");

@@ -102,23 +102,30 @@ TEST_F(ResourceEstimateTest, BlocksByRamTypeAgainstEverythingCountedSoFar)
          {{"1 blocks", "0 blocks", "0 blocks"}, {"Can't fit 2 blocks", "0 blocks", "0 blocks"},
           {"Can't fit 1 blocks", "0 blocks", "0 blocks"}},
          {"Small: 6/4", "Medium: 0/48", "Large: 0/2"}},
-        // A buffer that fits nowhere counts nothing, so the later ones are judged against the
-        // blocks really counted.
+        // A buffer that fits nowhere shows "NA" and its -1 is counted too, so the later ones
+        // are judged against one block less.
         {"does not fit its type",
          {{SMALL, 3, 4}},
          {{8, 4096, 2}, {1, 512, 2}, {1, 512, 2}},
-         {{"NA", "NA", "NA"}, {"1 blocks", "0 blocks", "0 blocks"}, {"Can't fit 1 blocks", "0 blocks", "0 blocks"}},
-         {"Small: 5/4", "Medium: 0/48", "Large: 0/2"}},
+         {{"NA", "NA", "NA"}, {"1 blocks", "0 blocks", "0 blocks"}, {"1 blocks", "0 blocks", "0 blocks"}},
+         {"Small: 4/4", "Medium: 0/48", "Large: 0/2"}},
+        // With nothing used before, the -1 leaves a used count below 0: no header has a count.
+        {"does not fit, nothing used before",
+         {{SMALL, 0, 4}},
+         {{8, 4096, 2}},
+         {{"NA", "NA", "NA"}},
+         {"Small: NA", "Medium: NA", "Large: NA"}},
         {"no data nodes needs no blocks",
          {},
          {{0, 128, 1}},
          {{"0 blocks", "0 blocks", "0 blocks"}},
          {"Small: 0/96", "Medium: 0/48", "Large: 0/2"}},
+        // A depth of 0 fits no block: -1 medium blocks, counted.
         {"depth 0 is estimated with width 1",
          {},
          {{3, 0, 1}},
          {{"NA", "NA", "NA"}},
-         {"Small: 0/96", "Medium: 0/48", "Large: 0/2"}},
+         {"Small: NA", "Medium: NA", "Large: NA"}},
         {"a device without totals",
          {{SMALL, 5, ICE_RAM_USAGE_GUI::NO_TOTAL}},
          {{8, 4096, 1}},
