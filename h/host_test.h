@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class AFCQ_INSTANCE_NAME;
@@ -128,6 +129,11 @@ std::string canonical_text(SDR_DATA_SESSION* session);
 bool write_lmx(const std::string& path, const std::string& text);
 // The next save_session's commit fails (as a full disk would), so the old file must stay.
 void fail_next_save_commit();
+// The host's flow checker (SDR_TX_TRIGGER::evaluate_flow_control_description) on a text,
+// with these names in place of a trigger's levels, flags and counters (name, width).
+bool check_flow(const std::string& text, const std::vector<std::string>& conditions,
+                const std::vector<std::string>& flags, const std::vector<std::pair<std::string, int>>& counters,
+                std::string* message, int* line);
 
 // acquisition
 // The simulated JTAG chain, device and acquisitions. A run makes one status report per step:
@@ -161,6 +167,10 @@ public:
     // Programs the device with the session's instances at their current CRCs, as a fresh
     // programming file would, and arms their power-up captures.
     void program(SDR_TX_SESSION* session);
+    // Captures of the instance's state-based flow stop in this state (from 0) with these
+    // flag and counter values, until reset(); otherwise in state 0 with the initial values.
+    void set_flow_stop(SDR_TX_INSTANCE* instance, int state, const std::vector<int>& flags,
+                       const std::vector<unsigned>& counters);
     // The CRC the device holds for the instance, 0 for none.
     unsigned programmed_crc(SDR_TX_INSTANCE* instance) const;
 };

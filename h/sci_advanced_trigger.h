@@ -428,3 +428,14 @@ private:
     struct IMPL;
     std::unique_ptr<IMPL> m_impl;
 };
+
+// --- state-based flow control -------------------------------------------------------------
+
+// Parts of a state-based flow that may be changed at run time without a recompile; a
+// trigger keeps one bit per option (SDR_TX_TRIGGER::is_flow_control_feature_configurable).
+enum SCI_FLOW_CONTROL_RUNTIME_CONFIG_OPTION {
+    SCI_FLOW_CONTROL_RUNTIME_CONFIG_GOTO_STATE = 1,           // "Goto state destinations"
+    SCI_FLOW_CONTROL_RUNTIME_CONFIG_COMPARISON_VALUE = 2,     // "Comparison values"
+    SCI_FLOW_CONTROL_RUNTIME_CONFIG_LOGICAL_OPERATOR = 4,     // "Logical operators"
+    SCI_FLOW_CONTROL_RUNTIME_CONFIG_COMPARISON_OPERATOR = 8,  // "Comparison operators"
+};

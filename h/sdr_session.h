@@ -264,6 +264,33 @@ public:
     // Runtime-configurable features: one bit per option (1, 2, 4, 8).
     virtual bool is_flow_control_feature_configurable(int option) const = 0;
     virtual bool set_flow_control_feature_configurable(int option, bool configurable) = 0;
+    // Checks the flow the state-machine object stores ("state_machine_flow_expression")
+    // against this trigger's conditions, flags and counters. True when it is valid; else
+    // false, the 1-based line of the offending token and a message naming its 1-based
+    // column, what was expected there and what was found ("Syntax error at column 9:
+    // expected ';', found 'goto'"). The language:
+    //
+    //   program := state { state }
+    //   state   := "state" NAME ":" stmt
+    //   stmt    := block | ifchain | action ";"
+    //   block   := "begin" { action ";" } [ ifchain { action ";" } ] "end"
+    //   ifchain := "if" "(" cond ")" stmt { "else" "if" "(" cond ")" stmt } [ "else" stmt ]
+    //   action  := "goto" STATE | "trigger" | "segment_trigger" | "start_store" | "stop_store"
+    //            | ( "increment" | "decrement" | "clear" ) COUNTER | ( "set" | "reset" ) FLAG
+    //   cond    := term { ( "&&" | "||" ) term }
+    //   term    := "!" term | "(" cond ")" | CONDITION | FLAG | COUNTER relop NUMBER
+    //   relop   := "<" | "<=" | "==" | "!=" | ">=" | ">"
+    //
+    // Tokens are split at white space; "(", ")", ";", ":", "!", "&&", "||" and the relops
+    // stand alone wherever they are typed. Keywords are lower case. NAME is any other word;
+    // STATE one of the program's state names (a state may be named before its header);
+    // CONDITION, FLAG and COUNTER the trigger's level names ("condition1", ...), flag names
+    // and counter names; NUMBER decimal digits. Checks beyond the grammar: state names are
+    // unique; a NUMBER fits its counter's width (0 .. 2^width - 1); along any path through
+    // a state (the actions of a block with those of one branch of its "if") there is at
+    // most one "goto", one of "start_store" and "stop_store", one "trigger" and one
+    // "segment_trigger"; conditions and statements nest at most 64 deep.
+    virtual bool evaluate_flow_control_description(std::string* message, int* line) = 0;
 
     // Power-up: which copy of conditions, basic and enabled flags and in/out conditions is
     // read and written.

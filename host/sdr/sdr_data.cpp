@@ -637,8 +637,10 @@ unsigned SDR_TRIGGER_DATA::get_crc_value(bool flag) const
         if (!m_state.sq_basic[std::size_t(i)][0] && !m_state.sq_expression[std::size_t(i)].empty())
             text += "|s" + std::to_string(i) + m_state.sq_expression[std::size_t(i)];
     text += m_state.state_based ? "|s" : "|q";
-    for (const auto& a : flow_attributes())
-        text += "|" + a.first + "=" + a.second;
+    // The flow's program is compiled only when the flow is state-based.
+    if (m_state.state_based)
+        for (const auto& a : flow_attributes())
+            text += "|" + a.first + "=" + a.second;
     text += s.trigger_in ? "|i1" : "|i0";
     text += s.trigger_out ? "|o1" : "|o0";
     return crc32_update(0, text);

@@ -185,6 +185,7 @@ public:
                                      const unsigned* initial) override;
     bool is_flow_control_feature_configurable(int option) const override;
     bool set_flow_control_feature_configurable(int option, bool configurable) override;
+    bool evaluate_flow_control_description(std::string* message, int* line) override;  // sdr_flow.cpp
 
     void set_power_up_trigger_view(bool power_up) override { m_power_up_view = power_up; }
     bool is_power_up_trigger_view() const override { return m_power_up_view; }

@@ -1,5 +1,6 @@
 // The session part of the host's test API.
 
+#include "sdr_flow.h"
 #include "sdr_model.h"
 
 #include "host_test.h"
@@ -60,6 +61,13 @@ bool write_lmx(const std::string& path, const std::string& text)
         return false;
     const qint64 n = file.write(text.data(), qint64(text.size()));
     return n == qint64(text.size());
+}
+
+bool check_flow(const std::string& text, const std::vector<std::string>& conditions,
+                const std::vector<std::string>& flags, const std::vector<std::pair<std::string, int>>& counters,
+                std::string* message, int* line)
+{
+    return sdr::check_flow(text, sdr::FLOW_NAMES{conditions, flags, counters}, message, line);
 }
 
 }  // namespace host_test

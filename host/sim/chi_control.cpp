@@ -351,6 +351,7 @@ void reset_acquisitions()
     r.runs.clear();
     r.scripts.clear();
     r.manual = false;
+    clear_flow_stops();
 }
 
 void set_script(const SDR_INSTANCE_DATA* instance, std::vector<REPORT> reports)

@@ -7,6 +7,7 @@
 #include "../design/design_values.h"
 
 #include <cstdint>
+#include <map>
 
 using namespace sdr;
 
@@ -80,6 +81,18 @@ std::int64_t search(const std::vector<TERM>& terms, std::int64_t from, std::int6
     return -1;
 }
 
+std::map<const SDR_INSTANCE_DATA*, FLOW_STOP>& flow_stops()
+{
+    static std::map<const SDR_INSTANCE_DATA*, FLOW_STOP> stops;
+    return stops;
+}
+
+const FLOW_STOP* find_flow_stop(const SDR_INSTANCE_DATA* instance)
+{
+    const auto it = flow_stops().find(instance);
+    return it != flow_stops().end() ? &it->second : nullptr;
+}
+
 struct STAGES {
     bool found = false;
     std::int64_t trigger = 0;  // cycle of the last stage
@@ -88,13 +101,14 @@ struct STAGES {
 
 // Trigger in (when enabled) is met at the first cycle, then each enabled level at a later
 // cycle; a state-based flow starts in state 0 and triggers at once.
-STAGES find_trigger(const SIGNAL_SET_STATE& set, const TRIGGER_STATE& state, bool power_up, std::int64_t from)
+STAGES find_trigger(const SIGNAL_SET_STATE& set, const TRIGGER_STATE& state, bool power_up, std::int64_t from,
+                    int flow_state)
 {
     STAGES result;
     const std::size_t copy = power_up ? 1 : 0;
     const std::int64_t limit = from + SEARCH_LIMIT;
     if (state.state_based) {
-        result.reports.push_back({CHI_CONTROL_ELA_INT::ELA_TRIGGER_PROGRESS, -1});
+        result.reports.push_back({CHI_CONTROL_ELA_INT::ELA_TRIGGER_PROGRESS, -(flow_state + 1)});
         result.found = true;
         result.trigger = from;
         return result;
@@ -197,9 +211,11 @@ CAPTURE_PLAN plan_capture(const SDR_INSTANCE_DATA& instance, bool power_up)
     std::vector<std::int64_t> cycles(std::size_t(depth), -1);
     std::vector<int> marks;
     std::int64_t from = pre_trigger_count(ts.position, segment);
+    const FLOW_STOP* stop = find_flow_stop(&instance);
+    const int flow_state = stop != nullptr ? stop->state : 0;
     for (int k = 0; k < segments; ++k) {
         const int pre = pre_trigger_count(ts.position, segment);
-        STAGES stages = find_trigger(ss, ts, power_up, from);
+        STAGES stages = find_trigger(ss, ts, power_up, from, flow_state);
         if (k == 0)
             plan.progress = stages.reports;
         if (!stages.found) {
@@ -244,18 +260,34 @@ CAPTURE_PLAN plan_capture(const SDR_INSTANCE_DATA& instance, bool power_up)
         capture->set_wire_bits(row.name.c_str(), pack(cycles, row.name));
     }
     if (ts.state_based) {
-        capture->set_state_value(0);
-        std::vector<int> flags;
-        for (const FLOW_ITEM& f : ts.flags)
-            flags.push_back(int(f.initial));
-        std::vector<unsigned> counters;
-        for (const FLOW_ITEM& c : ts.counters)
-            counters.push_back(c.initial);
-        capture->set_flag_values(flags);
-        capture->set_counter_values(counters);
+        if (stop != nullptr) {
+            capture->set_state_value(stop->state);
+            capture->set_flag_values(stop->flags);
+            capture->set_counter_values(stop->counters);
+        } else {
+            capture->set_state_value(0);
+            std::vector<int> flags;
+            for (const FLOW_ITEM& f : ts.flags)
+                flags.push_back(int(f.initial));
+            std::vector<unsigned> counters;
+            for (const FLOW_ITEM& c : ts.counters)
+                counters.push_back(c.initial);
+            capture->set_flag_values(flags);
+            capture->set_counter_values(counters);
+        }
     }
     plan.capture = std::move(capture);
     return plan;
+}
+
+void set_flow_stop(const SDR_INSTANCE_DATA* instance, FLOW_STOP stop)
+{
+    flow_stops()[instance] = std::move(stop);
+}
+
+void clear_flow_stops()
+{
+    flow_stops().clear();
 }
 
 }  // namespace host_sim

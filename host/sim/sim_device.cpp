@@ -172,6 +172,12 @@ void ACQ_SIMULATOR::script(SDR_TX_INSTANCE* instance, const std::vector<ACQ_REPO
     host_sim::set_script(static_cast<SDR_INSTANCE_DATA*>(instance), std::move(list));
 }
 
+void ACQ_SIMULATOR::set_flow_stop(SDR_TX_INSTANCE* instance, int state, const std::vector<int>& flags,
+                                  const std::vector<unsigned>& counters)
+{
+    host_sim::set_flow_stop(static_cast<SDR_INSTANCE_DATA*>(instance), {state, flags, counters});
+}
+
 bool ACQ_SIMULATOR::deliver(SDR_TX_INSTANCE* instance, int status, int code, SDR_DATA_LOG* log)
 {
     return host_sim::deliver(static_cast<SDR_INSTANCE_DATA*>(instance), status, code, log);

@@ -52,6 +52,14 @@ struct CAPTURE_PLAN {
 // Trigger placement and capture of the instance's active signal set and trigger, with the
 // normal or the power-up copy of the conditions.
 CAPTURE_PLAN plan_capture(const sdr::SDR_INSTANCE_DATA& instance, bool power_up);
+// Where a capture of a state-based flow stops: the state (from 0), flag and counter values.
+struct FLOW_STOP {
+    int state = 0;
+    std::vector<int> flags;
+    std::vector<unsigned> counters;
+};
+void set_flow_stop(const sdr::SDR_INSTANCE_DATA* instance, FLOW_STOP stop);
+void clear_flow_stops();
 // Pre-trigger samples of a trigger position at a depth.
 int pre_trigger_count(int position, int depth);
 

@@ -2,7 +2,7 @@
 
 #include "afcq_action.h"
 #include "ruru_frame_wnd.h"
-#include "ruru_state_machine_object.h"
+#include "ruru_object.h"
 #include "ruru_tx_manager.h"
 
 #include <QPainter>

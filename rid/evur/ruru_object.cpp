@@ -5,6 +5,7 @@
 #include "ruru_trigger_object.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -943,4 +944,189 @@ int RURU_OBJECT::get_input_width()
 bool ruru_object_compare(RURU_OBJECT* a, RURU_OBJECT* b)
 {
     return a->get_head().y() < b->get_head().y();
+}
+
+// ---------------------------------------------------------------------------------------------
+// State-machine flow object
+
+namespace {
+
+bool is_word_char(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// The next header keyword at or after `from`: "state" in any letter case, as a word of its
+// own (so "goto wait_state;" holds none); -1 for none.
+qsizetype find_state_keyword(const QString& text, qsizetype from)
+{
+    static const char KEYWORD[] = "state";
+    const qsizetype n = text.size();
+    for (qsizetype i = from; i + 5 <= n; ++i) {
+        bool same = true;
+        for (int k = 0; k < 5 && same; ++k)
+            same = text.at(i + k).toLower() == QLatin1Char(KEYWORD[k]);
+        if (!same)
+            continue;
+        if ((i > 0 && is_word_char(text.at(i - 1))) || (i + 5 < n && is_word_char(text.at(i + 5))))
+            continue;
+        return i;
+    }
+    return -1;
+}
+
+// Where each header of a unified text starts, as the split reads them: a header without its
+// colon ends the program.
+QList<qsizetype> find_state_headers(const QString& text, QList<qsizetype>* colons)
+{
+    QList<qsizetype> headers;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype found = find_state_keyword(text, from);
+        if (found < 0)
+            break;
+        const qsizetype colon = text.indexOf(QLatin1Char(':'), found + 5);
+        if (colon < 0)
+            break;
+        headers.append(found);
+        if (colons != nullptr)
+            colons->append(colon);
+        from = colon + 1;
+    }
+    return headers;
+}
+
+void store_at(QStringList* list, int index, const QString& value)
+{
+    while (list->size() <= index)
+        list->append(QString());
+    (*list)[index] = value;
+}
+
+}  // namespace
+
+SDR_TX_TREE_OBJECT* RURU_STATE_MACHINE_OBJECT::get_child_object(int)
+{
+    RURU_REPORT("get_child_object() should not be called on a RURU_STATE_MACHINE_OBJECT", SOURCE);
+    return nullptr;
+}
+
+int RURU_STATE_MACHINE_OBJECT::get_child_count() const
+{
+    RURU_REPORT("get_child_count() should not be called on a RURU_STATE_MACHINE_OBJECT", SOURCE);
+    return 0;
+}
+
+SDR_TX_TREE_OBJECT* RURU_STATE_MACHINE_OBJECT::create_child_object(CHILD_OBJECT_TYPE)
+{
+    RURU_REPORT("create_child_object() should not be called on a RURU_STATE_MACHINE_OBJECT", SOURCE);
+    return nullptr;
+}
+
+bool RURU_STATE_MACHINE_OBJECT::delete_child_object(SDR_TX_TREE_OBJECT*)
+{
+    RURU_REPORT("delete_child_object() should not be called on a RURU_STATE_MACHINE_OBJECT", SOURCE);
+    return false;
+}
+
+bool RURU_STATE_MACHINE_OBJECT::get_equation(std::string*, SDR_DATA_MNEMONICS*, SDR_TX_TRIGGER*, int, bool)
+{
+    RURU_REPORT("get_equation() should only be called on a RURU_TRIGGER_OBJECT", SOURCE);
+    return false;
+}
+
+bool RURU_STATE_MACHINE_OBJECT::duplicate_trigger(bool)
+{
+    RURU_REPORT("duplicate_trigger() should only be called on a RURU_TRIGGER_OBJECT", SOURCE);
+    return false;
+}
+
+void RURU_STATE_MACHINE_OBJECT::generate_tree(void*)
+{
+    RURU_REPORT("generate_tree() should not be called on a RURU_STATE_MACHINE_OBJECT", SOURCE);
+}
+
+void RURU_STATE_MACHINE_OBJECT::set_attribute(const char* key, const char* value)
+{
+    if (key != nullptr && std::strcmp(key, FLOW_EXPRESSION_KEY) == 0)
+        set_unified_state_text(QString::fromUtf8(value != nullptr ? value : ""));
+}
+
+void RURU_STATE_MACHINE_OBJECT::get_attributes()
+{
+    QString text;
+    get_unified_state_text(&text);
+    text.remove(QLatin1Char('\r'));
+    add_attribute(FLOW_EXPRESSION_KEY, text.toUtf8().constData());
+}
+
+void RURU_STATE_MACHINE_OBJECT::get_unified_state_text(QString* text)
+{
+    if (m_unified_text.isEmpty()) {
+        QString built;
+        for (int i = 0; i < m_state_count; ++i) {
+            QString name = m_state_names.value(i);
+            if (name.isEmpty())
+                name = QStringLiteral("ST%1").arg(i + 1);
+            QString body = m_state_texts.value(i).trimmed();
+            if (body.isEmpty())
+                body = QStringLiteral("trigger;");
+            built += QStringLiteral("state ") + name + QStringLiteral(":\r\n") + body;
+            if (i != m_state_count - 1)
+                built += QStringLiteral("\r\n\r\n");
+        }
+        m_unified_text = built;
+    }
+    if (text != nullptr)
+        *text = m_unified_text;
+}
+
+void RURU_STATE_MACHINE_OBJECT::set_unified_state_text(const QString& text)
+{
+    m_state_texts.clear();
+    QList<qsizetype> colons;
+    const QList<qsizetype> headers = find_state_headers(text, &colons);
+    for (int n = 0; n < headers.size(); ++n) {
+        const qsizetype name_start = headers[n] + 5;
+        store_at(&m_state_names, n, text.mid(name_start, colons[n] - name_start).trimmed());
+        const qsizetype body_start = colons[n] + 1;
+        // A body runs to the next word "state" even when no colon follows it.
+        const qsizetype body_end = n + 1 < headers.size() ? headers[n + 1] : find_state_keyword(text, body_start);
+        store_at(&m_state_texts, n,
+                 text.mid(body_start, body_end < 0 ? -1 : body_end - body_start).trimmed());
+    }
+    m_state_count = headers.isEmpty() ? 1 : int(headers.size());
+    m_unified_text = text;
+}
+
+void RURU_STATE_MACHINE_OBJECT::get_state_at_line(int line, int* state, int* state_line)
+{
+    // The host numbers the lines of the stored text: the cached text, or the one built
+    // with trimmed bodies and "trigger;" for empty ones.
+    QString text;
+    get_unified_state_text(&text);
+    int found_state = 0;
+    int found_line = 0;
+    int header_line = 1;
+    qsizetype counted = 0;
+    int lines_before = 0;
+    const QList<qsizetype> headers = find_state_headers(text, nullptr);
+    for (int i = 0; i < headers.size(); ++i) {
+        lines_before += int(QStringView(text).mid(counted, headers[i] - counted).count(QLatin1Char('\n')));
+        counted = headers[i];
+        header_line = lines_before + 1;
+        if (header_line > line)
+            break;
+        found_state = i;
+        found_line = line - header_line;
+    }
+    if (headers.isEmpty())
+        found_line = line > 1 ? line - 1 : 0;
+    // A body typed with the word "state" in it shows more headers than there are states.
+    if (found_state >= m_state_count)
+        found_state = std::max(m_state_count - 1, 0);
+    if (state != nullptr)
+        *state = found_state;
+    if (state_line != nullptr)
+        *state_line = found_line;
 }

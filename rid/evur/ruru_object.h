@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <climits>
 #include <string>
@@ -367,4 +368,63 @@ private:
     void add_object(SCI_ADVANCED_TRIGGER_BASE* node, const RURU_PROPERTY& bag, bool reversed = false);
     void visit_inputs(SCI_ADVANCED_TRIGGER_BASE* node, RURU_OBJECT* object, bool reversed);
     void invalid();
+};
+
+// ---------------------------------------------------------------------------------------------
+// The state-based trigger flow of one trigger, as the host's tree object that stores it.
+
+enum RURU_STATE_TYPE {
+    RURU_STATE_NORMAL = 0,
+};
+
+// What check_state_machine found. When the flow is valid only m_is_error changes.
+struct RURU_STATE_MACHINE_ERROR {
+    bool m_is_error = false;
+    QString m_message;    // the host's
+    int m_line = 0;       // in the whole flow text, from 1
+    int m_state = 0;      // the state holding that line, from 0
+    int m_state_line = 0; // the line within that state: 0 for its header
+};
+
+// The program is kept as states (names and bodies) and, once given or built, as one text:
+// one header "state NAME:" per state, its body, and an empty line between states. The text a
+// caller gives is kept as it stands until a per-state edit clears it.
+class RURU_STATE_MACHINE_OBJECT : public SDR_TX_TREE_OBJECT {
+public:
+    static constexpr const char* FLOW_EXPRESSION_KEY = "state_machine_flow_expression";
+
+    RURU_STATE_MACHINE_OBJECT() = default;
+    ~RURU_STATE_MACHINE_OBJECT() override = default;
+    RURU_STATE_MACHINE_OBJECT(const RURU_STATE_MACHINE_OBJECT&) = delete;
+    RURU_STATE_MACHINE_OBJECT& operator=(const RURU_STATE_MACHINE_OBJECT&) = delete;
+
+    // A flow has no children, no equation and no tree: these report an internal error.
+    SDR_TX_TREE_OBJECT* get_child_object(int index) override;
+    int get_child_count() const override;
+    SDR_TX_TREE_OBJECT* create_child_object(CHILD_OBJECT_TYPE type) override;
+    bool delete_child_object(SDR_TX_TREE_OBJECT* child) override;
+    bool get_equation(std::string* out, SDR_DATA_MNEMONICS* mnemonics, SDR_TX_TRIGGER* trigger,
+                      int level, bool flag) override;
+    bool duplicate_trigger(bool to_power_up) override;
+    void generate_tree(void* factory) override;
+    // Reads the stored program back (UTF-8).
+    void set_attribute(const char* key, const char* value) override;
+    // Stores the unified text without "\r" (UTF-8).
+    void get_attributes() override;
+
+    // The cached text, or the text built from names and bodies (then cached), with "\r\n"
+    // line breaks.
+    void get_unified_state_text(QString* text);
+    // Splits a whole program into names and bodies and caches it unchanged. A header is the
+    // word "state" standing alone (any letter case), its name running to the next colon.
+    void set_unified_state_text(const QString& text);
+    // The state and the line within it that a line (from 1) of the stored text falls on:
+    // before the first header state 0 line 0, past the end the last state.
+    void get_state_at_line(int line, int* state, int* state_line);
+
+    int m_state_count = 1;
+    QStringList m_state_names;  // missing or empty: "ST" + the 1-based number
+    QStringList m_state_texts;  // bodies as typed
+    QString m_unified_text;     // empty: nothing cached
+    QList<RURU_STATE_TYPE> m_state_types;
 };

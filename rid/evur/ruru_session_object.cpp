@@ -1,7 +1,7 @@
 #include "ruru_session_object.h"
 
 #include "ruru_assert.h"
-#include "ruru_state_machine_object.h"
+#include "ruru_object.h"
 #include "ruru_trigger_object.h"
 
 namespace {

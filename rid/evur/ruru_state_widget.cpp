@@ -1,7 +1,7 @@
 #include "ruru_state_widget.h"
 
 #include "ruru_frame_wnd.h"
-#include "ruru_state_machine_object.h"
+#include "ruru_object.h"
 #include "ruru_tx_manager.h"
 
 #include <QLabel>
@@ -42,5 +42,8 @@ void RURU_STATE_WIDGET::load_text()
     auto* flow = trigger != nullptr
                      ? dynamic_cast<RURU_STATE_MACHINE_OBJECT*>(trigger->get_state_machine_flow_control())
                      : nullptr;
-    m_text_edit->setPlainText(flow != nullptr ? flow->m_text : QString());
+    QString text;
+    if (flow != nullptr)
+        flow->get_unified_state_text(&text);
+    m_text_edit->setPlainText(text.remove(QLatin1Char('\r')));
 }

@@ -167,7 +167,9 @@ const char* RURU_TX_MANAGER::get_trigger()
 
 int RURU_TX_MANAGER::get_state_current_value(int instance)
 {
-    SDR_DATA_LOG* log = m_tx_session != nullptr ? m_tx_session->get_log_at(instance, false) : nullptr;
+    SDR_DATA_LOG* log = m_tx_session != nullptr
+                            ? m_tx_session->get_log_at(instance == -1 ? m_current_instance : instance, false)
+                            : nullptr;
     return log != nullptr ? log->get_state_value() : -1;
 }
 

@@ -7,7 +7,8 @@
 #include "ruru_enum.h"
 #include "dev_family.h"
 #include "ruru_plugin_api.h"
-#include "ruru_state_machine_object.h"
+#include "ruru_object.h"
+#include "sci_advanced_trigger.h"
 #include "sdr_session.h"
 
 #include <QByteArray>
@@ -463,6 +464,42 @@ private:
     QString m_trigger_level_str = QStringLiteral("1");
 
 public:
+    // --- state-based trigger flow ---
+    // Names, bodies and the whole text of the flow; flags, counters and conditions it may
+    // use; the runtime-configurable options; the values where the last acquisition stopped.
+    QStringList get_state_names(int instance);
+    void get_state_text(int index, QString* text, int instance);
+    void get_unified_state_text(QString* text, int instance);
+    QStringList get_flag_names(int instance);
+    QStringList get_counter_names(int instance);
+    QStringList get_condition_names(int instance);
+    bool is_configurable(SCI_FLOW_CONTROL_RUNTIME_CONFIG_OPTION type, int instance);
+    bool get_flag_current_value(int index, int instance, int* value);
+    bool get_counter_current_value(int index, int instance, int* value);
+    // Asks the host to check the stored flow and maps the line it reports onto a state.
+    void check_state_machine(RURU_STATE_MACHINE_ERROR* error, int instance);
+
+public slots:
+    // Each change is one undo step of the current instance followed by its update hint; an
+    // equal value changes nothing.
+    void set_state_text(int index, const QString& text);
+    void set_unified_state_text(const QString& text);
+    void set_state_count(int count);
+    void set_state_display_mode(bool is_unified);
+    void set_flag_count(int count);
+    void set_counter_count(int count);
+    void set_flag_initial_value(int index, int initial_value);
+    void set_counter_width(int index, int width);
+    void set_counter_initial_value(int index, unsigned int initial_value);
+    void set_configurable(SCI_FLOW_CONTROL_RUNTIME_CONFIG_OPTION type, bool is_configurable);
+
+private:
+    // The instance's flow object without a report when there is none.
+    RURU_STATE_MACHINE_OBJECT* find_state_machine_object(int instance) const;
+    // The cached trigger for a host-setting slot; reported and null when there is none.
+    SDR_TX_TRIGGER* get_flow_trigger_or_report();
+
+public:
     // --- acquisition ---
     // Prepares and starts the acquisitions of a run request (one record per instance, each
     // with its status receiver); see ruru_tx_manager_acquisition.cpp for the order.
@@ -576,6 +613,15 @@ public:
     int get_print_name_width() const { return m_print_name_width; }
     bool get_print_show_alias() const { return m_print_show_alias; }
     bool get_print_show_type() const { return m_print_show_type; }
+    // Written by the print options dialog.
+    void set_print_rows_per_page(int value) { m_print_rows_per_page = value; }
+    void set_print_columns_per_page(int value) { m_print_columns_per_page = value; }
+    void set_print_pages_wide(int value) { m_print_pages_wide = value; }
+    void set_print_pages_tall(int value) { m_print_pages_tall = value; }
+    void set_print_fit_data(int value) { m_print_fit_data = value; }
+    void set_print_name_width(int value) { m_print_name_width = value; }
+    void set_print_show_alias(bool value) { m_print_show_alias = value; }
+    void set_print_show_type(bool value) { m_print_show_type = value; }
 
     static constexpr int MAX_INSTANCES = 128;
     static constexpr int IDLE_STATUS = 0x40000;
@@ -613,7 +659,6 @@ signals:
 
 public slots:
     void set_lock_mode(QString lock_mode);
-    void set_state_display_mode(bool unified) { m_state_display_mode = unified; }
     void on_update_mnemonic(bool* flag);
     void on_mnemonic();
     void on_edit_undo();

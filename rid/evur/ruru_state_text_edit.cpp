@@ -1,0 +1,453 @@
+#include "ruru_state_text_edit.h"
+
+#include "ruru_assert.h"
+#include "ruru_tx_manager.h"
+
+#include <QRegularExpression>
+
+namespace {
+const char* const SOURCE = "rid/evur/ruru_state_text_edit";
+
+// Walks of the engine look back from the cursor: every one of them is one linear pass.
+const QString STATE = QStringLiteral("state");
+const QString BEGIN = QStringLiteral("begin");
+const QString END = QStringLiteral("end");
+const QString IF = QStringLiteral("if");
+const QString ELSE = QStringLiteral("else");
+const QString OPEN = QStringLiteral("(");
+const QString CLOSE = QStringLiteral(")");
+const QString SEMICOLON = QStringLiteral(";");
+const QString COLON = QStringLiteral(":");
+const QString NOT = QStringLiteral("!");
+
+const QStringList& action_list()
+{
+    static const QStringList list = {
+        QStringLiteral("goto "),       QStringLiteral("start_store;"), QStringLiteral("stop_store;"),
+        QStringLiteral("trigger;"),    QStringLiteral("segment_trigger;"), QStringLiteral("increment "),
+        QStringLiteral("decrement "), QStringLiteral("clear "),       QStringLiteral("set "),
+        QStringLiteral("reset "),
+    };
+    return list;
+}
+
+QStringList statement_list()
+{
+    return QStringList{BEGIN, QStringLiteral("if (")} + action_list();
+}
+
+const QStringList& condition_list()
+{
+    static const QStringList list = {QStringLiteral("&&"), QStringLiteral("||"), CLOSE};
+    return list;
+}
+
+const QStringList& operator_list()
+{
+    // "!=" is not offered: typed, it becomes the tokens "!" and "=".
+    static const QStringList list = {QStringLiteral("<"), QStringLiteral("<="), QStringLiteral("=="),
+                                     QStringLiteral(">="), QStringLiteral(">")};
+    return list;
+}
+
+// The action list without the actions the current block already has.
+QStringList filtered_action_list(const QStringList& tokens)
+{
+    const bool has_goto = ruru_is_keyword_already_in_begin_end_block(tokens, "goto");
+    const bool has_store = ruru_is_keyword_already_in_begin_end_block(tokens, "start_store")
+                           || ruru_is_keyword_already_in_begin_end_block(tokens, "stop_store");
+    const bool has_trigger = ruru_is_keyword_already_in_begin_end_block(tokens, "trigger");
+    const bool has_segment = ruru_is_keyword_already_in_begin_end_block(tokens, "segment_trigger");
+    QStringList list;
+    for (const QString& action : action_list()) {
+        if ((has_goto && action == QLatin1String("goto "))
+            || (has_store && (action == QLatin1String("start_store;") || action == QLatin1String("stop_store;")))
+            || (has_trigger && action == QLatin1String("trigger;"))
+            || (has_segment && action == QLatin1String("segment_trigger;")))
+            continue;
+        list.append(action);
+    }
+    return list;
+}
+
+// Whether an "if" stands between the cursor and the current state's header (anywhere when
+// there is no header).
+bool has_if_in_state(const QStringList& tokens)
+{
+    for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
+        if (tokens.at(i) == STATE)
+            return false;
+        if (tokens.at(i) == IF)
+            return true;
+    }
+    return false;
+}
+
+// Whether the last "if" at the cursor's block level may still take an "else".
+bool is_if_open(const QStringList& tokens)
+{
+    int depth = 0;
+    for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
+        const QString& t = tokens.at(i);
+        if (t == END)
+            --depth;
+        else if (t == BEGIN)
+            ++depth;
+        else if (t == ELSE || t == STATE)
+            return false;
+        else if (t == IF)
+            return depth == 0;
+    }
+    return false;
+}
+
+// Whether the condition of the last "if" is still open after a ")".
+bool is_condition_open(const QStringList& tokens)
+{
+    int sum = 0;
+    for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
+        const QString& t = tokens.at(i);
+        if (t == IF)
+            break;
+        if (t == OPEN)
+            ++sum;
+        else if (t == CLOSE)
+            --sum;
+    }
+    return sum > 0;
+}
+
+bool matches(const QString& token, const QRegularExpression& pattern)
+{
+    return pattern.match(token).hasMatch();
+}
+
+QStringList with_semicolons(const QStringList& names)
+{
+    QStringList list;
+    list.reserve(names.size());
+    for (const QString& name : names)
+        list.append(name + SEMICOLON);
+    return list;
+}
+
+// The names a condition term may start with, in the form the resource type asks for.
+void append_names(QStringList* proposals, RURU_TX_MANAGER* manager, int instance, RURU_RESOURCE_TYPE resource)
+{
+    if (manager == nullptr)
+        return;
+    if (resource == RURU_RESOURCE_TYPE_ALL) {
+        *proposals += manager->get_condition_names(instance);
+        *proposals += manager->get_counter_names(instance);
+        *proposals += manager->get_flag_names(instance);
+        return;
+    }
+    if (resource != RURU_RESOURCE_TYPE_COLLAPSED)
+        RURU_REPORT("resource_type == RURU_RESOURCE_TYPE_COLLAPSED", SOURCE);
+    int conditions = 0;
+    manager->get_trigger_level(&conditions, instance);
+    if (conditions == 1)
+        proposals->append(QString::fromUtf8(manager->get_trigger_level_name(0, instance)));
+    else if (conditions > 1)
+        proposals->append(QStringLiteral("condition"));
+    const int counters = manager->get_counter_count(instance);
+    if (counters == 1)
+        proposals->append(QString::fromUtf8(manager->get_counter_name(0, instance, nullptr, nullptr)));
+    else if (counters > 1)
+        proposals->append(QStringLiteral("counter"));
+    const int flags = manager->get_flag_count(instance);
+    if (flags == 1)
+        proposals->append(QString::fromUtf8(manager->get_flag_name(0, instance, nullptr)));
+    else if (flags > 1)
+        proposals->append(QStringLiteral("flag"));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Tokens and lines
+
+QStringList ruru_split_tokens(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    // Fixed replacements and one split: linear in the text, as it runs at every key press.
+    static const char* const PUNCTUATION[] = {"(", ")", "&&", "||", ";", ":", "!"};
+    QString copy = text;
+    for (const char* p : PUNCTUATION)
+        copy.replace(QLatin1String(p), QLatin1Char(' ') + QLatin1String(p) + QLatin1Char(' '));
+    // Any Unicode white space separates, the paragraph separator of a cursor's selection too.
+    static const QRegularExpression space(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    return copy.split(space, Qt::SkipEmptyParts);
+}
+
+QString ruru_get_current_word(const QString& before_cursor, const QString& all_text)
+{
+    if (before_cursor.isEmpty() || all_text.isEmpty())
+        return {};
+    const QStringList a = ruru_split_tokens(before_cursor);
+    const QStringList b = ruru_split_tokens(all_text);
+    if (b.isEmpty())
+        return {};
+    const bool touches = !a.isEmpty() && before_cursor.endsWith(a.last());
+    if (!a.isEmpty() && b.size() <= a.size() && a.last() == b.last())
+        return touches ? a.last() : QString();
+    if (a.isEmpty())
+        return b.first();
+    return touches ? b.value(a.size() - 1) : b.value(a.size());
+}
+
+int ruru_get_line_count(const QString& text)
+{
+    return text.isEmpty() ? 0 : 1 + int(text.count(QLatin1Char('\n')));
+}
+
+void ruru_get_line_text(int line, const QString& text, QString* line_text)
+{
+    if (line_text == nullptr)
+        return;
+    line_text->clear();
+    qsizetype start = 0;
+    if (line > 0) {
+        int breaks = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('\n') && ++breaks == line) {
+                start = i + 1;
+                break;
+            }
+        }
+    }
+    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+    if (end < 0)
+        end = text.size();
+    if (end > start && text.at(end - 1) == QLatin1Char('\r'))
+        --end;
+    if (end > start)
+        *line_text = text.mid(start, end - start);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Block tests
+
+bool ruru_is_in_begin_end_block(const QStringList& tokens)
+{
+    int sum = 0;
+    for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
+        const QString& t = tokens.at(i);
+        if (t == END)
+            --sum;
+        else if (t == BEGIN)
+            ++sum;
+        else if (t == STATE)
+            break;
+    }
+    return sum > 0;
+}
+
+bool ruru_is_in_logic_block(const QStringList& tokens)
+{
+    if (tokens.isEmpty())
+        return false;
+    if (tokens.last() == ELSE || tokens.last() == CLOSE)
+        return true;
+    qsizetype i = tokens.lastIndexOf(CLOSE);
+    if (i < 0)
+        i = tokens.lastIndexOf(ELSE);
+    if (i < 0)
+        return false;
+    return i + 1 < tokens.size() && tokens.at(i + 1) == BEGIN && tokens.indexOf(END, i + 2) < 0;
+}
+
+bool ruru_is_keyword_already_in_begin_end_block(const QStringList& tokens, const char* keyword)
+{
+    const QString word = QString::fromLatin1(keyword);
+    if (ruru_is_in_logic_block(tokens)) {
+        // Back to the state's header, leaving out the branches of an "if" that a later
+        // "else" stands beside. Earlier states are blocks of their own.
+        bool skipping = false;
+        for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
+            const QString& t = tokens.at(i);
+            if (t == STATE)
+                return false;
+            if (skipping) {
+                if (t == IF)
+                    skipping = false;
+                continue;
+            }
+            if (t == ELSE)
+                skipping = true;
+            else if (t == word)
+                return true;
+        }
+        return false;
+    }
+    if (!ruru_is_in_begin_end_block(tokens))
+        RURU_REPORT("::ruru_is_in_begin_end_block(tokens)", SOURCE);
+    for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
+        if (tokens.at(i) == STATE)
+            return false;
+        if (tokens.at(i) == word)
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Engine and front
+
+void ruru_get_tooltip(QStringList* proposals, const QStringList& tokens, RURU_TX_MANAGER* tx_manager,
+                      int instance, RURU_DISPLAY_TYPE display, RURU_RESOURCE_TYPE resource)
+{
+    if (proposals == nullptr)
+        return;
+    static const QRegularExpression NAME_START(QStringLiteral("^(!|\\(|&&|\\|\\|)$"));
+    static const QRegularExpression COUNTER_ACTION(QStringLiteral("^(increment|decrement|clear)$"));
+    static const QRegularExpression FLAG_ACTION(QStringLiteral("^(set|reset)$"));
+    static const QRegularExpression COUNTER(QStringLiteral("^c\\d+$"));
+    static const QRegularExpression FLAG(QStringLiteral("^f\\d+$"));
+    static const QRegularExpression CONDITION(QStringLiteral("^condition\\d+$"));
+    static const QRegularExpression RELOP(QStringLiteral("^(<|<=|==|!=|>=|>)$"));
+    static const QRegularExpression STATE_NAME(QStringLiteral("^ST\\d+$"));
+    static const QRegularExpression PLAIN_ACTION(QStringLiteral("^(start_store|stop_store|trigger|segment_trigger|)$"));
+    static const QRegularExpression NUMBER(QStringLiteral("^\\d+$"));
+
+    if (tokens.isEmpty()) {
+        if (display == RURU_DISPLAY_TYPE_ALL_STATES) {
+            proposals->append(QStringLiteral("state "));
+            return;
+        }
+        if (display != RURU_DISPLAY_TYPE_ONE_WINDOW_PER_STATE)
+            RURU_REPORT("display_type == RURU_DISPLAY_TYPE_ONE_WINDOW_PER_STATE", SOURCE);
+        *proposals += statement_list();
+        return;
+    }
+    const QString& first = tokens.first();
+    const QString& last = tokens.last();
+    const QString prev = tokens.size() > 1 ? tokens.at(tokens.size() - 2) : QString();
+
+    if (last == COLON) {
+        *proposals += statement_list();
+        return;
+    }
+    if (prev == STATE) {
+        proposals->append(COLON);
+        return;
+    }
+    if (last == SEMICOLON || last == END) {
+        if (ruru_is_in_begin_end_block(tokens)) {
+            if (!has_if_in_state(tokens)) {
+                proposals->append(QStringLiteral("if ("));
+            } else if (!ruru_is_in_logic_block(tokens) && is_if_open(tokens)) {
+                proposals->append(QStringLiteral("else if ("));
+                proposals->append(ELSE);
+            }
+            *proposals += filtered_action_list(tokens);
+            proposals->append(END);
+        } else {
+            if (is_if_open(tokens)) {
+                proposals->append(ELSE);
+                proposals->append(QStringLiteral("else if ("));
+            }
+            if (first == STATE)
+                proposals->append(QStringLiteral("state "));
+        }
+        return;
+    }
+    if (last == BEGIN) {
+        if (tokens.size() == 1 || prev == COLON)
+            proposals->append(QStringLiteral("if ("));
+        *proposals += action_list();
+        return;
+    }
+    if (last == CLOSE && is_condition_open(tokens)) {
+        *proposals += condition_list();
+        return;
+    }
+    if (last == CLOSE || last == ELSE) {
+        if (last == ELSE)
+            proposals->append(QStringLiteral("if ("));
+        proposals->append(BEGIN);
+        *proposals += filtered_action_list(tokens);
+        return;
+    }
+    if (matches(last, NAME_START)) {
+        if (last != NOT)
+            proposals->append(NOT);
+        proposals->append(OPEN);
+        append_names(proposals, tx_manager, instance, resource);
+        return;
+    }
+    if (matches(last, COUNTER_ACTION)) {
+        if (tx_manager != nullptr)
+            *proposals += with_semicolons(tx_manager->get_counter_names(instance));
+        return;
+    }
+    if (matches(last, FLAG_ACTION)) {
+        if (tx_manager != nullptr)
+            *proposals += with_semicolons(tx_manager->get_flag_names(instance));
+        return;
+    }
+    if (last == QLatin1String("goto")) {
+        if (tx_manager != nullptr)
+            *proposals += with_semicolons(tx_manager->get_state_names(instance));
+        return;
+    }
+    if (last == IF) {
+        proposals->append(OPEN);
+        return;
+    }
+    if (matches(last, COUNTER)) {
+        if (matches(prev, COUNTER_ACTION))
+            proposals->append(SEMICOLON);
+        else
+            *proposals += operator_list();
+        return;
+    }
+    if (matches(last, FLAG)) {
+        if (matches(prev, FLAG_ACTION))
+            proposals->append(SEMICOLON);
+        else
+            *proposals += condition_list();
+        return;
+    }
+    if (matches(last, CONDITION)) {
+        *proposals += condition_list();
+        return;
+    }
+    if (matches(last, RELOP)) {
+        proposals->append(QStringLiteral("value"));
+        return;
+    }
+    if (matches(last, STATE_NAME) || matches(last, PLAIN_ACTION)) {
+        proposals->append(SEMICOLON);
+        return;
+    }
+    if (matches(last, NUMBER))
+        *proposals += condition_list();
+}
+
+QStringList ruru_get_tooltip(const QString& before_cursor, const QString& all_text, RURU_TX_MANAGER* tx_manager,
+                             int instance, RURU_DISPLAY_TYPE display, RURU_TOOLTIPS_TYPE type)
+{
+    QStringList result;
+    const QString word = ruru_get_current_word(before_cursor, all_text);
+    const QStringList tokens = ruru_split_tokens(before_cursor.simplified());
+    if ((type & RURU_TOOLTIPS_TYPE_COMPLETE_WORD) != 0) {
+        if (!word.isEmpty() && !tokens.isEmpty())
+            ruru_get_tooltip(&result, tokens.mid(0, tokens.size() - 1), tx_manager, instance, display,
+                             RURU_RESOURCE_TYPE_ALL);
+        if (!result.isEmpty()) {
+            // The word is matched literally: "(" or "." in it are no pattern syntax.
+            const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(word)
+                                             + QStringLiteral("(?! )"));
+            QStringList kept;
+            for (const QString& entry : result)
+                if (pattern.match(entry).hasMatch() && entry != word)
+                    kept.append(entry);
+            result = kept;
+        }
+    }
+    if ((type & RURU_TOOLTIPS_TYPE_NEXT_TOKEN) != 0)
+        ruru_get_tooltip(&result, tokens, tx_manager, instance, display, RURU_RESOURCE_TYPE_COLLAPSED);
+    return result;
+}

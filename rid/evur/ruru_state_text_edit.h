@@ -1,0 +1,64 @@
+#pragma once
+// The lexical layer and the next-token completion engine of the state-based trigger flow
+// language: free functions, stateless, case-sensitive. The flow's parser is the host's; the
+// editor only needs tokens, the word at the cursor, lines, and what may come next.
+
+#include <QString>
+#include <QStringList>
+
+class RURU_TX_MANAGER;
+
+// --- tokens and lines ---------------------------------------------------------------------
+
+// The tokens of a flow text: "(", ")", "&&", "||", ";", ":" and "!" always stand alone,
+// everything else is split at white space only (so "c1>=5" stays one token).
+QStringList ruru_split_tokens(const QString& text);
+
+// The whole token at the cursor, or the one right after it when the cursor stands after
+// white space; `before_cursor` is the document up to the cursor, `all_text` all of it.
+QString ruru_get_current_word(const QString& before_cursor, const QString& all_text);
+
+// Lines are separated by "\n": 0 for the empty text, else 1 + the number of "\n".
+int ruru_get_line_count(const QString& text);
+
+// The 0-based line `line` without its line break (a trailing "\r" dropped); the first line
+// when the text has fewer lines.
+void ruru_get_line_text(int line, const QString& text, QString* line_text);
+
+// --- completion ---------------------------------------------------------------------------
+
+enum RURU_DISPLAY_TYPE {
+    RURU_DISPLAY_TYPE_ONE_WINDOW_PER_STATE = 1,  // one state's body, without its header
+    RURU_DISPLAY_TYPE_ALL_STATES = 16,           // all states, each with its header
+};
+
+enum RURU_RESOURCE_TYPE {
+    RURU_RESOURCE_TYPE_ALL = 1,         // every name of every kind
+    RURU_RESOURCE_TYPE_COLLAPSED = 16,  // per kind the one name, else the kind word
+};
+
+// Bit set: 1 completes the word at the cursor, 16 proposes the next token.
+enum RURU_TOOLTIPS_TYPE {
+    RURU_TOOLTIPS_TYPE_COMPLETE_WORD = 1,
+    RURU_TOOLTIPS_TYPE_NEXT_TOKEN = 16,
+    RURU_TOOLTIPS_TYPE_ALL = 17,
+};
+
+// The engine: appends to `proposals` (never clears it) what may follow `tokens`.
+void ruru_get_tooltip(QStringList* proposals, const QStringList& tokens, RURU_TX_MANAGER* tx_manager,
+                      int instance, RURU_DISPLAY_TYPE display, RURU_RESOURCE_TYPE resource);
+
+// The front the text editor calls with the raw texts: word completions first (bit 1), then
+// next-token proposals (bit 16); neither sorted nor de-duplicated.
+QStringList ruru_get_tooltip(const QString& before_cursor, const QString& all_text, RURU_TX_MANAGER* tx_manager,
+                             int instance, RURU_DISPLAY_TYPE display, RURU_TOOLTIPS_TYPE type);
+
+// The tokens end inside an open "begin" of the current state.
+bool ruru_is_in_begin_end_block(const QStringList& tokens);
+
+// The tokens end in the condition, the "else", or the open "begin" block of the last "if"
+// or "else".
+bool ruru_is_in_logic_block(const QStringList& tokens);
+
+// `keyword` was already used in the block the tokens end in (within the current state).
+bool ruru_is_keyword_already_in_begin_end_block(const QStringList& tokens, const char* keyword);
