@@ -1,21 +1,33 @@
 // Opening and saving a large setup (10 instances x 2048 nodes, a condition on every level, a
 // 4096-sample log per instance) beside a bare QXmlStreamReader / QXmlStreamWriter pass over the
 // same file. Counters: lmx_ms and bare_ms per pass, and their ratio (goal: within 3x).
+//
+// Opening setups of 1, 16, 128 and 1024 instances of 64 nodes, through the manager alone and
+// through the editor window (shown offscreen, until its panes have caught up with the queued
+// hints), and switching instances in that window (a click on the next instance's tab, until
+// the panes have caught up). Counter: us_per_instance (goal: a flat line, within 2x from 16
+// to 1024 instances).
 
 #include "host_test.h"
+#include "qui_frame.h"
+#include "ruru_frame_wnd.h"
+#include "ruru_layout_widget.h"
 #include "ruru_session_object.h"
+#include "ruru_tx_manager.h"
 #include "sdr_session.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -199,6 +211,138 @@ void BM_save_lmx(benchmark::State& state)
 
 BENCHMARK(BM_open_lmx)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_save_lmx)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// ---- Instance count ----
+
+constexpr int NODES_PER_INSTANCE = 64;
+
+// A setup of `count` instances of 64 nodes (8 buses of 8 bits, a condition on each), written
+// once per count.
+const std::string& many_instances_file(int count)
+{
+    static QTemporaryDir s_dir;
+    static std::map<int, std::string> s_files;
+    auto it = s_files.find(count);
+    if (it != s_files.end())
+        return it->second;
+    static const SDR_DATA_TRIGGER_CONDITION CYCLE[] = {SDR_COND_HIGH, SDR_COND_LOW, SDR_COND_RISING_EDGE,
+                                                       SDR_COND_FALLING_EDGE, SDR_COND_EITHER_EDGE};
+    const std::string file = s_dir.filePath(QStringLiteral("instances_%1.lmx").arg(count)).toStdString();
+    RURU_SESSION_OBJECT root;
+    SDR_TX_SESSION session(&root);
+    session.create_session(nullptr);
+    for (int i = 0; i < count; ++i) {
+        const int entry = i == 0 ? 0 : session.create_lumiscope_instance(nullptr);
+        SDR_TX_TRIGGER* t = session.get_trigger_at(entry);
+        for (int n = 0; n < NODES_PER_INSTANCE; ++n) {
+            const std::string name = "top|core|bus" + std::to_string(n / 8) + "[" + std::to_string(n % 8) + "]";
+            t->insert(name.c_str(), SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
+            t->set_trigger_condition(n, 0, CYCLE[n % 5]);
+        }
+    }
+    session.save_session(file.c_str());
+    return s_files.emplace(count, file).first->second;
+}
+
+void report_per_instance(benchmark::State& state, double ns, int count)
+{
+    const double n = double(state.iterations());
+    state.counters["instances"] = count;
+    state.counters["ms"] = ns / n / 1e6;
+    state.counters["us_per_instance"] = ns / n / 1e3 / count;
+}
+
+// Lets queued hints and deferred deletes run until none is left.
+void process_until_idle()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The manager reads the setup and takes it as its document; the panes' share is left out.
+void BM_open_instances_manager(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const std::string& file = many_instances_file(count);
+    RURU_FRAME_WND frame(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
+    RURU_TX_MANAGER* manager = frame.get_tx_manager();
+    double ns = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        const bool ok = manager->open_document(file.c_str());
+        const qint64 t = timer.nsecsElapsed();
+        ns += double(t);
+        if (!ok || manager->get_num_instances() != count)
+            state.SkipWithError("open failed");
+        state.SetIterationTime(double(t) / 1e9);
+        // The panes follow the new document, as the window has them do; not measured.
+        frame.get_layout_widget()->update_instance_tabs();
+        process_until_idle();
+    }
+    report_per_instance(state, ns, count);
+}
+
+// A window shown offscreen opens the setup, and its panes catch up with the queued hints.
+void BM_open_instances_window(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const std::string& file = many_instances_file(count);
+    double ns = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        auto frame = std::make_unique<RURU_FRAME_WND>(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
+        frame->resize(1200, 800);
+        frame->show();
+        process_until_idle();
+        timer.start();
+        const bool ok = frame->open_file(QString::fromStdString(file));
+        process_until_idle();
+        const qint64 t = timer.nsecsElapsed();
+        ns += double(t);
+        if (!ok || frame->get_tx_manager()->get_num_instances() != count)
+            state.SkipWithError("open failed");
+        state.SetIterationTime(double(t) / 1e9);
+        frame.reset();
+        process_until_idle();
+    }
+    report_per_instance(state, ns, count);
+}
+
+// The user picks the next instance's tab in a window showing the setup.
+void BM_switch_instance_window(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const std::string& file = many_instances_file(count);
+    RURU_FRAME_WND frame(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
+    frame.resize(1200, 800);
+    frame.show();
+    if (!frame.open_file(QString::fromStdString(file)))
+        state.SkipWithError("open failed");
+    process_until_idle();
+    QTabWidget* tabs = frame.get_layout_widget()->get_instance_tab_widget();
+    double ns = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        tabs->setCurrentIndex((tabs->currentIndex() + 1) % tabs->count());
+        process_until_idle();
+        const qint64 t = timer.nsecsElapsed();
+        ns += double(t);
+        state.SetIterationTime(double(t) / 1e9);
+    }
+    report_per_instance(state, ns, count);
+}
+
+BENCHMARK(BM_open_instances_manager)->Arg(1)->Arg(16)->Arg(128)->Arg(1024)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_open_instances_window)->Arg(1)->Arg(16)->Arg(128)->Arg(1024)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_switch_instance_window)->Arg(1)->Arg(16)->Arg(128)->Arg(1024)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

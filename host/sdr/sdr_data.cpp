@@ -888,7 +888,16 @@ bool SDR_MNEMONICS_DATA::remove_table(const char* name)
 // ---------------------------------------------------------------------------------------------
 // Sessions
 
-SDR_SESSION_DATA::SDR_SESSION_DATA(std::string name) : m_name(std::move(name)), m_mnemonics(this) {}
+SDR_SESSION_DATA::SDR_SESSION_DATA(std::string name) : m_name(std::move(name)), m_mnemonics(this)
+{
+    entries_changed();
+}
+
+void SDR_SESSION_DATA::entries_changed()
+{
+    static unsigned long long s_generation = 0;
+    m_entries_generation = ++s_generation;
+}
 
 SDR_SESSION_DATA::~SDR_SESSION_DATA() = default;
 
@@ -904,15 +913,29 @@ SDR_DATA_INSTANCE* SDR_SESSION_DATA::find_instance(const char* name)
 
 SDR_INSTANCE_DATA* SDR_SESSION_DATA::find_instance_data(const std::string& name) const
 {
-    return find_named(m_instances, name);
+    const auto it = m_instance_by_name.find(name);
+    return it != m_instance_by_name.end() ? it->second : nullptr;
 }
 
 SDR_INSTANCE_DATA* SDR_SESSION_DATA::add_instance(std::string name)
 {
     if (name.empty() || find_instance_data(name))
         return nullptr;
-    m_instances.push_back(std::make_unique<SDR_INSTANCE_DATA>(this, std::move(name)));
+    m_instances.push_back(std::make_unique<SDR_INSTANCE_DATA>(this, name));
+    m_instance_by_name.emplace(std::move(name), m_instances.back().get());
+    entries_changed();
     return m_instances.back().get();
+}
+
+bool SDR_SESSION_DATA::rename_instance(SDR_INSTANCE_DATA* instance, const std::string& from, const std::string& to)
+{
+    if (from == to)
+        return true;
+    if (find_instance_data(to) != nullptr)
+        return false;
+    m_instance_by_name.erase(from);
+    m_instance_by_name.emplace(to, instance);
+    return true;
 }
 
 SDR_INSTANCE_DATA* SDR_SESSION_DATA::create_default_instance(const char* name)
@@ -929,16 +952,13 @@ SDR_INSTANCE_DATA* SDR_SESSION_DATA::create_default_instance(const char* name)
     if (inst == nullptr)
         return nullptr;
     // Node information: the smallest index no other instance uses.
+    std::vector<bool> used(m_instances.size(), false);
+    for (const auto& other : m_instances)
+        if (other.get() != inst && other->m_info.index >= 0 && std::size_t(other->m_info.index) < used.size())
+            used[std::size_t(other->m_info.index)] = true;
     int index = 0;
-    for (bool used = true; used; ) {
-        used = false;
-        for (const auto& other : m_instances)
-            if (other.get() != inst && other->m_info.index == index) {
-                used = true;
-                ++index;
-                break;
-            }
-    }
+    while (used[std::size_t(index)])
+        ++index;
     inst->m_info.index = index;
     inst->m_info.source = m_name == RESERVED_HDL_SESSION ? 2 : 0;
     SDR_SIGNAL_SET_DATA* set = inst->add_set("set_1");
@@ -958,7 +978,9 @@ bool SDR_SESSION_DATA::remove_instance(SDR_INSTANCE_DATA* instance)
     for (const auto& set : instance->sets())
         for (const auto& t : set->triggers())
             t->delete_roots();
+    m_instance_by_name.erase(instance->get_name());
     m_instances.erase(it);
+    entries_changed();
     set_sticky_modified();
     return true;
 }

@@ -68,14 +68,21 @@ bool SDR_INSTANCE_DATA::set_name(const char* name)
 {
     if (name == nullptr || *name == '\0')
         return false;
-    for (const auto& other : m_session->instances())
-        if (other.get() != this && other->m_name == name)
-            return false;
+    if (!m_session->rename_instance(this, m_name, name))
+        return false;
     if (m_name != name) {
         m_name = name;
         m_session->set_sticky_modified();
     }
     return true;
+}
+
+void SDR_INSTANCE_DATA::set_power_up(bool on)
+{
+    if (m_power_up == on)
+        return;
+    m_power_up = on;
+    m_session->entries_changed();
 }
 
 int SDR_INSTANCE_DATA::get_current_version() const
@@ -185,7 +192,7 @@ void SDR_INSTANCE_DATA::restore_snapshot(const INSTANCE_SNAPSHOT& s)
     else
         m_version = s.version;
     m_info = s.info;
-    m_power_up = s.power_up;
+    set_power_up(s.power_up);
     std::size_t k = 0;
     for (std::size_t i = 0; i < m_sets.size(); ++i) {
         SDR_SIGNAL_SET_DATA* set = m_sets[i].get();

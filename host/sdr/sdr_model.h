@@ -481,6 +481,8 @@ public:
 
     INSTANCE_SNAPSHOT take_snapshot() const;
     void restore_snapshot(const INSTANCE_SNAPSHOT& snapshot);
+    // Adds or removes the power-up view entry behind the instance.
+    void set_power_up(bool on);
     void clear_undo();
     int undo_depth() const { return int(m_undo.size()); }
     int redo_depth() const { return int(m_redo.size()); }
@@ -489,7 +491,7 @@ public:
 
     std::optional<int> m_version = SDR_CURRENT_INSTANCE_VERSION;
     SDR_DATA_INSTANCE_INFO m_info;
-    bool m_power_up = false;
+    bool m_power_up = false;  // written through set_power_up
     bool m_incremental_available = false;
     SDR_SIGNAL_SET_DATA* m_active_set = nullptr;
     SDR_TRIGGER_DATA* m_active_trigger = nullptr;
@@ -590,6 +592,12 @@ public:
     const std::vector<std::unique_ptr<SDR_INSTANCE_DATA>>& instances() const { return m_instances; }
     SDR_INSTANCE_DATA* find_instance_data(const std::string& name) const;
     SDR_INSTANCE_DATA* add_instance(std::string name);
+    // Keeps the name index of an instance being renamed; false for a name another has.
+    bool rename_instance(SDR_INSTANCE_DATA* instance, const std::string& from, const std::string& to);
+    // Changes whenever an instance comes or goes or a power-up view does: the editor
+    // session's entry table is rebuilt only then. Unique across sessions.
+    unsigned long long entries_generation() const { return m_entries_generation; }
+    void entries_changed();
     // A new instance with its defaults (one set, one trigger); null for a name in use.
     SDR_INSTANCE_DATA* create_default_instance(const char* name);
     bool remove_instance(SDR_INSTANCE_DATA* instance);
@@ -617,6 +625,8 @@ private:
     std::string m_name;
     SDR_MNEMONICS_DATA m_mnemonics;
     std::vector<std::unique_ptr<SDR_INSTANCE_DATA>> m_instances;
+    std::unordered_map<std::string, SDR_INSTANCE_DATA*> m_instance_by_name;
+    unsigned long long m_entries_generation = 0;
     SDR_TX_TREE_OBJECT* m_root = nullptr;
     bool m_sticky_modified = false;
 };

@@ -22,23 +22,32 @@ struct SDR_SESSION_IMPL {
     SDR_SESSION_DATA* data = nullptr;
     bool owned = false;
     std::string path;
+    mutable std::vector<ENTRY> m_entries;
+    mutable unsigned long long m_entries_generation = 0;  // 0: never built
 
-    std::vector<ENTRY> entries() const
+    // The entries, rebuilt only when the data session's instances or power-up views changed.
+    const std::vector<ENTRY>& entries() const
     {
-        std::vector<ENTRY> list;
-        if (data == nullptr)
-            return list;
-        for (const auto& inst : data->instances()) {
-            list.push_back({inst.get(), false});
-            if (inst->m_power_up)
-                list.push_back({inst.get(), true});
+        if (data == nullptr) {
+            m_entries.clear();
+            m_entries_generation = 0;
+            return m_entries;
         }
-        return list;
+        if (m_entries_generation != data->entries_generation()) {
+            m_entries.clear();
+            for (const auto& inst : data->instances()) {
+                m_entries.push_back({inst.get(), false});
+                if (inst->m_power_up)
+                    m_entries.push_back({inst.get(), true});
+            }
+            m_entries_generation = data->entries_generation();
+        }
+        return m_entries;
     }
 
     bool entry(int index, ENTRY* out, const char* what) const
     {
-        const std::vector<ENTRY> list = entries();
+        const std::vector<ENTRY>& list = entries();
         if (index < 0 || index >= int(list.size())) {
             contract(std::string(what) + ": bad entry index " + std::to_string(index));
             return false;
@@ -343,7 +352,7 @@ bool SDR_TX_SESSION::set_power_up_trigger_mode(int index, bool on)
         for (const auto& set : inst->sets())
             for (const auto& t : set->triggers())
                 copy_trigger_view(t->state(), true);
-    inst->m_power_up = on;
+    inst->set_power_up(on);
     return true;
 }
 
@@ -370,7 +379,7 @@ int SDR_TX_SESSION::create_lumiscope_instance(const char* name)
     SDR_INSTANCE_DATA* inst = m_impl->data->create_default_instance(name);
     if (inst == nullptr)
         return -1;
-    const auto list = m_impl->entries();
+    const auto& list = m_impl->entries();
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].instance == inst)
             return int(i);

@@ -381,6 +381,44 @@ void RURU_CONFIG_WIDGET::on_trigger_out_target_edited()
     m_tx_manager->set_trigger_out_pin(m_trigger_out_combo->currentText());
 }
 
+void RURU_CONFIG_WIDGET::show_trigger_out_targets()
+{
+    RURU_TX_MANAGER* m = m_tx_manager;
+    const int i = m_instance;
+    RURU_BLOCK block;
+    m_trigger_out_combo->clear();
+    m_targets_listed = isVisible();
+    if (m_targets_listed) {
+        const QString own_name = QString::fromLocal8Bit(m->get_instance_name_at(i, nullptr));
+        const int count = m->get_num_instances();
+        for (int other = 0; other < count; ++other) {
+            if (m->is_powerup_trigger(other))
+                continue;
+            const QString name = QString::fromLocal8Bit(m->get_instance_name_at(other, nullptr));
+            if (name != own_name)
+                m_trigger_out_combo->addItem(afcq_get_icon(ICON_TRIGGER_IN_TARGET), name + QStringLiteral("|trigger_in"));
+        }
+    }
+    QString text;
+    if (m->get_trigger_out_source(&text, i) && !text.isEmpty()) {
+        int index = m_trigger_out_combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index < 0) {
+            m_trigger_out_combo->addItem(text);
+            index = m_trigger_out_combo->count() - 1;
+        }
+        m_trigger_out_combo->setCurrentIndex(index);
+    } else {
+        m_trigger_out_combo->setCurrentIndex(-1);
+    }
+}
+
+void RURU_CONFIG_WIDGET::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    if (!m_targets_listed && !m_pane_instance.is_gone())
+        show_trigger_out_targets();
+}
+
 void RURU_CONFIG_WIDGET::on_update(QObject*, int hint)
 {
     if ((hint & 0x4) == 0 || (hint & 0x20000000) == 0 || m_pane_instance.is_gone())
@@ -481,27 +519,7 @@ void RURU_CONFIG_WIDGET::on_update(QObject*, int hint)
     }
     enable_lockable_control(m_trigger_out_group, true);
 
-    // Trigger-out targets: the trigger in of every other instance.
-    m_trigger_out_combo->clear();
-    const QString own_name = QString::fromLocal8Bit(m->get_instance_name_at(i, nullptr));
-    const int count = m->get_num_instances();
-    for (int other = 0; other < count; ++other) {
-        if (m->is_powerup_trigger(other))
-            continue;
-        const QString name = QString::fromLocal8Bit(m->get_instance_name_at(other, nullptr));
-        if (name != own_name)
-            m_trigger_out_combo->addItem(afcq_get_icon(ICON_TRIGGER_IN_TARGET), name + QStringLiteral("|trigger_in"));
-    }
-    if (m->get_trigger_out_source(&text, i) && !text.isEmpty()) {
-        int index = m_trigger_out_combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (index < 0) {
-            m_trigger_out_combo->addItem(text);
-            index = m_trigger_out_combo->count() - 1;
-        }
-        m_trigger_out_combo->setCurrentIndex(index);
-    } else {
-        m_trigger_out_combo->setCurrentIndex(-1);
-    }
+    show_trigger_out_targets();
 
     if (m->get_trigger_out(&text, i))
         select_text(m_trigger_out_level_combo, text);

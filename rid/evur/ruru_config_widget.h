@@ -62,6 +62,9 @@ public:
 public slots:
     void on_update(QObject* sender, int hint);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     // After the manager has the new depth: the segment choices for it (no edit), and the
     // controls that depend on the depth.
@@ -76,11 +79,17 @@ private:
     void set_control_enabled(QWidget* control, bool enable);
     // Selects the segment item of the stored number of segments (under RURU_BLOCK).
     void show_number_of_segments();
+    // Trigger-out targets: the trigger in of every other instance, then the target in use.
+    // Only a form on screen lists the others (every form listing every instance would cost
+    // the square of their number); a hidden one holds the target in use and lists the others
+    // once it is shown.
+    void show_trigger_out_targets();
 
     int m_instance;
     RURU_FRAME_WND* m_frame_wnd;
     RURU_TX_MANAGER* m_tx_manager;
     RURU_PANE_INSTANCE m_pane_instance;
+    bool m_targets_listed = false;
 
     QWidget* m_controls = nullptr;
     RURU_LINE_EDIT* m_clock_edit = nullptr;

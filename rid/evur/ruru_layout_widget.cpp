@@ -93,6 +93,7 @@ RURU_LAYOUT_WIDGET::RURU_LAYOUT_WIDGET(RURU_FRAME_WND* frame)
     // Last, so that the layout hears every hint after the panes.
     connect(m_tx_manager, &RURU_TX_MANAGER::updated, this, &RURU_LAYOUT_WIDGET::on_update,
             Qt::QueuedConnection);
+    connect(m_tx_manager, &RURU_TX_MANAGER::updated, this, [this]() { ++m_hints_sent; });
 }
 
 RURU_LAYOUT_WIDGET::~RURU_LAYOUT_WIDGET()
@@ -238,6 +239,7 @@ void RURU_LAYOUT_WIDGET::disconnect_data_setup_tabs()
 
 void RURU_LAYOUT_WIDGET::update_instance_tabs()
 {
+    m_pages_built_after = m_hints_sent;
     disconnect_data_setup_tabs();
     m_data_setup_tab_widget_map = QMap<int, QTabWidget*>();
     m_hierarchy_widget_map = QMap<int, RURU_HIERARCHY_WIDGET*>();
@@ -499,6 +501,10 @@ RURU_HIERARCHY_WIDGET* RURU_LAYOUT_WIDGET::get_hierarchy_widget() const
 
 void RURU_LAYOUT_WIDGET::on_update(QObject*, int hint)
 {
+    // Queued hints arrive in the order sent; a call of this slot's own is not one of them.
+    const bool queued_hint = sender() == m_tx_manager;
+    if (queued_hint)
+        ++m_hints_received;
     if ((hint & 0x40) == 0)
         return;
     if (hint & 0x400000) {
@@ -525,7 +531,10 @@ void RURU_LAYOUT_WIDGET::on_update(QObject*, int hint)
             m_tx_manager->set_int_state(-1, "active tab", 0);
         }
     } else if (hint & 0x30000000) {
-        update_instance_tabs();
+        // Pages built since the hint was sent (the window builds them as it opens a setup)
+        // show what it announced: building them again would only cost time.
+        if (!queued_hint || m_hints_received > m_pages_built_after)
+            update_instance_tabs();
         if (!m_tx_manager->is_empty()) {
             QTabWidget* tabs = get_data_setup_tab_widget(-1);
             int active = m_tx_manager->get_int_state(-1, "active tab", 1);

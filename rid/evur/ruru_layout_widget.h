@@ -101,4 +101,10 @@ private:
     QMap<int, QTabWidget*> m_data_setup_tab_widget_map;
     QMap<int, RURU_HIERARCHY_WIDGET*> m_hierarchy_widget_map;
     QMap<int, RURU_SPLITTER*> m_splitter_map;  // group id -> group master, owned
+    // Hints the manager has sent and the queued ones that have reached on_update, and the
+    // count sent when the instance pages were last built: a rebuild asked for by a hint sent
+    // before then is done already.
+    quint64 m_hints_sent = 0;
+    quint64 m_hints_received = 0;
+    quint64 m_pages_built_after = 0;
 };

@@ -329,6 +329,33 @@ TEST_F(LayoutTest, RebuildingKeepsTheSharedViewAndShowsItAgain)
     EXPECT_TRUE(instance_tabs()->currentWidget()->isAncestorOf(view));
 }
 
+// The window builds the pages of a setup as it opens it: the queued hints that announced the
+// setup find them built and keep them, while a rebuild hint sent after they were built (or a
+// call of the layout's own) builds them anew.
+TEST_F(LayoutTest, PagesBuiltAsASetupOpensAreNotBuiltAgainByTheHintsThatAnnouncedIt)
+{
+    const QString file = write_setup("two.lmx", instance("lumi_0") + instance("lumi_1"));
+    ASSERT_TRUE(m_frame->open_file(file));
+    ASSERT_EQ(instance_tabs()->count(), 2);
+    QPointer<QWidget> first = instance_tabs()->widget(0);
+    QPointer<QWidget> second = instance_tabs()->widget(1);
+    process();
+    EXPECT_FALSE(first.isNull());
+    EXPECT_FALSE(second.isNull());
+    EXPECT_EQ(instance_tabs()->widget(1), second.data());
+
+    manager()->update_all_views(nullptr, 0x10000040);
+    process();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+    ASSERT_EQ(instance_tabs()->count(), 2);
+
+    first = instance_tabs()->widget(0);
+    layout()->on_update(nullptr, 0x10000040);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(instance_tabs()->count(), 2);
+}
+
 TEST_F(LayoutTest, AbsentLayoutValuesGiveTheDefaultLayout)
 {
     m_frame->resize(1100, 800);

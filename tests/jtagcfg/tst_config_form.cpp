@@ -245,6 +245,48 @@ TEST_F(ConfigFormTest, ATypedTriggerOutTargetIsOneEditWhenTypingEnds)
     EXPECT_EQ(source, other);
 }
 
+// Every form listing every instance would cost the square of their number: a form off screen
+// holds just the target in use, and lists the trigger in of every other instance once shown.
+TEST_F(ConfigFormTest, OnlyAFormOnScreenListsEveryTriggerOutTarget)
+{
+    ASSERT_TRUE(manager()->add_instance());
+    ASSERT_TRUE(manager()->add_instance());
+    manager()->set_instance(0);
+    manager()->enable_trigger_out(true);
+    auto target_of = [&](int instance) {
+        return QString::fromLocal8Bit(manager()->get_instance_name_at(instance, nullptr)) + "|trigger_in";
+    };
+    manager()->set_trigger_out_node(target_of(2));
+    process();
+    take_hints();
+    const int steps = undo_steps();
+    auto items = [](QComboBox* combo) {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    };
+
+    RURU_CONFIG_WIDGET& form = build_form();
+    QComboBox* target = form.get_trigger_out_combo();
+    EXPECT_EQ(items(target), QStringList{target_of(2)});
+    EXPECT_EQ(target->currentText(), target_of(2));
+
+    form.show();
+    EXPECT_EQ(items(target), QStringList({target_of(1), target_of(2)}));
+    EXPECT_EQ(target->currentText(), target_of(2));
+
+    // Hidden, a refresh drops the list; shown again, it is back.
+    form.hide();
+    refresh();
+    EXPECT_EQ(items(target), QStringList{target_of(2)});
+    form.show();
+    EXPECT_EQ(items(target), QStringList({target_of(1), target_of(2)}));
+    EXPECT_EQ(target->currentText(), target_of(2));
+    EXPECT_EQ(undo_steps(), steps);
+    EXPECT_TRUE(take_hints().empty());
+}
+
 TEST_F(ConfigFormTest, ARefreshShowsTheSettingsAndEditsNothing)
 {
     RURU_TX_MANAGER* m = manager();

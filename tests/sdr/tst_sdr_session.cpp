@@ -256,6 +256,16 @@ TEST_F(SessionTest, SiblingNamesAreRefused)
     EXPECT_TRUE(first->set_name("front"));
     EXPECT_EQ(data->find_instance("front"), first);
     EXPECT_STREQ(t.session.get_instance_at(0)->get_name(), "front");
+    // The former name is free again; a removed instance's name too.
+    EXPECT_EQ(data->find_instance("lumi_0"), nullptr);
+    EXPECT_EQ(t.session.create_lumiscope_instance("front"), -1);
+    ASSERT_EQ(t.session.create_lumiscope_instance(nullptr), 2);
+    EXPECT_STREQ(t.session.get_instance_at(2)->get_name(), "lumi_0");
+    ASSERT_TRUE(t.session.remove_lumiscope_instance(2));
+    EXPECT_EQ(data->find_instance("lumi_0"), nullptr);
+    EXPECT_TRUE(data->get_instance_at(1)->set_name("lumi_0"));
+    EXPECT_EQ(data->find_instance("lumi_0"), data->get_instance_at(1));
+    EXPECT_EQ(data->find_instance("lumi_1"), nullptr);
 
     t.session.set_gui_logging(true);
     t.session.create_new_log(0);
