@@ -550,6 +550,10 @@ void RURU_LAYOUT_WIDGET::on_update(QObject*, int hint)
                 // Unblocked: the tab-change handling runs for any tab but Setup.
                 if (tabs->currentIndex() != active)
                     tabs->setCurrentIndex(active);
+                else
+                    // A setup that opens in its Setup tab tells no tab change, yet the view
+                    // shows that tab as it was left.
+                    m_view->on_update(nullptr, 0x60000001);
             }
         }
         m_object_widget->on_update(nullptr, 0x100);

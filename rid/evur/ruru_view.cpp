@@ -139,8 +139,7 @@ RURU_VIEW_NTFQ_HANDLER::~RURU_VIEW_NTFQ_HANDLER() = default;
 
 const NTFQ_NOTIFY_MAP* RURU_VIEW_NTFQ_HANDLER::get_base_notify_map()
 {
-    // The host's base target handles no message of its own.
-    return nullptr;
+    return &NTFQ_NOTIFY_TARGET::m_notify_map;
 }
 
 const NTFQ_NOTIFY_MAP* RURU_VIEW_NTFQ_HANDLER::get_notify_map() const
@@ -308,6 +307,12 @@ QMenu* RURU_VIEW::build_name_menu()
     ruru_connect(plugin_menu, SIGNAL(aboutToShow()), this, SLOT(on_update_plugin_menu()));
     add({283, 312, 0, 284, 313, 0});
 
+    AFCQ_LOCATE_MENU* locate_menu = m_frame_wnd->get_locate_menu();
+    afcq_safe_connect(locate_menu, SIGNAL(aboutToShow()), this, SLOT(on_update_locate()));
+    afcq_safe_connect(locate_menu, SIGNAL(locate_triggered(CLSID)), this, SLOT(on_locate(CLSID)));
+    afcq_safe_connect(locate_menu->get_design_file_action(), SIGNAL(triggered()), this,
+                      SLOT(on_locate_design_file()));
+    menu->addMenu(locate_menu);
     menu->addAction(new_separator(menu));
 
     add({307, 329, 314, 0, 310, 0, 299, 0, 308, 0});

@@ -3,6 +3,7 @@
 
 #include "view_fixture.h"
 
+#include "afcq_dialog.h"
 #include "ntfq_notify.h"
 #include "ruru_frame_wnd.h"
 #include "ruru_util.h"
@@ -76,12 +77,12 @@ TEST_F(ViewConstructionTest, EachColumnMenuHoldsItsActionsInOrder)
 {
     QMenu* plugin_menu = m_frame->get_plugin_menu();
     QMenu* format_menu = m_frame->get_bus_display_format_menu();
-    QMenu* name_menu = view()->get_column_menu(2);
-    ASSERT_NE(name_menu, nullptr);
+    QMenu* locate_menu = m_frame->get_locate_menu();
+    EXPECT_EQ(locate_menu->actions().size(), 7);
 
     expect_menu(2, {{113}, {442}, {0}, {167}, {168}, {0}, {304}, {305}, {306}, {0},
                     {0, plugin_menu}, {283}, {312}, {0}, {284}, {313}, {0},
-                    {0},
+                    {0, locate_menu}, {0},
                     {307}, {329}, {314}, {0}, {310}, {0}, {299}, {0}, {308}, {0},
                     {285}, {286}, {0}, {311}, {309}, {0}, {0, format_menu}});
     expect_menu(1, {{315}, {302}});

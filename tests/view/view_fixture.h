@@ -82,6 +82,7 @@ protected:
     // size so that widths and scrolling do not depend on the window.
     void open(const QString& file, QSize size = QSize(1200, 400))
     {
+        view()->resize(size);
         ASSERT_TRUE(m_frame->open_file(file));
         process();
         view()->resize(size);
