@@ -524,6 +524,16 @@ void SDR_TX_TRIGGER_IMPL::set_storage_qualifier_level_adv_condition_modified(int
         m_trigger->instance()->set_sticky_modified();
 }
 
+bool SDR_TX_TRIGGER_IMPL::is_valid_advanced_trigger_condition_input_node(const char* name) const
+{
+    if (name == nullptr || *name == '\0')
+        return false;
+    for (const NODE_ROW& row : st().rows)
+        if (row.name == name && !is_group_kind(row.kind) && !row.invalid && is_trigger_capture(row.capture))
+            return true;
+    return false;
+}
+
 int SDR_TX_TRIGGER_IMPL::get_data_wire_width() const
 {
     int n = 0;

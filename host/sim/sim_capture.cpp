@@ -5,9 +5,11 @@
 #include "sim_internal.h"
 
 #include "../design/design_values.h"
+#include "sci_advanced_trigger.h"
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 
 using namespace sdr;
 
@@ -63,6 +65,27 @@ std::vector<TERM> level_terms(const TRIGGER_STATE& state, int level, bool power_
     return terms;
 }
 
+// First cycle in [from, limit) at which the advanced condition of the level (its diagram's
+// text, else the stored expression) holds, read through the rows' inversion; -1 when none does
+// or the text does not parse.
+std::int64_t search_advanced(const SDR_TRIGGER_DATA& trigger, int level, bool power_up, std::int64_t from,
+                             std::int64_t limit)
+{
+    SCI_ADVANCED_TRIGGER_FACTORY factory;
+    const std::string text = trigger.current_expression(level, power_up);
+    if (text.empty() || !factory.parse(text.c_str()))
+        return -1;
+    std::unordered_map<std::string, int> inverted;
+    for (const NODE_ROW& row : trigger.state().rows)
+        if (!is_group_kind(row.kind) && row.inverted)
+            inverted[row.name] = 1;
+    SCI_ADVANCED_TRIGGER_EVALUATOR evaluator(factory, [&inverted](const std::string& name, std::int64_t t) {
+        const auto it = inverted.find(name);
+        return bit_at(name, t) ^ (it != inverted.end() ? it->second : 0);
+    });
+    return evaluator.find_first(from, limit);
+}
+
 // First cycle in [from, limit) at which every term holds; -1 when none does.
 std::int64_t search(const std::vector<TERM>& terms, std::int64_t from, std::int64_t limit)
 {
@@ -101,9 +124,10 @@ struct STAGES {
 
 // Trigger in (when enabled) is met at the first cycle, then each enabled level at a later
 // cycle; a state-based flow starts in state 0 and triggers at once.
-STAGES find_trigger(const SIGNAL_SET_STATE& set, const TRIGGER_STATE& state, bool power_up, std::int64_t from,
+STAGES find_trigger(const SIGNAL_SET_STATE& set, const SDR_TRIGGER_DATA& trigger, bool power_up, std::int64_t from,
                     int flow_state)
 {
+    const TRIGGER_STATE& state = trigger.state();
     STAGES result;
     const std::size_t copy = power_up ? 1 : 0;
     const std::int64_t limit = from + SEARCH_LIMIT;
@@ -124,8 +148,8 @@ STAGES find_trigger(const SIGNAL_SET_STATE& set, const TRIGGER_STATE& state, boo
         const LEVEL_STATE& l = state.level[std::size_t(level)];
         if (!l.enabled[copy])
             continue;
-        // Advanced conditions are met as soon as they are armed.
-        const std::int64_t t = l.basic[copy] ? search(level_terms(state, level, power_up), next, limit) : next;
+        const std::int64_t t = l.basic[copy] ? search(level_terms(state, level, power_up), next, limit)
+                                             : search_advanced(trigger, level, power_up, next, limit);
         if (t < 0)
             return result;
         result.reports.push_back({CHI_CONTROL_ELA_INT::ELA_TRIGGER_LEVEL, level + 2});
@@ -215,7 +239,7 @@ CAPTURE_PLAN plan_capture(const SDR_INSTANCE_DATA& instance, bool power_up)
     const int flow_state = stop != nullptr ? stop->state : 0;
     for (int k = 0; k < segments; ++k) {
         const int pre = pre_trigger_count(ts.position, segment);
-        STAGES stages = find_trigger(ss, ts, power_up, from, flow_state);
+        STAGES stages = find_trigger(ss, *trigger, power_up, from, flow_state);
         if (k == 0)
             plan.progress = stages.reports;
         if (!stages.found) {

@@ -5,6 +5,7 @@
 
 #include "ruru_number.h"
 #include "sdr_data.h"
+#include "sdr_session.h"
 
 #include <QRegularExpression>
 
@@ -388,10 +389,14 @@ void RURU_OBJECT::get_equation(QString* text, SDR_DATA_MNEMONICS* mnemonics, SDR
         }
         *text += QLatin1Char('}');
     } else if (type == RURU_NODE_OBJECT) {
-        if (!escaped_name.isEmpty())
+        if (!escaped_name.isEmpty()) {
             *text += QLatin1Char('\'') + escaped_name + QLatin1Char('\'');
-        else
+            if (reporting && trigger != nullptr
+                && !trigger->is_valid_advanced_trigger_condition_input_node(get_name().toUtf8().constData()))
+                report(RURU_INVALID_NODE_NAME, this);
+        } else {
             report(RURU_MISSING_NODE_NAME, this);
+        }
     } else if (display == RURU_DISPLAY_CONSTANT_BUS_VALUE || display == RURU_DISPLAY_VARIABLE_BUS_VALUE) {
         const bool variable = display == RURU_DISPLAY_VARIABLE_BUS_VALUE;
         if (variable)

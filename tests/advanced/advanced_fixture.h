@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 using PAIRS = std::initializer_list<std::pair<const char*, const char*>>;
 
@@ -27,6 +28,16 @@ public:
         m_frame.reset(new RURU_FRAME_WND(qui_get_lmx_frame_info(), QUI_FW_NORMAL));
         ASSERT_TRUE(manager()->new_document(nullptr));
         manager()->set_advanced_trigger(0, true);
+        tap_nodes();
+    }
+    // The nodes the tests' conditions read, tapped for triggering: a to d, m, n, n0 to n63 and a'b\c.
+    void tap_nodes()
+    {
+        std::vector<std::string> names = {"a", "b", "c", "d", "m", "n", "a'b\\c"};
+        for (int i = 0; i < 64; ++i)
+            names.push_back("n" + std::to_string(i));
+        for (const std::string& name : names)
+            trigger()->insert(name.c_str(), SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
     }
     void TearDown() override
     {

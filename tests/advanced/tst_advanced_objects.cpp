@@ -725,6 +725,38 @@ const EquationCase EQUATION_CASES[] = {
                        {"configurable", "1"}, {"name", "v"}});
      },
      1, "compare('v':(0),==,{'n0','n1','n2'},cc,uc)", 17, "v"},
+    {"node not tapped for triggering",
+     [](AdvancedFixture& f, RURU_OBJECT* r) {
+         RURU_OBJECT* a = add_to(f, r, {{"type", "Logical Operator"}, {"logical", "Logical Or"}});
+         add_to(f, a, {{"type", "Node"}, {"name", "a"}});
+         add_to(f, a, {{"type", "Node"}, {"name", "untapped"}});
+     },
+     1, "or('a','untapped')", 9, "untapped"},
+    {"node captured as data only",
+     [](AdvancedFixture& f, RURU_OBJECT* r) {
+         const int row = f.trigger()->insert("data_only", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
+         f.trigger()->set_capture_type(row, SDR_CAPTURE_DATA);
+         add_to(f, r, {{"type", "Node"}, {"name", "data_only"}});
+     },
+     1, "'data_only'", 9, "data_only"},
+    {"node marked invalid",
+     [](AdvancedFixture& f, RURU_OBJECT* r) {
+         const int row = f.trigger()->insert("gone", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
+         f.trigger()->set_node_invalid(row, true);
+         add_to(f, r, {{"type", "Node"}, {"name", "gone"}});
+     },
+     1, "'gone'", 9, "gone"},
+    {"node named as a group",
+     [](AdvancedFixture& f, RURU_OBJECT* r) {
+         const int first = f.trigger()->insert("g[1]", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
+         f.trigger()->insert("g[0]", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
+         f.trigger()->group_node(first, first + 1, 0);
+         f.trigger()->set_group_node_name(first, "g");
+         RURU_OBJECT* o = add_to(f, r, {{"type", "Logical Operator"}, {"logical", "Logical And"}});
+         add_to(f, o, {{"type", "Node"}, {"name", "g"}});
+         add_to(f, o, {{"type", "Node"}, {"name", "g[0]"}});
+     },
+     1, "and('g','g[0]')", 9, "g"},
     {"counter in the first level",
      [](AdvancedFixture& f, RURU_OBJECT* r) {
          RURU_OBJECT* c = add_to(f, r, {{"type", "Counter Operator"}});
@@ -776,6 +808,7 @@ TEST_F(ConditionTest, EquationTexts)
         // Each case is level 1 of a new setup.
         ASSERT_TRUE(manager()->new_document(nullptr));
         manager()->set_advanced_trigger(0, true);
+        tap_nodes();
         RURU_OBJECT* result = add(nullptr, {{"type", "Advanced Trigger Level Result"}});
         c.build(*this, result);
         std::string text;
