@@ -15,8 +15,8 @@ private:
     int m_section;
 };
 
-// The only writer of preferences.
-void cfgq_set_value(const char* key, const QVariant& value);
+// The only writer of preferences; false (the file as it was) when the file cannot be written.
+bool cfgq_set_value(const char* key, const QVariant& value);
 
 // A host switch by name, read from group "switches"; default when absent.
 bool cfg_is_on(const char* name, bool default_value = false);

@@ -135,6 +135,20 @@ bool check_flow(const std::string& text, const std::vector<std::string>& conditi
                 const std::vector<std::string>& flags, const std::vector<std::pair<std::string, int>>& counters,
                 std::string* message, int* line);
 
+// files
+// The next safe write of a file the user owns (h/fio_safe_write.h), of the path given or of
+// any file for "", fails as a full or failing disk would: at its nth write to the file
+// (counted from 1) or, for n = 0, at its flush, with the errno given (ENOSPC, EIO). reset()
+// drops a failure not yet met.
+void fail_safe_write(int n, int error, const std::string& path = "");
+struct SAFE_WRITE_RECORD {
+    std::string path;  // absolute and clean
+    int writes = 0;    // writes made to the file before it ended
+    bool committed = false;
+};
+// The safe writes ended since reset(), in order (recorded while test mode is on).
+const std::vector<SAFE_WRITE_RECORD>& safe_writes();
+
 // acquisition
 // The simulated JTAG chain, device and acquisitions. A run makes one status report per step:
 // on a timer (0 ms in test mode, else BRIMLOW_ACQ_STEP_MS or 50 ms) unless manual, when only

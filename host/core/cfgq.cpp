@@ -41,11 +41,12 @@ bool CFGQ_REGISTRY_KEY::get_value(const char* key, QVariant& value) const
     return true;
 }
 
-void cfgq_set_value(const char* key, const QVariant& value)
+bool cfgq_set_value(const char* key, const QVariant& value)
 {
-    QSettings settings(ini_path(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("ruru"));
-    settings.setValue(QString::fromUtf8(key), value);
+    return host_internal::write_settings_file(ini_path(), false, [&](QSettings& settings) {
+        settings.beginGroup(QStringLiteral("ruru"));
+        settings.setValue(QString::fromUtf8(key), value);
+    });
 }
 
 bool cfg_is_on(const char* name, bool default_value)
@@ -67,9 +68,10 @@ void set_settings_dir(const std::string& dir)
 
 void set_switch(const std::string& name, bool on)
 {
-    QSettings settings(ini_path(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("switches"));
-    settings.setValue(QString::fromStdString(name), on);
+    host_internal::write_settings_file(ini_path(), false, [&](QSettings& settings) {
+        settings.beginGroup(QStringLiteral("switches"));
+        settings.setValue(QString::fromStdString(name), on);
+    });
 }
 
 }  // namespace host_test

@@ -2,10 +2,14 @@
 // State shared by the host's own sources; not part of the host interface.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host_test.h"
+
+class QSettings;
+class QString;
 
 namespace host_internal {
 
@@ -33,5 +37,11 @@ void record_failure(const std::string& text);
 
 // Called by host_test::reset(), so that each family clears its own test state.
 void add_reset_hook(void (*hook)());
+
+// Writes a settings (INI) file through the safe-write path (h/fio_safe_write.h): `edit`
+// changes a copy of the file's settings (an empty one when `fresh`), and the result replaces
+// the file only when all of it was written; false leaves the file as it was. QSettings objects
+// opened on the file afterwards read the new contents.
+bool write_settings_file(const QString& path, bool fresh, const std::function<void(QSettings&)>& edit);
 
 }  // namespace host_internal

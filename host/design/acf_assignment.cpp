@@ -2,6 +2,7 @@
 
 #include "design_state.h"
 #include "host_test.h"
+#include "msg_base.h"
 #include "ntfq_notify.h"
 
 #include "../core/host_internal.h"
@@ -101,21 +102,19 @@ public:
     bool save() const
     {
         const QString path = QString::fromStdString(m_project_path) + QLatin1String(ASSIGNMENTS_FILE);
-        QSettings ini(path, QSettings::IniFormat);
-        ini.clear();
-        ini.beginGroup(QStringLiteral("assignments"));
-        for (const auto& kv : m_assignments) {
-            const QString key = QString::number(kv.first);
-            const VALUE& v = kv.second->m_value;
-            ini.setValue(key, QString::fromStdString(v.value));
-            for (int i = 0; i < 10; ++i) {
-                if (v.has_argument[i])
-                    ini.setValue(key + QStringLiteral("_arg%1").arg(i), QString::fromStdString(v.argument[i]));
+        return host_internal::write_settings_file(path, true, [this](QSettings& ini) {
+            ini.beginGroup(QStringLiteral("assignments"));
+            for (const auto& kv : m_assignments) {
+                const QString key = QString::number(kv.first);
+                const VALUE& v = kv.second->m_value;
+                ini.setValue(key, QString::fromStdString(v.value));
+                for (int i = 0; i < 10; ++i) {
+                    if (v.has_argument[i])
+                        ini.setValue(key + QStringLiteral("_arg%1").arg(i), QString::fromStdString(v.argument[i]));
+                }
             }
-        }
-        ini.endGroup();
-        ini.sync();
-        return ini.status() == QSettings::NoError;
+            ini.endGroup();
+        });
     }
 
     void read_saved()
@@ -184,8 +183,13 @@ public:
         m_before_write.clear();
         if (!changed)
             return;
-        if (save_file && !save())
-            host_test::contract_warning("ACF_MANAGER::write_unlock: cannot write " + m_project_path + ASSIGNMENTS_FILE);
+        if (save_file && !save()) {
+            // The assignments hold in the project; its file keeps what it held.
+            MSG_E msg(nullptr);
+            msg.fill_args("Cannot save the project assignments to \"%1!s!\"/EHOST_ACF_SAVE",
+                          m_project_path + ASSIGNMENTS_FILE);
+            msg.show(0);
+        }
         broadcast_change();
     }
 

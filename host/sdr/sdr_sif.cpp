@@ -2,9 +2,10 @@
 
 #include "sdr_model.h"
 
+#include "fio_safe_write.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace sdr;
 
@@ -162,12 +163,6 @@ bool SDR_TX_SESSION::extract_sif_file(int index, const char* path)
     const EMBEDDED_SIF* sif = entry(this, index, "extract_sif_file");
     if (sif == nullptr || path == nullptr || *path == '\0')
         return false;
-    QSaveFile file(QString::fromUtf8(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(sif->bytes.data(), qint64(sif->bytes.size())) != qint64(sif->bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return fio_safe_write_file(QString::fromUtf8(path),
+                               QByteArray::fromRawData(sif->bytes.data(), qsizetype(sif->bytes.size())));
 }

@@ -3,12 +3,12 @@
 
 #include "sdr_facades.h"
 
+#include "fio_safe_write.h"
 #include "msg_base.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace sdr;
 
@@ -225,13 +225,13 @@ bool SDR_TX_SESSION::save_session(const char* path)
     if (other != nullptr && other != data)
         return false;  // another open setup owns that file
     commit_session(nullptr);
-    QSaveFile file(file_name);
-    if (!file.open(QIODevice::WriteOnly))
+    FIO_SAFE_WRITE file(file_name);
+    if (!file.open())
         return false;
-    if (!write_lmx(file, *data))
+    if (!write_lmx(file, *data) || take_failed_commit()) {
+        file.cancel();
         return false;
-    if (take_failed_commit())
-        file.cancelWriting();
+    }
     if (!file.commit())
         return false;
     if (m_impl->owned)

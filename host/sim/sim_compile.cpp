@@ -5,6 +5,7 @@
 
 #include "sim_internal.h"
 
+#include "fio_safe_write.h"
 #include "ntfq_notify.h"
 #include "qui_frame.h"
 
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
@@ -34,10 +34,8 @@ QString programming_file_of(const QString& setup)
 
 bool write_programming_file(const QString& path, const SDR_SESSION_DATA& session)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
+    QString text;
+    QTextStream out(&text);
     out << "brimlow-sif 1\n";
     for (const auto& instance : session.instances()) {
         if (instance->m_active_trigger == nullptr)
@@ -49,7 +47,7 @@ bool write_programming_file(const QString& path, const SDR_SESSION_DATA& session
         out << "instance " << key << ' ' << QString::fromUtf8(instance->get_name()) << '\n';
     }
     out.flush();
-    return out.status() == QTextStream::Ok;
+    return fio_safe_write_file(path, text.toUtf8());
 }
 
 bool run_flow(QUI_FRAME_WND* frame, int flow, const QString&)

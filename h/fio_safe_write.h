@@ -1,0 +1,43 @@
+#pragma once
+// Writing a file the user owns, all or nothing. The bytes go to a temporary file beside the
+// target, which takes the target's place only when every write, the flush and the sync to
+// disk succeeded; on any failure the temporary file goes and the old file stays whole.
+// (QSaveFile alone is not enough: its commit() can answer true after the final flush failed,
+// leaving an empty file in place of the old one.)
+
+#include <QIODevice>
+#include <QString>
+
+#include <memory>
+
+class FIO_SAFE_WRITE : public QIODevice {
+public:
+    explicit FIO_SAFE_WRITE(const QString& path);
+    // Cancels a write that was not committed.
+    ~FIO_SAFE_WRITE() override;
+
+    // False when the temporary file cannot be made (missing folder, no rights, the target a
+    // directory); errorString() says why.
+    bool open();
+    // Flushes and syncs what was written, then replaces the target. False, with the old file
+    // whole, when any of it failed (or a write failed before); errorString() says why.
+    bool commit();
+    // Gives the write up: the old file stays.
+    void cancel();
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 size) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    bool open(OpenMode mode) override;
+    void fail(const QString& reason);
+
+    struct IMPL;
+    std::unique_ptr<IMPL> m_impl;
+};
+
+// The whole file in one go; false (the old file whole) on any failure.
+bool fio_safe_write_file(const QString& path, const QByteArray& bytes, QString* error = nullptr);

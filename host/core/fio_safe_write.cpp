@@ -1,0 +1,271 @@
+#include "fio_safe_write.h"
+
+#include "host_internal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// The test seam: the next safe write (of one path, or of any) fails at its nth write, or at
+// its flush for n = 0.
+struct PLANNED_FAILURE {
+    bool armed = false;
+    int n = 0;
+    int error = 0;
+    QString path;
+};
+
+struct SAFE_WRITE_STATE {
+    PLANNED_FAILURE planned;
+    std::vector<host_test::SAFE_WRITE_RECORD> records;
+};
+
+SAFE_WRITE_STATE& safe_state()
+{
+    static SAFE_WRITE_STATE* s_state = new SAFE_WRITE_STATE;
+    return *s_state;
+}
+
+void reset_test_state()
+{
+    safe_state() = SAFE_WRITE_STATE();
+}
+
+[[maybe_unused]] const bool s_hooked = (host_internal::add_reset_hook(&reset_test_state), true);
+
+QString clean(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString error_text(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+}  // namespace
+
+struct FIO_SAFE_WRITE::IMPL {
+    explicit IMPL(const QString& path) : path(path), file(path) {}
+
+    QString path;
+    QSaveFile file;
+    int writes = 0;
+    bool failed = false;
+    bool finished = false;
+    PLANNED_FAILURE planned;
+
+    void record(bool committed)
+    {
+        if (finished)
+            return;
+        finished = true;
+        if (host_internal::state().enabled)
+            safe_state().records.push_back({clean(path).toStdString(), writes, committed});
+    }
+};
+
+FIO_SAFE_WRITE::FIO_SAFE_WRITE(const QString& path) : m_impl(std::make_unique<IMPL>(path)) {}
+
+FIO_SAFE_WRITE::~FIO_SAFE_WRITE()
+{
+    cancel();
+}
+
+bool FIO_SAFE_WRITE::open(OpenMode mode)
+{
+    if (isOpen() || m_impl->finished) {
+        setErrorString(QStringLiteral("the file was written already"));
+        return false;
+    }
+    PLANNED_FAILURE& planned = safe_state().planned;
+    if (planned.armed && (planned.path.isEmpty() || planned.path == clean(m_impl->path))) {
+        m_impl->planned = planned;
+        planned = PLANNED_FAILURE();
+    }
+    if (QFileInfo(m_impl->path).isDir()) {
+        setErrorString(QStringLiteral("it is a directory"));
+        return false;
+    }
+    if (!m_impl->file.open(QIODevice::WriteOnly)) {
+        setErrorString(m_impl->file.errorString());
+        return false;
+    }
+    return QIODevice::open(mode | QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+bool FIO_SAFE_WRITE::open()
+{
+    return open(QIODevice::WriteOnly);
+}
+
+void FIO_SAFE_WRITE::fail(const QString& reason)
+{
+    if (!m_impl->failed)
+        setErrorString(reason);
+    m_impl->failed = true;
+}
+
+qint64 FIO_SAFE_WRITE::readData(char*, qint64)
+{
+    return -1;
+}
+
+qint64 FIO_SAFE_WRITE::writeData(const char* data, qint64 size)
+{
+    if (m_impl->failed)
+        return -1;
+    ++m_impl->writes;
+    if (m_impl->planned.armed && m_impl->planned.n == m_impl->writes) {
+        fail(error_text(m_impl->planned.error));
+        return -1;
+    }
+    const qint64 written = m_impl->file.write(data, size);
+    if (written != size || m_impl->file.error() != QFileDevice::NoError) {
+        fail(m_impl->file.errorString());
+        return -1;
+    }
+    return written;
+}
+
+bool FIO_SAFE_WRITE::commit()
+{
+    if (!isOpen() || m_impl->finished)
+        return false;
+    QIODevice::close();
+    QSaveFile& file = m_impl->file;
+    // Buffered bytes meet the disk here: a full disk shows now, not in the writes.
+    if (!m_impl->failed && m_impl->planned.armed && m_impl->planned.n == 0)
+        fail(error_text(m_impl->planned.error));
+    if (!m_impl->failed && (!file.flush() || file.error() != QFileDevice::NoError))
+        fail(file.errorString());
+    // Some file systems report a lost write only when the data is synced; a file system that
+    // cannot sync at all is no failure.
+    if (!m_impl->failed && ::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS)
+        fail(error_text(errno));
+    if (m_impl->failed) {
+        file.cancelWriting();
+        file.commit();  // drops the temporary file
+        m_impl->record(false);
+        return false;
+    }
+    if (!file.commit()) {
+        fail(file.errorString());
+        m_impl->record(false);
+        return false;
+    }
+    m_impl->record(true);
+    return true;
+}
+
+void FIO_SAFE_WRITE::cancel()
+{
+    if (m_impl->finished)
+        return;
+    if (isOpen())
+        QIODevice::close();
+    if (m_impl->file.isOpen()) {
+        m_impl->file.cancelWriting();
+        m_impl->file.commit();
+        m_impl->record(false);
+    }
+    m_impl->finished = true;
+}
+
+bool fio_safe_write_file(const QString& path, const QByteArray& bytes, QString* error)
+{
+    // In pieces, so that a large file reaches the disk while it is written.
+    constexpr qsizetype CHUNK = qsizetype(1) << 16;
+    FIO_SAFE_WRITE file(path);
+    bool ok = file.open();
+    for (qsizetype at = 0; ok && at < bytes.size(); at += CHUNK) {
+        const qsizetype size = qMin(CHUNK, bytes.size() - at);
+        ok = file.write(bytes.constData() + at, size) == size;
+    }
+    ok = ok && file.commit();
+    if (!ok && error != nullptr)
+        *error = file.errorString();
+    return ok;
+}
+
+namespace {
+
+bool same_settings(QSettings& a, QSettings& b)
+{
+    const QStringList keys = a.allKeys();
+    if (keys != b.allKeys())
+        return false;
+    for (const QString& key : keys) {
+        const QVariant x = a.value(key);
+        const QVariant y = b.value(key);
+        // What the file gives back is text where the writer held a number or a flag.
+        if (x != y && x.toString() != y.toString())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool host_internal::write_settings_file(const QString& path, bool fresh, const std::function<void(QSettings&)>& edit)
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return false;
+    // QSettings writes the draft in its own format; the draft's bytes then take the safe path.
+    const QString draft = QDir(scratch.path()).filePath(QStringLiteral("draft.ini"));
+    if (!fresh && QFileInfo(path).isFile() && !QFile::copy(path, draft))
+        return false;
+    QByteArray bytes;
+    {
+        QSettings settings(draft, QSettings::IniFormat);
+        edit(settings);
+        while (!settings.group().isEmpty())
+            settings.endGroup();
+        settings.sync();
+        QFile file(draft);
+        if (settings.status() != QSettings::NoError || (file.exists() && !file.open(QIODevice::ReadOnly)))
+            return false;
+        bytes = file.isOpen() ? file.readAll() : QByteArray();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        // QSettings' own write can lose a failed flush: the draft must read back as meant.
+        const QString check = QDir(scratch.path()).filePath(QStringLiteral("check.ini"));
+        QFile copy(check);
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.flush())
+            return false;
+        copy.close();
+        QSettings again(check, QSettings::IniFormat);
+        if (again.status() != QSettings::NoError || !same_settings(settings, again))
+            return false;
+    }
+    // As QSettings would, the first write makes the folder.
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && fio_safe_write_file(path, bytes);
+}
+
+namespace host_test {
+
+void fail_safe_write(int n, int error, const std::string& path)
+{
+    PLANNED_FAILURE& planned = safe_state().planned;
+    planned.armed = true;
+    planned.n = n;
+    planned.error = error;
+    planned.path = path.empty() ? QString() : clean(QString::fromStdString(path));
+}
+
+const std::vector<SAFE_WRITE_RECORD>& safe_writes()
+{
+    return safe_state().records;
+}
+
+}  // namespace host_test

@@ -1,0 +1,212 @@
+// The one path by which files the user owns are written: all or nothing, also where the disk
+// fails in a write or in the flush, and the preferences written through it.
+
+#include "cfgq_registry.h"
+#include "fio_safe_write.h"
+#include "host_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamWriter>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+class SafeWriteTest : public HostFixture {
+protected:
+    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    static QByteArray read(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static void write(const QString& file, const QByteArray& bytes)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SafeWriteTest, AFileOfSeveralPiecesIsReplacedWhole)
+{
+    const QString file = path("data.bin");
+    write(file, "old");
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 200000; ++i)
+        bytes += QByteArray::number(i) + ' ';
+    ASSERT_TRUE(fio_safe_write_file(file, bytes));
+    EXPECT_EQ(read(file), bytes);
+    ASSERT_EQ(host_test::safe_writes().size(), 1u);
+    EXPECT_EQ(host_test::safe_writes()[0].path, QDir::cleanPath(file).toStdString());
+    EXPECT_EQ(host_test::safe_writes()[0].writes, 4);  // 64 KiB pieces
+    EXPECT_TRUE(host_test::safe_writes()[0].committed);
+    // An empty file is a file too.
+    ASSERT_TRUE(fio_safe_write_file(file, QByteArray()));
+    EXPECT_EQ(read(file), QByteArray());
+    EXPECT_EQ(files(), QStringList{"data.bin"});
+}
+
+TEST_F(SafeWriteTest, AFailedWriteOrFlushLeavesTheOldFileAndNoTrace)
+{
+    const QString file = path("data.bin");
+    const QByteArray bytes(200000, 'n');
+    for (int n : {1, 2, 3, 4, 0}) {
+        for (int error : {ENOSPC, EIO}) {
+            SCOPED_TRACE(std::to_string(n) + " " + std::strerror(error));
+            host_test::reset();
+            write(file, "old bytes");
+            host_test::fail_safe_write(n, error);
+            QString why;
+            EXPECT_FALSE(fio_safe_write_file(file, bytes, &why));
+            EXPECT_EQ(why, QString::fromLocal8Bit(std::strerror(error)));
+            EXPECT_EQ(read(file), "old bytes");
+            EXPECT_EQ(files(), QStringList{"data.bin"});
+            ASSERT_EQ(host_test::safe_writes().size(), 1u);
+            EXPECT_EQ(host_test::safe_writes()[0].writes, n == 0 ? 4 : n);
+            EXPECT_FALSE(host_test::safe_writes()[0].committed);
+            // The failure was for this write only.
+            ASSERT_TRUE(fio_safe_write_file(file, "new"));
+            EXPECT_EQ(read(file), "new");
+        }
+    }
+}
+
+TEST_F(SafeWriteTest, AFailureAimedAtAnotherFileWaitsForIt)
+{
+    const QString aimed = path("aimed.txt");
+    host_test::fail_safe_write(0, EIO, aimed.toStdString());
+    EXPECT_TRUE(fio_safe_write_file(path("other.txt"), "other"));
+    EXPECT_FALSE(fio_safe_write_file(aimed, "aimed"));
+    EXPECT_TRUE(fio_safe_write_file(aimed, "aimed"));
+    // reset() drops one not met.
+    host_test::fail_safe_write(0, EIO);
+    host_test::reset();
+    EXPECT_TRUE(fio_safe_write_file(aimed, "again"));
+}
+
+// A writer streaming into the device sees its write fail and writes no more.
+TEST_F(SafeWriteTest, AStreamingWriterStopsAtTheFailedWrite)
+{
+    const QString file = path("doc.xml");
+    write(file, "<old/>");
+    host_test::fail_safe_write(3, ENOSPC);
+    FIO_SAFE_WRITE device(file);
+    ASSERT_TRUE(device.open());
+    QXmlStreamWriter xml(&device);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("root"));
+    for (int i = 0; i < 100; ++i)
+        xml.writeTextElement(QStringLiteral("item"), QString::number(i));
+    xml.writeEndDocument();
+    EXPECT_TRUE(xml.hasError());
+    EXPECT_FALSE(device.commit());
+    EXPECT_EQ(device.errorString(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_EQ(read(file), "<old/>");
+    ASSERT_EQ(host_test::safe_writes().size(), 1u);
+    EXPECT_EQ(host_test::safe_writes()[0].writes, 3);
+    EXPECT_EQ(files(), QStringList{"doc.xml"});
+}
+
+TEST_F(SafeWriteTest, AWriteNeverCommittedLeavesTheOldFile)
+{
+    const QString file = path("data.bin");
+    write(file, "old");
+    {
+        FIO_SAFE_WRITE device(file);
+        ASSERT_TRUE(device.open());
+        EXPECT_EQ(device.write("new bytes"), 9);
+    }
+    EXPECT_EQ(read(file), "old");
+    FIO_SAFE_WRITE cancelled(file);
+    ASSERT_TRUE(cancelled.open());
+    cancelled.write("new bytes");
+    cancelled.cancel();
+    EXPECT_FALSE(cancelled.commit());
+    EXPECT_EQ(read(file), "old");
+    EXPECT_EQ(files(), QStringList{"data.bin"});
+}
+
+TEST_F(SafeWriteTest, ATargetInAMissingFolderOrThatIsAFolderIsRefused)
+{
+    EXPECT_FALSE(fio_safe_write_file(path("missing/data.bin"), "x"));
+    EXPECT_FALSE(QFile::exists(path("missing")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
+    QString why;
+    EXPECT_FALSE(fio_safe_write_file(path("folder"), "x", &why));
+    EXPECT_EQ(why, "it is a directory");
+    EXPECT_TRUE(QFileInfo(path("folder")).isDir());
+}
+
+class PreferenceWriteTest : public SafeWriteTest {
+protected:
+    void SetUp() override
+    {
+        SafeWriteTest::SetUp();
+        host_test::set_settings_dir(m_dir.path().toStdString());
+    }
+    void TearDown() override
+    {
+        host_test::set_settings_dir("");
+        SafeWriteTest::TearDown();
+    }
+    static QVariant preference(const char* key)
+    {
+        QVariant value;
+        CFGQ_REGISTRY_KEY(32).get_value(key, value);
+        return value;
+    }
+};
+
+TEST_F(PreferenceWriteTest, AFailedPreferenceWriteKeepsTheFileAndSaysFalse)
+{
+    const QString ini = path("brimlow.ini");
+    ASSERT_TRUE(cfgq_set_value(CFGQ_RURU_NAME_WIDTH_STR, 120));
+    host_test::set_switch("sed_show_equation", true);
+    const QByteArray before = read(ini);
+    for (int n : {1, 0}) {
+        host_test::fail_safe_write(n, ENOSPC, ini.toStdString());
+        EXPECT_FALSE(cfgq_set_value(CFGQ_RURU_NAME_WIDTH_STR, 240));
+        EXPECT_EQ(read(ini), before);
+        EXPECT_EQ(preference(CFGQ_RURU_NAME_WIDTH_STR).toInt(), 120);
+    }
+    EXPECT_TRUE(cfg_is_on("sed_show_equation", false));
+    EXPECT_EQ(files(), QStringList{"brimlow.ini"});
+}
+
+// Each write goes through the safe path and is read back at once, also a rewrite of the same
+// size within the same moment; the other keys and the switches stay.
+TEST_F(PreferenceWriteTest, PreferencesReadBackEachWriteAndKeepTheRest)
+{
+    host_test::set_switch("sed_show_equation", true);
+    ASSERT_TRUE(cfgq_set_value(CFGQ_RURU_SHOW_ALIAS_STR, true));
+    for (int width = 100; width < 140; ++width) {
+        host_test::reset();
+        ASSERT_TRUE(cfgq_set_value(CFGQ_RURU_NAME_WIDTH_STR, width));
+        ASSERT_EQ(host_test::safe_writes().size(), 1u);
+        EXPECT_EQ(host_test::safe_writes()[0].path, QDir::cleanPath(path("brimlow.ini")).toStdString());
+        EXPECT_EQ(preference(CFGQ_RURU_NAME_WIDTH_STR).toInt(), width);
+    }
+    ASSERT_TRUE(cfgq_set_value(CFGQ_RURU_DISPLAY_MODE_STR, QStringLiteral("a, b; \"c\"")));
+    EXPECT_EQ(preference(CFGQ_RURU_DISPLAY_MODE_STR).toString(), "a, b; \"c\"");
+    EXPECT_TRUE(preference(CFGQ_RURU_SHOW_ALIAS_STR).toBool());
+    EXPECT_TRUE(cfg_is_on("sed_show_equation", false));
+}
+
+// The settings folder is made when the first preference is written.
+TEST_F(PreferenceWriteTest, TheFirstPreferenceMakesItsFolder)
+{
+    const QString folder = path("new/settings");
+    host_test::set_settings_dir(folder.toStdString());
+    ASSERT_TRUE(cfgq_set_value(CFGQ_RURU_NAME_WIDTH_STR, 90));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/brimlow.ini")));
+    EXPECT_EQ(preference(CFGQ_RURU_NAME_WIDTH_STR).toInt(), 90);
+}
+
+}  // namespace
