@@ -12,6 +12,7 @@
 class AFCQ_INSTANCE_NAME;
 class SDR_TX_SESSION;
 class SDR_TX_INSTANCE;
+class SDR_TX_SIGNAL_NODES;
 class SDR_DATA_SESSION;
 class SDR_DATA_LOG;
 
@@ -127,6 +128,11 @@ std::string canonical_text(SDR_TX_SESSION* session);
 std::string canonical_text(SDR_DATA_SESSION* session);
 // Writes a file as it stands (setups by hand, damaged files); false on an I/O error.
 bool write_lmx(const std::string& path, const std::string& text);
+// A row of a node list as another writer may have left it, past the list's own rules: its row
+// kind (0 standalone .. 4 last member; a group row may so be left without members), and its
+// debug-port name ("" for none). False for a bad list, row or kind.
+bool set_node_display_type_unchecked(SDR_TX_SIGNAL_NODES* list, int node, int kind);
+bool set_node_debug_port(SDR_TX_SIGNAL_NODES* list, int node, const std::string& name);
 // The next save_session's commit fails (as a full disk would), so the old file must stay.
 void fail_next_save_commit();
 // The host's flow checker (SDR_TX_TRIGGER::evaluate_flow_control_description) on a text,

@@ -57,6 +57,9 @@ public:
     bool set_group_node_name(int group, const char* name) override;
     SDR_TX_PLUGIN_MNEMONICS_INFO* get_mnemonics_plugin_info(int node) override;
 
+    // The test API's raw access to a row, past the list's rules; null for a bad index.
+    NODE_ROW* row_for_test(int node) { return node >= 0 && node < get_node_count() ? &rows()[std::size_t(node)] : nullptr; }
+
 protected:
     bool is_trigger_list() const { return m_trigger != nullptr; }
     NODE_ROWS& rows();

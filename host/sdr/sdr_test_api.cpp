@@ -1,5 +1,6 @@
 // The session part of the host's test API.
 
+#include "sdr_facades.h"
 #include "sdr_flow.h"
 #include "sdr_model.h"
 
@@ -19,7 +20,38 @@ bool sdr::take_failed_commit()
     return fail;
 }
 
+namespace {
+
+sdr::NODE_ROW* test_row(SDR_TX_SIGNAL_NODES* list, int node)
+{
+    if (auto* t = dynamic_cast<sdr::SDR_NODES_FACADE<SDR_TX_TRIGGER>*>(list))
+        return t->row_for_test(node);
+    if (auto* s = dynamic_cast<sdr::SDR_NODES_FACADE<SDR_TX_SIGNAL_SET>*>(list))
+        return s->row_for_test(node);
+    return nullptr;
+}
+
+}  // namespace
+
 namespace host_test {
+
+bool set_node_display_type_unchecked(SDR_TX_SIGNAL_NODES* list, int node, int kind)
+{
+    sdr::NODE_ROW* r = test_row(list, node);
+    if (r == nullptr || kind < SDR_NODE_STANDALONE || kind > SDR_NODE_LAST_GROUP_MEMBER)
+        return false;
+    r->kind = std::uint8_t(kind);
+    return true;
+}
+
+bool set_node_debug_port(SDR_TX_SIGNAL_NODES* list, int node, const std::string& name)
+{
+    sdr::NODE_ROW* r = test_row(list, node);
+    if (r == nullptr)
+        return false;
+    r->debug_port = name;
+    return true;
+}
 
 void fail_next_save_commit()
 {
