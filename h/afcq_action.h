@@ -43,14 +43,16 @@ bool afcq_safe_connect(const QObject* sender, const char* signal, const QObject*
                        const char* method, Qt::ConnectionType type = Qt::AutoConnection);
 
 // ---- Theme ----
-// Deterministic: the same id always gives the same value, and colours, pens and brushes of
-// different ids differ.
+// Deterministic: the same id always gives the same value; colours, pens and brushes of
+// different ids differ (also from each other), as do the fonts 53 to 64 and the icons.
 
 QColor AFCQ_COLOR(AFCQ_COLOR_RESOURCE id);
 QPen AFCQ_PEN(int id);
 QBrush AFCQ_BRUSH(int id);
 QFont AFCQ_FONT(AFCQ_FONT_RESOURCE id);
-// A 16x16 square of AFCQ_COLOR(id) with a black border; cached per id.
+// A picture of what the id stands for (node kinds, conditions, commands, panes, logic-object
+// bodies), drawn at any size; an id the host has no picture for gives a square of
+// AFCQ_COLOR(id) with a black border. Cached per id.
 QIcon afcq_get_icon(AFCQ_ICON_ENUM id);
 // 1: the zoom-in ("+") cursor, 2: the zoom-out ("-") cursor; others: the arrow and a
 // contract warning.

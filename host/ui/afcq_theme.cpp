@@ -25,8 +25,29 @@ constexpr COLOR_ROW COLORS[] = {
     {299, 0x00A000}, {300, 0x006000}, {301, 0x000060},
 };
 
-constexpr int BOLD_FONTS[] = {53, 54, 57};
-constexpr int MONO_FONT = 64;
+// The fonts of the editor's options page, each id its own look so that a recorded paint
+// tells which one drew; DejaVu, so that renders match on every machine.
+struct FONT_ROW {
+    AFCQ_FONT_RESOURCE id;
+    bool mono;
+    int points;
+    QFont::Weight weight;
+    bool italic;
+};
+constexpr FONT_ROW FONTS[] = {
+    {53, false, 9, QFont::Bold, false},       // Data/Setup Window titles
+    {54, false, 9, QFont::DemiBold, false},   // Column headers
+    {55, false, 9, QFont::Normal, false},     // Pre-synthesis node names
+    {56, false, 9, QFont::Normal, true},      // Post-fitting node names
+    {57, false, 9, QFont::ExtraBold, false},  // Group names
+    {58, true, 9, QFont::Normal, true},       // Trigger mnemonics
+    {59, true, 9, QFont::Bold, false},        // Data mnemonics
+    {60, false, 8, QFont::Bold, false},       // Master time bar sample number
+    {61, false, 8, QFont::Normal, false},     // Sample numbers
+    {62, false, 8, QFont::Bold, true},        // Master time bar segment numbers
+    {63, false, 8, QFont::Normal, true},      // Segment numbers
+    {64, true, 9, QFont::Normal, false},      // Bus values
+};
 constexpr int DOTTED_PEN = 6;
 
 int hue(long long id, int factor, int offset)
@@ -65,7 +86,9 @@ QColor AFCQ_COLOR(AFCQ_COLOR_RESOURCE id)
 
 QPen AFCQ_PEN(int id)
 {
-    QPen pen(QColor::fromHsv(hue(id, 53, 17), 255, 160).toRgb(), 1);
+    // Value 150: no colour of the table above has its brightest channel there, so no pen
+    // matches a theme colour (brushes, at value 235 and lighter, match neither).
+    QPen pen(QColor::fromHsv(hue(id, 53, 17), 255, 150).toRgb(), 1);
     if (id == DOTTED_PEN)
         pen.setStyle(Qt::DotLine);
     return pen;
@@ -78,34 +101,17 @@ QBrush AFCQ_BRUSH(int id)
 
 QFont AFCQ_FONT(AFCQ_FONT_RESOURCE id)
 {
-    QFont font(QStringLiteral("DejaVu Sans"), 9);
-    if (id == MONO_FONT) {
-        font.setFamily(QStringLiteral("DejaVu Sans Mono"));
-        font.setStyleHint(QFont::Monospace);
+    for (const FONT_ROW& row : FONTS) {
+        if (row.id != id)
+            continue;
+        QFont font(QString::fromLatin1(row.mono ? "DejaVu Sans Mono" : "DejaVu Sans"), row.points, row.weight,
+                   row.italic);
+        if (row.mono)
+            font.setStyleHint(QFont::Monospace);
+        return font;
     }
-    for (int bold : BOLD_FONTS)
-        if (bold == id)
-            font.setBold(true);
-    return font;
-}
-
-QIcon afcq_get_icon(AFCQ_ICON_ENUM id)
-{
-    // Never freed: pixmaps must not outlive the application object at process exit.
-    static auto* s_cache = new QHash<int, QIcon>;
-    auto it = s_cache->constFind(id);
-    if (it != s_cache->constEnd())
-        return *it;
-    QPixmap pixmap(16, 16);
-    pixmap.fill(AFCQ_COLOR(id));
-    {
-        QPainter p(&pixmap);
-        p.setPen(QPen(Qt::black, 1));
-        p.drawRect(0, 0, 15, 15);
-    }
-    QIcon icon(pixmap);
-    s_cache->insert(id, icon);
-    return icon;
+    // Any other id: the plain text font, medium weight (drawn like normal with DejaVu).
+    return QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Medium);
 }
 
 QCursor afcq_get_cursor(AFCQ_CURSOR_ENUM id)

@@ -145,15 +145,6 @@ TEST_F(AfcqActionTest, ThemeTableValues)
     EXPECT_EQ(AFCQ_FONT(64).family(), QStringLiteral("DejaVu Sans Mono"));
 }
 
-TEST_F(AfcqActionTest, IconIsBorderedSquareOfItsColour)
-{
-    const QImage image = afcq_get_icon(296).pixmap(16, 16).toImage();
-    ASSERT_EQ(image.size(), QSize(16, 16));
-    EXPECT_EQ(QColor(image.pixel(8, 8)), AFCQ_COLOR(296));
-    EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(Qt::black));
-    EXPECT_EQ(QColor(image.pixel(15, 8)), QColor(Qt::black));
-}
-
 TEST_F(AfcqActionTest, ZoomCursorsDiffer)
 {
     const QCursor plus = afcq_get_cursor(1);

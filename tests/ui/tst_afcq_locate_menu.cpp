@@ -104,14 +104,15 @@ TEST_F(AfcqLocateMenuTest, AFrameHasOneLocateMenuOfItsOwn)
 TEST_F(AfcqLocateMenuTest, IconsByIdAreStableAndDistinct)
 {
     constexpr int IDS[] = {5, 6, 149, 150, 164, 165, 421, 422};
-    std::set<QRgb> colours;
+    std::set<QByteArray> pictures;
     for (const int id : IDS) {
         SCOPED_TRACE(id);
         const QIcon icon = afcq_get_icon(id);
         EXPECT_EQ(afcq_get_icon(id).cacheKey(), icon.cacheKey());
-        colours.insert(icon.pixmap(16, 16).toImage().pixel(8, 8));
+        const QImage image = icon.pixmap(16, 16).toImage();
+        pictures.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes())));
     }
-    EXPECT_EQ(colours.size(), std::size(IDS));
+    EXPECT_EQ(pictures.size(), std::size(IDS));
 }
 
 }  // namespace
