@@ -114,5 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s_manager->check_state_machine(&error, -1);
     if (error.m_is_error)
         require(error.m_state >= 0 && error.m_state < s_manager->get_state_count(-1), "a check maps outside the states");
+    require(host_test::internal_errors().empty(), "an internal error");
     return 0;
 }
