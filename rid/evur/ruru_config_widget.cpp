@@ -20,11 +20,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 namespace {
 
 constexpr int ACTION_CONFIG_PANE = 596;
 constexpr int ICON_CLOSE_PANE = 29;
 constexpr int ICON_TRIGGER_IN_TARGET = 149;
+// A trigger-out item's target, whole; the item's text may show it cut short.
+constexpr int TARGET_ROLE = Qt::UserRole;
 
 const QString POWERUP_STYLE = QStringLiteral("background-color: rgb(153, 204, 255);");
 
@@ -373,12 +377,17 @@ void RURU_CONFIG_WIDGET::on_segmented_toggled()
 void RURU_CONFIG_WIDGET::on_trigger_out_target_chosen(int index)
 {
     if (index >= 0)
-        m_tx_manager->set_trigger_out_node(m_trigger_out_combo->itemText(index));
+        m_tx_manager->set_trigger_out_node(m_trigger_out_combo->itemData(index, TARGET_ROLE).toString());
 }
 
 void RURU_CONFIG_WIDGET::on_trigger_out_target_edited()
 {
-    m_tx_manager->set_trigger_out_pin(m_trigger_out_combo->currentText());
+    // An item shown as it stands is its target, which a long name shows cut short.
+    const int index = m_trigger_out_combo->currentIndex();
+    if (index >= 0 && m_trigger_out_combo->currentText() == m_trigger_out_combo->itemText(index))
+        m_tx_manager->set_trigger_out_pin(m_trigger_out_combo->itemData(index, TARGET_ROLE).toString());
+    else
+        m_tx_manager->set_trigger_out_pin(m_trigger_out_combo->currentText());
 }
 
 void RURU_CONFIG_WIDGET::show_trigger_out_targets()
@@ -389,21 +398,23 @@ void RURU_CONFIG_WIDGET::show_trigger_out_targets()
     m_trigger_out_combo->clear();
     m_targets_listed = isVisible();
     if (m_targets_listed) {
-        const QString own_name = QString::fromLocal8Bit(m->get_instance_name_at(i, nullptr));
+        const char* own_name = m->get_instance_name_at(i, nullptr);
         const int count = m->get_num_instances();
         for (int other = 0; other < count; ++other) {
             if (m->is_powerup_trigger(other))
                 continue;
-            const QString name = QString::fromLocal8Bit(m->get_instance_name_at(other, nullptr));
-            if (name != own_name)
-                m_trigger_out_combo->addItem(afcq_get_icon(ICON_TRIGGER_IN_TARGET), name + QStringLiteral("|trigger_in"));
+            const char* name = m->get_instance_name_at(other, nullptr);
+            if (std::strcmp(name, own_name) != 0)
+                m_trigger_out_combo->addItem(afcq_get_icon(ICON_TRIGGER_IN_TARGET),
+                                             ruru_shown_name(name) + QStringLiteral("|trigger_in"),
+                                             QString::fromLocal8Bit(name) + QStringLiteral("|trigger_in"));
         }
     }
     QString text;
     if (m->get_trigger_out_source(&text, i) && !text.isEmpty()) {
-        int index = m_trigger_out_combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        int index = m_trigger_out_combo->findData(text, TARGET_ROLE, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (index < 0) {
-            m_trigger_out_combo->addItem(text);
+            m_trigger_out_combo->addItem(ruru_shown_name(text), text);
             index = m_trigger_out_combo->count() - 1;
         }
         m_trigger_out_combo->setCurrentIndex(index);

@@ -226,7 +226,7 @@ void RURU_INSTANCE_WIDGET::update_instance_list()
     for (; i < count && up_to_date; ++i, ++row) {
         QStandardItem* item = m_model->item(row, 0);
         // A row whose entry went (index -1) is stale even when a new instance took its name.
-        if (item == nullptr || item->text() != QString::fromUtf8(m_tx_manager->get_instance_name_at(i, nullptr))
+        if (item == nullptr || item->text() != ruru_shown_name(m_tx_manager->get_instance_name_at(i, nullptr))
             || item->data(INSTANCE_INDEX_ROLE).toInt() != i) {
             up_to_date = false;
             break;
@@ -254,7 +254,7 @@ void RURU_INSTANCE_WIDGET::update_instance_list()
     const auto flags = QItemSelectionModel::Select | QItemSelectionModel::Current | QItemSelectionModel::Rows;
     for (i = 0; i < count; ++i) {
         auto* owner = new QStandardItem(afcq_get_icon(i == current ? ICON_CURRENT : ICON_OTHER),
-                                        QString::fromUtf8(m_tx_manager->get_instance_name_at(i, nullptr)));
+                                        ruru_shown_name(m_tx_manager->get_instance_name_at(i, nullptr)));
         owner->setData(i, INSTANCE_INDEX_ROLE);
         owner->setData(false, POWERUP_ROLE);
         QList<QStandardItem*> items{owner, new QStandardItem(acquiring_texts.value(i, RURU_NOT_RUNNING_STR))};
@@ -496,12 +496,13 @@ void RURU_INSTANCE_WIDGET::on_item_changed(QStandardItem* item)
         return;
     const int index = item->data(INSTANCE_INDEX_ROLE).toInt();
     const QByteArray old_name = QByteArray(m_tx_manager->get_instance_name_at(index, nullptr));
-    if (item->text() == QString::fromUtf8(old_name))
+    // The row shows the name cut short when it is long: only a text the user typed renames.
+    if (item->text() == ruru_shown_name(old_name.constData()))
         return;
     m_tx_manager->rename_instance_set(item->text().toLocal8Bit().constData(), old_name.constData());
     // A refused name shows the old one again.
     connect_item_changed(false);
-    item->setText(QString::fromUtf8(m_tx_manager->get_instance_name_at(index, nullptr)));
+    item->setText(ruru_shown_name(m_tx_manager->get_instance_name_at(index, nullptr)));
     connect_item_changed(true);
 }
 

@@ -313,7 +313,7 @@ void RURU_JTAG_WIDGET::rebuild_sif_table()
         if (m_tx_manager->is_powerup_trigger(i))
             continue;
         instances.append(i);
-        headers.append(from_host(m_tx_manager->get_instance_name_at(i, nullptr)));
+        headers.append(ruru_shown_name(m_tx_manager->get_instance_name_at(i, nullptr)));
     }
     m_sif_model->setColumnCount(headers.size());
     m_sif_model->setHorizontalHeaderLabels(headers);

@@ -207,7 +207,7 @@ void RURU_LAYOUT_WIDGET::add_instance_pages(QTabWidget* tabs)
         {
             const QSignalBlocker blocker(tabs);
             tab = tabs->addTab(page, afcq_get_icon(ICON_OTHER_INSTANCE),
-                               QString::fromUtf8(m_tx_manager->get_instance_name_at(i, nullptr)));
+                               ruru_shown_name(m_tx_manager->get_instance_name_at(i, nullptr)));
         }
         if (i == current)
             current_tab = tab;

@@ -170,7 +170,7 @@ QStandardItem* RURU_LOG_WIDGET::add_entry(QStandardItem* parent, const char* nam
     const LEVEL_ICONS& icons = LEVEL_ICON_TABLE[path.size()];
     auto* item = new QStandardItem();
     item->setIcon(afcq_get_icon(is_current(path) ? icons.current : icons.other));
-    item->setText(text_of(name));
+    item->setText(ruru_shown_name(name));
     item->setData(path, PATH_ROLE);
     if (parent == nullptr)
         m_model->appendRow(item);

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstring>
 
 QPalette ruru_get_grey_base_palette()
 {
@@ -154,4 +155,38 @@ bool ruru_connect(const QObject* sender, const char* signal, const QObject* rece
 
 void ruru_debug(const char*)
 {
+}
+
+namespace {
+
+// The first RURU_SHOWN_NAME_LENGTH - 1 characters (a surrogate pair kept whole) and the
+// ellipsis.
+QString cut_short(QString text)
+{
+    qsizetype keep = RURU_SHOWN_NAME_LENGTH - 1;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    text.truncate(keep);
+    text += QChar(0x2026);
+    return text;
+}
+
+}  // namespace
+
+QString ruru_shown_name(const char* name)
+{
+    if (name == nullptr)
+        return QString();
+    // No UTF-8 character takes more than 4 bytes: this many hold every character shown.
+    constexpr std::size_t MAX_BYTES = 4 * RURU_SHOWN_NAME_LENGTH;
+    const std::size_t bytes = strnlen(name, MAX_BYTES + 1);
+    QString text = QString::fromUtf8(name, qsizetype(std::min(bytes, MAX_BYTES)));
+    if (bytes <= MAX_BYTES && text.size() <= RURU_SHOWN_NAME_LENGTH)
+        return text;
+    return cut_short(std::move(text));
+}
+
+QString ruru_shown_name(const QString& name)
+{
+    return name.size() <= RURU_SHOWN_NAME_LENGTH ? name : cut_short(name.left(RURU_SHOWN_NAME_LENGTH));
 }

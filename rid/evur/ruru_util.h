@@ -66,3 +66,10 @@ void ruru_set_current_index(QComboBox* combo, const QString& text, Qt::MatchFlag
 bool ruru_connect(const QObject* sender, const char* signal, const QObject* receiver,
                   const char* method);
 void ruru_debug(const char* text);
+
+// A name as tabs, lists and titles show it: at most RURU_SHOWN_NAME_LENGTH characters, a
+// longer one cut short with "\u2026". Only that much of the name is read, so a name of any
+// length costs the same to show. The name itself stays whole wherever it is used.
+constexpr int RURU_SHOWN_NAME_LENGTH = 128;
+QString ruru_shown_name(const char* name);  // UTF-8
+QString ruru_shown_name(const QString& name);

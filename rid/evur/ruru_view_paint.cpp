@@ -121,7 +121,7 @@ void RURU_VIEW::paint(QPainter* painter, QPaintEvent*, QWidget*, QRect rect, boo
                     painter->setPen(AFCQ_COLOR(291));
                     text = data ? QStringLiteral("Data") : QStringLiteral("Setup");
                     if (const char* instance = m_tx_manager->get_instance())
-                        text += QStringLiteral(": ") + QString::fromUtf8(instance);
+                        text += QStringLiteral(": ") + ruru_shown_name(instance);
                     painter->drawText(content.adjusted(4, 0, 400, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
                 } else if (column == 5 && setup && m_lock_mode_combo.isVisibleTo(this)) {
                     painter->setFont(font());

@@ -11,6 +11,8 @@
 #include <QMetaMethod>
 #include <QPainter>
 
+#include <string>
+
 namespace {
 
 class RuruUtilTest : public HostFixture {
@@ -184,3 +186,39 @@ TEST_F(RuruUtilTest, LoadTimeObjectsHoldTheirValues)
 }  // namespace
 
 #include "tst_ruru_util.moc"
+
+TEST(RuruShownName, LongNamesAreCutShortAndShortOnesStand)
+{
+    const QString ellipsis(QChar(0x2026));
+    const QString limit(RURU_SHOWN_NAME_LENGTH, QLatin1Char('a'));
+    const QString accented(200, QChar(0xe9));
+    // U+1F600 as a surrogate pair, placed so that the cut falls between its halves.
+    const QString pair = QString(RURU_SHOWN_NAME_LENGTH - 2, QLatin1Char('b')) + QString::fromUtf8("\xF0\x9F\x98\x80") + "tail";
+    struct Case {
+        const char* what;
+        QString name;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"empty", QString(), QString()},
+        {"short", QStringLiteral("lumi_0"), QStringLiteral("lumi_0")},
+        {"at the limit", limit, limit},
+        {"one over", limit + "z", limit.left(RURU_SHOWN_NAME_LENGTH - 1) + ellipsis},
+        {"two-byte characters", accented, accented.left(RURU_SHOWN_NAME_LENGTH - 1) + ellipsis},
+        {"a pair at the cut", pair, pair.left(RURU_SHOWN_NAME_LENGTH - 2) + ellipsis},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ruru_shown_name(c.name), c.shown);
+        EXPECT_EQ(ruru_shown_name(c.name.toUtf8().constData()), c.shown);
+    }
+    EXPECT_EQ(ruru_shown_name(static_cast<const char*>(nullptr)), QString());
+
+    // A name of 10 MB shows its beginning.
+    const std::string huge(10 << 20, 'x');
+    const QString shown = ruru_shown_name(huge.c_str());
+    EXPECT_EQ(shown.size(), RURU_SHOWN_NAME_LENGTH);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("xxxx")));
+    EXPECT_TRUE(shown.endsWith(ellipsis));
+    EXPECT_EQ(ruru_shown_name(QString::fromStdString(huge)), shown);
+}
