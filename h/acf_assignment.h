@@ -55,4 +55,7 @@ public:
     }
     // Null unless write-locked.
     virtual ACF_ASSIGNMENT* set_global_assignment(const ACF_MGR_INPUT_PARAMETERS& params) = 0;
+    // Takes an assignment away; false unless write-locked or when it is absent. A pointer to it
+    // that a caller holds stays valid (and sees the value when the assignment is set again).
+    virtual bool remove_global_assignment(int variable_type) = 0;
 };

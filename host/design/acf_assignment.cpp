@@ -77,6 +77,7 @@ public:
     // Assignments keep their address while the project is open, so a pointer a caller holds
     // sees later writes.
     std::map<int, std::unique_ptr<ASSIGNMENT>> m_assignments;
+    std::map<int, std::unique_ptr<ASSIGNMENT>> m_removed;  // kept for the pointers callers hold
     int m_read_locks = 0;
     bool m_write_locked = false;
     int m_foreign_lock = 0;
@@ -94,9 +95,22 @@ public:
     void set(int type, const VALUE& value)
     {
         std::unique_ptr<ASSIGNMENT>& a = m_assignments[type];
-        if (!a)
-            a = std::make_unique<ASSIGNMENT>();
+        if (!a) {
+            auto removed = m_removed.find(type);
+            if (removed != m_removed.end()) {
+                a = std::move(removed->second);
+                m_removed.erase(removed);
+            } else {
+                a = std::make_unique<ASSIGNMENT>();
+            }
+        }
         a->m_value = value;
+    }
+
+    void clear()
+    {
+        m_assignments.clear();
+        m_removed.clear();
     }
 
     bool save() const
@@ -216,6 +230,16 @@ public:
         set(params.variable_type, v);
         return m_assignments[params.variable_type].get();
     }
+
+    bool remove_global_assignment(int variable_type) override
+    {
+        auto it = m_assignments.find(variable_type);
+        if (!m_write_locked || it == m_assignments.end())
+            return false;
+        m_removed[variable_type] = std::move(it->second);
+        m_assignments.erase(it);
+        return true;
+    }
 };
 
 MANAGER& manager()
@@ -244,7 +268,7 @@ namespace host_design {
 void acf_load(const DESIGN_MODEL& model, const std::string& project_dir, bool read_saved)
 {
     MANAGER& m = manager();
-    m.m_assignments.clear();
+    m.clear();
     m.m_open = true;
     m.m_project_path = project_dir;
     m.m_read_locks = 0;
@@ -278,7 +302,7 @@ void acf_announce_change()
 void acf_unload()
 {
     MANAGER& m = manager();
-    m.m_assignments.clear();
+    m.clear();
     m.m_open = false;
     m.m_project_path.clear();
     m.m_read_locks = 0;

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <vector>
+
 namespace {
 const char* const SOURCE = "rid/evur/ruru_tx_manager";
 
@@ -102,6 +104,47 @@ void write_assignment(ACF_MANAGER* acf, int type, const std::string& value)
     ACF_ASSIGNMENT* assn = acf->set_global_assignment(params);
     if (assn == nullptr)
         RURU_REPORT("assn != NULL", SOURCE);
+}
+
+// An assignment as it stood before a save enabled the file in the project.
+struct KEPT_ASSIGNMENT {
+    bool present = false;
+    ACF_MGR_INPUT_PARAMETERS params;
+};
+
+KEPT_ASSIGNMENT keep_assignment(ACF_MANAGER* acf, int type)
+{
+    KEPT_ASSIGNMENT kept;
+    kept.params.variable_type = type;
+    ACF_ASSIGNMENT* old = acf->get_global_assignment(type);
+    if (old == nullptr)
+        return kept;
+    kept.present = true;
+    kept.params.value = old->get_value() != nullptr ? old->get_value() : "";
+    for (int i = 0; i < 10; ++i) {
+        if (old->does_argument_exist(i)) {
+            kept.params.has_argument[i] = true;
+            const char* arg = old->get_argument_value(i);
+            kept.params.argument[i] = arg != nullptr ? arg : "";
+        }
+    }
+    return kept;
+}
+
+// The assignments go back as they were (an absent one is taken away again), saved and
+// announced as the enabling was.
+void restore_assignments(ACF_MANAGER* acf, const std::vector<KEPT_ASSIGNMENT>& kept)
+{
+    if (kept.empty() || !acf->is_project_open() || !acf->write_lock(true, false, true))
+        return;
+    for (const KEPT_ASSIGNMENT& k : kept) {
+        if (!k.present)
+            acf->remove_global_assignment(k.params.variable_type);
+        else if (acf->set_global_assignment(k.params) == nullptr)
+            RURU_REPORT("assn != NULL", SOURCE);
+    }
+    AFCQ_WAIT_CURSOR wait(true);
+    acf->write_unlock(true);
 }
 
 }  // namespace
@@ -319,6 +362,7 @@ bool RURU_TX_MANAGER::save_document(const char* path)
             ruru_show_msg(MSG_RURU::O::ZERO_INPUT("Trigger"));
     }
 
+    std::vector<KEPT_ASSIGNMENT> before_enabling;
     const bool veltor_generated = is_veltor_generated();
     ACF_MANAGER* acf = veltor_generated ? nullptr : ACF_MANAGER::get_acf_manager();
     if (!veltor_generated && acf == nullptr)
@@ -334,6 +378,8 @@ bool RURU_TX_MANAGER::save_document(const char* path)
                 return false;
             if (answer == MSG_BASE::MSG_YES && acf->is_project_open()
                 && acf->write_lock(true, false, true)) {
+                for (int type : {1181, 1179, 56})
+                    before_enabling.push_back(keep_assignment(acf, type));
                 write_assignment(acf, 1181, "On");
                 write_assignment(acf, 1179, relative);
                 write_assignment(acf, 56, relative);
@@ -348,10 +394,14 @@ bool RURU_TX_MANAGER::save_document(const char* path)
         m_layout_widget->save_window_position();
 
     const bool saved = m_tx_session->save_session(path);
-    if (saved)
+    if (saved) {
         set_modified_flag(false);
-    else
+    } else {
+        // The question comes before the write; when the write then fails, the project must not
+        // be left naming a file that does not hold this setup.
+        restore_assignments(acf, before_enabling);
         ruru_show_msg(MSG_RURU::O::CANNOT_SAVE());
+    }
 
     refresh_data_log_cache();
     if (!is_empty())

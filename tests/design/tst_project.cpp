@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <string>
 
 namespace {
@@ -332,6 +333,63 @@ TEST_F(AssignmentTest, WriteUnlockSavesAndBroadcastsOnlyAChange)
     EXPECT_EQ(counter.m_calls, 2);
     EXPECT_EQ(saved(1181), QStringLiteral("On"));
     EXPECT_STREQ(acf()->get_global_assignment(1181)->get_value(), "Off");
+}
+
+TEST_F(AssignmentTest, RemovingNeedsOurWriteLockAndIsSavedAndAnnounced)
+{
+    load("assign 1179 setup.lmx arg1=one\n");
+    CHANGE_COUNTER counter;
+    ACF_ASSIGNMENT* file = acf()->get_global_assignment(1179);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(acf()->remove_global_assignment(1179));
+    ASSERT_TRUE(acf()->write_lock(true, false, true));
+    EXPECT_FALSE(acf()->remove_global_assignment(1181));  // absent
+    EXPECT_TRUE(acf()->remove_global_assignment(1179));
+    EXPECT_EQ(acf()->get_global_assignment(1179), nullptr);
+    acf()->write_unlock(true);
+    EXPECT_EQ(counter.m_calls, 1);
+    QSettings ini(QString::fromStdString(ini_path()), QSettings::IniFormat);
+    EXPECT_FALSE(ini.contains(QStringLiteral("assignments/1179")));
+    EXPECT_EQ(saved(289), QStringLiteral("top"));
+    // A pointer held across the removal stays valid and sees the assignment set again.
+    EXPECT_STREQ(file->get_value(), "setup.lmx");
+    ASSERT_TRUE(acf()->write_lock(true, false, true));
+    EXPECT_EQ(acf()->set_global_assignment(params(1179, "other.lmx")), file);
+    acf()->write_unlock(false);
+    EXPECT_STREQ(file->get_value(), "other.lmx");
+}
+
+// A store that cannot be written keeps its old bytes and says so; the project keeps the
+// change, which is announced as any other.
+TEST_F(AssignmentTest, AnUnwritableStoreKeepsItsFileAndSaysSo)
+{
+    load("");
+    CHANGE_COUNTER counter;
+    ASSERT_TRUE(acf()->write_lock(true, false, true));
+    acf()->set_global_assignment(params(1181, "Off"));
+    acf()->write_unlock(true);
+    const QString ini = QString::fromStdString(ini_path());
+    QFile before_file(ini);
+    ASSERT_TRUE(before_file.open(QIODevice::ReadOnly));
+    const QByteArray before = before_file.readAll();
+    before_file.close();
+    for (int n : {1, 0}) {
+        SCOPED_TRACE(n);
+        host_test::reset();
+        host_test::fail_safe_write(n, EIO, ini_path());
+        ASSERT_TRUE(acf()->write_lock(true, false, true));
+        acf()->set_global_assignment(params(1181, n == 1 ? "On" : "Maybe"));
+        acf()->write_unlock(true);
+        ASSERT_EQ(host_test::messages().size(), 1u);
+        EXPECT_EQ(host_test::messages()[0].kind, "E");
+        EXPECT_EQ(host_test::messages()[0].id, "EHOST_ACF_SAVE");
+        EXPECT_EQ(host_test::messages()[0].text, "Cannot save the project assignments to \"" + ini_path() + "\"");
+        QFile after(ini);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), before);
+        EXPECT_STREQ(acf()->get_global_assignment(1181)->get_value(), n == 1 ? "On" : "Maybe");
+    }
+    EXPECT_EQ(counter.m_calls, 3);
 }
 
 TEST_F(AssignmentTest, AProjectFileBringsBackItsSavedAssignments)

@@ -5,7 +5,9 @@
 
 #include "frame_fixture.h"
 
+#include "acf_assignment.h"
 #include "fio_file.h"
+#include "msg_base.h"
 #include "ruru_jtag_widget.h"
 
 #include <QDir>
@@ -171,6 +173,61 @@ TEST_F(FailedWriteTest, AFailedExtractAnswersFalse)
         EXPECT_FALSE(manager()->get_tx_session()->extract_sif_file(0, copy.toUtf8().constData()));
         EXPECT_EQ(read(copy), "the older copy");
     }
+}
+
+// Save As to a new file, Yes to enabling it in the project, then a write that fails: the
+// project still names the file the window holds, which exists, and not the one never written.
+TEST_F(FailedWriteTest, ASaveAsAnsweredYesThatFailsLeavesTheProjectOnItsFile)
+{
+    ASSERT_TRUE(host_test::load_design("brimlow-design 1\n"
+                                       "project demo revision=demo family=Alpha compiled=yes\n"
+                                       "top top\n"
+                                       "input clk clock\n"))
+        << host_test::design_error();
+    ACF_MANAGER* acf = ACF_MANAGER::get_acf_manager();
+    auto relative = [acf](const QString& file) {
+        return FIO_PATH(file.toStdString()).get_relative_to(acf->get_project_path());
+    };
+    auto value = [acf](int type) {
+        ACF_ASSIGNMENT* a = acf->get_global_assignment(type);
+        return std::string(a != nullptr && a->get_value() != nullptr ? a->get_value() : "<none>");
+    };
+    // The project enables the window's file.
+    ASSERT_TRUE(acf->write_lock(true, false, true));
+    for (const auto& [type, text] : {std::pair<int, std::string>{1181, "On"}, {1179, relative(m_setup)},
+                                     {56, relative(m_setup)}}) {
+        ACF_MGR_INPUT_PARAMETERS p;
+        p.variable_type = type;
+        p.value = text;
+        ASSERT_NE(acf->set_global_assignment(p), nullptr);
+    }
+    acf->write_unlock(true);
+
+    const QString other = path("other.lmx");
+    for (int n : {1, 0}) {
+        SCOPED_TRACE(n == 0 ? "the flush fails" : "the first write fails");
+        host_test::reset();
+        host_test::push_file_dialog_result({other.toStdString()});
+        host_test::push_answers({MSG_BASE::MSG_YES});
+        host_test::fail_safe_write(n, ENOSPC, other.toStdString());
+        EXPECT_FALSE(m_frame->save_as(FIO_PATH(std::string())));
+        std::vector<std::string> shown;
+        for (const auto& m : host_test::messages())
+            shown.push_back(m.id);
+        EXPECT_EQ(shown, (std::vector<std::string>{"YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE", "ORURU_CANNOT_SAVE"}));
+        EXPECT_FALSE(QFile::exists(other));
+        EXPECT_EQ(m_frame->get_file_path(), QDir::cleanPath(m_setup));
+        EXPECT_EQ(value(1181), "On");
+        EXPECT_EQ(value(1179), relative(m_setup));
+        EXPECT_EQ(value(56), relative(m_setup));
+    }
+    // Written, the new file is the one enabled.
+    host_test::reset();
+    host_test::push_file_dialog_result({other.toStdString()});
+    host_test::push_answers({MSG_BASE::MSG_YES});
+    EXPECT_TRUE(m_frame->save_as(FIO_PATH(std::string())));
+    EXPECT_EQ(value(1179), relative(other));
+    host_test::unload_design();
 }
 
 // A small file system of its own, mounted in a mount namespace private to this test's thread

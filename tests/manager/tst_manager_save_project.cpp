@@ -4,7 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
 
 namespace {
 
@@ -29,6 +35,18 @@ protected:
     {
         ACF_ASSIGNMENT* a = acf()->get_global_assignment(type);
         return a != nullptr && a->get_value() != nullptr ? a->get_value() : "<none>";
+    }
+    // Value and arguments, "<none>" when absent.
+    std::string described(int type)
+    {
+        ACF_ASSIGNMENT* a = acf()->get_global_assignment(type);
+        if (a == nullptr)
+            return "<none>";
+        std::string text = a->get_value() != nullptr ? a->get_value() : "<null>";
+        for (int i = 0; i < 10; ++i)
+            if (a->does_argument_exist(i))
+                text += " arg" + std::to_string(i) + "=" + a->get_argument_value(i);
+        return text;
     }
     void preset(int type, const char* value)
     {
@@ -167,6 +185,81 @@ TEST_F(ManagerSaveProjectTest, MissingProjectManagerIsReportedAndTheSaveGoesOn)
     for (const auto& m : host_test::messages())
         EXPECT_EQ(m.id.find("ENABLE_CURRENT"), std::string::npos);
     host_test::null_acf_manager(false);
+}
+
+// Yes to the question, then a write that fails: the assignments the save set go back as they
+// were (an absent one absent again, arguments kept), in the project and in its file; the
+// enabling and the putting back are each saved and announced.
+TEST_F(ManagerSaveProjectTest, AFailedWriteAfterYesPutsTheAssignmentsBack)
+{
+    struct CASE {
+        const char* what;
+        const char* enabled;  // 1181 before, or null
+        const char* file;     // 1179 before (with an argument), or null
+        int failing_write;    // 0: the flush
+    };
+    const CASE cases[] = {
+        {"nothing enabled, the first write fails", nullptr, nullptr, 1},
+        {"nothing enabled, the flush fails", nullptr, nullptr, 0},
+        {"another file enabled", "On", "setups/b.lmx", 0},
+        {"this file switched off", "Off", "setups/a.lmx", 2},
+    };
+    const int types[] = {1181, 1179, 56};
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(host_test::load_design(design("Alpha"))) << host_test::design_error();
+        const QDir project(QString::fromUtf8(acf()->get_project_path()));
+        ASSERT_TRUE(project.mkpath(QStringLiteral("setups")));
+        if (c.enabled)
+            preset(1181, c.enabled);
+        if (c.file) {
+            ASSERT_TRUE(acf()->write_lock(true, false, true));
+            ACF_MGR_INPUT_PARAMETERS p;
+            p.variable_type = 1179;
+            p.value = c.file;
+            p.has_argument[3] = true;
+            p.argument[3] = "kept";
+            ASSERT_NE(acf()->set_global_assignment(p), nullptr);
+            acf()->write_unlock(true);
+        }
+        ASSERT_TRUE(manager()->new_document(nullptr));
+        manager()->get_signal_nodes(-1)->set_reserved_data_node_size(1);
+        manager()->get_signal_nodes(-1)->set_reserved_trigger_node_size(1);
+        std::map<int, std::string> before;
+        for (int type : types)
+            before[type] = described(type);
+        const QString ini = project.filePath(QStringLiteral("assignments.ini"));
+        const QString file = project.filePath(QStringLiteral("setups/a.lmx"));
+        host_test::reset();
+        host_test::push_answers({6});
+        host_test::fail_safe_write(c.failing_write, ENOSPC, file.toStdString());
+        EXPECT_FALSE(manager()->save_document(file.toUtf8().constData()));
+        EXPECT_FALSE(QFile::exists(file));
+        std::vector<std::string> shown;
+        for (const auto& m : host_test::messages())
+            shown.push_back(m.id);
+        EXPECT_EQ(shown, (std::vector<std::string>{"YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE", "ORURU_CANNOT_SAVE"}));
+        for (int type : types) {
+            SCOPED_TRACE(type);
+            EXPECT_EQ(described(type), before[type]);
+            QSettings saved(ini, QSettings::IniFormat);
+            saved.beginGroup(QStringLiteral("assignments"));
+            const QString key = QString::number(type);
+            EXPECT_EQ(saved.contains(key) ? saved.value(key).toString().toStdString() : "<none>", assignment(type));
+            EXPECT_EQ(saved.value(key + QStringLiteral("_arg3")).toString().toStdString(),
+                      type == 1179 && c.file ? "kept" : "");
+        }
+        // The question before the write, the assignments put back after it.
+        std::vector<std::string> writes;
+        for (const auto& w : host_test::safe_writes())
+            writes.push_back(QFileInfo(QString::fromStdString(w.path)).fileName().toStdString() + (w.committed ? "" : " failed"));
+        EXPECT_EQ(writes, (std::vector<std::string>{"assignments.ini", "a.lmx failed", "assignments.ini"}));
+        EXPECT_EQ(std::count(host_test::trace().begin(), host_test::trace().end(),
+                             "broadcast NTFQ_MSG_ACF_ASSIGNMENTS_CHANGED"),
+                  2);
+        manager()->close_document();
+        host_test::unload_design();
+    }
 }
 
 TEST_F(ManagerSaveProjectTest, FailingSaveKeepsTheOldFile)
