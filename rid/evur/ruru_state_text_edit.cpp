@@ -4,6 +4,7 @@
 #include "ruru_tx_manager.h"
 
 #include <QRegularExpression>
+#include <QTextEdit>
 
 namespace {
 const char* const SOURCE = "rid/evur/ruru_state_text_edit";
@@ -450,4 +451,100 @@ QStringList ruru_get_tooltip(const QString& before_cursor, const QString& all_te
     if ((type & RURU_TOOLTIPS_TYPE_NEXT_TOKEN) != 0)
         ruru_get_tooltip(&result, tokens, tx_manager, instance, display, RURU_RESOURCE_TYPE_COLLAPSED);
     return result;
+}
+
+// --- the highlighter ------------------------------------------------------------------------
+
+namespace {
+
+// "\b(a|b)\b" of the names, each matched literally: a name such as "x*" or "a(" must neither
+// change the pattern's meaning nor make it invalid.
+QString name_alternatives(const QStringList& names)
+{
+    QStringList escaped;
+    for (const QString& name : names)
+        escaped.append(QRegularExpression::escape(name));
+    return escaped.join(QLatin1Char('|'));
+}
+
+QString name_pattern(const QStringList& names)
+{
+    return QStringLiteral("\\b(") + name_alternatives(names) + QStringLiteral(")\\b");
+}
+
+}  // namespace
+
+RURU_SYNTAX_HIGHLIGHTER::RURU_SYNTAX_HIGHLIGHTER(QTextEdit* edit, RURU_TX_MANAGER* tx_manager, int instance)
+    : QSyntaxHighlighter(edit->document()), m_tx_manager(tx_manager), m_instance(instance)
+{
+}
+
+QTextCharFormat::UnderlineStyle RURU_SYNTAX_HIGHLIGHTER::get_option_underline(
+    SCI_FLOW_CONTROL_RUNTIME_CONFIG_OPTION option, bool locked, bool powerup)
+{
+    if (!locked && !powerup)
+        return QTextCharFormat::SingleUnderline;
+    if (locked && powerup)
+        return QTextCharFormat::NoUnderline;
+    return m_tx_manager->is_configurable(option, m_instance) ? QTextCharFormat::SingleUnderline
+                                                              : QTextCharFormat::NoUnderline;
+}
+
+void RURU_SYNTAX_HIGHLIGHTER::highlightBlock(const QString& text)
+{
+    const bool locked = m_tx_manager->get_lock_mode(false) != RURU_LOCK_MODE_ALLOW_ALL;
+    const bool powerup = m_tx_manager->is_powerup_trigger(-1);
+    const QTextCharFormat::UnderlineStyle names_underline =
+        !locked && !powerup ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline;
+
+    highlight(text,
+              QStringLiteral("\\b(state|if|else|increment|decrement|reset|set|clear|goto|trigger|segment_trigger|"
+                             "begin|end)\\b"),
+              Qt::blue, QTextCharFormat::NoUnderline);
+    highlight(text, QStringLiteral("\\b(start_store|stop_store)\\b"), Qt::lightGray, QTextCharFormat::NoUnderline);
+    int levels = 0;
+    m_tx_manager->get_trigger_level(&levels, m_instance);
+    if (levels > 0)
+        highlight(text, name_pattern(m_tx_manager->get_condition_names(m_instance)), Qt::magenta, names_underline);
+    if (m_tx_manager->get_flag_count(m_instance) > 0)
+        highlight(text, name_pattern(m_tx_manager->get_flag_names(m_instance)), Qt::magenta, names_underline);
+    if (m_tx_manager->get_counter_count(m_instance) > 0)
+        highlight(text, name_pattern(m_tx_manager->get_counter_names(m_instance)), Qt::magenta, names_underline);
+    const QStringList states = m_tx_manager->get_state_names(m_instance);
+    highlight(text, name_pattern(states), Qt::darkGreen,
+              get_option_underline(SCI_FLOW_CONTROL_RUNTIME_CONFIG_GOTO_STATE, locked, powerup));
+    highlight(text, QStringLiteral("\\bstate\\s+(") + name_alternatives(states) + QStringLiteral(")\\b"),
+              Qt::darkGreen, QTextCharFormat::NoUnderline);
+    // Two-character operators first, so "<=" is one token rather than "<" and a plain "=".
+    highlight(text, QStringLiteral("(<=|==|!=|>=|<|>)"), Qt::black,
+              get_option_underline(SCI_FLOW_CONTROL_RUNTIME_CONFIG_COMPARISON_OPERATOR, locked, powerup));
+    highlight(text, QStringLiteral("(&&|\\|\\|)"), Qt::black,
+              get_option_underline(SCI_FLOW_CONTROL_RUNTIME_CONFIG_LOGICAL_OPERATOR, locked, powerup));
+    highlight(text, QStringLiteral("\\b\\d+\\b"), Qt::black,
+              get_option_underline(SCI_FLOW_CONTROL_RUNTIME_CONFIG_COMPARISON_VALUE, locked, powerup));
+}
+
+void RURU_SYNTAX_HIGHLIGHTER::highlight(const QString& text, const QString& pattern, Qt::GlobalColor color,
+                                        QTextCharFormat::UnderlineStyle underline)
+{
+    if (m_tx_manager->get_lock_mode(false) != RURU_LOCK_MODE_ALLOW_ALL && m_tx_manager->is_powerup_trigger(-1))
+        underline = QTextCharFormat::NoUnderline;
+    QTextCharFormat format;
+    format.setForeground(QBrush(color));
+    format.setUnderlineStyle(underline);
+    const QRegularExpression expression(pattern);
+    if (!expression.isValid())
+        return;
+    int from = 0;
+    while (from <= text.size()) {
+        const QRegularExpressionMatch match = expression.match(text, from);
+        if (!match.hasMatch())
+            break;
+        const int at = int(match.capturedStart());
+        const int length = int(match.capturedLength());
+        if (length > 0)
+            setFormat(at, length, format);
+        // An empty match must not search again from the same place.
+        from = at + qMax(length, 1);
+    }
 }

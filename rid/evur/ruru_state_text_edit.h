@@ -3,9 +3,14 @@
 // language: free functions, stateless, case-sensitive. The flow's parser is the host's; the
 // editor only needs tokens, the word at the cursor, lines, and what may come next.
 
+#include "sci_advanced_trigger.h"
+
 #include <QString>
 #include <QStringList>
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
 
+class QTextEdit;
 class RURU_TX_MANAGER;
 
 // --- tokens and lines ---------------------------------------------------------------------
@@ -62,3 +67,29 @@ bool ruru_is_in_logic_block(const QStringList& tokens);
 
 // `keyword` was already used in the block the tokens end in (within the current state).
 bool ruru_is_keyword_already_in_begin_end_block(const QStringList& tokens, const char* keyword);
+
+// --- the highlighter ------------------------------------------------------------------------
+
+
+
+// Colours a flow editor line by line and gives a single underline to the tokens a click may
+// change; the editor reads that underline back as "clickable". Names come from the manager at
+// every pass.
+class RURU_SYNTAX_HIGHLIGHTER : public QSyntaxHighlighter {
+    Q_OBJECT
+public:
+    RURU_SYNTAX_HIGHLIGHTER(QTextEdit* edit, RURU_TX_MANAGER* tx_manager, int instance);
+
+    void highlight(const QString& text, const QString& pattern, Qt::GlobalColor color,
+                   QTextCharFormat::UnderlineStyle underline);
+
+protected:
+    void highlightBlock(const QString& text) override;
+
+private:
+    QTextCharFormat::UnderlineStyle get_option_underline(SCI_FLOW_CONTROL_RUNTIME_CONFIG_OPTION option, bool locked,
+                                                         bool powerup);
+
+    RURU_TX_MANAGER* m_tx_manager;
+    int m_instance;
+};
