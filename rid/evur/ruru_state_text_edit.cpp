@@ -1,10 +1,26 @@
 #include "ruru_state_text_edit.h"
 
 #include "ruru_assert.h"
+#include "ruru_number.h"
+#include "ruru_trigger_value_dlg.h"
 #include "ruru_tx_manager.h"
+#include "ruru_util.h"
+
+#include "afcq_action.h"
 
 #include <QRegularExpression>
-#include <QTextEdit>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 const char* const SOURCE = "rid/evur/ruru_state_text_edit";
@@ -547,4 +563,360 @@ void RURU_SYNTAX_HIGHLIGHTER::highlight(const QString& text, const QString& patt
         // An empty match must not search again from the same place.
         from = at + qMax(length, 1);
     }
+}
+
+// --- the editor -----------------------------------------------------------------------------
+
+namespace {
+
+bool is_kind_word(const QString& text)
+{
+    return text == QLatin1String("state") || text == QLatin1String("condition") || text == QLatin1String("counter")
+           || text == QLatin1String("flag");
+}
+
+}  // namespace
+
+RURU_COMPLETER_ITEM_DELEGATE::RURU_COMPLETER_ITEM_DELEGATE(QObject* parent)
+    : QItemDelegate(parent), m_style(QApplication::style())
+{
+}
+
+QSize RURU_COMPLETER_ITEM_DELEGATE::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QItemDelegate::sizeHint(option, index);
+    if (is_kind_word(index.data(Qt::DisplayRole).toString()))
+        size.setWidth(size.width() + 10);
+    return size;
+}
+
+void RURU_COMPLETER_ITEM_DELEGATE::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const
+{
+    QItemDelegate::paint(painter, option, index);
+}
+
+RURU_STATE_TEXT_EDIT::RURU_STATE_TEXT_EDIT(RURU_TX_MANAGER* tx_manager, int instance, int state)
+    : QTextEdit(nullptr), m_tx_manager(tx_manager), m_instance(instance), m_state_index(state)
+{
+    m_timer.setInterval(500);
+    setMouseTracking(true);
+
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSize(12);
+    setFont(font);
+    setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QStringLiteral("    ")));
+
+    m_highlighter = new RURU_SYNTAX_HIGHLIGHTER(this, tx_manager, instance);
+
+    m_completer = new QCompleter(this);
+    m_completer->setModel(new QStringListModel(m_completer));
+    m_completer->setWidget(this);
+    QAbstractItemView* popup = m_completer->popup();
+    // A kind word keeps the list open while its names open beside it.
+    QObject::disconnect(m_completer, SIGNAL(activated(QModelIndex)), popup, SLOT(hide()));
+    popup->installEventFilter(this);
+    popup->setItemDelegate(new RURU_COMPLETER_ITEM_DELEGATE(popup));
+    connect(m_completer, QOverload<const QString&>::of(&QCompleter::activated), this,
+            &RURU_STATE_TEXT_EDIT::on_replace_text);
+
+    m_check_completer = new QCompleter(this);
+    m_check_completer->setModel(new QStringListModel(m_check_completer));
+    m_check_completer->setWidget(this);
+    m_check_completer->popup()->installEventFilter(this);
+    connect(m_check_completer, QOverload<const QString&>::of(&QCompleter::activated), this,
+            &RURU_STATE_TEXT_EDIT::on_replace_text);
+
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &RURU_STATE_TEXT_EDIT::on_timer);
+    connect(this, &QTextEdit::textChanged, this, &RURU_STATE_TEXT_EDIT::on_text_changed);
+}
+
+RURU_STATE_TEXT_EDIT::~RURU_STATE_TEXT_EDIT()
+{
+    disconnect(this, &QTextEdit::textChanged, this, &RURU_STATE_TEXT_EDIT::on_text_changed);
+    delete m_highlighter;
+    m_highlighter = nullptr;
+}
+
+bool RURU_STATE_TEXT_EDIT::is_editable()
+{
+    return m_tx_manager->get_lock_mode(false) == RURU_LOCK_MODE_ALLOW_ALL && !m_tx_manager->is_powerup_trigger(-1);
+}
+
+RURU_DISPLAY_TYPE RURU_STATE_TEXT_EDIT::get_display_type() const
+{
+    return m_state_index != -1 ? RURU_DISPLAY_TYPE_ONE_WINDOW_PER_STATE : RURU_DISPLAY_TYPE_ALL_STATES;
+}
+
+QString RURU_STATE_TEXT_EDIT::get_before_cursor() const
+{
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
+QRect RURU_STATE_TEXT_EDIT::get_popup_rect(QCompleter* completer) const
+{
+    QRect rect = cursorRect();
+    QAbstractItemView* popup = completer->popup();
+    rect.setWidth(popup->sizeHintForColumn(0) + popup->verticalScrollBar()->sizeHint().width());
+    return rect;
+}
+
+void RURU_STATE_TEXT_EDIT::on_text_changed()
+{
+    if (m_state_index != -1)
+        emit text_changed(m_state_index, toPlainText());
+    else
+        emit text_changed(toPlainText());
+}
+
+void RURU_STATE_TEXT_EDIT::show_tooltips(RURU_TOOLTIPS_DELAY delay)
+{
+    if (delay == RURU_TOOLTIPS_DELAY_NONE || !is_editable())
+        return;
+    m_timer.stop();
+    const QString before = get_before_cursor();
+    const QString all = toPlainText();
+    QStringList list = ruru_get_tooltip(before, all, m_tx_manager, m_instance, get_display_type(),
+                                        RURU_TOOLTIPS_TYPE_COMPLETE_WORD);
+    auto* model = static_cast<QStringListModel*>(m_completer->model());
+    if (delay == RURU_TOOLTIPS_DELAY_AUTO && !list.isEmpty()) {
+        model->setStringList(list);
+        const QRect rect = get_popup_rect(m_completer);
+        m_completer_type = RURU_COMPLETER_TYPE_CHECK;
+        m_completer->complete(rect);
+        return;
+    }
+    list = ruru_get_tooltip(before, all, m_tx_manager, m_instance, get_display_type(), RURU_TOOLTIPS_TYPE_ALL);
+    model->setStringList(list);
+    m_completer->popup()->hide();
+    m_timer.start();
+}
+
+void RURU_STATE_TEXT_EDIT::on_timer()
+{
+    const QRect rect = get_popup_rect(m_completer);
+    m_completer_type = RURU_COMPLETER_TYPE_CHECK;
+    if (hasFocus()) {
+        m_completer->complete(rect);
+    } else {
+        m_completer->popup()->hide();
+        m_check_completer->popup()->hide();
+    }
+}
+
+void RURU_STATE_TEXT_EDIT::on_replace_text(const QString& text)
+{
+    if (is_kind_word(text)) {
+        QAbstractItemView* popup = m_completer->popup();
+        if (!popup->isVisible())
+            m_completer->complete(get_popup_rect(m_completer));
+        QStringList names;
+        if (text == QLatin1String("state"))
+            names = m_tx_manager->get_state_names(m_instance);
+        else if (text == QLatin1String("condition"))
+            names = m_tx_manager->get_condition_names(m_instance);
+        else if (text == QLatin1String("counter"))
+            names = m_tx_manager->get_counter_names(m_instance);
+        else
+            names = m_tx_manager->get_flag_names(m_instance);
+        static_cast<QStringListModel*>(m_check_completer->model())->setStringList(names);
+        QRect rect = get_popup_rect(m_check_completer);
+        rect.translate(popup->width(), 0);
+        m_completer_type = RURU_COMPLETER_TYPE_NAMES;
+        m_check_completer->complete(rect);
+        return;
+    }
+
+    bool insert = false;
+    switch (m_completer_type) {
+    case RURU_COMPLETER_TYPE_CHANGE:
+        insert = false;
+        break;
+    case RURU_COMPLETER_TYPE_NAMES:
+        insert = true;
+        break;
+    default:
+        RURU_REPORT("this->m_completer_type == RURU_COMPLETER_TYPE_CHECK", SOURCE);
+        [[fallthrough]];
+    case RURU_COMPLETER_TYPE_CHECK:
+        insert = ruru_get_tooltip(get_before_cursor(), toPlainText(), m_tx_manager, m_instance, get_display_type(),
+                                  RURU_TOOLTIPS_TYPE_NEXT_TOKEN)
+                     .contains(text);
+        break;
+    }
+
+    QString value = text;
+    static const QRegularExpression line_end(QStringLiteral("(^begin|^end|;)$"));
+    if (line_end.match(text).hasMatch())
+        value += QLatin1Char('\n');
+    QTextCursor cursor = textCursor();
+    if (!insert) {
+        cursor.movePosition(QTextCursor::StartOfWord);
+        cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    }
+    cursor.insertText(value);
+    setTextCursor(cursor);
+
+    if (m_completer_type != RURU_COMPLETER_TYPE_CHANGE)
+        show_tooltips(RURU_TOOLTIPS_DELAY_LATER);
+    m_completer->popup()->hide();
+    m_check_completer->popup()->hide();
+}
+
+void RURU_STATE_TEXT_EDIT::key_to_editor(QKeyEvent* event)
+{
+    // A locked setup or a power-up trigger takes no typing and no cursor movement.
+    if (is_editable())
+        QTextEdit::keyPressEvent(event);
+}
+
+void RURU_STATE_TEXT_EDIT::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool navigation = key >= Qt::Key_Home && key <= Qt::Key_PageDown;
+    if (!m_completer->popup()->isVisible()) {
+        key_to_editor(event);
+        if (navigation)
+            show_tooltips(RURU_TOOLTIPS_DELAY_LATER);
+        else if (key == Qt::Key_Shift)
+            show_tooltips(RURU_TOOLTIPS_DELAY_NONE);
+        else
+            show_tooltips(RURU_TOOLTIPS_DELAY_AUTO);
+        return;
+    }
+    if (key == Qt::Key_Escape || key == Qt::Key_Shift) {
+        event->ignore();
+        return;
+    }
+    if (navigation) {
+        event->accept();
+        show_tooltips(RURU_TOOLTIPS_DELAY_LATER);
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_completer->popup()->currentIndex().isValid()) {
+        event->ignore();
+        return;
+    }
+    key_to_editor(event);
+    show_tooltips(RURU_TOOLTIPS_DELAY_AUTO);
+}
+
+bool RURU_STATE_TEXT_EDIT::eventFilter(QObject* object, QEvent* event)
+{
+    QAbstractItemView* popup = m_completer != nullptr ? m_completer->popup() : nullptr;
+    if (popup != nullptr && object == popup && event->type() == QEvent::KeyPress && popup->isVisible()
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Up && !popup->currentIndex().isValid()) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return QTextEdit::eventFilter(object, event);
+}
+
+bool RURU_STATE_TEXT_EDIT::is_underlined(QPoint pos, QString* word)
+{
+    const QTextCursor cursor = cursorForPosition(pos);
+    const QTextBlock block = cursor.block();
+    const int position = cursor.position();
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        const int start = block.position() + range.start;
+        if (start <= position && position < start + range.length) {
+            const bool underlined = (int(range.format.underlineStyle()) & 1) != 0;
+            if (word != nullptr) {
+                QTextCursor at = cursor;
+                at.movePosition(QTextCursor::StartOfWord);
+                at.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+                *word = at.selectedText();
+            }
+            return underlined;
+        }
+    }
+    return false;
+}
+
+void RURU_STATE_TEXT_EDIT::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    if (textCursor().hasSelection())
+        return;
+    QString word;
+    if (!is_underlined(event->position().toPoint(), &word)) {
+        show_tooltips(RURU_TOOLTIPS_DELAY_LATER);
+        return;
+    }
+    bool is_number = false;
+    const int number = word.toInt(&is_number);
+    if (is_number) {
+        RURU_TRIGGER_VALUE_DLG dialog(QString::number(number, 2), 32, this, SDR_GTYPE_UNSIGNED);
+        if (dialog.exec() == QDialog::Accepted) {
+            m_completer_type = RURU_COMPLETER_TYPE_CHANGE;
+            const QString pattern = dialog.get_value_edit()->text();
+            const RURU_NUMBER value(pattern);
+            on_replace_text(QString::number(value.get_unsigned_value()));
+        }
+        return;
+    }
+    QStringList list;
+    static const QRegularExpression logical(QStringLiteral("(&&|\\|\\|)"));
+    static const QRegularExpression comparison(QStringLiteral("(<=|==|!=|>=|<|>)"));
+    if (m_tx_manager->is_state_name(word, m_instance))
+        list = m_tx_manager->get_state_names(m_instance);
+    else if (m_tx_manager->is_condition_name(word, m_instance))
+        list = m_tx_manager->get_condition_names(m_instance);
+    else if (m_tx_manager->is_flag_name(word, m_instance))
+        list = m_tx_manager->get_flag_names(m_instance);
+    else if (m_tx_manager->is_counter_name(word, m_instance))
+        list = m_tx_manager->get_counter_names(m_instance);
+    else if (logical.match(word).hasMatch())
+        list = QStringList{QStringLiteral("&&"), QStringLiteral("||")};
+    else if (comparison.match(word).hasMatch())
+        list = QStringList{QStringLiteral("<"),  QStringLiteral("<="), QStringLiteral("=="),
+                           QStringLiteral("!="), QStringLiteral(">="), QStringLiteral(">")};
+    auto* model = static_cast<QStringListModel*>(m_completer->model());
+    model->setStringList(list);
+    QAbstractItemView* popup = m_completer->popup();
+    const int row = int(list.indexOf(word));
+    if (row >= 0)
+        popup->setCurrentIndex(model->index(row, 0));
+    else
+        popup->clearSelection();
+    const QRect rect = get_popup_rect(m_completer);
+    m_completer_type = RURU_COMPLETER_TYPE_CHANGE;
+    m_completer->complete(rect);
+    if (row >= 0)
+        popup->setCurrentIndex(m_completer->completionModel()->index(row, 0));
+}
+
+void RURU_STATE_TEXT_EDIT::mouseMoveEvent(QMouseEvent* event)
+{
+    QTextEdit::mouseMoveEvent(event);
+    viewport()->setCursor(is_underlined(event->position().toPoint(), nullptr) ? Qt::PointingHandCursor
+                                                                             : Qt::IBeamCursor);
+}
+
+void RURU_STATE_TEXT_EDIT::paintEvent(QPaintEvent* event)
+{
+    if (m_tx_manager->get_lock_mode(false) != RURU_LOCK_MODE_ALLOW_ALL) {
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(), AFCQ_BRUSH(22));
+    } else if (m_tx_manager->is_powerup_trigger(-1)) {
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(), RURU_POWERUP_BRUSH);
+    }
+    QTextEdit::paintEvent(event);
+}
+
+void RURU_STATE_TEXT_EDIT::showEvent(QShowEvent* event)
+{
+    disconnect(this, &QTextEdit::textChanged, this, &RURU_STATE_TEXT_EDIT::on_text_changed);
+    m_highlighter->rehighlight();
+    connect(this, &QTextEdit::textChanged, this, &RURU_STATE_TEXT_EDIT::on_text_changed);
+    QTextEdit::showEvent(event);
+}
+
+void RURU_STATE_TEXT_EDIT::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (is_editable())
+        QTextEdit::contextMenuEvent(event);
 }

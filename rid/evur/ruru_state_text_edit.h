@@ -9,8 +9,11 @@
 #include <QStringList>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
+#include <QItemDelegate>
+#include <QTextEdit>
+#include <QTimer>
 
-class QTextEdit;
+class QCompleter;
 class RURU_TX_MANAGER;
 
 // --- tokens and lines ---------------------------------------------------------------------
@@ -92,4 +95,90 @@ private:
 
     RURU_TX_MANAGER* m_tx_manager;
     int m_instance;
+};
+
+// --- the editor -----------------------------------------------------------------------------
+
+// The argument of show_tooltips: 1 no popup, 16 at once when the word being typed has
+// proposals (else after the delay), 17 after the delay.
+enum RURU_TOOLTIPS_DELAY {
+    RURU_TOOLTIPS_DELAY_NONE = 1,
+    RURU_TOOLTIPS_DELAY_AUTO = 16,
+    RURU_TOOLTIPS_DELAY_LATER = 17,
+};
+
+// What the first popup offers, which decides how a choice is applied.
+enum RURU_COMPLETER_TYPE {
+    RURU_COMPLETER_TYPE_CHANGE = 1,  // click-to-change: replaces the word at the cursor
+    RURU_COMPLETER_TYPE_NAMES = 16,  // the names of one kind: inserted
+    RURU_COMPLETER_TYPE_CHECK = 17,  // typing completion
+};
+
+// The rows of the completion popup; the kind words that open a second list are a little wider.
+class RURU_COMPLETER_ITEM_DELEGATE : public QItemDelegate {
+    Q_OBJECT
+public:
+    explicit RURU_COMPLETER_ITEM_DELEGATE(QObject* parent);
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QStyle* m_style;  // the application's, not owned
+};
+
+// The text editor of one state (state index) or of all states (-1): typing completion, the
+// names of one kind beside it, and click-to-change on the underlined tokens.
+class RURU_STATE_TEXT_EDIT : public QTextEdit {
+    Q_OBJECT
+public:
+    RURU_STATE_TEXT_EDIT(RURU_TX_MANAGER* tx_manager, int instance, int state);
+    ~RURU_STATE_TEXT_EDIT() override;
+
+    void show_tooltips(RURU_TOOLTIPS_DELAY delay);
+    bool is_underlined(QPoint pos, QString* word);
+
+    int get_state_index() const { return m_state_index; }
+    QCompleter* get_completer() const { return m_completer; }
+    QCompleter* get_check_completer() const { return m_check_completer; }
+    RURU_COMPLETER_TYPE get_completer_type() const { return m_completer_type; }
+    RURU_SYNTAX_HIGHLIGHTER* get_highlighter() const { return m_highlighter; }
+    QTimer* get_timer() { return &m_timer; }
+    // The popup delay; tests shorten it.
+    void set_delay(int msec) { m_timer.setInterval(msec); }
+
+signals:
+    void text_changed(const QString& text);
+    void text_changed(int index, const QString& text);
+
+public slots:
+    void on_text_changed();
+    void on_timer();
+    void on_replace_text(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    bool is_editable();
+    RURU_DISPLAY_TYPE get_display_type() const;
+    QString get_before_cursor() const;
+    // The cursor rectangle as wide as the popup's rows and its scroll bar.
+    QRect get_popup_rect(QCompleter* completer) const;
+    void key_to_editor(QKeyEvent* event);
+
+    RURU_TX_MANAGER* m_tx_manager;
+    int m_instance;
+    int m_state_index;
+    RURU_SYNTAX_HIGHLIGHTER* m_highlighter = nullptr;
+    QTimer m_timer;
+    QCompleter* m_completer = nullptr;
+    QCompleter* m_check_completer = nullptr;
+    RURU_COMPLETER_TYPE m_completer_type = RURU_COMPLETER_TYPE_CHECK;
 };
