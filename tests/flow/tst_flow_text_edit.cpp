@@ -56,6 +56,9 @@ protected:
             QObject::connect(m_edit.get(),
                              QOverload<int, const QString&>::of(&RURU_STATE_TEXT_EDIT::text_changed), manager(),
                              &RURU_TX_MANAGER::set_state_text);
+        // The delay is 500 ms; a long one keeps a slow run from opening popups on its own.
+        EXPECT_EQ(m_edit->get_timer()->interval(), 500);
+        m_edit->set_delay(60000);
         m_edit->resize(600, 400);
         m_edit->show();
         m_edit->activateWindow();
@@ -163,7 +166,6 @@ TEST_F(FlowTextEditTest, TypingCompletesAndChoicesAreWrittenAsOneUndoStepEach)
     // The next proposals come after the delay, and only while the editor has the focus.
     EXPECT_FALSE(popup()->isVisible());
     EXPECT_TRUE(m_edit->get_timer()->isActive());
-    EXPECT_EQ(m_edit->get_timer()->interval(), 500);
     m_edit->on_timer();
     ASSERT_TRUE(popup()->isVisible());
     EXPECT_TRUE(offered().contains(QStringLiteral("ST1;"))) << offered().join(QLatin1Char(',')).toStdString();
