@@ -22,8 +22,6 @@ constexpr int DEFAULT_COLUMN_WIDTHS[RURU_VIEW::STORED_COLUMN_COUNT] = {
     34, 34, 140, 74, 68, 70, 88, 88, 98, 98, 88, 88, 110, 101, 101, 101, 101, 101, 101, 101, 101, 107, 78,
 };
 
-constexpr AFCQ_ICON_ENUM ICON_LOCK_ALL = 165;
-constexpr AFCQ_ICON_ENUM ICON_LOCK_LIMITED = 164;
 constexpr AFCQ_ICON_ENUM ICON_PREVIOUS_TRANSITION = 5;
 constexpr AFCQ_ICON_ENUM ICON_NEXT_TRANSITION = 6;
 
@@ -431,103 +429,6 @@ bool RURU_VIEW::remove_timebar(int index)
     std::copy(m_timebars + index + 1, m_timebars + m_timebar_count, m_timebars + index);
     --m_timebar_count;
     return true;
-}
-
-// ---- Header selectors ----
-
-// Refilling must not reach the manager: the change slot would store the first item's mode.
-// The item of the incremental-route lock also stands whenever it is the setup's mode, so the
-// selector always shows the mode in force.
-void RURU_VIEW::fill_lock_mode_combo()
-{
-    const QSignalBlocker blocker(&m_lock_mode_combo);
-    m_lock_mode_combo.clear();
-    m_lock_mode_combo.addItem(afcq_get_icon(ICON_LOCK_ALL), RURU_LOCK_MODE_ALLOW_ALL_STRING);
-    const RURU_LOCK_MODE mode = m_tx_manager->get_lock_mode(false);
-    const bool incremental = (m_tx_manager->is_incremental_route_available(-1)
-                              && !m_tx_manager->is_incremental_compile())
-                             || mode == RURU_LOCK_MODE_ALLOW_INCREMENTAL;
-    if (incremental)
-        m_lock_mode_combo.addItem(afcq_get_icon(ICON_LOCK_LIMITED), RURU_LOCK_MODE_ALLOW_INCREMENTAL_STRING);
-    m_lock_mode_combo.addItem(afcq_get_icon(ICON_LOCK_LIMITED), RURU_LOCK_MODE_ALLOW_TRIGGER_STRING);
-    int index = 0;
-    if (mode != RURU_LOCK_MODE_ALLOW_ALL)
-        index = !incremental ? 1 : (mode == RURU_LOCK_MODE_ALLOW_INCREMENTAL ? 1 : 2);
-    m_lock_mode_combo.setCurrentIndex(index);
-}
-
-void RURU_VIEW::fill_advanced_trigger_combos()
-{
-    for (int i = 0; i < ADVANCED_TRIGGER_COMBO_COUNT; ++i) {
-        QComboBox& combo = m_advanced_trigger_combo[i];
-        const QSignalBlocker blocker(&combo);
-        const int level = i - 3;
-        bool advanced = false;
-        if (level < 0) {
-            QString type;
-            m_tx_manager->get_storage_qualifier_type(&type, -1);
-            const bool has_level = level == -3 ? type == QLatin1String("Conditional")
-                                               : type == QLatin1String("Start/Stop");
-            advanced = has_level && m_tx_manager->is_advanced_trigger(level, -1);
-        } else {
-            int levels = 0;
-            m_tx_manager->get_trigger_level(&levels, -1);
-            advanced = level < levels && m_tx_manager->is_advanced_trigger(level, -1);
-        }
-        combo.setCurrentIndex(advanced ? 1 : 0);
-    }
-}
-
-void RURU_VIEW::on_sel_change_advanced_trigger_combo(const QString& text)
-{
-    auto* combo = qobject_cast<QComboBox*>(sender());
-    if (combo == nullptr || m_tx_manager->is_empty())
-        return;
-    const int level = combo->property("trigger level").toInt() - 3;
-    m_tx_manager->begin_action(-1);
-    m_tx_manager->set_advanced_trigger(level, text == QLatin1String("Advanced"));
-    m_tx_manager->end_action(RURU_CHECK, -1);
-    m_tx_manager->update_all_views(nullptr, 0x20000040);
-}
-
-// ---- Refresh ----
-
-void RURU_VIEW::on_update(QObject*, int hint)
-{
-    if ((hint & 0x1) == 0 || m_tx_manager->is_empty())
-        return;
-    if (hint & 0x10000000) {
-        select_all_items(false);
-        m_zoom_level = 1;
-        reset_timebars();
-        m_lock_mode_combo.setEnabled(false);
-    } else if (hint & 0x20000000) {
-        if (hint & 0x40000000) {
-            load_timebars();
-            load_scroll_pos();
-        }
-        if (m_frame_wnd != nullptr) {
-            if (m_tx_manager->is_setup_mode()) {
-                fill_lock_mode_combo();
-                m_lock_mode_combo.setEnabled(!m_tx_manager->is_instance_acquiring(-1));
-                m_lock_mode_combo.show();
-            } else {
-                m_lock_mode_combo.hide();
-            }
-            fill_advanced_trigger_combos();
-        }
-        // The condition for incrementally routed nodes draws and writes its equation from
-        // texts taken from the node list: keep them in step with every edit.
-        m_tx_manager->update_advanced_trigger_pattern();
-        reset_fudge_factor(false);
-        // The sender lays the view out itself.
-        if (hint & 0x800000)
-            return;
-    } else {
-        return;
-    }
-    resizeEvent(nullptr);
-    update();
 }
 
 // ---- Commands ----

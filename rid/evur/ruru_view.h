@@ -1,7 +1,8 @@
 #pragma once
 // The node list and waveform view: one custom-painted grid per frame window, shared by all
 // instance tabs. It never stores which tab it shows: every operation asks the manager.
-// The implementation is split by role: ruru_view.cpp (construction, members, refresh),
+// The implementation is split by role: ruru_view.cpp (construction, members, commands),
+// ruru_view_update.cpp (refresh from update hints, header selectors),
 // ruru_view_geometry.cpp (columns, rows, cells, scrolling, relayout), ruru_view_zoom.cpp
 // (zoom model, fit, centring, segment numbering), ruru_view_state.cpp (named values of the
 // setup and the project's device family) and ruru_view_paint.cpp (painting and printing).
