@@ -2,8 +2,11 @@
 // The host's test API: recorders, scripted answers and switches for tests.
 // The module never includes this header.
 
+#include "sdr_enums.h"
+
 #include <QtCore/qcontainerfwd.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -200,6 +203,82 @@ ACQ_SIMULATOR& acq();
 // that the design uses and the device's total (0x7FFFFFFF: none), in place of the family's,
 // until reset().
 void set_ram_blocks(int type, int used, int total);
+
+// capture
+// A captured log made without the simulated target, for tests and benchmarks: a value pattern
+// per bit or bus, invalid stretches, trigger marks, segments and breaks, packed eight samples
+// to a byte as the log keeps them (2048 bits of 131072 samples in a fraction of a second).
+struct CAPTURE_PATTERN {
+    enum KIND { CONSTANT, COUNTER, SEQUENCE, RANDOM };
+    KIND kind = CONSTANT;
+    std::uint64_t first = 0;  // CONSTANT: the value; COUNTER: the first value; RANDOM: the seed
+    std::uint64_t step = 1;   // COUNTER: added at each new value
+    int hold = 1;             // samples each value lasts (at least 1)
+    int phase = 0;            // samples the pattern is ahead by
+    std::vector<std::uint64_t> values;  // SEQUENCE: taken in turn, round and round
+
+    static CAPTURE_PATTERN constant(std::uint64_t value);
+    static CAPTURE_PATTERN counter(std::uint64_t first, std::uint64_t step = 1, int hold = 1);
+    // A bit that is 0 for half_period samples, then 1 for as many, and so on.
+    static CAPTURE_PATTERN clock(int half_period, int phase = 0);
+    static CAPTURE_PATTERN sequence(std::vector<std::uint64_t> values, int hold = 1);
+    // Values of a hash of (seed, sample / hold): the same at every call, in any order.
+    static CAPTURE_PATTERN random(std::uint64_t seed, int hold = 1);
+    // The value at a sample, of width bits (1 to 64).
+    std::uint64_t value_at(int sample, int width) const;
+};
+
+class CAPTURE_BUILDER {
+public:
+    explicit CAPTURE_BUILDER(int depth);
+
+    // A node of one bit: bit 0 of the pattern.
+    CAPTURE_BUILDER& bit(const std::string& name, const CAPTURE_PATTERN& pattern);
+    // A group of width (1 to 64) members "name[width-1]" .. "name[0]", the first member the
+    // most significant bit of the pattern, shown in the display type.
+    CAPTURE_BUILDER& bus(const std::string& name, int width, const CAPTURE_PATTERN& pattern,
+                         SDR_DATA_GROUP_DISPLAY_TYPE type = SDR_GTYPE_HEXADECIMAL);
+    // Samples first .. first + count - 1 hold no valid data.
+    CAPTURE_BUILDER& invalid(int first, int count);
+    // A trigger mark; the first one given is also the log's trigger position.
+    CAPTURE_BUILDER& trigger(int sample);
+    // Segments of size samples, with a trigger mark offset samples into each (-1: none).
+    CAPTURE_BUILDER& segments(int size, int offset = -1);
+    // A break between sample - 1 and sample (a gap in the stored cycles).
+    CAPTURE_BUILDER& break_before(int sample);
+    CAPTURE_BUILDER& power_up(bool on = true);
+
+    int depth() const { return m_depth; }
+    // Wire names in node-list order (a bus's members most significant first).
+    std::vector<std::string> wire_names() const;
+    // The pattern's bit of a wire at a sample, as the log will hold it; -1 for no such wire.
+    int bit_at(const std::string& wire, int sample) const;
+
+    // Gives the log this depth, the wires, the validity, the marks, the segment size and the
+    // power-up flag; false (the log untouched) for a depth the log refuses.
+    bool fill(SDR_DATA_LOG* log) const;
+    // Appends the nodes to the entry's lists (buses as expanded groups), sets the signal set's
+    // depth (when it takes it: 0 or 64 and up), makes a new log the entry's active one
+    // (create_new_log) and fills it. The log, or null when a step failed.
+    SDR_DATA_LOG* build(SDR_TX_SESSION* session, int entry) const;
+
+private:
+    struct SIGNAL {
+        std::string name;
+        int width = 1;  // 0: a single bit
+        bool group = false;
+        CAPTURE_PATTERN pattern;
+        SDR_DATA_GROUP_DISPLAY_TYPE type = SDR_GTYPE_HEXADECIMAL;
+    };
+    int m_depth;
+    std::vector<SIGNAL> m_signals;
+    std::vector<std::pair<int, int>> m_invalid;
+    std::vector<int> m_triggers;
+    std::vector<int> m_breaks;
+    int m_segment_size = 0;
+    int m_segment_offset = -1;
+    bool m_power_up = false;
+};
 
 // Used by the host itself.
 void contract_warning(const std::string& text);

@@ -122,6 +122,19 @@ public:
     // sample. get_connection_status is 1 when the log holds the wire's name.
     virtual int get_bit(int wire, int sample) const = 0;
     virtual int get_connection_status(int wire) const = 0;
+    // Sample queries, read off packed bits; false outside the depth. A sample is valid when
+    // it holds captured data; a trigger sample carries a trigger mark; a break lies between
+    // the sample and the one before it (stored cycles that are not consecutive, or the start
+    // of a segment the log marks).
+    virtual bool is_bit_valid(int sample) const = 0;
+    virtual bool is_bit_trigger(int sample) const = 0;
+    virtual bool is_break_previous(int sample) const = 0;
+    // The samples of a data wire (mapped as get_bit maps it) packed eight to a byte: bit s % 8
+    // of byte s / 8 is sample s, (depth + 7) / 8 bytes. Null when the log lacks the wire.
+    // get_packed_valid is the validity packed the same way. Both stay valid until the log's
+    // depth or wires change.
+    virtual const unsigned char* get_packed_bits(int wire) const = 0;
+    virtual const unsigned char* get_packed_valid() const = 0;
     virtual int get_number_flags() const = 0;
     virtual int get_flag_value(int index) const = 0;
     virtual int get_number_counters() const = 0;

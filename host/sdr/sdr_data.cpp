@@ -148,6 +148,14 @@ int SDR_LOG_DATA::get_connection_status(int wire) const
     return name && wire_of(*name) >= 0 ? 1 : 0;
 }
 
+const unsigned char* SDR_LOG_DATA::get_packed_bits(int wire) const
+{
+    const SDR_SIGNAL_SET_DATA* set = owner_set();
+    const std::string* name = set ? set->data_wire_name(wire) : nullptr;
+    const int w = name ? wire_of(*name) : -1;
+    return w < 0 ? nullptr : m_wires[std::size_t(w)].bits.data();
+}
+
 int SDR_LOG_DATA::get_flag_value(int index) const
 {
     if (index < 0 || index >= int(m_flag_values.size())) {
@@ -208,6 +216,8 @@ void SDR_LOG_DATA::clear()
     m_valid.clear();
     m_trigger_marks.clear();
     m_break_marks.clear();
+    m_trigger_bits.clear();
+    m_break_bits.clear();
     m_flag_values.clear();
     m_counter_values.clear();
     m_plugin_tables.clear();
@@ -225,6 +235,8 @@ void SDR_LOG_DATA::set_sample_depth(int depth)
     m_trigger_marks.clear();
     m_break_marks.clear();
     m_valid.assign(std::size_t(packed_size()), 0xFF);
+    m_trigger_bits.assign(std::size_t(packed_size()), 0);
+    m_break_bits.assign(std::size_t(packed_size()), 0);
     if (m_trigger_position >= depth)
         m_trigger_position = -1;
 }
@@ -303,9 +315,7 @@ bool SDR_LOG_DATA::set_wire_bits(const char* name, const std::vector<unsigned ch
 
 bool SDR_LOG_DATA::is_sample_valid(int sample) const
 {
-    if (sample < 0 || sample >= m_depth)
-        return false;
-    return (m_valid[std::size_t(sample / 8)] >> (sample % 8)) & 1;
+    return is_bit_valid(sample);
 }
 
 bool SDR_LOG_DATA::set_sample_valid(int sample, bool valid)
@@ -343,6 +353,7 @@ bool SDR_LOG_DATA::add_trigger_mark(int sample)
         return false;
     }
     m_trigger_marks.push_back(sample);
+    m_trigger_bits[std::size_t(sample / 8)] |= std::uint8_t(1u << (sample % 8));
     return true;
 }
 
@@ -353,6 +364,7 @@ bool SDR_LOG_DATA::add_break_mark(int sample)
         return false;
     }
     m_break_marks.push_back(sample);
+    m_break_bits[std::size_t(sample / 8)] |= std::uint8_t(1u << (sample % 8));
     return true;
 }
 
@@ -369,6 +381,8 @@ void SDR_LOG_DATA::copy_contents(const SDR_LOG_DATA& other)
     m_valid = other.m_valid;
     m_trigger_marks = other.m_trigger_marks;
     m_break_marks = other.m_break_marks;
+    m_trigger_bits = other.m_trigger_bits;
+    m_break_bits = other.m_break_bits;
     m_flag_values = other.m_flag_values;
     m_counter_values = other.m_counter_values;
     m_plugin_tables.clear();

@@ -229,6 +229,11 @@ public:
     int get_state_value() const override { return m_state_value; }
     int get_bit(int wire, int sample) const override;
     int get_connection_status(int wire) const override;
+    bool is_bit_valid(int sample) const override { return test_bit(m_valid, sample); }
+    bool is_bit_trigger(int sample) const override { return test_bit(m_trigger_bits, sample); }
+    bool is_break_previous(int sample) const override { return test_bit(m_break_bits, sample); }
+    const unsigned char* get_packed_bits(int wire) const override;
+    const unsigned char* get_packed_valid() const override { return m_valid.data(); }
     int get_number_flags() const override { return int(m_flag_values.size()); }
     int get_flag_value(int index) const override;
     int get_number_counters() const override { return int(m_counter_values.size()); }
@@ -280,6 +285,10 @@ public:
 
 private:
     int wire_of(const std::string& name) const;
+    bool test_bit(const std::vector<std::uint8_t>& bits, int sample) const
+    {
+        return sample >= 0 && sample < m_depth && ((bits[std::size_t(sample / 8)] >> (sample % 8)) & 1) != 0;
+    }
 
     SDR_TRIGGER_DATA* m_trigger;
     std::string m_name;
@@ -295,6 +304,9 @@ private:
     std::vector<std::uint8_t> m_valid;
     std::vector<int> m_trigger_marks;
     std::vector<int> m_break_marks;
+    // The marks again as packed bits, for the sample queries.
+    std::vector<std::uint8_t> m_trigger_bits;
+    std::vector<std::uint8_t> m_break_bits;
     std::vector<int> m_flag_values;
     std::vector<unsigned> m_counter_values;
     // Static plug-in symbol tables by id (not saved with the setup).
