@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -109,4 +111,30 @@ TEST(AppExit, RunsUnderXEndWithTheirCodeAndNoSanitizerReport)
         EXPECT_EQ(run.code, c.code) << run.output.toStdString();
         expect_clean(run);
     }
+}
+
+// brimlow::test::grab saves a PNG of the window as it looks, offscreen too; a file it cannot
+// write answers 0.
+TEST(AppExit, GrabSavesAPictureOfTheWindow)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("window.png"));
+    const QString script = QStringLiteral("brimlow::test::process_events\n"
+                                          "if {![brimlow::test::grab {%1}]} { error \"not saved\" }\n"
+                                          "if {[brimlow::test::grab {%2}]} { error \"saved where it cannot\" }\n")
+                               .arg(png, dir.filePath(QStringLiteral("no/such/folder/window.png")));
+    const RUN_RESULT run = run_brimlow(script, false);
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.code, 0) << run.output.toStdString();
+    expect_clean(run);
+    QImage image;
+    ASSERT_TRUE(image.load(png, "PNG"));
+    EXPECT_GE(image.width(), 400);
+    EXPECT_GE(image.height(), 300);
+    // The window, not an empty picture: its menu bar and panes give many colours.
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 20);
 }
