@@ -7,6 +7,7 @@
 #include "sdr_data.h"
 #include "sdr_session.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -17,6 +18,27 @@ namespace {
 QString& s_bus_value = ruru_global_qstring9;
 QString& s_counter_value = ruru_global_qstring10;
 QString& s_delay_and_pipeline = ruru_global_qstring11;
+
+// Comparison forms made within one generation of text, by object. A generation is the
+// outermost call of the generator or of the input order, during which the diagram does not
+// change; without the forms kept, sorting at every level of a deep diagram makes the forms of
+// its inner levels over and over.
+struct FORMS {
+    int depth = 0;
+    QHash<const RURU_OBJECT*, QString> by_object;
+};
+FORMS s_forms;
+
+struct GENERATION {
+    GENERATION() { ++s_forms.depth; }
+    ~GENERATION()
+    {
+        if (--s_forms.depth == 0)
+            s_forms.by_object.clear();
+    }
+    GENERATION(const GENERATION&) = delete;
+    GENERATION& operator=(const GENERATION&) = delete;
+};
 
 }  // namespace
 
@@ -35,6 +57,7 @@ RURU_OBJECT::RURU_DISPLAY_TYPE reverse_comparison_type(RURU_OBJECT::RURU_DISPLAY
 
 bool ruru_object_compare_equations(RURU_OBJECT* a, RURU_OBJECT* b)
 {
+    GENERATION generation;
     QString first;
     QString second;
     a->get_equation(&first, nullptr, nullptr, nullptr, nullptr, 0, false);
@@ -267,6 +290,18 @@ void RURU_OBJECT::get_equation(QString* text, SDR_DATA_MNEMONICS* mnemonics, SDR
                                RURU_ERROR_TYPE* error, RURU_OBJECT** error_object, int level, bool powerup)
 {
     const bool reporting = error != nullptr && error_object != nullptr;
+    GENERATION generation;
+    // The comparison form: made once per object and generation.
+    const bool form = mnemonics == nullptr && trigger == nullptr && error == nullptr && error_object == nullptr
+                      && level == 0 && !powerup;
+    if (form) {
+        const auto known = s_forms.by_object.constFind(this);
+        if (known != s_forms.by_object.constEnd()) {
+            *text += *known;
+            return;
+        }
+    }
+    const qsizetype start = text->size();
     auto report = [&](RURU_ERROR_TYPE e, RURU_OBJECT* at) {
         if (reporting) {
             *error = e;
@@ -451,6 +486,8 @@ void RURU_OBJECT::get_equation(QString* text, SDR_DATA_MNEMONICS* mnemonics, SDR
         *text += QLatin1Char('@') + delay + QLatin1Char(')');
     if (pipeline_wrapper)
         *text += QLatin1String(")#") + pipeline;
+    if (form)
+        s_forms.by_object.insert(this, text->mid(start));
 }
 
 void RURU_OBJECT::write_comparison(QString* text, RURU_DISPLAY_TYPE display, SDR_DATA_MNEMONICS* mnemonics,

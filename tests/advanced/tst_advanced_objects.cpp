@@ -531,6 +531,42 @@ TEST_F(ConditionTest, EquationComesFromTheLastResultAndLeavesTheViewAlone)
         EXPECT_EQ(condition()->m_objects[i]->m_parent, views[i]);
 }
 
+TEST_F(ConditionTest, DeepChainOfAndsOverComparisons)
+{
+    // and(and(...and('c',compare(...))...,compare(...)),compare(...)), 30 levels deep. Each level
+    // sorts its inputs by their comparison forms, which hold every level below it: the forms are
+    // made once per generation, so the text comes at once.
+    constexpr int DEPTH = 30;
+    RURU_OBJECT* parent = add(nullptr, {{"type", "Advanced Trigger Level Result"}});
+    for (int k = 1; k <= DEPTH; ++k) {
+        RURU_OBJECT* gate = add(parent, {{"type", "Logical Operator"}, {"logical", "Logical And"}});
+        RURU_OBJECT* comparison = add(gate, {{"type", "Comparison Operator"}, {"comparison", "Less Than"},
+                                             {"configurable", "1"}});
+        RURU_OBJECT* bus = add(comparison, {{"type", "Bus"}});
+        node(bus, "a");
+        node(bus, "b");
+        add(comparison, {{"type", "Bus Value"}, {"bus_value", std::to_string(k % 4).c_str()}, {"configurable", "1"}});
+        if (k == DEPTH)
+            node(gate, "c");
+        parent = gate;
+    }
+    std::string expected = "'c'";
+    for (int k = DEPTH; k >= 1; --k) {
+        const std::string comparison = "compare(" + std::to_string(k % 4) + ",>,{'a','b'},cc,uc)";
+        expected = "and(" + expected + "," + comparison + ")";
+    }
+    std::string text;
+    EXPECT_TRUE(condition()->get_equation(&text, nullptr, trigger(), 1, false));
+    EXPECT_EQ(text, expected);
+    // Asked again after an edit deep down, the text follows the edit.
+    parent->get_inputs().last()->set_name("d");
+    trigger()->insert("d", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
+    EXPECT_TRUE(condition()->get_equation(&text, nullptr, trigger(), 1, false));
+    const std::size_t at = expected.find("'c'");
+    expected.replace(at, 3, "'d'");
+    EXPECT_EQ(text, expected);
+}
+
 struct EquationCase {
     const char* name;
     void (*build)(AdvancedFixture& f, RURU_OBJECT* result);
