@@ -229,11 +229,13 @@ void RURU_TX_MANAGER::update_advanced_modified_flag(bool modified, bool flag)
 
 RURU_TRIGGER_OBJECT* RURU_TX_MANAGER::get_shown_advanced_root(bool* advanced)
 {
-    int level = 0;
-    *advanced = is_advanced_mode(&level);
+    int trigger_level = 0;
+    *advanced = is_advanced_mode(&trigger_level);
     if (!*advanced)
         return nullptr;
-    RURU_TRIGGER_OBJECT* root = get_advanced_root(m_tx_trigger, level);
+    if (trigger_level < 0 && !RURU_CHECK(trigger_level >= -3 && trigger_level <= -1, SOURCE))
+        return nullptr;
+    RURU_TRIGGER_OBJECT* root = get_advanced_root(m_tx_trigger, trigger_level);
     if (root == nullptr)
         RURU_REPORT("root != NULL", SOURCE);
     return root;

@@ -117,6 +117,20 @@ TEST_F(ManagerAdvancedTest, CanvasReportsChangesOfTheShownCondition)
     EXPECT_EQ(manager()->get_object_array(),
               &dynamic_cast<RURU_TRIGGER_OBJECT*>(m_trigger->get_trigger_adv_condition_root(0))->m_objects);
     ASSERT_NE(manager()->get_undo_list(), nullptr);
+
+    // A storage-qualifier page shows its own condition; a level outside the conditions gives
+    // none, with the reason.
+    QWidget* page = tabs->currentWidget();
+    page->setProperty("trigger level", -2);
+    EXPECT_EQ(manager()->get_object_array(),
+              &dynamic_cast<RURU_TRIGGER_OBJECT*>(m_trigger->get_storage_qualifier_adv_condition_root(1))->m_objects);
+    page->setProperty("trigger level", -4);
+    host_test::expect_internal_error("trigger_level >= -3 && trigger_level <= -1");
+    EXPECT_EQ(manager()->get_object_array(), nullptr);
+    page->setProperty("trigger level", 12);
+    host_test::expect_internal_error("root != NULL");
+    EXPECT_EQ(manager()->get_undo_list(), nullptr);
+    page->setProperty("trigger level", 0);
 }
 
 TEST_F(ManagerAdvancedTest, PatternEnableFollowsFlowAndStorageQualifier)
