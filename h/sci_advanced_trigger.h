@@ -6,7 +6,7 @@
 //
 //   expression := number | wire | named | group | bus | "~" expression | "!" expression | call
 //   number     := ["-"] digits                    decimal; -2^63 .. 2^64-1
-//   wire       := quoted                          a node of the design
+//   wire       := quoted                          a node of the design (a name of one character or more)
 //   quoted     := "'" { char | "\'" | "\\" } "'"  no other escapes
 //   named      := quoted ":" "(" body ")"         the name of the node the body makes
 //   group      := "(" body ")" ["#" digits]       "#" adds a pipeline delay

@@ -172,9 +172,14 @@ private:
         DEPTH depth(this);
         const char c = peek();
         if (c == '\'') {
+            const std::size_t start = m_pos;
             const std::string name = quoted();
-            if (!accept(':'))
+            if (!accept(':')) {
+                // A node without a name reads nothing.
+                if (name.empty())
+                    fail_at(start, "a node name", "\"''\"");
                 return make<SCI_ADVANCED_TRIGGER_INPUT_WIRE>(name);
+            }
             expect('(');
             SCI_ADVANCED_TRIGGER_BASE* node = body();
             expect(')');

@@ -174,6 +174,7 @@ TEST_F(SciParserTest, TextThatDoesNotParseGivesNoTreeAndSaysWhere)
         {"unknown keyword", "and(nand('a'),'b')", 5, "expected an expression, found \"nand\""},
         {"bad escape", "'a\\nb'", 4, "expected \"'\" or \"\\\" after \"\\\", found \"nb\""},
         {"unterminated name", "'abc", 5, "expected \"'\", found the end of the text"},
+        {"node without a name", "{'a','','b'}", 6, "expected a node name, found \"''\""},
         {"bad operator", "compare('a',=<,'b',cc,uc)", 13, "expected a comparison operator, found \"=\""},
         {"mixed bitwise operators", "('a'&'b'|'c')", 9, "expected \")\", found \"|\""},
         {"number too large", "compare(18446744073709551616,==,'a',cc,uc)", 9,
