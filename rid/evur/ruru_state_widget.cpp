@@ -1,49 +1,165 @@
 #include "ruru_state_widget.h"
 
+#include "ruru_assert.h"
+#include "ruru_bool_combo_box.h"
 #include "ruru_frame_wnd.h"
-#include "ruru_object.h"
+#include "ruru_state_text_edit.h"
 #include "ruru_tx_manager.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QPalette>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace {
+
+const char* const SOURCE = "rid/evur/ruru_state_widget";
+
+// The labelled editor box of one grid row.
+QVBoxLayout* editor_box(const QString& label, RURU_STATE_TEXT_EDIT* edit, const QString& text)
+{
+    auto* box = new QVBoxLayout;
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(new QLabel(label));
+    box->addWidget(edit, 1);
+    // Loading the stored text is no edit of it.
+    QObject::disconnect(edit, &QTextEdit::textChanged, edit, &RURU_STATE_TEXT_EDIT::on_text_changed);
+    edit->setPlainText(text);
+    QObject::connect(edit, &QTextEdit::textChanged, edit, &RURU_STATE_TEXT_EDIT::on_text_changed);
+    return box;
+}
+
+}  // namespace
+
 RURU_STATE_WIDGET::RURU_STATE_WIDGET(QWidget* parent, int instance, RURU_FRAME_WND* frame)
-    : QFrame(parent), m_instance(instance), m_frame_wnd(frame),
+    : QFrame(parent), m_tx_manager(frame->get_tx_manager()), m_instance(instance), m_frame_wnd(frame),
       m_pane_instance(frame->get_tx_manager(), instance)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 2, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(new QLabel(QStringLiteral("State-Based Trigger Flow Description:"), this));
-    m_text_edit = new QPlainTextEdit(this);
-    m_text_edit->setReadOnly(true);
-    m_text_edit->setFont(AFCQ_FONT(64));
-    layout->addWidget(m_text_edit);
-    load_text();
-    connect(frame->get_tx_manager(), &RURU_TX_MANAGER::updated, this,
-            &RURU_STATE_WIDGET::on_update, Qt::QueuedConnection);
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(7, 0, 0, 0);
+    auto* title = new QLabel(QStringLiteral("State Machine:"), this);
+    title->setFixedHeight(22);
+    header->addWidget(title);
+    header->addSpacing(6);
+    m_error_label = new QLabel(this);
+    m_error_label->setFixedHeight(22);
+    m_error_label->setTextFormat(Qt::PlainText);
+    m_error_label->setWordWrap(true);
+    QPalette palette = m_error_label->palette();
+    palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(Qt::red, Qt::SolidPattern));
+    m_error_label->setPalette(palette);
+    header->addWidget(m_error_label, 1);
+    layout->addLayout(header);
+
+    auto* line = new QFrame(this);
+    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    line->setLineWidth(0);
+    line->setMidLineWidth(1);
+    line->setMaximumHeight(1);
+    layout->addWidget(line);
+
+    m_scroll_area = new QScrollArea(this);
+    m_scroll_area->setFrameShape(QFrame::NoFrame);
+    m_scroll_area->setWidgetResizable(true);
+    m_scroll_area->setWidget(get_edit_widgets());
+    layout->addWidget(m_scroll_area, 1);
+    setLayout(layout);
+
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &RURU_STATE_WIDGET::on_timer);
+    RURU_CHECK(connect(m_tx_manager, &RURU_TX_MANAGER::updated, this, &RURU_STATE_WIDGET::on_update,
+                       Qt::QueuedConnection),
+               SOURCE);
 }
 
 RURU_STATE_WIDGET::~RURU_STATE_WIDGET() = default;
 
-void RURU_STATE_WIDGET::on_update(QObject*, int hint)
+QWidget* RURU_STATE_WIDGET::get_edit_widgets()
 {
-    if ((hint & 0x1) != 0 && (hint & 0x30000000) != 0)
-        load_text();
+    // A pane whose instance went reads nothing; the layout builds it anew.
+    const bool gone = m_pane_instance.is_gone();
+    const bool unified = m_tx_manager->get_state_display_mode();
+    auto* grid = new QGridLayout;
+
+    grid->addWidget(new QLabel(QStringLiteral("Display mode:")), 0, 0);
+    auto* mode = new RURU_BOOL_COMBO_BOX;
+    mode->addItem(QStringLiteral("One window per state"));
+    mode->addItem(QStringLiteral("All states in one window"));
+    RURU_CHECK(connect(mode, &QComboBox::currentIndexChanged, mode, &RURU_BOOL_COMBO_BOX::on_current_index_changed),
+               SOURCE);
+    mode->set_current_index(unified);
+    RURU_CHECK(connect(mode, &RURU_BOOL_COMBO_BOX::current_index_changed, m_tx_manager,
+                       &RURU_TX_MANAGER::set_state_display_mode),
+               SOURCE);
+    grid->addWidget(mode, 0, 1);
+
+    if (!unified) {
+        const int count = gone ? 0 : m_tx_manager->get_state_count(m_instance);
+        for (int i = 0; i < count; ++i) {
+            QString text;
+            m_tx_manager->get_state_text(i, &text, m_instance);
+            auto* edit = new RURU_STATE_TEXT_EDIT(m_tx_manager, m_instance, i);
+            QVBoxLayout* box = editor_box(QStringLiteral("State %1: ST%1").arg(i + 1), edit, text);
+            RURU_CHECK(connect(edit, QOverload<int, const QString&>::of(&RURU_STATE_TEXT_EDIT::text_changed),
+                               m_tx_manager, &RURU_TX_MANAGER::set_state_text),
+                       SOURCE);
+            grid->addLayout(box, i + 1, 0, 1, 3);
+            grid->setRowStretch(i + 1, 1);
+        }
+    } else {
+        QString text;
+        if (!gone)
+            m_tx_manager->get_unified_state_text(&text, m_instance);
+        auto* edit = new RURU_STATE_TEXT_EDIT(m_tx_manager, m_instance, -1);
+        QVBoxLayout* box = editor_box(QStringLiteral("All States:"), edit, text);
+        RURU_CHECK(connect(edit, QOverload<const QString&>::of(&RURU_STATE_TEXT_EDIT::text_changed), m_tx_manager,
+                           &RURU_TX_MANAGER::set_unified_state_text),
+                   SOURCE);
+        grid->addLayout(box, 1, 0, 1, 3);
+        grid->setRowStretch(1, 1);
+    }
+
+    grid->setColumnStretch(2, 1);
+    auto* widget = new QWidget;
+    widget->setLayout(grid);
+    return widget;
 }
 
-void RURU_STATE_WIDGET::load_text()
+void RURU_STATE_WIDGET::on_update(QObject*, int hint)
 {
+    if ((hint & 0x1) == 0)
+        return;
+    if ((hint & 0x10000000) != 0) {
+        const RURU_BLOCK block;
+        delete m_scroll_area->takeWidget();
+        m_scroll_area->setWidget(get_edit_widgets());
+    }
+    m_timer.start(m_check_delay);
+}
+
+void RURU_STATE_WIDGET::on_timer()
+{
+    // A check queued for an instance that went has nothing left to check.
     if (m_pane_instance.is_gone())
         return;
-    RURU_TX_MANAGER* manager = m_frame_wnd->get_tx_manager();
-    SDR_TX_TRIGGER* trigger = !manager->is_empty() ? manager->get_trigger_nodes(m_instance) : nullptr;
-    auto* flow = trigger != nullptr
-                     ? dynamic_cast<RURU_STATE_MACHINE_OBJECT*>(trigger->get_state_machine_flow_control())
-                     : nullptr;
-    QString text;
-    if (flow != nullptr)
-        flow->get_unified_state_text(&text);
-    m_text_edit->setPlainText(text.remove(QLatin1Char('\r')));
+    m_tx_manager->check_state_machine(&m_error, m_instance);
+    if (!m_error.m_is_error) {
+        m_error_label->setText(QString());
+        m_tx_manager->set_state_machine_modified();
+    } else if (m_tx_manager->get_state_display_mode()) {
+        m_error_label->setText(QStringLiteral("%1 (line %2)").arg(m_error.m_message, QString::number(m_error.m_line)));
+    } else {
+        m_error_label->setText(QStringLiteral("%1 (State %2, line %3)")
+                                   .arg(m_error.m_message, QString::number(m_error.m_state + 1),
+                                        QString::number(m_error.m_state_line)));
+    }
 }

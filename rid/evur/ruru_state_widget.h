@@ -1,13 +1,18 @@
 #pragma once
-// The text pane of an instance's state-based trigger flow. Its least form shows the stored
-// flow text read-only; editing with highlighting, completion and validation grows here.
+// The text pane of an instance's state-based trigger flow: one editor per state or one for
+// all states, and a red one-line verdict of the host's parser on the stored text, given a
+// while after the last change reached the pane.
 
+#include "ruru_object.h"
 #include "ruru_pane_instance.h"
 
 #include <QFrame>
+#include <QTimer>
 
-class QPlainTextEdit;
+class QLabel;
+class QScrollArea;
 class RURU_FRAME_WND;
+class RURU_TX_MANAGER;
 
 class RURU_STATE_WIDGET : public QFrame {
     Q_OBJECT
@@ -15,17 +20,30 @@ public:
     RURU_STATE_WIDGET(QWidget* parent, int instance, RURU_FRAME_WND* frame);
     ~RURU_STATE_WIDGET() override;
 
+    // A new edit widget for the manager's display mode; the caller owns it.
+    QWidget* get_edit_widgets();
+
     int get_instance() const { return m_instance; }
-    QPlainTextEdit* get_text_edit() const { return m_text_edit; }
+    QScrollArea* get_scroll_area() const { return m_scroll_area; }
+    QLabel* get_error_label() const { return m_error_label; }
+    QTimer* get_timer() { return &m_timer; }
+    // The wait between the last change and the check; tests shorten it.
+    void set_check_delay(int msec) { m_check_delay = msec; }
 
 public slots:
     void on_update(QObject* sender, int hint);
+    void on_timer();
 
 private:
-    void load_text();
+    static constexpr int CHECK_DELAY = 500;
 
+    RURU_TX_MANAGER* m_tx_manager;
     int m_instance;
     RURU_FRAME_WND* m_frame_wnd;
     RURU_PANE_INSTANCE m_pane_instance;
-    QPlainTextEdit* m_text_edit;
+    QScrollArea* m_scroll_area = nullptr;
+    QTimer m_timer;
+    QLabel* m_error_label = nullptr;
+    RURU_STATE_MACHINE_ERROR m_error;
+    int m_check_delay = CHECK_DELAY;
 };
