@@ -5,12 +5,14 @@
 // ruru_view_update.cpp (refresh from update hints, header selectors),
 // ruru_view_geometry.cpp (columns, rows, cells, scrolling, relayout), ruru_view_zoom.cpp
 // (zoom model, fit, centring, segment numbering), ruru_view_state.cpp (named values of the
-// setup and the project's device family) and ruru_view_paint.cpp (painting and printing).
+// setup and the project's device family) and ruru_view_paint.cpp (painting and printing) with
+// ruru_view_paint_cells.cpp (node-row cell contents).
 
 #include "afcq_action.h"
 #include "mem_alloc_sys.h"
 #include "ntfq_notify.h"
 #include "ruru_double.h"
+#include "sdr_enums.h"
 
 #include <QComboBox>
 #include <QList>
@@ -149,6 +151,30 @@ public:
     bool draw_pattern_header(int level, QRect* rect, QPainter* painter, bool hit_test, bool enabled,
                              bool powerup);
 
+    // --- node-row cells (ruru_view_paint_cells.cpp) ----------------------------------------
+    // Trigger conditions may be edited: not while acquiring, and in a power-up trigger view
+    // only in lock mode "Allow all changes".
+    bool is_trigger_enabled();
+    // Enables, names and groups may be edited (never in a power-up trigger view).
+    bool is_setup_enabled();
+    bool draw_type(SDR_DATA_SIGNAL_TYPE type, bool group_head, bool inverted, bool partially_inverted,
+                   QRect rect, QPainter* painter);
+    bool draw_in(const QString& text, QRect rect, QPainter* painter);
+    bool draw_name(const QString& name, int item, int display_type, bool selected, bool incremental,
+                   const QRect& rect, QPainter* painter);
+    // False for a condition without icon.
+    bool draw_trigger(SDR_DATA_TRIGGER_CONDITION condition, const QRect& rect, QPainter* painter, bool enabled,
+                      bool selected, bool powerup);
+    // Appends the group's conditions at the level as one character per member, first member
+    // first; *numeric tells whether the pattern can be written in the group's radix.
+    bool get_trigger_string(int item, int level, QString* text, bool* numeric);
+    bool draw_bus_trigger(int item, int level, const QRect& rect, QPainter* painter, bool enabled, bool selected,
+                          bool powerup);
+    // Leaves its pen set on the painter.
+    bool draw_zero_sample_wave(const QRect& rect, QPainter* painter);
+    // False when the area is empty.
+    bool draw_end_of_wave_bar(const QRect& rect, QPainter* painter, int first, int last, int depth);
+
     // --- zoom ---------------------------------------------------------------------------------
     void set_fudge_factor(int fudge_factor);
     int get_fudge_factor() const;
@@ -214,6 +240,10 @@ private:
     double get_visible_samples();
     int get_sample_depth();
     void set_column_scroll_range(int total, int width);
+    // Paints the content of a node-row cell whose column has a cell painter; false leaves the
+    // cell to the plain paint.
+    bool paint_node_cell(int node, int column, const QRect& cell, const QRect& content, QPainter* painter,
+                         bool selected);
     // Hierarchy display, collapsed group and advanced-tab rules of a node row.
     int get_node_row_height(int row);
 

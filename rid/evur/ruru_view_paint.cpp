@@ -39,18 +39,6 @@ constexpr HEADER_TITLE HEADER_TITLES[] = {
     {"Storage Qualifier", "Stop"},
 };
 
-const char* condition_text(SDR_DATA_TRIGGER_CONDITION condition)
-{
-    switch (int(condition)) {
-        case 3: return "High";
-        case 4: return "Low";
-        case 5: return "Rising Edge";
-        case 6: return "Falling Edge";
-        case 7: return "Either Edge";
-        default: return "Don't Care";
-    }
-}
-
 }  // namespace
 
 void RURU_VIEW::paintEvent(QPaintEvent* event)
@@ -95,7 +83,6 @@ void RURU_VIEW::paint(QPainter* painter, QPaintEvent*, QWidget*, QRect rect, boo
             m_tx_manager->get_node(node, &kind, &name, nullptr, &alias, nullptr, &data_enabled,
                                    &trigger_enabled, 0, nullptr);
         const bool group = int(kind) == 1 || int(kind) == 2;
-        const bool member = int(kind) == 3 || int(kind) == 4;
         const bool selected = node_row && is_item_selected(node);
 
         for (int column = 0; column < layout.get_column_count(); ++column) {
@@ -143,36 +130,14 @@ void RURU_VIEW::paint(QPainter* painter, QPaintEvent*, QWidget*, QRect rect, boo
                     draw_pattern_header(column - 12, &header, painter, false, true, false);
                 } else if (column == 22)
                     text = QStringLiteral("Value");
+            } else if (paint_node_cell(node, column, cell, content, painter, selected)) {
+                continue;
             } else {
                 painter->setFont(AFCQ_FONT(group ? GROUP_NAME_FONT : NAME_FONT));
-                switch (column) {
-                    case 1:
-                        text = alias;
-                        break;
-                    case 2:
-                        if (member)
-                            text = QStringLiteral("      ");
-                        else if (group)
-                            text = int(kind) == 1 ? QStringLiteral("- ") : QStringLiteral("+ ");
-                        text += name;
-                        flags = Qt::AlignLeft | Qt::AlignVCenter;
-                        painter->setPen(AFCQ_COLOR(292));
-                        break;
-                    case 5:
-                        text = data_enabled ? QStringLiteral("\u2713") : QString();
-                        break;
-                    case 6:
-                        text = trigger_enabled ? QStringLiteral("\u2713") : QString();
-                        break;
-                    default:
-                        if (column >= 12 && column <= 21 && trigger_enabled && !group) {
-                            SDR_DATA_TRIGGER_CONDITION condition = SDR_DATA_TRIGGER_CONDITION(8);
-                            m_tx_manager->get_node(node, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                   nullptr, column - 12, &condition);
-                            text = QString::fromLatin1(condition_text(condition));
-                        }
-                        break;
-                }
+                if (column == 5)
+                    text = data_enabled ? QStringLiteral("\u2713") : QString();
+                else if (column == 6)
+                    text = trigger_enabled ? QStringLiteral("\u2713") : QString();
             }
             if (text.isEmpty())
                 continue;
