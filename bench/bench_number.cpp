@@ -1,6 +1,8 @@
 // RURU_NUMBER formatting and parsing in every radix, for 64-bit and 1024-bit values, with
 // GMP's mpz_get_str / mpz_set_str on the same values beside them. Counters: values/s (ours),
 // gmp_values/s, and x_gmp = our time per value over GMP's (no GMP counterpart for ASCII).
+// BM_format reads each value from the bus rows (a byte per member); BM_format_packed from
+// the same bits packed into words, as the painter hands them over.
 
 #include "ruru_number.h"
 
@@ -50,6 +52,18 @@ public:
         }
         m_bus.m_items = m_pointers.data();
         m_bus.m_nitems = width;
+        // The same samples packed: members eight samples a byte, then words per sample.
+        std::vector<std::vector<unsigned char>> packed_rows(std::size_t(width),
+                                                            std::vector<unsigned char>((SAMPLES + 7) / 8));
+        std::vector<const unsigned char*> packed_pointers;
+        for (int i = 0; i < width; ++i) {
+            for (int s = 0; s < SAMPLES; ++s)
+                packed_rows[std::size_t(i)][std::size_t(s / 8)] |=
+                    static_cast<unsigned char>(m_rows[std::size_t(i)][std::size_t(s)] << (s % 8));
+            packed_pointers.push_back(packed_rows[std::size_t(i)].data());
+        }
+        m_packed.resize(std::size_t(SAMPLES * RURU_NUMBER::get_packed_words(width)));
+        RURU_NUMBER::pack_samples(packed_pointers.data(), width, 0, SAMPLES, m_packed.data());
         for (int r = 0; r < RADIX_COUNT; ++r) {
             m_mpz[r].resize(SAMPLES);
             m_texts[r].resize(SAMPLES);
@@ -91,6 +105,7 @@ public:
     std::vector<std::vector<unsigned char>> m_rows;
     std::vector<unsigned char*> m_pointers;
     RURU_BUS m_bus;
+    std::vector<std::uint64_t> m_packed;  // SAMPLES x get_packed_words(m_width)
     std::vector<__mpz_struct> m_mpz[RADIX_COUNT];
     std::vector<QString> m_texts[RADIX_COUNT];
     std::vector<std::string> m_c_texts[RADIX_COUNT];
@@ -118,6 +133,40 @@ void set_counters(benchmark::State& state, double ours, double gmp)
         state.counters["gmp_values/s"] = benchmark::Counter(n / gmp);
         state.counters["x_gmp"] = benchmark::Counter(ours / gmp);
     }
+}
+
+// GMP's time for as many conversions of the radix's values.
+double gmp_format_seconds(VALUES& v, int r, benchmark::IterationCount iterations)
+{
+    const RADIX_INFO& radix = RADIXES[r];
+    if (radix.gmp_base == 0)
+        return 0;
+    std::vector<__mpz_struct>& mpz = v.m_mpz[r];
+    char buffer[1100];
+    const CLOCK::time_point gmp_start = CLOCK::now();
+    for (benchmark::IterationCount i = 0; i < iterations; ++i) {
+        mpz_srcptr value = &mpz[std::size_t(i % SAMPLES)];
+        benchmark::DoNotOptimize(mpz_get_str(buffer, radix.gmp_base, value));
+        benchmark::ClobberMemory();
+    }
+    return seconds_since(gmp_start);
+}
+
+void BM_format_packed(benchmark::State& state)
+{
+    VALUES& v = values(int(state.range(0)));
+    const RADIX_INFO& radix = RADIXES[state.range(1)];
+    state.SetLabel(radix.name);
+    const int words = RURU_NUMBER::get_packed_words(v.m_width);
+    int s = 0;
+    const CLOCK::time_point start = CLOCK::now();
+    for (auto _ : state) {
+        RURU_NUMBER number(v.m_packed.data() + std::size_t(s * words), v.m_width);
+        benchmark::DoNotOptimize(number.get_display_string(radix.type, v.m_width, false));
+        s = (s + 1) % SAMPLES;
+    }
+    const double ours = seconds_since(start);
+    set_counters(state, ours, gmp_format_seconds(v, int(state.range(1)), state.iterations()));
 }
 
 void BM_format(benchmark::State& state)
@@ -181,6 +230,7 @@ void BM_parse(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_format)->ArgsProduct({{64, 1024}, benchmark::CreateDenseRange(0, RADIX_COUNT - 1, 1)});
+BENCHMARK(BM_format_packed)->ArgsProduct({{64, 1024}, benchmark::CreateDenseRange(0, RADIX_COUNT - 1, 1)});
 BENCHMARK(BM_parse)->ArgsProduct({{64, 1024}, benchmark::CreateDenseRange(0, RADIX_COUNT - 1, 1)});
 
 BENCHMARK_MAIN();

@@ -80,6 +80,24 @@ void limbs_to_decimal(LIMB* limbs, int count, char* out)
         out[1] = '\0';
         return;
     }
+    if (count == 1) {
+        // Below 2^64: at most one digit above nineteen, and that digit is 1.
+        LIMB value = limbs[0];
+        char* p = out;
+        char digits[TEN_19_DIGITS];
+        int first = 0;
+        if (value >= TEN_19) {
+            *p++ = '1';
+            value -= TEN_19;
+        }
+        put_nineteen_digits(value, digits);
+        if (p == out)
+            while (first < TEN_19_DIGITS - 1 && digits[first] == '0')
+                ++first;
+        std::memcpy(p, digits + first, std::size_t(TEN_19_DIGITS - first));
+        p[TEN_19_DIGITS - first] = '\0';
+        return;
+    }
     // Chunks of 19 digits, least significant first: 2^1024 has 309 digits.
     LIMB chunks[BUS_LIMBS + 4];
     int chunk_count = 0;
@@ -301,6 +319,156 @@ inline unsigned sample_bit(unsigned char sample)
     return (unsigned(sample) + 255u) >> 8;
 }
 
+// The bits of a word in reverse order.
+inline LIMB reverse_bits(LIMB x)
+{
+    x = ((x >> 1) & 0x5555555555555555ull) | ((x & 0x5555555555555555ull) << 1);
+    x = ((x >> 2) & 0x3333333333333333ull) | ((x & 0x3333333333333333ull) << 2);
+    x = ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((x & 0x0F0F0F0F0F0F0F0Full) << 4);
+    return __builtin_bswap64(x);
+}
+
+// Bit (8r + c) of x goes to bit (8c + r): an 8 x 8 bit matrix transposed.
+inline LIMB transpose8(LIMB x)
+{
+    LIMB t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x = x ^ t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x = x ^ t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    return x ^ t ^ (t << 28);
+}
+
+// The low nbits of a value given as words in data order (bit i = data index i) of a group of
+// width bits, as limbs by weight: data index i has weight i least significant bit first,
+// width - 1 - i otherwise. Returns the limb count.
+int packed_to_limbs(const LIMB* packed, int width, bool lsb_to_msb, int nbits, bool invert, LIMB* limbs)
+{
+    const int words = (width + 63) / 64;
+    const int count = (nbits + 63) / 64;
+    if (lsb_to_msb) {
+        std::copy_n(packed, count, limbs);
+    } else {
+        // Reversed, all words * 64 bits hold data index words * 64 - 1 - p at position p; the
+        // weights start shift positions up.
+        LIMB reversed[BUS_LIMBS + 1];
+        for (int k = 0; k < words; ++k)
+            reversed[k] = reverse_bits(packed[words - 1 - k]);
+        reversed[words] = 0;
+        const int shift = words * 64 - width;
+        for (int k = 0; k < count; ++k)
+            limbs[k] = shift == 0 ? reversed[k] : (reversed[k] >> shift) | (reversed[k + 1] << (64 - shift));
+    }
+    for (int k = 0; k < count; ++k) {
+        const int bits = std::min(64, nbits - 64 * k);
+        const LIMB mask = ~LIMB(0) >> (64 - bits);
+        limbs[k] = (invert ? ~limbs[k] : limbs[k]) & mask;
+    }
+    return count;
+}
+
+// The two hexadecimal digits of each byte value, and the three octal digits of each 9-bit
+// value.
+struct DIGIT_TABLES {
+    char hex[256][2];
+    char octal[512][3];
+};
+
+constexpr DIGIT_TABLES make_digit_tables()
+{
+    DIGIT_TABLES t{};
+    constexpr char DIGITS[] = "0123456789ABCDEF";
+    for (int v = 0; v < 256; ++v) {
+        t.hex[v][0] = DIGITS[v >> 4];
+        t.hex[v][1] = DIGITS[v & 15];
+    }
+    for (int v = 0; v < 512; ++v) {
+        t.octal[v][0] = DIGITS[v >> 6];
+        t.octal[v][1] = DIGITS[(v >> 3) & 7];
+        t.octal[v][2] = DIGITS[v & 7];
+    }
+    return t;
+}
+
+constexpr DIGIT_TABLES DIGIT_TABLE = make_digit_tables();
+
+// The digits digits - 1 .. 0 of the limbs (least significant first, one zero limb past the
+// value) into out[0] .. out[digits - 1], two hexadecimal digits a byte.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the hexadecimal digits are stored as words");
+
+// The sixteen hexadecimal digits of a word, most significant first, all at once: each
+// nibble spread to a byte, then made a character.
+inline void put_sixteen_hex(LIMB v, char* out)
+{
+    auto characters = [](std::uint32_t half) {
+        LIMB x = half;
+        x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+        x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+        x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;  // byte k: nibble k
+        const LIMB letters = ((x + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+        // Most significant nibble first in memory.
+        return __builtin_bswap64(x + 0x3030303030303030ull + letters * 7);
+    };
+    const LIMB high = characters(std::uint32_t(v >> 32));
+    const LIMB low = characters(std::uint32_t(v));
+    std::memcpy(out, &high, 8);
+    std::memcpy(out + 8, &low, 8);
+}
+
+void limbs_to_hex(const LIMB* limbs, int digits, char* out)
+{
+    char* p = out + digits;
+    int d = 0;
+    for (; d + 16 <= digits; d += 16) {
+        p -= 16;
+        put_sixteen_hex(limbs[d >> 4], p);
+    }
+    for (; d + 2 <= digits; d += 2) {
+        p -= 2;
+        std::memcpy(p, DIGIT_TABLE.hex[(limbs[d >> 4] >> ((d & 15) * 4)) & 0xFF], 2);
+    }
+    if (d < digits)
+        *--p = DIGIT_TABLE.hex[(limbs[d >> 4] >> ((d & 15) * 4)) & 0xF][1];
+}
+
+// The eight octal digits of 24 bits, most significant first: each 3-bit group spread to a
+// byte, then made a character.
+inline void put_eight_octal(LIMB bits, char* out)
+{
+    LIMB x = bits & 0xFFFFFF;
+    x = (x & 0xFFF) | ((x & 0xFFF000) << 20);                     // four groups per half
+    x = (x & 0x0000003F0000003Full) | ((x & 0x00000FC000000FC0ull) << 10);  // two per quarter
+    x = (x & 0x0007000700070007ull) | ((x & 0x0038003800380038ull) << 5);   // one per byte
+    x = __builtin_bswap64(x + 0x3030303030303030ull);
+    std::memcpy(out, &x, 8);
+}
+
+// The same in octal: eight digits per 24 bits, then three per 9 bits.
+void limbs_to_octal(const LIMB* limbs, int digits, char* out)
+{
+    // At least 24 bits from bit low on.
+    auto bits_at = [limbs](int low) {
+        const int word = low >> 6;
+        const int shift = low & 63;
+        LIMB value = limbs[word] >> shift;
+        if (shift > 40)
+            value |= limbs[word + 1] << (64 - shift);
+        return value;
+    };
+    char* p = out + digits;
+    int d = 0;
+    for (; d + 8 <= digits; d += 8) {
+        p -= 8;
+        put_eight_octal(bits_at(3 * d), p);
+    }
+    for (; d + 3 <= digits; d += 3) {
+        p -= 3;
+        std::memcpy(p, DIGIT_TABLE.octal[bits_at(3 * d) & 0x1FF], 3);
+    }
+    for (; d < digits; ++d)
+        *--p = DIGIT_TABLE.octal[bits_at(3 * d) & 7][2];
+}
+
 char to_ascii(QChar c)
 {
     const char16_t u = c.unicode();
@@ -399,18 +567,72 @@ RURU_NUMBER::RURU_NUMBER(const RURU_BUS& bus, int sample)
         m_width = MAX_BUS_WIDTH;
 }
 
+RURU_NUMBER::RURU_NUMBER(const std::uint64_t* packed, int width)
+    : m_width(std::max(width, 0)), m_packed(packed)
+{
+    if (!RURU_CHECK(this->m_width <= MAX_BUS_WIDTH, SOURCE))
+        m_width = MAX_BUS_WIDTH;
+}
+
 RURU_NUMBER::~RURU_NUMBER() = default;
+
+void RURU_NUMBER::pack_samples(const unsigned char* const* members, int width, int first, int count,
+                               std::uint64_t* out)
+{
+    width = std::clamp(width, 0, MAX_BUS_WIDTH);
+    if (count <= 0)
+        return;
+    first = std::max(first, 0);
+    const int words = get_packed_words(width);
+    std::fill_n(out, std::size_t(count) * std::size_t(words), LIMB(0));
+    // Eight members by eight samples at a time: the members' bytes of one block, transposed,
+    // give each sample's byte of those members.
+    const int first_byte = first / 8;
+    const int end_byte = (first + count + 7) / 8;
+    for (int m = 0; m < width; m += 8) {
+        const unsigned char* rows[8];
+        for (int r = 0; r < 8; ++r)
+            rows[r] = m + r < width ? members[m + r] : nullptr;
+        const int word = m / 64;
+        const int shift = m % 64;
+        for (int b = first_byte; b < end_byte; ++b) {
+            LIMB x = 0;
+            for (int r = 0; r < 8; ++r)
+                if (rows[r] != nullptr)
+                    x |= LIMB(rows[r][b]) << (8 * r);
+            if (x == 0)
+                continue;
+            x = transpose8(x);
+            const int low = std::max(0, first - 8 * b);
+            const int high = std::min(8, first + count - 8 * b);
+            for (int c = low; c < high; ++c)
+                out[std::size_t(8 * b + c - first) * std::size_t(words) + std::size_t(word)] |=
+                    ((x >> (8 * c)) & 0xFF) << shift;
+        }
+    }
+}
 
 RURU_NUMBER& RURU_NUMBER::operator=(const RURU_NUMBER& ruru_number)
 {
     m_width = ruru_number.m_width;
     m_index = ruru_number.m_index;
     m_data = ruru_number.m_data;
+    m_packed = ruru_number.m_packed;
     return *this;
 }
 
 bool RURU_NUMBER::operator==(const RURU_NUMBER& ruru_number) const
 {
+    if (m_packed != nullptr && ruru_number.m_packed != nullptr) {
+        if (!RURU_CHECK(this->m_width == ruru_number.m_width, SOURCE))
+            return false;
+        for (int i = 0; i < m_width; i += 64) {
+            const LIMB mask = ~LIMB(0) >> (64 - std::min(64, m_width - i));
+            if (((m_packed[i / 64] ^ ruru_number.m_packed[i / 64]) & mask) != 0)
+                return false;
+        }
+        return true;
+    }
     bool comparable = RURU_CHECK(this->m_width == ruru_number.m_width, SOURCE);
     if (this->m_data == nullptr) {
         RURU_REPORT("this->m_data != NULL", SOURCE);
@@ -444,6 +666,8 @@ bool RURU_NUMBER::has_text() const
 
 int RURU_NUMBER::bit_at(int i) const
 {
+    if (m_packed != nullptr)
+        return int((m_packed[i / 64] >> (i % 64)) & 1);
     if (m_data != nullptr)
         return m_data[i][m_index] != 0;
     if (m_text != nullptr)
@@ -468,6 +692,13 @@ void RURU_NUMBER::get_weight_chars(char* out) const
         }
         return;
     }
+    if (m_packed != nullptr) {
+        const std::uint64_t* packed = m_packed;
+        const bool lsb_to_msb = m_lsb_to_msb;
+        for (int i = 0; i < width; ++i)
+            out[lsb_to_msb ? i : width - 1 - i] = char('0' + ((packed[i / 64] >> (i % 64)) & 1));
+        return;
+    }
     std::fill_n(out, width, '0');
     if (m_text != nullptr) {
         const bool lsb_to_msb = m_lsb_to_msb;
@@ -480,6 +711,8 @@ void RURU_NUMBER::get_weight_chars(char* out) const
 
 int RURU_NUMBER::get_limbs(std::uint64_t* limbs, int nbits, bool invert) const
 {
+    if (m_packed != nullptr)
+        return packed_to_limbs(m_packed, m_width, m_lsb_to_msb, std::clamp(nbits, 0, m_width), invert, limbs);
     const int width = m_width;
     const int index = m_index;
     const unsigned char* const* data = m_data;
@@ -528,19 +761,30 @@ int RURU_NUMBER::get_limbs(std::uint64_t* limbs, int nbits, bool invert) const
 
 const char* RURU_NUMBER::bin_to_string(bool suffix, int width)
 {
-    char chars[MAX_BUS_WIDTH];
-    get_weight_chars(chars);
     int length = width < 0 ? m_width : std::min(width, MAX_BUS_WIDTH);
     int padding = 0;
     if (length > m_width) {
-        if (m_data != nullptr || m_text == nullptr)
+        if (m_data != nullptr || m_packed != nullptr || m_text == nullptr)
             padding = length - m_width;
         length = m_width;
     }
     char* p = s_buffer;
     p = std::fill_n(p, padding, 'X');
-    for (int w = length - 1; w >= 0; --w)
-        *p++ = chars[w];
+    if (m_packed != nullptr) {
+        // Eight characters a byte, straight off the value's words.
+        LIMB limbs[BUS_LIMBS];
+        get_limbs(limbs, length, false);
+        int w = length - 1;
+        for (; w >= 0 && (w + 1) % 8 != 0; --w)
+            *p++ = char('0' + ((limbs[w >> 6] >> (w & 63)) & 1));
+        for (int byte = (w + 1) / 8 - 1; byte >= 0; --byte, p += 8)
+            std::memcpy(p, BYTE_BITS_TABLE.chars[(limbs[byte >> 3] >> (8 * (byte & 7))) & 0xFFu], 8);
+    } else {
+        char chars[MAX_BUS_WIDTH];
+        get_weight_chars(chars);
+        for (int w = length - 1; w >= 0; --w)
+            *p++ = chars[w];
+    }
     if (suffix)
         *p++ = 'b';
     *p = '\0';
@@ -552,20 +796,16 @@ const char* RURU_NUMBER::set_digits(int group, char suffix)
     static constexpr char DIGITS[] = "0123456789ABCDEF";
     const int width = m_width;
     const int digits = (width - 1) / group + 1;
-    if (m_data != nullptr) {
-        // Captured bits hold no don't-cares: each digit is read straight off the value's words.
-        LIMB limbs[BUS_LIMBS + 1] = {};
-        get_limbs(limbs, width, false);
-        const LIMB mask = (LIMB(1) << group) - 1;
-        for (int d = 0; d < digits; ++d) {
-            const int low = d * group;
-            const int word = low >> 6;
-            const int shift = low & 63;
-            LIMB value = limbs[word] >> shift;
-            if (shift + group > 64)
-                value |= limbs[word + 1] << (64 - shift);
-            s_buffer[digits - 1 - d] = DIGITS[value & mask];
-        }
+    if (m_data != nullptr || m_packed != nullptr) {
+        // Captured bits hold no don't-cares: the digits are read straight off the value's
+        // words, several at a time. The word above the value reads as 0.
+        LIMB limbs[BUS_LIMBS + 1];
+        const int count = get_limbs(limbs, width, false);
+        limbs[count] = 0;
+        if (group == 4)
+            limbs_to_hex(limbs, digits, s_buffer);
+        else
+            limbs_to_octal(limbs, digits, s_buffer);
         char* end = s_buffer + digits;
         if (suffix != '\0')
             *end++ = suffix;
@@ -602,18 +842,28 @@ const char* RURU_NUMBER::octal_to_string(bool suffix)
 
 const char* RURU_NUMBER::ascii_to_string(bool quotes)
 {
-    char chars[MAX_BUS_WIDTH];
-    get_weight_chars(chars);
     const int width = m_width;
     const int count = (width - 1) / 8 + 1;
     char* p = s_buffer;
     if (quotes)
         *p++ = '"';
-    for (int k = count - 1; k >= 0; --k) {
-        int value = 0;
-        for (int j = 0; j < 8 && 8 * k + j < width; ++j)
-            value |= (chars[8 * k + j] == '1' ? 1 : 0) << j;
-        *p++ = (value >= 32 && value <= 126) ? char(value) : ' ';
+    if (m_data != nullptr || m_packed != nullptr) {
+        // Captured bits: each character is one byte of the value's words.
+        LIMB limbs[BUS_LIMBS] = {};
+        get_limbs(limbs, width, false);
+        for (int k = count - 1; k >= 0; --k) {
+            const int value = int((limbs[k >> 3] >> (8 * (k & 7))) & 0xFF);
+            *p++ = (value >= 32 && value <= 126) ? char(value) : ' ';
+        }
+    } else {
+        char chars[MAX_BUS_WIDTH];
+        get_weight_chars(chars);
+        for (int k = count - 1; k >= 0; --k) {
+            int value = 0;
+            for (int j = 0; j < 8 && 8 * k + j < width; ++j)
+                value |= (chars[8 * k + j] == '1' ? 1 : 0) << j;
+            *p++ = (value >= 32 && value <= 126) ? char(value) : ' ';
+        }
     }
     if (quotes)
         *p++ = '"';

@@ -23,14 +23,28 @@ public:
     RURU_NUMBER(const QString&& text) = delete;
     // Borrows the bus rows; a negative sample reads sample 0.
     RURU_NUMBER(const RURU_BUS& bus, int sample);
+    // Borrows one sample of a group packed into words: bit i % 64 of packed[i / 64] is the
+    // group's member i (row i of its RURU_BUS). Texts and values are those of the bus rows
+    // holding the same bits; wide groups convert much faster. The words must outlive the value.
+    RURU_NUMBER(const std::uint64_t* packed, int width);
     RURU_NUMBER(const RURU_NUMBER& ruru_number) = default;
     virtual ~RURU_NUMBER();
 
-    // Copies width, sample index and bus data; the text and the bit order stay.
+    // Copies width, sample index and bus data (rows or packed); the text and the bit order stay.
     RURU_NUMBER& operator=(const RURU_NUMBER& ruru_number);
-    // Only samples of one bus compare; anything else is an internal error and unequal.
+    // Only samples of one bus compare (two packed samples of one width compare by their bits);
+    // anything else is an internal error and unequal.
     bool operator==(const RURU_NUMBER& ruru_number) const;
     bool operator!=(const RURU_NUMBER& ruru_number) const { return !(*this == ruru_number); }
+
+    // Words per sample of a packed group of this width.
+    static int get_packed_words(int width) { return (width + 63) / 64; }
+    // Packs count samples from first of a group whose members are packed eight samples to a
+    // byte (bit s % 8 of members[i][s / 8] is member i at sample s, as a data log keeps its
+    // wires): sample s goes to the get_packed_words(width) words at
+    // out + (s - first) * get_packed_words(width). A null member reads as 0.
+    static void pack_samples(const unsigned char* const* members, int width, int first, int count,
+                             std::uint64_t* out);
 
     int get_width() const { return m_width; }
     bool is_lsb_to_msb() const { return m_lsb_to_msb; }
@@ -123,6 +137,7 @@ private:
     int m_width = 0;
     int m_index = 0;
     const unsigned char* const* m_data = nullptr;
+    const std::uint64_t* m_packed = nullptr;
     const QString* m_text = nullptr;
     bool m_lsb_to_msb = false;
 

@@ -814,4 +814,126 @@ TEST_F(RuruNumberTest, LongTextsAreClampedTo1024Bits)
     EXPECT_EQ(std::string(number.bin_to_string(false, 4)), "0000");
 }
 
+// --- the packed path ----------------------------------------------------------------------------
+
+// A group's samples both ways: byte rows for RURU_NUMBER(bus, sample), and the same bits
+// packed eight samples to a byte per member, then into words per sample by pack_samples.
+class PACKED_BUS {
+public:
+    PACKED_BUS(int width, int depth, std::mt19937_64& random)
+        : m_width(width), m_words(RURU_NUMBER::get_packed_words(width))
+    {
+        m_rows.assign(std::size_t(width), std::vector<unsigned char>(std::size_t(depth)));
+        m_bits.assign(std::size_t(width), std::vector<unsigned char>(std::size_t(depth + 7) / 8));
+        for (int i = 0; i < width; ++i) {
+            // Some members constant, so that leading zeros and all-ones values occur.
+            const int kind = int(random() % 4);
+            for (int s = 0; s < depth; ++s) {
+                const int bit = kind == 0 ? 0 : kind == 1 ? 1 : int(random() & 1);
+                m_rows[std::size_t(i)][std::size_t(s)] = static_cast<unsigned char>(bit);
+                m_bits[std::size_t(i)][std::size_t(s / 8)] |= static_cast<unsigned char>(bit << (s % 8));
+            }
+            m_row_pointers.push_back(m_rows[std::size_t(i)].data());
+            m_bit_pointers.push_back(m_bits[std::size_t(i)].data());
+        }
+        m_bus.m_items = m_row_pointers.data();
+        m_bus.m_nitems = width;
+    }
+    const RURU_BUS& bus() const { return m_bus; }
+    int words() const { return m_words; }
+    // Samples first .. first + count - 1, packed.
+    std::vector<std::uint64_t> pack(int first, int count) const
+    {
+        std::vector<std::uint64_t> out(std::size_t(count * m_words) + 1, 0xDEADBEEFull);
+        RURU_NUMBER::pack_samples(m_bit_pointers.data(), m_width, first, count, out.data());
+        return out;
+    }
+
+private:
+    int m_width;
+    int m_words;
+    std::vector<std::vector<unsigned char>> m_rows;
+    std::vector<std::vector<unsigned char>> m_bits;
+    std::vector<unsigned char*> m_row_pointers;
+    std::vector<const unsigned char*> m_bit_pointers;
+    RURU_BUS m_bus;
+};
+
+TEST_F(RuruNumberTest, PackedSamplesGiveTheTextsAndValuesOfBusRows)
+{
+    std::mt19937_64 random(0x5EED);
+    std::vector<int> widths = {1, 2, 3, 4, 5, 7, 8, 9, 31, 32, 33, 63, 64, 65, 127, 128, 129, 1023, 1024};
+    for (int i = 0; i < 24; ++i)
+        widths.push_back(1 + int(random() % 1024));
+    constexpr int DEPTH = 21;
+    for (int width : widths) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        const PACKED_BUS group(width, DEPTH, random);
+        // Odd starts and counts: samples are packed across byte boundaries.
+        const int first = int(random() % 9);
+        const int count = DEPTH - first - int(random() % 5);
+        const std::vector<std::uint64_t> packed = group.pack(first, count);
+        EXPECT_EQ(packed[std::size_t(count * group.words())], 0xDEADBEEFull) << "wrote past its samples";
+        for (int s = first; s < first + count; ++s) {
+            SCOPED_TRACE("sample " + std::to_string(s));
+            const std::uint64_t* words = packed.data() + std::size_t((s - first) * group.words());
+            for (bool lsb_to_msb : {false, true}) {
+                SCOPED_TRACE(lsb_to_msb ? "lsb first" : "msb first");
+                for (TO to : {TO::BIN, TO::BIN_B, TO::HEX, TO::HEX_H, TO::OCT, TO::OCT_O, TO::ASCII,
+                              TO::ASCII_Q, TO::UINT, TO::SIGN_MAG, TO::TWOS}) {
+                    RURU_NUMBER rows(group.bus(), s);
+                    RURU_NUMBER bits(words, width);
+                    rows.set_lsb_to_msb(lsb_to_msb);
+                    bits.set_lsb_to_msb(lsb_to_msb);
+                    const std::string expected = to_text(rows, to);
+                    ASSERT_EQ(to_text(bits, to), expected) << name_of(to);
+                }
+                for (int type = SDR_GTYPE_MNEMONICS; type <= 12; ++type) {
+                    for (int flags = 0; flags < 8; ++flags) {
+                        RURU_NUMBER rows(group.bus(), s);
+                        RURU_NUMBER bits(words, width);
+                        rows.set_lsb_to_msb(lsb_to_msb);
+                        bits.set_lsb_to_msb(lsb_to_msb);
+                        const auto t = SDR_DATA_GROUP_DISPLAY_TYPE(type);
+                        const std::string expected = rows.get_radix_string(t, flags & 1, flags & 2, flags & 4);
+                        ASSERT_EQ(std::string(bits.get_radix_string(t, flags & 1, flags & 2, flags & 4)), expected)
+                            << "type " << type << " flags " << flags;
+                    }
+                }
+                for (int cut : {0, 1, width / 2, width - 1, width + 3}) {
+                    RURU_NUMBER rows(group.bus(), s);
+                    RURU_NUMBER bits(words, width);
+                    rows.set_lsb_to_msb(lsb_to_msb);
+                    bits.set_lsb_to_msb(lsb_to_msb);
+                    const std::string expected = rows.bin_to_string(false, cut);
+                    ASSERT_EQ(std::string(bits.bin_to_string(false, cut)), expected) << "width " << cut;
+                }
+            }
+            const RURU_NUMBER rows(group.bus(), s);
+            const RURU_NUMBER bits(words, width);
+            EXPECT_EQ(bits.get_uint_value(), rows.get_uint_value());
+            EXPECT_EQ(bits.get_twos_value(), rows.get_twos_value());
+            EXPECT_EQ(bits.get_int_value(), rows.get_int_value());
+            // Packed samples compare by their bits, as samples of one bus do.
+            const std::uint64_t* next =
+                packed.data() + std::size_t(((s - first + 1) % count) * group.words());
+            const int other = first + (s - first + 1) % count;
+            EXPECT_EQ(RURU_NUMBER(words, width) == RURU_NUMBER(next, width),
+                      RURU_NUMBER(group.bus(), s) == RURU_NUMBER(group.bus(), other));
+        }
+    }
+    EXPECT_TRUE(host_test::internal_errors().empty());
+}
+
+TEST_F(RuruNumberTest, PackedSamplesOfDifferentWidthsDoNotCompare)
+{
+    const std::uint64_t words[2] = {0x5, 0};
+    host_test::expect_internal_error("this->m_width == ruru_number.m_width");
+    EXPECT_FALSE(RURU_NUMBER(words, 3) == RURU_NUMBER(words, 4));
+    // Bits above the width play no part.
+    const std::uint64_t high[2] = {0xFF05, 0};
+    EXPECT_TRUE(RURU_NUMBER(words, 8) == RURU_NUMBER(high, 8));
+    EXPECT_TRUE(RURU_NUMBER(words, 16) != RURU_NUMBER(high, 16));
+}
+
 }  // namespace
