@@ -287,4 +287,91 @@ TEST_F(ViewPaintCellsTest, EndOfSamplesBarsOnlyWhereTheEndsAreShown)
     EXPECT_FALSE(view()->draw_end_of_wave_bar(QRect(10, 5, 0, 40), &painter, 0, 128, 128));
 }
 
+TEST_F(ViewPaintCellsTest, BusValueInItsRadixOrBase2)
+{
+    struct CASE {
+        const char* what;
+        int gtype;
+        std::vector<SDR_DATA_TRIGGER_CONDITION> members;
+        const char* shown;
+    };
+    const CASE cases[] = {
+        {"an edge writes base 2", 5, {H, L, R}, "10Rb"},
+        {"hex with a whole don't-care digit", 5, {H, X, X, X, X}, "1Xh"},
+        {"mixed upper digit writes base 2", 5, {H, X, H, L, H, L, H, L}, "1X101010b"},
+        {"octal", 6, {H, L, H, L, H, L}, "52o"},
+    };
+    const QRect rect(0, 0, 120, 20);
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_group(c.gtype, c.members, false);
+        QImage image = blank(QSize(120, 20));
+        {
+            QPainter painter(&image);
+            EXPECT_TRUE(view()->draw_bus_trigger(0, 0, rect, &painter, true, false, false));
+        }
+        QImage expected = blank(QSize(120, 20));
+        {
+            QPainter painter(&expected);
+            painter.setPen(AFCQ_PEN(5));
+            painter.drawText(rect, Qt::AlignCenter, QString::fromLatin1(c.shown));
+        }
+        EXPECT_EQ(image, expected);
+    }
+}
+
+TEST_F(ViewPaintCellsTest, DropMarksOfGroupRows)
+{
+    open_group(5, {H, L}, false);
+    const QRect rect(0, 0, 200, 20);
+    const QColor line = AFCQ_COLOR(1);
+    auto drawn = [&](int display_type, bool before) {
+        view()->set_drop_item(0, before);
+        QImage image = blank();
+        QPainter painter(&image);
+        view()->draw_name(QStringLiteral("g"), 0, display_type, false, false, rect, &painter);
+        painter.end();
+        view()->reset_drop_item();
+        return image;
+    };
+    // Expanded head without "before": a two-pixel line under the row from 35 px in.
+    const QImage expanded = drawn(1, false);
+    EXPECT_EQ(expanded.pixelColor(100, 19), line);
+    EXPECT_EQ(expanded.pixelColor(100, 18), line);
+    EXPECT_EQ(expanded.pixelColor(35, 19), line);
+    EXPECT_NE(expanded.pixelColor(34, 19), line);
+    // "before": lines at the top from the left edge.
+    const QImage before = drawn(1, true);
+    EXPECT_EQ(before.pixelColor(0, 0), line);
+    EXPECT_EQ(before.pixelColor(100, 0), line);
+    // A collapsed head without "before": no line (the band needs the focus).
+    const QImage collapsed = drawn(2, false);
+    EXPECT_NE(collapsed.pixelColor(100, 19), line);
+    EXPECT_NE(collapsed.pixelColor(100, 18), line);
+}
+
+TEST_F(ViewPaintCellsTest, EmptyWaveformMessage)
+{
+    open_group(5, {H, L}, false);
+    const QRect rect(0, 0, 300, 20);
+    auto drawn = [&] {
+        QImage image = blank(QSize(300, 20));
+        QPainter painter(&image);
+        EXPECT_TRUE(view()->draw_zero_sample_wave(rect, &painter));
+        EXPECT_EQ(painter.pen().color(), AFCQ_PEN(27).color());
+        return image;
+    };
+    auto expected = [&](const char* message) {
+        QImage image = blank(QSize(300, 20));
+        QPainter painter(&image);
+        painter.setPen(AFCQ_PEN(27));
+        painter.drawText(rect.adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(message));
+        return image;
+    };
+    EXPECT_EQ(drawn(), expected("No samples"));
+    manager()->set_instance_acq_state(-1, 0x2000);
+    EXPECT_EQ(drawn(), expected("Acquisition in progress"));
+    manager()->set_instance_acq_state(-1, 0);
+}
+
 }  // namespace
