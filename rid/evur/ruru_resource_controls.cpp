@@ -1,0 +1,110 @@
+#include "ruru_resource_controls.h"
+
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+void RURU_INT_COMBO_BOX::set_current_count(int count)
+{
+    const int index = findText(QString::number(count), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        setCurrentIndex(index);
+}
+
+void RURU_INT_COMBO_BOX::on_current_index_changed(int index)
+{
+    emit current_count_changed(itemText(index).toInt());
+}
+
+RURU_CONFIG_CHECK_BOX::RURU_CONFIG_CHECK_BOX(const QString& text, SCI_FLOW_CONTROL_RUNTIME_CONFIG_OPTION option,
+                                             QWidget* parent)
+    : QCheckBox(text, parent), m_option(option)
+{
+}
+
+void RURU_CONFIG_CHECK_BOX::on_toggled(bool checked)
+{
+    emit toggled(m_option, checked);
+}
+
+QWidget* RURU_ITEM_DELEGATE::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const
+{
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+RURU_TREE_WIDGET::RURU_TREE_WIDGET(QWidget* parent)
+    : QTreeWidget(parent), m_delegate(new RURU_ITEM_DELEGATE(this))
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAllColumnsShowFocus(true);
+    setRootIsDecorated(false);
+    setMouseTracking(true);
+    setItemDelegate(m_delegate);
+}
+
+RURU_TREE_WIDGET::~RURU_TREE_WIDGET()
+{
+    setItemDelegate(nullptr);
+    delete m_delegate;
+}
+
+void RURU_TREE_WIDGET::set_limits(int column_one_min, int column_one_max, unsigned int column_two_max)
+{
+    m_column_one_min = column_one_min;
+    m_column_one_max = column_one_max;
+    m_column_two_max = column_two_max;
+}
+
+void RURU_TREE_WIDGET::on_item_changed(QTreeWidgetItem* item, int column)
+{
+    if (item == nullptr || (column != 1 && column != 2))
+        return;
+    const int index = indexOfTopLevelItem(item);
+    bool ok = false;
+    if (column == 1) {
+        int value = item->text(1).toInt(&ok);
+        value = !ok || value < m_column_one_min ? m_column_one_min : std::min(value, m_column_one_max);
+        {
+            // The clamped text must not come back here: the value is reported once.
+            const QSignalBlocker blocker(this);
+            item->setText(1, QString::number(value));
+        }
+        emit column_one_changed(index, value);
+    } else {
+        unsigned int value = item->text(2).toUInt(&ok);
+        value = ok ? std::min(value, m_column_two_max) : 0u;
+        {
+            const QSignalBlocker blocker(this);
+            item->setText(2, QString::number(value));
+        }
+        emit column_two_changed(index, value);
+    }
+}
+
+void RURU_TREE_WIDGET::mouseMoveEvent(QMouseEvent* event)
+{
+    // Not passed on: a drag over the list neither selects nor scrolls.
+    const QPoint pos = event->position().toPoint();
+    const bool over_value = itemAt(pos) != nullptr && is_value_column(columnAt(pos.x()));
+    setCursor(over_value ? Qt::IBeamCursor : Qt::ArrowCursor);
+}
+
+void RURU_TREE_WIDGET::mousePressEvent(QMouseEvent* event)
+{
+    QTreeWidget::mousePressEvent(event);
+    if (cursor().shape() != Qt::IBeamCursor)
+        return;
+    const QPoint pos = event->position().toPoint();
+    if (QTreeWidgetItem* item = itemAt(pos))
+        editItem(item, columnAt(pos.x()));
+}
+
+bool RURU_TREE_WIDGET::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // A name or a value read from the target is no entry of the user's.
+    if (index.isValid() && !is_value_column(index.column()))
+        return false;
+    return QTreeWidget::edit(index, trigger, event);
+}
