@@ -10,7 +10,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -151,12 +155,22 @@ void RURU_RESOURCES_WIDGET::on_update(QObject* /*sender*/, int hint)
     if (m_tx_manager->is_empty() || m_pane_instance.is_gone())
         return;
     const RURU_BLOCK block;
+    // An entry may hold a signal set without a trigger: nothing to show or edit then. The
+    // manager's setters look for the trigger before the block, so the controls are also kept
+    // quiet while they are filled.
+    const bool has_trigger = m_tx_manager->get_trigger_nodes(m_instance) != nullptr;
+    const QList<QObject*> quiet = {m_flag_combo, m_counter_combo, m_configurable_goto_check_box,
+                                   m_configurable_value_check_box, m_configurable_comparison_check_box,
+                                   m_configurable_logical_check_box};
+    std::vector<std::unique_ptr<QSignalBlocker>> blockers;
+    for (QObject* control : quiet)
+        blockers.push_back(std::make_unique<QSignalBlocker>(control));
     // Rows are filled before they join a list: a filled cell would otherwise pass through the
     // list's clamping, which would turn a flag's current value into 0.
-
-    m_flag_combo->set_current_count(m_tx_manager->get_flag_count(m_instance));
+    const int flag_count = has_trigger ? m_tx_manager->get_flag_count(m_instance) : 0;
+    m_flag_combo->set_current_count(flag_count);
     m_flag_list->clear();
-    for (int i = 0; i < m_tx_manager->get_flag_count(m_instance); ++i) {
+    for (int i = 0; has_trigger && i < m_tx_manager->get_flag_count(m_instance); ++i) {
         auto* item = new QTreeWidgetItem;
         item->setFlags(item->flags() | Qt::ItemIsEditable);
         int initial = 0;
@@ -169,9 +183,9 @@ void RURU_RESOURCES_WIDGET::on_update(QObject* /*sender*/, int hint)
         m_flag_list->addTopLevelItem(item);
     }
 
-    m_counter_combo->set_current_count(m_tx_manager->get_counter_count(m_instance));
+    m_counter_combo->set_current_count(has_trigger ? m_tx_manager->get_counter_count(m_instance) : 0);
     m_counter_list->clear();
-    for (int i = 0; i < m_tx_manager->get_counter_count(m_instance); ++i) {
+    for (int i = 0; has_trigger && i < m_tx_manager->get_counter_count(m_instance); ++i) {
         auto* item = new QTreeWidgetItem;
         item->setFlags(item->flags() | Qt::ItemIsEditable);
         int width = 0;
@@ -188,9 +202,9 @@ void RURU_RESOURCES_WIDGET::on_update(QObject* /*sender*/, int hint)
     }
 
     for (RURU_CONFIG_CHECK_BOX* box : get_config_check_boxes())
-        box->setChecked(m_tx_manager->is_configurable(box->get_option(), m_instance));
+        box->setChecked(has_trigger && m_tx_manager->is_configurable(box->get_option(), m_instance));
 
-    const bool enabled = m_tx_manager->get_lock_mode(true) == RURU_LOCK_MODE_ALLOW_ALL
+    const bool enabled = has_trigger && m_tx_manager->get_lock_mode(true) == RURU_LOCK_MODE_ALLOW_ALL
                          && !m_tx_manager->is_instance_acquiring(m_instance);
     const QList<QWidget*> controls = {m_flag_combo, m_counter_combo, m_flag_list, m_counter_list,
                                       m_configurable_goto_check_box, m_configurable_value_check_box,
