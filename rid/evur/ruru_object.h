@@ -22,6 +22,26 @@ class RURU_TRIGGER_OBJECT;
 class SDR_DATA_MNEMONICS;
 class SDR_TX_TRIGGER;
 
+// The vertical contour of a shown sub-tree: entry d holds the smallest top and the largest
+// bottom of the shown objects d columns to the left of its root (0 the root itself).
+class RURU_OUTLINE {
+public:
+    // The depth; reports lists of differing size and answers the shorter.
+    int size() const;
+    int top(int depth) const { return m_top_array.value(depth); }
+    int bottom(int depth) const { return m_bottom_array.value(depth); }
+    // Writing an entry past the end first fills the list up with zeros.
+    void set_top(int depth, int value);
+    void set_bottom(int depth, int value);
+    // Level by level: the smaller top and the larger bottom; levels only other has are taken.
+    void merge(const RURU_OUTLINE& other);
+    // Adds distance to every entry of both lists.
+    void shift(int distance);
+
+    QList<int> m_top_array;
+    QList<int> m_bottom_array;
+};
+
 class RURU_OBJECT : public SDR_TX_TREE_OBJECT {
 public:
     enum RURU_OBJECT_TYPE {
@@ -256,6 +276,54 @@ public:
     const QString& get_data_delay(bool inherit) const;
     int get_output_width(bool ask_parent);
     int get_input_width();
+
+    // Geometry of the body. The expand box is null for an object without inputs.
+    void get_expand_box(QRect* rect) const;
+    // Where the object's name text goes.
+    void get_text_rect(QRect* rect) const;
+    void get_outline(RURU_OUTLINE* outline) const;
+
+    // Arrangement: arrange places the shown inputs, recursively, and leaves this object;
+    // arrange_schematic lays out the whole sub-tree with its leaves in one column and keeps
+    // this object where it is. The worker's argument is the running top of the next leaf.
+    void arrange();
+    void arrange_schematic();
+    void arrange_schematic(int* next_leaf_top);
+
+    // Hit tests and selection.
+    bool hit_test(QPoint point) const;
+    // Rubber band: selects by whether the band meets the body.
+    void select(QRect band, bool add, bool toggle);
+    void set_base_selection();
+    void select_all_descendents();
+    bool has_selected_expanded_children() const;
+    // Expands every object above this one.
+    void ensure_visible();
+
+    // Moves. move(int, int) places this object alone; the others carry the whole sub-tree.
+    void move(int left, int top);
+    void move(QPoint offset);
+    void move_down(int distance);
+    void move_up(int distance);
+    // child and every later input move down / child and every earlier input move up.
+    void move_younger_siblings_down(RURU_OBJECT* child, int distance);
+    void move_older_siblings_up(RURU_OBJECT* child, int distance);
+    // Each selected input one place later / earlier among the inputs.
+    void make_selected_children_younger();
+    void make_selected_children_older();
+    // Drag of the sub-tree grabbed at point; on_mouse_move places this object alone.
+    void start_drag(const QPoint& point);
+    void on_mouse_move(QPoint point);
+
+    // Texts for people. get_symbol answers a shared buffer that the next call overwrites.
+    // The short names are cut after the last "|", behind "..." with the flag set.
+    QString get_short_name(bool ellipsis) const;
+    QString get_short_bus_name(bool ellipsis) const;
+    const QString& get_symbol();
+    // The display equation of one layer: the selected objects' texts with selected_layer set,
+    // the others' without; the rest of the layer is blanks, so both layers line up.
+    QString get_equation(bool selected_layer, int enclosing_precedence);
+    QString get_tooltip(RURU_OBJECT_WIDGET* view);
 
     // Equation text: appends this object's equation and its inputs' to text. With error and
     // error_object given, problems are checked and the last one met is left there.
