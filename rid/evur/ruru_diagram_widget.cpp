@@ -1,47 +1,335 @@
 #include "ruru_diagram_widget.h"
 
 #include "afcq_action.h"
+#include "ruru_assert.h"
 #include "ruru_frame_wnd.h"
-#include "ruru_object.h"
+#include "ruru_resource_controls.h"
 #include "ruru_tx_manager.h"
+#include "ruru_util.h"
+#include "sdr_session.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const SOURCE = "rid/evur/ruru_diagram_widget";
+const int MAX_STATES = 20;
+
+// A row's item frees the row's record with itself, so a rebuild or the list's end leaves none.
+class RURU_STATE_ITEM : public QListWidgetItem {
+public:
+    RURU_STATE_ITEM() : m_state(new RURU_STATE(this)) { setData(Qt::UserRole, QVariant::fromValue(m_state)); }
+    ~RURU_STATE_ITEM() override { delete m_state; }
+    RURU_STATE_ITEM(const RURU_STATE_ITEM&) = delete;
+    RURU_STATE_ITEM& operator=(const RURU_STATE_ITEM&) = delete;
+
+private:
+    RURU_STATE* m_state;
+};
+
+QFrame* separator(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    line->setLineWidth(0);
+    line->setMidLineWidth(1);
+    line->setMaximumHeight(1);
+    return line;
+}
+
+} // namespace
+
+// ---- RURU_STATE ----
+
+void RURU_STATE::enable()
+{
+    if (m_enabled)
+        return;
+    m_enabled = true;
+    for (RURU_STATE* successor : m_successors)
+        successor->enable();
+}
+
+QRect RURU_STATE::box_of(const QRect& item_rect)
+{
+    const QPoint centre((item_rect.left() + item_rect.right()) / 2, (item_rect.top() + item_rect.bottom()) / 2);
+    QRect box(0, 0, 50, 20);
+    box.moveCenter(centre);
+    return box;
+}
+
+QRect RURU_STATE::box() const
+{
+    QListWidget* list = m_item->listWidget();
+    return list != nullptr ? box_of(list->visualItemRect(m_item)) : QRect();
+}
+
+RURU_STATE::ARC RURU_STATE::arc_geometry(int y_from, int y_to, int x_left, int x_right, int bottom)
+{
+    ARC arc;
+    if (y_from < y_to) {
+        // Down, on the right side.
+        const int w = y_to - y_from - 11;
+        arc.rect = QRect(x_right + 6 - w / 2, y_from + 6, w, w);
+        arc.start_angle = 4320;
+        arc.span_angle = 2880;
+        const int cx = (arc.rect.x() + arc.rect.x() + w - 1) / 2;
+        arc.head << QPoint(cx, y_to - 6) << QPoint(cx + 5, y_to - 8) << QPoint(cx + 5, y_to - 2);
+    } else if (y_from > y_to) {
+        // Up, on the left side.
+        const int w = y_from - y_to - 11;
+        arc.rect = QRect(x_left - 6 - w / 2, y_to + 6, w, w);
+        arc.start_angle = 4320;
+        arc.span_angle = -2880;
+        const int cx = (arc.rect.x() + arc.rect.x() + w - 1) / 2;
+        arc.head << QPoint(cx, y_to + 6) << QPoint(cx - 5, y_to + 3) << QPoint(cx - 5, y_to + 9);
+    } else {
+        // A state that goes to itself: a loop under its box.
+        arc.rect = QRect(x_left + 6, bottom - 14, x_right - 5 - (x_left + 6), 40);
+        arc.start_angle = 0;
+        arc.span_angle = -2880;
+        const int cy = (2 * bottom + 11) / 2;
+        arc.head << QPoint(x_left + 6, cy) << QPoint(x_left + 3, cy + 5) << QPoint(x_left + 9, cy + 5);
+    }
+    return arc;
+}
+
+void RURU_STATE::draw_arc(QPainter* painter, int y_from, int y_to, int x_left, int x_right)
+{
+    painter->setBrush(AFCQ_BRUSH(22));
+    const ARC arc = arc_geometry(y_from, y_to, x_left, x_right, box().bottom());
+    painter->drawArc(arc.rect, arc.start_angle, arc.span_angle);
+    painter->drawPolygon(arc.head, Qt::OddEvenFill);
+}
+
+void RURU_STATE::draw(QPainter* painter, bool pass)
+{
+    if (m_enabled != pass)
+        return;
+    QListWidget* list = m_item->listWidget();
+    if (list == nullptr)
+        return;
+    const QRect item_rect = list->visualItemRect(m_item);
+    const QRect own = box_of(item_rect);
+    if (list->row(m_item) == 0 && !m_item->isSelected()) {
+        // Around the Start box; the box keeps the item's black.
+        QPainterPath around;
+        around.addRect(item_rect);
+        QPainterPath inner;
+        inner.addRect(own);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QBrush(AFCQ_COLOR(285), Qt::SolidPattern));
+        painter->drawPath(around.subtracted(inner));
+    }
+    painter->setBrush(Qt::NoBrush);
+    if (m_current) {
+        painter->setPen(QPen(QBrush(Qt::darkYellow), 4));
+        painter->drawRect(own.adjusted(-4, -4, 4, 4));
+    }
+    const QColor colour = AFCQ_PEN(m_enabled ? 18 : 27).color();
+    painter->setPen(QPen(colour, 1));
+    painter->drawRect(own);
+    painter->setPen(colour);
+    const int y_from = (own.top() + own.bottom()) / 2;
+    for (RURU_STATE* successor : m_successors) {
+        QListWidget* target_list = successor->m_item->listWidget();
+        if (target_list == nullptr)
+            continue;
+        const QRect target = box_of(target_list->visualItemRect(successor->m_item));
+        draw_arc(painter, y_from, (target.top() + target.bottom()) / 2, own.left(), own.right());
+    }
+}
+
+// ---- RURU_STATE_LIST_WIDGET ----
+
+RURU_STATE_LIST_WIDGET::RURU_STATE_LIST_WIDGET(QWidget* parent) : QListWidget(parent)
+{
+    static const int s_type = qRegisterMetaType<RURU_STATE*>("RURU_STATE *");
+    Q_UNUSED(s_type);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFrameStyle(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+RURU_STATE* RURU_STATE_LIST_WIDGET::get_state(int row) const
+{
+    QListWidgetItem* it = item(row);
+    return it != nullptr ? it->data(Qt::UserRole).value<RURU_STATE*>() : nullptr;
+}
+
+void RURU_STATE_LIST_WIDGET::add_item()
+{
+    const int rows = count();
+    auto* it = new RURU_STATE_ITEM;
+    if (rows == 0)
+        it->setText(QStringLiteral("Start"));
+    RURU_STATE* state = it->data(Qt::UserRole).value<RURU_STATE*>();
+    if (rows == 0) {
+        it->setForeground(QBrush(Qt::white, Qt::SolidPattern));
+        it->setBackground(QBrush(Qt::black, Qt::SolidPattern));
+        state->enable();
+    } else if (rows == 1) {
+        // The Start arrow.
+        get_state(0)->m_successors.append(state);
+    }
+    it->setTextAlignment(Qt::AlignCenter);
+    it->setSizeHint(QSize(60, 50));
+    addItem(it);
+}
+
+void RURU_STATE_LIST_WIDGET::paintEvent(QPaintEvent* event)
+{
+    QListWidget::paintEvent(event);
+    QPainter painter(viewport());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Unreachable states first, reachable ones over them.
+    for (bool pass : {false, true})
+        for (int row = 0; row < count(); ++row)
+            if (RURU_STATE* state = get_state(row))
+                state->draw(&painter, pass);
+    painter.restore();
+}
+
+// ---- RURU_DIAGRAM_WIDGET ----
 
 RURU_DIAGRAM_WIDGET::RURU_DIAGRAM_WIDGET(QWidget* parent, int instance, RURU_FRAME_WND* frame)
-    : QFrame(parent), m_instance(instance), m_frame_wnd(frame),
+    : QFrame(parent), m_tx_manager(frame->get_tx_manager()), m_instance(instance), m_frame_wnd(frame),
       m_pane_instance(frame->get_tx_manager(), instance)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setMinimumWidth(60);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(7, 0, 0, 0);
+    auto* title = new QLabel(QStringLiteral("State Diagram:"), this);
+    title->setFixedHeight(22);
+    header->addWidget(title);
+    layout->addLayout(header);
+    layout->addWidget(separator(this));
+
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(7, 7, 7, 7);
+    grid->setSpacing(6);
+    grid->addWidget(new QLabel(QStringLiteral("Number of states:"), this), 0, 0);
+    m_state_count_combo = new RURU_INT_COMBO_BOX(this);
+    for (int i = 1; i <= MAX_STATES; ++i)
+        m_state_count_combo->addItem(QString::number(i));
+    m_state_count_combo->setCurrentIndex(0);
+    connect(m_state_count_combo, qOverload<int>(&QComboBox::currentIndexChanged), m_state_count_combo,
+            &RURU_INT_COMBO_BOX::on_current_index_changed);
+    grid->addWidget(m_state_count_combo, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Current state:"), this), 1, 0);
+    m_current_state_edit = new QLineEdit(this);
+    m_current_state_edit->setReadOnly(true);
+    m_current_state_edit->setPalette(RURU_GREY_BASE_PALETTE);
+    grid->addWidget(m_current_state_edit, 1, 1);
+    grid->setColumnStretch(2, 1);
+    RURU_CHECK(connect(m_state_count_combo, &RURU_INT_COMBO_BOX::current_count_changed, m_tx_manager,
+                       &RURU_TX_MANAGER::set_state_count),
+               SOURCE);
+    layout->addLayout(grid);
+
+    layout->addWidget(separator(this));
+    m_state_list = new RURU_STATE_LIST_WIDGET(this);
+    layout->addWidget(m_state_list, 1);
+
+    on_update(nullptr, 0x10000001);
+    RURU_CHECK(connect(m_tx_manager, &RURU_TX_MANAGER::updated, this, &RURU_DIAGRAM_WIDGET::on_update,
+                       Qt::QueuedConnection),
+               SOURCE);
 }
 
 RURU_DIAGRAM_WIDGET::~RURU_DIAGRAM_WIDGET() = default;
 
-void RURU_DIAGRAM_WIDGET::paintEvent(QPaintEvent* event)
+void RURU_DIAGRAM_WIDGET::on_update(QObject* /*sender*/, int hint)
 {
-    QFrame::paintEvent(event);
-    QPainter painter(this);
-    painter.setFont(AFCQ_FONT(54));
-    painter.setPen(AFCQ_COLOR(291));
-    painter.drawText(QRect(6, 4, width() - 12, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("State Diagram:"));
-    RURU_TX_MANAGER* manager = m_frame_wnd->get_tx_manager();
-    if (manager->is_empty() || m_pane_instance.is_gone())
+    if ((hint & 0x1) == 0)
         return;
-    SDR_TX_TRIGGER* trigger = manager->get_trigger_nodes(m_instance);
-    auto* flow = trigger != nullptr
-                     ? dynamic_cast<RURU_STATE_MACHINE_OBJECT*>(trigger->get_state_machine_flow_control())
-                     : nullptr;
-    const int count = flow != nullptr ? std::max(flow->m_state_count, 1) : 1;
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(AFCQ_COLOR(289));
-    for (int i = 0; i < count; ++i) {
-        const QRect circle(12 + (i % 4) * 70, 34 + (i / 4) * 70, 50, 50);
-        painter.drawEllipse(circle);
-        const QString name = flow != nullptr && i < flow->m_state_names.size()
-                                     && !flow->m_state_names.at(i).isEmpty()
-                                 ? flow->m_state_names.at(i)
-                                 : QStringLiteral("ST%1").arg(i + 1);
-        painter.drawText(circle, Qt::AlignCenter, name);
+    // A pane built for an entry that went, or for a flow that is no longer state-based, reads
+    // nothing until the layout rebuilds the tabs.
+    if (m_tx_manager->is_empty() || m_pane_instance.is_gone())
+        return;
+    SDR_TX_SESSION* session = m_tx_manager->get_tx_session();
+    SDR_TX_TRIGGER* trigger = session != nullptr ? session->get_trigger_at(m_instance, false) : nullptr;
+    if (trigger == nullptr || trigger->get_state_machine_flow_control() == nullptr)
+        return;
+
+    m_state_list->setUpdatesEnabled(false);
+    {
+        const RURU_BLOCK block;
+        const int count = m_tx_manager->get_state_count(m_instance);
+        m_state_count_combo->set_current_count(count);
+
+        if ((hint & 0x10000000) != 0 || m_state_list->count() != count + 1) {
+            m_state_list->clear();
+            for (int i = 0; i < count + 1; ++i)
+                m_state_list->add_item();
+        }
+        RURU_CHECK(m_state_list->count() == count + 1, SOURCE);
+
+        for (int row = 1; row < m_state_list->count(); ++row) {
+            RURU_STATE* state = m_state_list->get_state(row);
+            state->m_enabled = false;
+            state->m_successors.clear();
+        }
+
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            QString name;
+            m_tx_manager->get_state_name(i, &name, m_instance);
+            names.append(name);
+        }
+        for (int i = 0; i < count; ++i) {
+            if (QListWidgetItem* it = m_state_list->item(i + 1))
+                it->setText(names.at(i));
+            RURU_STATE* state = m_state_list->get_state(i + 1);
+            QString text;
+            m_tx_manager->get_state_text(i, &text, m_instance);
+            const QStringList tokens =
+                text.replace(QLatin1Char(';'), QLatin1Char(' ')).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (int j = 0; j + 1 < tokens.size(); ++j) {
+                if (tokens.at(j) != QLatin1String("goto"))
+                    continue;
+                const int k = names.indexOf(tokens.at(j + 1));
+                if (k >= 0 && state != nullptr)
+                    if (RURU_STATE* target = m_state_list->get_state(k + 1))
+                        state->m_successors.append(target);
+            }
+        }
+
+        RURU_CHECK(m_state_list->count() >= 2, SOURCE);
+        if (RURU_STATE* first = m_state_list->get_state(1)) {
+            if (!first->m_enabled) {
+                first->m_enabled = true;
+                for (RURU_STATE* successor : first->m_successors)
+                    successor->enable();
+            }
+        }
+
+        const int current = m_tx_manager->get_state_current_value(m_instance);
+        if (current == -1) {
+            m_current_state_edit->clear();
+        } else {
+            QString name;
+            m_tx_manager->get_state_name(current, &name, m_instance);
+            m_current_state_edit->setText(QStringLiteral("State %1: %2").arg(QString::number(current + 1), name));
+        }
+        for (int row = 0; row < m_state_list->count(); ++row)
+            if (RURU_STATE* state = m_state_list->get_state(row))
+                state->m_current = current == row - 1;
+
+        m_state_count_combo->setEnabled(m_tx_manager->get_lock_mode(true) == 2
+                                        && !m_tx_manager->is_instance_acquiring(m_instance));
     }
+    m_state_list->setUpdatesEnabled(true);
 }
