@@ -26,6 +26,10 @@
 
 #include <string>
 
+class QAction;
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDropEvent;
 class QMenu;
 class QPrinter;
 class QScrollBar;
@@ -100,7 +104,34 @@ public:
     bool is_drop_item(int node) const { return node == m_drop_item; }
     void start_drag_rect(QPoint point);
     void reset_drag_rect();
+    // Shows the rubber band over the drag rectangle.
+    void draw_drag_rect();
     const QRect& get_drag_rect() const { return m_drag_rect; }
+    // Sets the row's flag: with Shift held OR-ed into the saved selection, with Ctrl
+    // toggled against it. Rows past the list are ignored.
+    void select_item(int node, bool on);
+    // Group queries of the selection, the only selected row (-1 for none or several), and
+    // the whole-group selection of a group row (its last member; 0 for a row that is none).
+    bool is_selected_parent(int node);
+    bool is_selected_child(int node);
+    int get_selected_item();
+    int select_all_group_member_items(int node, bool on);
+    // The row was deleted: the flags below it move up by one.
+    void delete_select_item(int node);
+    // Where the view's own rows would drop at the point: before a row in its top 7 pixels,
+    // before the next in its bottom 6, else after it; below the rows, after the last. A
+    // selected row or a member of a plug-in group refuses the drop (false, no drop item).
+    bool find_drop_item(const QPoint& point);
+    // Members of plug-in groups are never handled alone: they leave the selection, and the
+    // user is told.
+    void unselect_plugin_group_member_items();
+    int get_context_level() const { return m_context_level; }
+    void set_context_level(int level) { m_context_level = level; }
+    int get_edit_node() const { return m_edit_node; }
+    void set_edit_node(int node) { m_edit_node = node; }
+    // The open in-place editor, null when none is open.
+    RURU_EDIT* get_edit() const { return m_edit; }
+    void set_edit(RURU_EDIT* edit) { m_edit = edit; }
     void reset_timebars();
     // Appends a bar; false when one already stands at the sample or the list is full.
     bool insert_timebar(int sample);
@@ -222,8 +253,47 @@ public slots:
     bool on_update_zoom_out();
     bool on_update_fit_in_window();
 
+    // Enables of the selected rows, inversion and trigger conditions
+    // (ruru_view_commands.cpp). Each command is one undo step and does nothing while its
+    // enabler says no.
+    void on_data_enable();
+    void on_data_disable();
+    void on_trigger_enable();
+    void on_trigger_disable();
+    void on_storage_enable();
+    void on_storage_disable();
+    void on_transition_enable();
+    void on_transition_disable();
+    bool on_update_data_enable();
+    bool on_update_data_disable();
+    bool on_update_trigger_enable();
+    bool on_update_trigger_disable();
+    bool on_update_storage_enable();
+    bool on_update_storage_disable();
+    bool on_update_transition_enable();
+    bool on_update_transition_disable();
+    void on_update_transition_menu();
+    void on_update_storage_menu();
+    void on_update_trigger_menu();
+    void on_invert_signal();
+    bool on_update_invert_signal();
+    void on_trigger_condition(QAction* action);
+    void on_update_trigger_condition_menu();
+    void on_insert_trigger_value();
+    bool on_update_insert_trigger_value();
+
+    // In-place editing of names and aliases (ruru_view_edit.cpp).
+    void on_node_rename();
+    void on_node_set_alias();
+
+    // Auto-scroll while the view's own rows are dragged (ruru_view_drop.cpp).
+    void on_drag_scroll();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // With a null event: the relayout (scroll ranges and the places of the selectors).
     void resizeEvent(QResizeEvent* event) override;
 
@@ -246,6 +316,21 @@ private:
                          bool selected);
     // Hierarchy display, collapsed group and advanced-tab rules of a node row.
     int get_node_row_height(int row);
+
+    // The enable flags the commands switch.
+    enum NODE_FLAG { FLAG_DATA, FLAG_TRIGGER, FLAG_STORAGE, FLAG_TRANSITION };
+    void set_selected_flag(NODE_FLAG flag, bool on);
+    bool is_flag_command_enabled(NODE_FLAG flag, bool on);
+    // Whether the condition entries of the trigger-condition menu apply at the menu level.
+    bool is_trigger_condition_enabled();
+    // The selected group rows' common member count from the last row up, and the lowest of
+    // them; 0 when none has members or two differ.
+    int get_insert_value_width(int* reference);
+    // The drop passes of the view's own rows.
+    void drop_selected_rows(bool copy);
+    // The node row shown at the height (its top and height), -1 over the header or below
+    // the rows.
+    int find_node_row(int y, int* top, int* height);
 
     RURU_EDIT* m_edit = nullptr;
     QRect m_drag_rect;
