@@ -6,11 +6,13 @@
 // ruru_view_geometry.cpp (columns, rows, cells, scrolling, relayout), ruru_view_zoom.cpp
 // (zoom model, fit, centring, segment numbering), ruru_view_state.cpp (named values of the
 // setup and the project's device family) and ruru_view_paint.cpp (painting and printing) with
-// ruru_view_paint_cells.cpp (node-row cell contents).
+// ruru_view_paint_cells.cpp (node-row cell contents) and ruru_view_paint_waves.cpp (waveforms,
+// bus values, charts, the sample header and the trigger and segment marks).
 
 #include "afcq_action.h"
 #include "mem_alloc_sys.h"
 #include "ntfq_notify.h"
+#include "ruru_bus.h"
 #include "ruru_double.h"
 #include "sdr_enums.h"
 
@@ -205,6 +207,50 @@ public:
     bool draw_zero_sample_wave(const QRect& rect, QPainter* painter);
     // False when the area is empty.
     bool draw_end_of_wave_bar(const QRect& rect, QPainter* painter, int first, int last, int depth);
+
+    // --- waveforms, buses and charts (ruru_view_paint_waves.cpp) ---------------------------
+    // Each saves and restores the painter and returns 1 (draw_wave_header 0). Column 23 draws
+    // the visible samples of a whole capture; column 22 draws the middle of three samples
+    // (before, at and after the master time bar) over the whole cell. data and mask hold one
+    // byte per sample; a group's members are the rows of the bus.
+    int draw_wave(bool* data, bool* mask, bool selected, const QRect& rect, QPainter* painter, int column);
+    int draw_bus(int node, const RURU_BUS& bus, bool* mask, bool selected, const QRect& rect, QPainter* painter,
+                 int column);
+    // Charts of a group of bits members (at most 25), column 23 only.
+    int draw_bar_chart(int node, const RURU_BUS& bus, bool* mask, int bits, bool selected, const QRect& rect,
+                       QPainter* painter);
+    int draw_line_chart(int node, const RURU_BUS& bus, bool* mask, int bits, bool selected, const QRect& rect,
+                        QPainter* painter);
+    int draw_signed_bar_chart(int node, const RURU_BUS& bus, bool* mask, int bits, bool selected,
+                              const QRect& rect, QPainter* painter);
+    int draw_signed_line_chart(int node, const RURU_BUS& bus, bool* mask, int bits, bool selected,
+                               const QRect& rect, QPainter* painter);
+    // Sample (or segment) labels and tick marks of header row 1 or 2 of column 22 or 23.
+    int draw_wave_header(const QRect& rect, QPainter* painter, int column, int row);
+    // Trigger and segment marks over the waveform area below the header.
+    int draw_trigger_position(const QRect& area, QPainter* painter, int first, int last, double width);
+    // The content of a node row's cell in column 22 (value at the master time bar) or 23
+    // (waveform) of the Data tab: reads the node's samples and draws its wave, bus or chart;
+    // without data the first visible row of column 23 shows the empty-waveform message.
+    // False when the cell has nothing to show.
+    bool draw_wave_cell(int node, int column, const QRect& content, QPainter* painter, bool selected,
+                        bool first_visible_row);
+    // The same through the plain per-sample route: every call copies the node's whole capture
+    // into the shared buffers. Kept as the reference the fast route is checked against.
+    bool draw_wave_cell_reference(int node, int column, const QRect& content, QPainter* painter, bool selected,
+                                  bool first_visible_row);
+    // Samples between the header's labels (a power of two), 0 without samples.
+    int get_marker_width();
+    // A sample distance (or a count) as a sample number or, in time-units mode, a time.
+    bool get_time_units_string(QString* text, int value, bool relative, bool is_count);
+    // Time-units mode and the clock it counts in (the number per sample and its unit, or a
+    // frequency in "MHz"); off shows sample numbers.
+    void set_time_units(bool on, double number, const QString& unit)
+    {
+        m_show_time_units = on;
+        m_clock_value = number;
+        m_clock_unit = unit;
+    }
 
     // --- zoom ---------------------------------------------------------------------------------
     void set_fudge_factor(int fudge_factor);

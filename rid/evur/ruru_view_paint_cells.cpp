@@ -353,6 +353,10 @@ bool RURU_VIEW::paint_node_cell(int node, int column, const QRect& cell, const Q
         case 2:
             return draw_name(QString::fromUtf8(row.get_name()), node, display_type, selected,
                              m_tx_manager->is_incremental_compile(), cell.adjusted(1, 1, -1, -1), painter);
+        case 22:
+        case 23:
+            return m_tx_manager->is_data_mode(-1)
+                   && (draw_wave_cell(node, column, content, painter, selected, false) || true);
         default:
             break;
     }
