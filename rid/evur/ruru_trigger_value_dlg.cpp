@@ -1,40 +1,147 @@
 #include "ruru_trigger_value_dlg.h"
 
+#include "ruru_msgs.h"
 #include "ruru_number.h"
+#include "ruru_view.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+struct RADIX {
+    const char* text;
+    SDR_DATA_GROUP_DISPLAY_TYPE type;
+    const char* characters;  // null: the printable ASCII characters
+    bool dont_care_in_find;  // "Xx" accepted in find mode
+};
+
+constexpr RADIX RADIXES[RURU_TRIGGER_VALUE_DLG::RADIX_COUNT] = {
+    {"Hexadecimal", SDR_GTYPE_HEXADECIMAL, "0123456789ABCDEFabcdef", true},
+    {"Unsigned Decimal", SDR_GTYPE_UNSIGNED, "0123456789", false},
+    {"Signed Decimal in Two's Complement", SDR_GTYPE_TWOS_COMPLEMENT, "-0123456789", false},
+    {"Signed Decimal in Sign Magnitude", SDR_GTYPE_SIGN_MAGNITUDE, "-0123456789", false},
+    {"Octal", SDR_GTYPE_OCTAL, "01234567", true},
+    {"Binary", SDR_GTYPE_BINARY, "01XLFRHExlfrhe", false},
+    {"8-bit ASCII", SDR_GTYPE_ASCII, nullptr, false},
+};
+
+// The view searches its captured data once it can (the Data tab's bus value search); until
+// then a search button only records the value.
+template <typename VIEW, typename = void>
+struct HAS_FIND_BUS_VALUE : std::false_type {};
+template <typename VIEW>
+struct HAS_FIND_BUS_VALUE<VIEW, std::void_t<decltype(std::declval<VIEW&>().find_bus_value(QString(), true))>>
+    : std::true_type {};
+
+template <typename VIEW>
+void view_find_bus_value(VIEW* view, const QString& pattern, bool next)
+{
+    if constexpr (HAS_FIND_BUS_VALUE<VIEW>::value)
+        view->find_bus_value(pattern, next);
+    else
+        (void)view, (void)pattern, (void)next;
+}
+
+}  // namespace
 
 RURU_TRIGGER_VALUE_DLG::RURU_TRIGGER_VALUE_DLG(const QString& value, int width, QWidget* parent,
                                                SDR_DATA_GROUP_DISPLAY_TYPE type)
-    : AFCQ_DIALOG(parent), m_width(width), m_display_type(type)
+    : AFCQ_DIALOG(parent), m_width(width), m_display_type(type), m_mnemonic_mode(type == SDR_GTYPE_INVALID)
 {
     on_init_dlg();
     RURU_NUMBER number(value);
     m_value_edit->setText(QString::fromLocal8Bit(number.get_display_string(m_display_type, m_width, false)));
 }
 
+RURU_TRIGGER_VALUE_DLG::RURU_TRIGGER_VALUE_DLG(const QString&, int width, RURU_VIEW* view,
+                                               SDR_DATA_GROUP_DISPLAY_TYPE type, bool)
+    : AFCQ_DIALOG(view), m_width(width), m_display_type(type), m_mnemonic_mode(type == SDR_GTYPE_INVALID),
+      m_view(view)
+{
+    on_init_dlg();
+}
+
 RURU_TRIGGER_VALUE_DLG::~RURU_TRIGGER_VALUE_DLG() = default;
+
+int RURU_TRIGGER_VALUE_DLG::get_radix_index(SDR_DATA_GROUP_DISPLAY_TYPE type)
+{
+    switch (type) {
+    case SDR_GTYPE_BINARY:
+        return 5;
+    case SDR_GTYPE_TWOS_COMPLEMENT:
+        return 2;
+    case SDR_GTYPE_SIGN_MAGNITUDE:
+        return 3;
+    case SDR_GTYPE_UNSIGNED:
+    case SDR_GTYPE_INVALID:  // a mnemonic entry
+        return 1;
+    case SDR_GTYPE_OCTAL:
+        return 4;
+    case SDR_GTYPE_ASCII:
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+QString RURU_TRIGGER_VALUE_DLG::get_accepted_characters(int index, bool find_mode)
+{
+    if (index < 0 || index >= RADIX_COUNT)
+        return QString();
+    const RADIX& radix = RADIXES[index];
+    QString characters;
+    if (radix.characters == nullptr) {
+        for (char c = 0x20; c <= 0x7E; ++c)
+            characters += QLatin1Char(c);
+    } else {
+        characters = QString::fromLatin1(radix.characters);
+    }
+    if (find_mode && radix.dont_care_in_find)
+        characters += QStringLiteral("Xx");
+    return characters;
+}
 
 void RURU_TRIGGER_VALUE_DLG::on_init_dlg()
 {
-    setWindowTitle(QStringLiteral("Insert Value"));
+    setWindowTitle(QStringLiteral("Add Entry"));
     m_value_label = new QLabel(QStringLiteral("Value:"), this);
     m_value_edit = new QLineEdit(this);
+    m_value_label->setBuddy(m_value_edit);
+    m_radix_label = new QLabel(QStringLiteral("Radix:"), this);
+    m_radix_combo = new QComboBox(this);
+    for (const RADIX& radix : RADIXES)
+        m_radix_combo->addItem(QString::fromLatin1(radix.text));
+    m_radix_label->setBuddy(m_radix_combo);
+    m_mnemonic_label = new QLabel(QStringLiteral("Mnemonic:"), this);
+    m_mnemonic_edit = new QLineEdit(this);
+    m_mnemonic_label->setBuddy(m_mnemonic_edit);
     m_ok_button = new QPushButton(QStringLiteral("OK"), this);
-    m_ok_button->setFixedWidth(75);
     m_ok_button->setDefault(true);
+    m_find_previous_button = new QPushButton(QStringLiteral("Find &Previous"), this);
+    m_find_previous_button->hide();
     m_button_box = new QDialogButtonBox(QDialogButtonBox::Cancel | QDialogButtonBox::Help, Qt::Horizontal, this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_value_label, 0, 0, 1, 2);
     grid->addWidget(m_value_edit, 0, 2, 1, 3);
+    grid->addWidget(m_radix_label, 0, 5, 1, 2, Qt::AlignRight);
+    grid->addWidget(m_radix_combo, 0, 7, 1, 5);
+    grid->addWidget(m_mnemonic_label, 1, 0, 1, 2);
+    grid->addWidget(m_mnemonic_edit, 1, 2, 1, 3);
     auto* row = new QHBoxLayout;
+    row->addWidget(m_find_previous_button, 2);
     row->addWidget(m_ok_button, 2);
     row->addWidget(m_button_box, 0);
     grid->addLayout(row, 2, 4, 1, 8);
@@ -43,17 +150,116 @@ void RURU_TRIGGER_VALUE_DLG::on_init_dlg()
     connect(m_ok_button, &QPushButton::clicked, this, &RURU_TRIGGER_VALUE_DLG::on_ok_button);
     connect(m_button_box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_button_box, &QDialogButtonBox::helpRequested, this, &AFCQ_DIALOG::help_button_clicked);
+    connect(m_radix_combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &RURU_TRIGGER_VALUE_DLG::radix_combo_changed);
+    connect(m_find_previous_button, &QPushButton::clicked, this,
+            &RURU_TRIGGER_VALUE_DLG::on_find_previous_bus_value_button);
 
-    // Only unsigned decimal entry so far: the characters of that radix.
-    m_display_type = SDR_GTYPE_UNSIGNED;
-    m_value_edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0123456789]*")), this));
+    if (m_display_type != SDR_GTYPE_INVALID) {
+        setWindowTitle(QStringLiteral("Insert Value"));
+        m_mnemonic_label->hide();
+        m_mnemonic_edit->hide();
+    }
+    const int index = get_radix_index(m_display_type);
+    {
+        // The slot runs once, below, whether or not the index changes.
+        const QSignalBlocker blocker(m_radix_combo);
+        m_radix_combo->setCurrentIndex(index);
+    }
+    radix_combo_changed(index);
+    if (m_view != nullptr) {
+        setWindowTitle(QStringLiteral("Find Bus Value"));
+        m_ok_button->setText(QStringLiteral("Find &Next"));
+        m_find_previous_button->show();
+    }
+    // 75 pixels wide, or as wide as the text needs ("Find &Previous" does not fit in 75).
+    for (QPushButton* button : {m_ok_button, m_find_previous_button})
+        button->setFixedWidth(qMax(75, button->sizeHint().width()));
+}
+
+void RURU_TRIGGER_VALUE_DLG::radix_combo_changed(int index)
+{
+    if (index < 0 || index >= RADIX_COUNT)
+        return;
+    // The value survives the change: through its pattern in the radix in force before.
+    const QString text = m_value_edit->text();
+    QString pattern;
+    if (!text.isEmpty()) {
+        const QString local = QString::fromLocal8Bit(text.toLocal8Bit());
+        RURU_NUMBER number(local);
+        pattern = QString::fromLocal8Bit(number.get_trigger_string(m_display_type, m_width, false));
+    }
+    m_display_type = RADIXES[index].type;
+    // Every character escaped, so that the backslash, "]", "^" and "-" of the ASCII set are
+    // characters of the class and not its syntax.
+    const QString characters = get_accepted_characters(index, m_view != nullptr);
+    const QRegularExpression expression(QStringLiteral("[") + QRegularExpression::escape(characters)
+                                        + QStringLiteral("]*"));
+    m_value_edit->setValidator(new QRegularExpressionValidator(expression, this));
+    if (text.isEmpty()) {
+        // Nothing typed: nothing to show in the new radix either.
+        m_value_edit->clear();
+        return;
+    }
+    RURU_NUMBER number(pattern);
+    m_value_edit->setText(QString::fromLocal8Bit(number.get_display_string(m_display_type, m_width, false)));
+}
+
+bool RURU_TRIGGER_VALUE_DLG::get_pattern(QString* pattern) const
+{
+    const QString text = m_value_edit->text();
+    RURU_NUMBER number(text);
+    const int needed = number.get_trigger_string_width(m_display_type);
+    // A value wider than the bus would lose its upper bits: refused in every use.
+    if (needed > m_width) {
+        ruru_show_msg(MSG_RURU::O::CONVERSION_OVER_BOUNDS(m_width));
+        return false;
+    }
+    *pattern = QString::fromLocal8Bit(number.get_trigger_string(m_display_type, m_width, false));
+    return true;
 }
 
 void RURU_TRIGGER_VALUE_DLG::on_ok_button()
 {
+    if (m_view != nullptr) {
+        find_bus_value(true);
+        return;
+    }
+    if (m_mnemonic_mode) {
+        const QString text = m_value_edit->text();
+        RURU_NUMBER number(text);
+        const int needed = number.get_trigger_string_width(m_display_type);
+        if (needed > m_width) {
+            ruru_show_msg(MSG_RURU::O::CONVERSION_OVER_BOUNDS(m_width));
+            return;
+        }
+        if (needed == 0) {
+            ruru_show_msg(MSG_RURU::O::NO_VALUE());
+            return;
+        }
+        if (m_mnemonic_edit->text().isEmpty()) {
+            ruru_show_msg(MSG_RURU::O::NO_MNEMONIC_NAME());
+            return;
+        }
+    }
+    QString pattern;
+    if (!get_pattern(&pattern))
+        return;
     QDialog::accept();
-    const QString text = m_value_edit->text();
-    RURU_NUMBER number(text);
-    m_value_edit->setText(QString::fromLocal8Bit(number.get_trigger_string(m_display_type, m_width, false)));
+    m_value_edit->setText(pattern);
+}
+
+void RURU_TRIGGER_VALUE_DLG::on_find_previous_bus_value_button()
+{
+    if (m_view != nullptr)
+        find_bus_value(false);
+}
+
+void RURU_TRIGGER_VALUE_DLG::find_bus_value(bool next)
+{
+    QString pattern;
+    if (!get_pattern(&pattern))
+        return;
+    m_result_text = m_value_edit->text();
+    view_find_bus_value(m_view, pattern, next);
 }
