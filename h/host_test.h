@@ -121,6 +121,15 @@ int wait_cursor_depth();
 const std::vector<std::string>& frame_mgr_open_calls();
 // QUI_PRJ_UI_MGR::get_prj_ui_mgr() answers null while on (until reset()).
 void null_prj_ui_mgr(bool on);
+// Theme icons painted straight onto a painter (QIcon::paint), in order, while test mode is on:
+// the id and the target rectangle (inclusive edges) in the painter's coordinates. reset()
+// clears the list.
+struct ICON_PAINT_RECORD {
+    int id = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+const std::vector<ICON_PAINT_RECORD>& painted_icons();
+void clear_painted_icons();
 
 // session
 // Steps on the undo and redo stacks of an instance.

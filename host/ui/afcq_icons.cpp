@@ -8,6 +8,9 @@
 
 #include "afcq_action.h"
 
+#include "host_test.h"
+#include "../core/host_internal.h"
+
 #include <QFont>
 #include <QHash>
 #include <QIconEngine>
@@ -925,12 +928,27 @@ void paint_icon(QPainter& p, const QRect& target, AFCQ_ICON_ENUM id, QIcon::Mode
     }
 }
 
+std::vector<host_test::ICON_PAINT_RECORD>& painted()
+{
+    static auto* s_painted = new std::vector<host_test::ICON_PAINT_RECORD>;
+    return *s_painted;
+}
+
+void clear_painted()
+{
+    painted().clear();
+}
+
+[[maybe_unused]] const bool s_reset_registered = (host_internal::add_reset_hook(&clear_painted), true);
+
 class HOST_ICON_ENGINE final : public QIconEngine {
 public:
     explicit HOST_ICON_ENGINE(AFCQ_ICON_ENUM id) : m_id(id) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
+        if (host_test::is_enabled())
+            painted().push_back({m_id, rect.left(), rect.top(), rect.right(), rect.bottom()});
         paint_icon(*painter, rect, m_id, mode);
     }
 
@@ -983,3 +1001,17 @@ QIcon afcq_get_icon(AFCQ_ICON_ENUM id)
     s_cache->insert(id, icon);
     return icon;
 }
+
+namespace host_test {
+
+const std::vector<ICON_PAINT_RECORD>& painted_icons()
+{
+    return painted();
+}
+
+void clear_painted_icons()
+{
+    clear_painted();
+}
+
+}  // namespace host_test

@@ -7,6 +7,7 @@
 #include "sci_advanced_trigger.h"
 #include "sdr_session.h"
 
+#include <QColor>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -16,6 +17,7 @@
 #include <climits>
 #include <string>
 
+class QPainter;
 class RURU_OBJECT_WIDGET;
 class RURU_RENAME_EDIT;
 class RURU_TRIGGER_OBJECT;
@@ -338,6 +340,20 @@ public:
     QString get_escaped_name() const;
     void get_sorted_children(QList<RURU_OBJECT*>* list, int count);
     bool operator<(RURU_OBJECT& other);
+
+    // Drawing onto the canvas's painter, in model units: draw paints the highlight, body,
+    // expand box, texts and width marks; draw_lines the wires, stubs and junction dot. The
+    // canvas draws every body first, then every wire.
+    void draw(QPainter* painter, bool multiple_input, bool show_bitmaps, bool has_focus, bool incremental);
+    void draw_lines(QPainter* painter, bool angled, bool multiple_input, const QPoint& mouse);
+    void draw_symbol(QPainter* painter, RURU_OBJECT_TYPE type, RURU_DISPLAY_TYPE display, bool centred,
+                     bool incremental);
+    void draw_symbol_text(QPainter* painter, RURU_DISPLAY_TYPE display, QRect rect);
+    void draw_name_text(QPainter* painter, QRect rect, const QString& text, QColor colour);
+    void draw_pattern_text(QPainter* painter);
+    void draw_distance_text(QPainter* painter);
+    void draw_counter_text(QPainter* painter);
+    void draw_data_delay_text(QPainter* painter);
 
     RURU_RENAME_EDIT* m_rename_edit = nullptr;
     // The canvas showing the object, or a marker while the host asks for a condition's text.

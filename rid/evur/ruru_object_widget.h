@@ -1,13 +1,22 @@
 #pragma once
-// The advanced-trigger canvas: one per frame window, shared by every advanced-trigger tab.
-// Its least form holds the shown condition's objects and snapshot list, its own snapshot
-// position, selection and zoom level; drawing, wiring and editing of the logic objects grow
-// here.
+// The advanced-trigger canvas: one per frame window (and one per embedded editor), shared by
+// every advanced-trigger tab; it always shows the condition of the current tab. The objects
+// and the snapshots belong to the condition's RURU_TRIGGER_OBJECT; the canvas borrows them.
+
+#include "qui_frame.h"
+#include "ruru_object.h"
+#include "ruru_view.h"
 
 #include <QList>
+#include <QPoint>
 #include <QWidget>
 
-class RURU_OBJECT;
+#include <string>
+
+class QMenu;
+class QScrollBar;
+class RURU_FRAME_WND;
+class RURU_OPERATOR_WIDGET;
 class RURU_TX_MANAGER;
 
 class RURU_OBJECT_WIDGET : public QWidget {
@@ -15,21 +24,72 @@ class RURU_OBJECT_WIDGET : public QWidget {
 public:
     static constexpr int DEFAULT_ZOOM_LEVEL = 10;
     static constexpr int MAX_ZOOM_LEVEL = 40;
+    // Height of the title bar that paintEvent draws above the diagram.
+    static constexpr int HEADER_HEIGHT = 23;
     // The Qt::CursorShape the canvas last set; objects being moved or panned read it.
     static int m_object_widget_cursor;
 
     RURU_OBJECT_WIDGET(QWidget* parent, RURU_TX_MANAGER* manager);
     ~RURU_OBJECT_WIDGET() override;
 
+    // The message shown for a validation error; empty outside 1 to 22.
+    static QString get_error_message(int error);
+    // Forgets the once-per-process read of the switch "sed_show_equation" (tests).
+    static void reset_show_equation_switch();
+
+    // Whether the current instance tab is a power-up trigger view.
+    bool is_powerup_trigger() const;
+    // The trigger pattern of the shown level is off, or the current instance acquires.
+    bool is_disabled();
+
+    // Widget and model coordinates, in place.
+    void client_to_zoom(QPoint* point) const;
+    void client_to_zoom(QRect* rect) const;
+    void zoom_to_client(QRect* rect) const;
+
+    // Lays out every root object and repaints.
+    void arrange_objects();
+    // Snapshot of the live diagram into the condition's list; flag goes to the manager's
+    // modified mark.
+    void save_undo_state(bool flag);
+    // Selects object alone (null clears the selection).
+    void select(RURU_OBJECT* object);
+    void free_array(QList<RURU_OBJECT*>* list);
+    void clone_array(QList<RURU_OBJECT*>* target, const QList<RURU_OBJECT*>& source, RURU_OBJECT* parent);
+
+    void connect_action(AFCQ_ACTION_ENUM id, const char* slot);
+    void connect_action_when_focused(AFCQ_ACTION_ENUM id, const char* slot);
+    void disconnect_action(AFCQ_ACTION_ENUM id, const char* slot);
+
+    // Kept in the interface; they do nothing.
+    void update_zoom_combobox_text() {}
+    void copy(const RURU_OPERATOR_WIDGET&) {}
+    void on_update_zoom(bool* done) { *done = true; }
+
+    // State for tests and the frame.
+    QList<RURU_OBJECT*>* get_object_array() const { return m_object_array; }
+    QList<QList<RURU_OBJECT*>*>* get_undo_list() const { return m_undo_list; }
     int get_undo_position() const { return m_undo_position; }
     int get_zoom_level() const { return m_zoom_level; }
     void set_zoom_level(int level) { m_zoom_level = level; }
-    const QList<RURU_OBJECT*>& get_selection() const { return m_selection; }
-    // Whether the current instance tab is a power-up trigger view.
-    bool is_powerup_trigger() const;
+    RURU_OBJECT::RURU_ERROR_TYPE get_error_type() const { return m_error_type; }
+    RURU_OBJECT* get_error_object() const { return m_error_object; }
+    bool is_drag_active() const { return m_drag_active; }
+    void set_drag_active(bool active) { m_drag_active = active; }
+    QMenu* get_context_menu() const { return m_context_menu; }
+    QScrollBar* get_hscroll_bar() const { return m_hscroll_bar; }
+    QScrollBar* get_vscroll_bar() const { return m_vscroll_bar; }
+    const QList<RURU_CONNECTION>& get_connections() const { return m_connection_list; }
+    // The selected objects of the shown condition, in list order.
+    QList<RURU_OBJECT*> get_selection() const;
 
 public slots:
     void on_update(QObject* sender, int hint);
+    void on_scroll();
+    void on_hscroll(int) {}
+    void on_vscroll(int) {}
+    void context_menu(const QPoint& pos);
+
     void on_edit_cut();
     void on_edit_copy();
     void on_edit_paste();
@@ -40,18 +100,86 @@ public slots:
     void on_edit_undo();
     void on_edit_redo();
     void on_edit_arrange_all_objects();
+
+    void on_rename();
+    void on_detach();
+    void on_insert();
+    void on_remove();
+    void on_append();
+    void on_move_up();
+    void on_move_down();
+    void on_expand();
+    void on_collapse();
+    void on_properties();
+
+    void on_zoom_in();
+    void on_zoom_out();
+    void on_fit_in_window();
     void on_update_zoom_in();
     void on_update_zoom_out();
     void on_update_fit_in_window();
 
+    void on_update_locate();
+    void on_locate_triggered(CLSID target);
+    void on_locate_design_file();
+
+    // Display options that nothing connects; they keep their defaults in practice.
+    void on_tree();
+    void on_angled();
+    void on_multiple_input();
+    void on_show_bitmaps();
+
 protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    RURU_TX_MANAGER* m_tx_manager;
-    QList<RURU_OBJECT*>* m_object_array = nullptr;  // the manager's, of the shown condition
-    QList<QList<RURU_OBJECT*>*>* m_undo_list = nullptr;  // likewise
-    int m_undo_position = 0;
+    // The union of the rectangles of the objects that are shown.
+    QRect get_diagram_bounds() const;
+    // The widget rectangle below the header without the scroll bars (only those shown when
+    // shown_only).
+    QRect get_viewport(bool shown_only) const;
+    void set_zoom_positions(int level);
+    void draw_equation_listing(QPainter* painter, const QRect& area, RURU_OBJECT* result, bool pass);
+    void draw_error(QPainter* painter, const QRect& area);
+
+    QScrollBar* m_vscroll_bar = nullptr;
+    QScrollBar* m_hscroll_bar = nullptr;
+    QList<RURU_OBJECT*>* m_object_array = nullptr;
+    QList<RURU_OBJECT*> m_clipboard_array;
+    QList<RURU_OBJECT*> m_drag_array;
+    QPoint m_press_point{0, 0};
+    QPoint m_move_point{-1, -1};
+    bool m_drag_active = false;
     int m_zoom_level = DEFAULT_ZOOM_LEVEL;
-    QList<RURU_OBJECT*> m_selection;
+    bool m_schematic = false;
+    bool m_angled = true;
+    bool m_multiple_input = true;
+    bool m_show_bitmaps = true;
+    QList<QList<RURU_OBJECT*>*>* m_undo_list = nullptr;
+    int m_undo_position = -1;
+    bool m_undo_pending = false;
+    RURU_OBJECT::RURU_ERROR_TYPE m_error_type = RURU_OBJECT::RURU_NO_ERROR;
+    RURU_OBJECT* m_error_object = nullptr;
+    QMenu* m_context_menu = nullptr;
+    QPoint m_last_press_point{0, 0};
+    bool m_find_match_case = false;
+    bool m_find_whole_word = false;
+    bool m_find_regular_expression = false;
+    QString m_find_direction;
+    bool m_find_node_names = true;
+    bool m_find_bus_names = true;
+    bool m_find_other_names = true;
+    bool m_find_object_aliases = true;
+    bool m_find_object_types = true;
+    std::string m_find_text;
+    RURU_FRAME_WND* m_frame_wnd = nullptr;
+    RURU_TX_MANAGER* m_tx_manager;
+    QList<RURU_CONNECTION> m_connection_list;
+    bool m_connected = false;
 };
+
+// Index of the first object of the type in list, -1 when list is null or holds none.
+int ruru_get_object_index(QList<RURU_OBJECT*>* list, RURU_OBJECT::RURU_OBJECT_TYPE type);

@@ -1,11 +1,13 @@
 #pragma once
-// The object library palette of the advanced-trigger pages: the logic-object kinds, by
-// category, that are dragged onto the canvas. Its least form is the titled, empty tree; the
-// object kinds come with the logic objects.
+// The "Object Library:" pane beside the advanced-trigger canvas: a tree of the kinds of logic
+// object that the user drags onto the canvas. The canvas makes the objects when the drag ends
+// on it; the pane keeps nothing but its widgets.
 
 #include <QFrame>
 
-class QTreeWidget;
+class QStandardItem;
+class QStandardItemModel;
+class QTreeView;
 
 class RURU_OPERATOR_WIDGET : public QFrame {
     Q_OBJECT
@@ -13,8 +15,17 @@ public:
     explicit RURU_OPERATOR_WIDGET(QWidget* parent);
     ~RURU_OPERATOR_WIDGET() override;
 
-    QTreeWidget* get_tree() const { return m_tree; }
+    QTreeView* get_tree() const { return m_tree_view; }
+    QStandardItemModel* get_model() const { return m_model; }
+
+    // One entry with the library icon, the last child of parent (a top-level row for null).
+    QStandardItem* add_item(const QString& text, QStandardItem* parent);
+
+public slots:
+    // Fills the tree afresh, every group collapsed.
+    void update_operator_tree();
 
 private:
-    QTreeWidget* m_tree;
+    QTreeView* m_tree_view;
+    QStandardItemModel* m_model;
 };

@@ -126,6 +126,8 @@ public:
     bool is_advanced_nodes_used(int instance);
     void update_advanced_modified_flag(bool modified, bool flag);
     int get_undo_position();
+    // Stores the canvas's place in the shown condition's snapshots.
+    void set_undo_position(int position);
     QList<QList<RURU_OBJECT*>*>* get_undo_list();
     QList<RURU_OBJECT*>* get_object_array();
     bool is_pattern_enabled(int pattern);

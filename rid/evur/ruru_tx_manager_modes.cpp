@@ -248,6 +248,13 @@ int RURU_TX_MANAGER::get_undo_position()
     return root != nullptr ? root->m_undo_position : 0;
 }
 
+void RURU_TX_MANAGER::set_undo_position(int position)
+{
+    bool advanced = false;
+    if (RURU_TRIGGER_OBJECT* root = get_shown_advanced_root(&advanced))
+        root->m_undo_position = position;
+}
+
 QList<QList<RURU_OBJECT*>*>* RURU_TX_MANAGER::get_undo_list()
 {
     bool advanced = false;

@@ -1,0 +1,457 @@
+// The advanced-trigger canvas: its construction, the object library beside it, refresh from
+// update hints, and painting (title, background, equation, validation error and its ring, the
+// expansion of a hidden object at fault).
+
+#include "../frame/frame_fixture.h"
+#include "recording_painter.h"
+
+#include "afcq_action.h"
+#include "ruru_object_widget.h"
+#include "ruru_operator_widget.h"
+#include "ruru_trigger_object.h"
+
+#include <QMenu>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+namespace {
+
+std::string attr(const char* key, const char* value)
+{
+    return std::string("<attr k=\"") + key + "\" v=\"" + value + "\"/>";
+}
+
+std::string object(const std::string& body)
+{
+    return "<object>" + body + "</object>";
+}
+
+std::string node(const char* name)
+{
+    return object(attr("name", name) + attr("type", "Node"));
+}
+
+std::string result(const std::string& inputs)
+{
+    return object(attr("type", "Advanced Trigger Level Result") + attr("expanded", "1") + inputs);
+}
+
+std::string gate(const char* logical, const std::string& inputs, const char* expanded = "1")
+{
+    return object(attr("type", "Logical Operator") + attr("logical", logical) + attr("expanded", expanded) + inputs);
+}
+
+class CanvasTest : public FrameFixture {
+protected:
+    RURU_OBJECT_WIDGET* canvas() const { return layout()->get_object_widget(); }
+    RURU_TRIGGER_OBJECT* root(int level) const
+    {
+        SDR_TX_TRIGGER* trigger = manager()->get_trigger_nodes(-1);
+        SDR_TX_TREE_OBJECT* tree = level >= 0 ? trigger->get_trigger_adv_condition_root(level)
+                                              : trigger->get_storage_qualifier_adv_condition_root(level + 3);
+        return dynamic_cast<RURU_TRIGGER_OBJECT*>(tree);
+    }
+
+    // Opens one instance with the trigger attributes and body, shown on screen.
+    void open_setup(const std::string& trigger_attrs, const std::string& body)
+    {
+        open(write_setup("canvas.lmx", instance("lumi_0", trigger_attrs, body)));
+        m_frame->resize(1000, 700);
+        m_frame->show();
+        process();
+    }
+    // Makes the advanced-trigger tab of the level current; false when there is none.
+    bool show_level(int level)
+    {
+        QTabWidget* pages = tabs();
+        for (int i = 0; pages != nullptr && i < pages->count(); ++i) {
+            const QVariant property = pages->widget(i)->property("trigger level");
+            if (property.isValid() && property.toInt() == level) {
+                pages->setCurrentIndex(i);
+                process();
+                make_room();
+                return true;
+            }
+        }
+        return false;
+    }
+    // The splitters around the canvas give it room (the window's own layout may leave the
+    // instance area without height until the user drags a splitter).
+    void make_room()
+    {
+        for (QWidget* w = canvas(); w != nullptr && w != m_frame.get(); w = w->parentWidget()) {
+            auto* splitter = qobject_cast<QSplitter*>(w->parentWidget());
+            if (splitter == nullptr || splitter->orientation() != Qt::Vertical)
+                continue;
+            QList<int> sizes = splitter->sizes();
+            const int index = splitter->indexOf(w);
+            for (int i = 0; i < sizes.size(); ++i)
+                sizes[i] = i == index ? 500 : 20;
+            splitter->setSizes(sizes);
+        }
+        process();
+        // The canvas is bound to what it shows at its current size.
+        canvas()->on_update(nullptr, 0x100);
+    }
+    // What one paint of the canvas draws on the widget.
+    std::vector<PAINT_OP> paint_ops()
+    {
+        RECORDING_DEVICE device;
+        canvas()->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+        return device.ops();
+    }
+    static QStringList texts_of(const std::vector<PAINT_OP>& ops)
+    {
+        QStringList texts;
+        for (const PAINT_OP& op : ops)
+            if (op.kind == PAINT_OP::TEXT)
+                texts << op.text;
+        return texts;
+    }
+    RURU_OBJECT* find(RURU_OBJECT::RURU_OBJECT_TYPE type) const
+    {
+        for (RURU_OBJECT* object : *canvas()->get_object_array())
+            if (object->get_type() == type)
+                return object;
+        return nullptr;
+    }
+    QImage picture() { return canvas()->grab().toImage(); }
+    static bool has_red(const QImage& image, const QRect& area)
+    {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixelColor(x, y) == QColor(255, 0, 0))
+                    return true;
+        return false;
+    }
+};
+
+TEST_F(CanvasTest, ObjectLibraryRowsInOrderAllCollapsed)
+{
+    RURU_OPERATOR_WIDGET palette(nullptr);
+    const QStringList expected[] = {
+        {QStringLiteral("Edge & Level Detector")},
+        {QStringLiteral("Input Objects"), QStringLiteral("Bit Value"), QStringLiteral("Bus Value"), QStringLiteral("Bus")},
+        {QStringLiteral("Comparison Operators"), QStringLiteral("Less Than"), QStringLiteral("Less Than or Equal To"),
+         QStringLiteral("Equality"), QStringLiteral("Inequality"), QStringLiteral("Greater Than or Equal To"),
+         QStringLiteral("Greater Than")},
+        {QStringLiteral("Bitwise Operators"), QStringLiteral("Bitwise Complement"), QStringLiteral("Bitwise And"),
+         QStringLiteral("Bitwise Or"), QStringLiteral("Bitwise Xor")},
+        {QStringLiteral("Logical Operators"), QStringLiteral("Logical Not"), QStringLiteral("Logical And"),
+         QStringLiteral("Logical Or"), QStringLiteral("Logical Xor")},
+        {QStringLiteral("Reduction Operators"), QStringLiteral("Reduction And"), QStringLiteral("Reduction Or"),
+         QStringLiteral("Reduction Xor")},
+        {QStringLiteral("Shift Operators"), QStringLiteral("Left Shift"), QStringLiteral("Right Shift")},
+    };
+    for (int fill = 0; fill < 2; ++fill) {
+        SCOPED_TRACE(fill);
+        if (fill == 1)
+            palette.update_operator_tree();
+        QStandardItemModel* model = palette.get_model();
+        ASSERT_EQ(model->rowCount(), 7);
+        for (int row = 0; row < 7; ++row) {
+            QStandardItem* item = model->item(row);
+            QStringList texts{item->text()};
+            for (int child = 0; child < item->rowCount(); ++child) {
+                texts << item->child(child)->text();
+                EXPECT_FALSE(item->child(child)->icon().isNull());
+                EXPECT_EQ(item->child(child)->rowCount(), 0);
+            }
+            EXPECT_EQ(texts, expected[row]);
+            EXPECT_FALSE(item->icon().isNull());
+            EXPECT_FALSE(palette.get_tree()->isExpanded(item->index()));
+        }
+    }
+    EXPECT_TRUE(palette.get_tree()->dragEnabled());
+    EXPECT_EQ(palette.get_tree()->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+TEST_F(CanvasTest, ConstructionMenuShortcutsAndConnections)
+{
+    open_setup("levels=\"1\" sq=\"0\" flow=\"0\"", "<level index=\"0\" basic=\"0\"/>");
+    RURU_OBJECT_WIDGET* view = canvas();
+    EXPECT_EQ(view->focusPolicy(), Qt::WheelFocus);
+    EXPECT_EQ(view->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_TRUE(view->acceptDrops());
+    EXPECT_TRUE(view->hasMouseTracking());
+
+    // The menu's entries by action id, 0 for a bar, -1 for the locate submenu.
+    std::vector<int> entries;
+    for (QAction* action : view->get_context_menu()->actions()) {
+        if (action->isSeparator())
+            entries.push_back(0);
+        else if (action->menu() != nullptr)
+            entries.push_back(-1);
+        else
+            for (int id : {585, 396, 106, 69, 351, 113, 442, 8, 17, 10, 12, 16, 7, 14, 13, 11, 9, 15})
+                if (action == manager()->get_action(id))
+                    entries.push_back(id);
+    }
+    const std::vector<int> expected = {585, 396, 0, 106, 69, 351, 113, 0, 442, 0, 8, 0, -1, 0, 17, 10, 0,
+                                       12, 16, 7, 0, 14, 13, 0, 11, 9, 0, 15};
+    EXPECT_EQ(entries, expected);
+
+    const std::pair<int, QKeySequence> shortcuts[] = {
+        {17, QKeySequence(Qt::Key_F2)},
+        {14, QKeySequence(Qt::SHIFT | Qt::Key_Up)},
+        {13, QKeySequence(Qt::SHIFT | Qt::Key_Down)},
+        {11, QKeySequence(Qt::SHIFT | Qt::Key_Left)},
+        {9, QKeySequence(Qt::SHIFT | Qt::Key_Right)},
+        {15, QKeySequence(Qt::ALT | Qt::Key_Enter)},
+    };
+    for (const auto& s : shortcuts)
+        EXPECT_EQ(manager()->get_action(s.first)->shortcut(), s.second) << s.first;
+
+    // Zoom, fit, find and find next are connected only while the canvas has the focus.
+    std::vector<int> focused;
+    for (const RURU_CONNECTION& c : view->get_connections())
+        focused.push_back(c.m_action);
+    EXPECT_EQ(focused, (std::vector<int>{619, 620, 621, 167, 168}));
+    EXPECT_EQ(view->get_hscroll_bar()->orientation(), Qt::Horizontal);
+    EXPECT_EQ(view->get_vscroll_bar()->orientation(), Qt::Vertical);
+}
+
+TEST_F(CanvasTest, PaletteStandsBesideTheCanvas)
+{
+    open_setup("levels=\"1\" sq=\"0\" flow=\"0\"", "<level index=\"0\" basic=\"0\"/>");
+    ASSERT_TRUE(show_level(0));
+    QWidget* page = tabs()->currentWidget();
+    const auto palettes = page->findChildren<RURU_OPERATOR_WIDGET*>();
+    ASSERT_EQ(palettes.size(), 1);
+    EXPECT_TRUE(palettes.front()->isVisible());
+    EXPECT_TRUE(canvas()->isVisible());
+    EXPECT_TRUE(page->isAncestorOf(canvas()));
+    const QPoint palette_at = palettes.front()->mapTo(page, QPoint(0, 0));
+    const QPoint canvas_at = canvas()->mapTo(page, QPoint(0, 0));
+    EXPECT_LT(palette_at.x(), canvas_at.x());
+}
+
+TEST_F(CanvasTest, UpdateHintsBindAndUnbind)
+{
+    open_setup("levels=\"1\" sq=\"0\" flow=\"0\"", "<level index=\"0\" basic=\"0\">" + result(node("a")) + "</level>");
+    ASSERT_TRUE(show_level(0));
+    RURU_TRIGGER_OBJECT* condition = root(0);
+    ASSERT_NE(condition, nullptr);
+
+    // Rebuild: unbound, and a paint draws nothing.
+    canvas()->on_update(nullptr, 0x10000100);
+    EXPECT_EQ(canvas()->get_object_array(), nullptr);
+    EXPECT_EQ(canvas()->get_undo_list(), nullptr);
+    EXPECT_EQ(canvas()->get_undo_position(), -1);
+    EXPECT_TRUE(paint_ops().empty());
+
+    // A hint without 0x100 changes nothing.
+    canvas()->on_update(nullptr, 0x4000410);
+    EXPECT_EQ(canvas()->get_object_array(), nullptr);
+
+    // The condition loses its objects and snapshots; binding makes its Result and snapshot 0.
+    qDeleteAll(condition->m_objects);
+    condition->m_objects.clear();
+    for (QList<RURU_OBJECT*>* snapshot : condition->m_undo_list) {
+        qDeleteAll(*snapshot);
+        delete snapshot;
+    }
+    condition->m_undo_list.clear();
+    condition->m_undo_position = 0;
+    RURU_OBJECT* stranger = new RURU_OBJECT(nullptr, QPoint(5, 5), nullptr);
+    stranger->set_type(RURU_OBJECT::RURU_NODE_OBJECT);
+    condition->m_objects.append(stranger);
+    take_hints();
+
+    canvas()->on_update(nullptr, 0x100);
+    ASSERT_EQ(canvas()->get_object_array(), &condition->m_objects);
+    EXPECT_EQ(canvas()->get_undo_list(), &condition->m_undo_list);
+    ASSERT_EQ(condition->m_objects.size(), 2);
+    for (RURU_OBJECT* object : condition->m_objects)
+        EXPECT_EQ(object->m_parent, canvas());
+    RURU_OBJECT* made = condition->m_objects.last();
+    EXPECT_EQ(made->get_type(), RURU_OBJECT::RURU_RESULT);
+    EXPECT_EQ(*made->get_top_left(), QPoint((canvas()->width() - 1) / 2, (canvas()->height() - 1) / 2 - 10));
+    ASSERT_EQ(condition->m_undo_list.size(), 1);
+    EXPECT_EQ(condition->m_undo_list.first()->size(), 2);
+    EXPECT_EQ(canvas()->get_undo_position(), 0);
+    EXPECT_EQ(condition->m_undo_position, 0);
+    process();
+    for (unsigned hint : take_hints())
+        EXPECT_NE(hint, 0x4000410u) << "snapshot 0 marks nothing modified";
+    EXPECT_FALSE(paint_ops().empty());
+
+    // Showing the condition again keeps its snapshots.
+    canvas()->on_update(nullptr, 0x100);
+    EXPECT_EQ(condition->m_undo_list.size(), 1);
+    EXPECT_EQ(condition->m_objects.size(), 2);
+}
+
+TEST_F(CanvasTest, TitlesByLevel)
+{
+    const struct {
+        const char* trigger;
+        const char* body;
+        std::vector<std::pair<int, const char*>> titles;
+    } setups[] = {
+        {"levels=\"1\" sq=\"1\" flow=\"0\"", "<level index=\"0\" basic=\"0\"/><sq_level index=\"0\" basic=\"0\"/>",
+         {{-3, "   Advanced Trigger Condition Editor: Conditional Storage Qualifier"},
+          {0, "   Advanced Trigger Condition Editor: Condition 1"}}},
+        {"levels=\"2\" sq=\"2\" flow=\"0\"",
+         "<level index=\"1\" basic=\"0\"/><sq_level index=\"1\" basic=\"0\"/><sq_level index=\"2\" basic=\"0\"/>",
+         {{-2, "   Advanced Trigger Condition Editor: Start Storage Qualifier"},
+          {-1, "   Advanced Trigger Condition Editor: Stop Storage Qualifier"},
+          {1, "   Advanced Trigger Condition Editor: Condition 2"}}},
+    };
+    for (const auto& setup : setups) {
+        open_setup(setup.trigger, setup.body);
+        for (const auto& title : setup.titles) {
+            SCOPED_TRACE(title.first);
+            ASSERT_TRUE(show_level(title.first));
+            const QStringList texts = texts_of(paint_ops());
+            ASSERT_FALSE(texts.isEmpty());
+            EXPECT_EQ(texts.first(), QString::fromLatin1(title.second));
+        }
+    }
+}
+
+TEST_F(CanvasTest, BackgroundFollowsTheConditionsState)
+{
+    open_setup("levels=\"1\" sq=\"2\" sq_disabled=\"1\" flow=\"0\"",
+               "<level index=\"0\" basic=\"0\"/><sq_level index=\"1\" basic=\"0\"/>");
+    ASSERT_TRUE(show_level(0));
+    const QPoint empty_spot(canvas()->width() / 4, canvas()->height() - 60);
+    EXPECT_FALSE(canvas()->is_disabled());
+    EXPECT_EQ(picture().pixel(empty_spot), AFCQ_COLOR(285).rgb());
+    // The storage qualifier is switched off: its condition is disabled.
+    ASSERT_TRUE(show_level(-2));
+    EXPECT_TRUE(canvas()->is_disabled());
+    EXPECT_EQ(picture().pixel(empty_spot), AFCQ_BRUSH(22).color().rgb());
+    // The title bar: brush 22 over a line of brush 26.
+    const QImage image = picture();
+    EXPECT_EQ(image.pixel(canvas()->width() - 5, 10), AFCQ_BRUSH(22).color().rgb());
+    EXPECT_EQ(image.pixel(canvas()->width() - 5, 22), AFCQ_BRUSH(26).color().rgb());
+}
+
+TEST_F(CanvasTest, ErrorMessageRingAndRedHeaderEquation)
+{
+    // An and gate without inputs is at fault.
+    open_setup("levels=\"1\" sq=\"0\" flow=\"0\"",
+               "<level index=\"0\" basic=\"0\">" + result(gate("Logical And", "")) + "</level>");
+    host_test::set_switch("sed_show_equation", true);
+    RURU_OBJECT_WIDGET::reset_show_equation_switch();
+    ASSERT_TRUE(show_level(0));
+    RURU_OBJECT* and_gate = find(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+    ASSERT_NE(and_gate, nullptr);
+    and_gate->move(300, 40);
+    const std::vector<PAINT_OP> ops = paint_ops();
+    ASSERT_NE(canvas()->get_error_type(), RURU_OBJECT::RURU_NO_ERROR);
+    EXPECT_EQ(canvas()->get_error_object(), and_gate);
+    const QString message = RURU_OBJECT_WIDGET::get_error_message(canvas()->get_error_type());
+    EXPECT_FALSE(message.isEmpty());
+
+    // The header shows the title, then the equation in red.
+    const QStringList texts = texts_of(ops);
+    ASSERT_GE(texts.size(), 2);
+    bool red_equation = false;
+    for (const PAINT_OP& op : ops)
+        if (op.kind == PAINT_OP::TEXT && op.text != texts.first() && op.pen.color() == QColor(Qt::red))
+            red_equation = true;
+    EXPECT_TRUE(red_equation) << texts.join('|').toStdString();
+
+    // A ring of 3 pixels around the object, and the message at the bottom left, both red.
+    const QImage image = picture();
+    const QRect body = and_gate->get_rect();
+    EXPECT_EQ(image.pixelColor(body.left() - 2, body.top() + 20), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(body.left() - 5, body.top() + 20), AFCQ_COLOR(285));
+    const int bottom = canvas()->height() - 1 - 7 - canvas()->get_hscroll_bar()->height();
+    EXPECT_TRUE(has_red(image, QRect(QPoint(7, bottom - 20), QPoint(300, bottom))));
+
+    // Without the switch the header holds the title alone.
+    host_test::set_switch("sed_show_equation", false);
+    RURU_OBJECT_WIDGET::reset_show_equation_switch();
+    EXPECT_EQ(texts_of(paint_ops()).size(), 1);
+    // The switch is read once per process: turning it on now changes nothing.
+    host_test::set_switch("sed_show_equation", true);
+    EXPECT_EQ(texts_of(paint_ops()).size(), 1);
+    RURU_OBJECT_WIDGET::reset_show_equation_switch();
+    host_test::set_switch("sed_show_equation", false);
+
+    // Fixed: no error, no ring.
+    {
+        auto* a = new RURU_OBJECT(canvas(), QPoint(0, 0), nullptr);
+        a->set_type(RURU_OBJECT::RURU_NODE_OBJECT);
+        a->set_name("a");
+        auto* b = new RURU_OBJECT(canvas(), QPoint(0, 0), nullptr);
+        b->set_type(RURU_OBJECT::RURU_NODE_OBJECT);
+        b->set_name("a");
+        canvas()->get_object_array()->append(a);
+        canvas()->get_object_array()->append(b);
+        and_gate->attach(a, false);
+        and_gate->attach(b, false);
+    }
+    paint_ops();
+    EXPECT_EQ(canvas()->get_error_type(), RURU_OBJECT::RURU_NO_ERROR);
+    EXPECT_EQ(canvas()->get_error_object(), nullptr);
+}
+
+TEST_F(CanvasTest, ErrorInsideACollapsedTreeIsShownWithoutLosingRedo)
+{
+    // The or gate is collapsed; its and gate without inputs is at fault and hidden.
+    open_setup("levels=\"1\" sq=\"0\" flow=\"0\"",
+               "<level index=\"0\" basic=\"0\">" + result(gate("Logical Or", gate("Logical And", "") + node("a"), "0"))
+                   + "</level>");
+    ASSERT_TRUE(show_level(0));
+    RURU_TRIGGER_OBJECT* condition = root(0);
+    ASSERT_EQ(condition->m_undo_list.size(), 1);
+    // A second snapshot, then back to the first: Redo is offered.
+    canvas()->save_undo_state(true);
+    canvas()->setFocus();
+    ASSERT_TRUE(canvas()->hasFocus());
+    canvas()->on_edit_undo();
+    ASSERT_EQ(canvas()->get_undo_position(), 0);
+    ASSERT_EQ(condition->m_undo_list.size(), 2);
+
+    RURU_OBJECT* or_gate = nullptr;
+    RURU_OBJECT* and_gate = nullptr;
+    for (RURU_OBJECT* object : condition->m_objects) {
+        if (object->get_type() != RURU_OBJECT::RURU_LOGICAL_OPERATOR)
+            continue;
+        (object->is_leaf() ? and_gate : or_gate) = object;
+    }
+    ASSERT_NE(or_gate, nullptr);
+    ASSERT_NE(and_gate, nullptr);
+    ASSERT_EQ(or_gate->m_property[RURU_INT_EXPANDED], 0);
+    ASSERT_TRUE(and_gate->is_hidden());
+
+    // Not while a drag runs.
+    canvas()->set_drag_active(true);
+    picture();
+    EXPECT_EQ(canvas()->get_error_object(), and_gate);
+    EXPECT_EQ(or_gate->m_property[RURU_INT_EXPANDED], 0);
+    canvas()->set_drag_active(false);
+
+    // The next paint expands the tree and arranges it, without a snapshot.
+    picture();
+    EXPECT_EQ(or_gate->m_property[RURU_INT_EXPANDED], 1);
+    EXPECT_FALSE(and_gate->is_hidden());
+    EXPECT_EQ(and_gate->m_property[RURU_INT_LEFT], or_gate->m_property[RURU_INT_LEFT] - 130);
+    EXPECT_EQ(condition->m_undo_list.size(), 2);
+    EXPECT_EQ(canvas()->get_undo_position(), 0);
+    canvas()->on_edit_redo();
+    EXPECT_EQ(canvas()->get_undo_position(), 1);
+    EXPECT_EQ(condition->m_undo_position, 1);
+}
+
+TEST_F(CanvasTest, CounterOutsideTheFirstConditionIsAnError)
+{
+    const std::string counter = result(object(attr("type", "Counter Operator") + attr("expanded", "1") + node("a")));
+    open_setup("levels=\"2\" sq=\"0\" flow=\"0\"", "<level index=\"0\" basic=\"0\">" + counter
+                                                       + "</level><level index=\"1\" basic=\"0\">" + counter + "</level>");
+    ASSERT_TRUE(show_level(1));
+    paint_ops();
+    EXPECT_EQ(canvas()->get_error_type(), RURU_OBJECT::RURU_COUNTER_NOT_IN_FIRST_LEVEL);
+    EXPECT_EQ(canvas()->get_error_object(), find(RURU_OBJECT::RURU_COUNTER_OPERATOR));
+    ASSERT_TRUE(show_level(0));
+    paint_ops();
+    EXPECT_NE(canvas()->get_error_type(), RURU_OBJECT::RURU_COUNTER_NOT_IN_FIRST_LEVEL);
+}
+
+}  // namespace
