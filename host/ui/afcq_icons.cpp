@@ -773,7 +773,8 @@ void draw_square(QPainter& p, const ICON_ROW& row)
 
 void draw_body(QPainter& p, const QRectF& r, const ICON_ROW& row)
 {
-    const qreal unit = std::max<qreal>(1.0, std::min(r.width(), r.height()) / 16.0);
+    // Strokes stay thin at canvas sizes, so that large bodies read as outlines.
+    const qreal unit = std::clamp<qreal>(std::min(r.width(), r.height()) / 16.0, 1.0, 1.5);
     const qreal margin = unit / 2 + 0.5;
     QRectF body = r.adjusted(margin, margin, -margin, -margin);
     QColor fill = PAPER;
@@ -855,7 +856,8 @@ void draw_body(QPainter& p, const QRectF& r, const ICON_ROW& row)
 
 void draw_fill(QPainter& p, const QRectF& r, const ICON_ROW& row)
 {
-    const qreal unit = std::max<qreal>(1.0, std::min(r.width(), r.height()) / 16.0);
+    // Strokes stay thin at canvas sizes, so that large bodies read as outlines.
+    const qreal unit = std::clamp<qreal>(std::min(r.width(), r.height()) / 16.0, 1.0, 1.5);
     switch (row.glyph) {
     case HIGHLIGHT: {
         // A frame around a selected object; the body height picks the corner, the focus the

@@ -394,8 +394,13 @@ void RURU_OBJECT_WIDGET::paintEvent(QPaintEvent*)
     draw_equation_listing(&painter, area, result, false);
     draw_equation_listing(&painter, area, result, true);
 
-    if (m_error_type != RURU_OBJECT::RURU_NO_ERROR && m_error_object != nullptr)
+    // The error's pens and font stay with it: the objects' width marks are written in the
+    // painter's pen, which would otherwise be the ring's white.
+    if (m_error_type != RURU_OBJECT::RURU_NO_ERROR && m_error_object != nullptr) {
+        painter.save();
         draw_error(&painter, area);
+        painter.restore();
+    }
 
     const bool focus = hasFocus();
     const bool incremental = m_tx_manager->is_incremental_compile();

@@ -392,6 +392,30 @@ TEST_F(CanvasTest, ErrorMessageRingAndRedHeaderEquation)
     EXPECT_EQ(canvas()->get_error_object(), nullptr);
 }
 
+TEST_F(CanvasTest, WidthMarksStayVisibleBesideAnError)
+{
+    // A bus cannot feed a logical and: an error, ringed in red, on a diagram with a bus wire.
+    const std::string bus = object(attr("type", "Bus") + attr("bus_name", "bus") + attr("expanded", "1")
+                                   + node("bus[1]") + node("bus[0]"));
+    open_setup("levels=\"1\" sq=\"0\" flow=\"0\"",
+               "<level index=\"0\" basic=\"0\">" + result(gate("Logical And", bus + node("a"))) + "</level>");
+    ASSERT_TRUE(show_level(0));
+    find(RURU_OBJECT::RURU_RESULT)->move(500, 80);
+    canvas()->arrange_objects();
+    RURU_OBJECT* bus_object = find(RURU_OBJECT::RURU_BUS_OBJECT);
+    ASSERT_NE(bus_object, nullptr);
+    const QImage image = picture();
+    ASSERT_NE(canvas()->get_error_type(), RURU_OBJECT::RURU_NO_ERROR);
+    // The width "2" below the bus's output wire is written in black, not in the ring's white
+    // (left of the and gate's junction dot).
+    const QPoint head = bus_object->get_head();
+    bool dark = false;
+    for (int y = head.y() + 9; y <= head.y() + 18; ++y)
+        for (int x = head.x() + 7; x <= head.x() + 11; ++x)
+            dark = dark || QColor(image.pixel(x, y)).value() < 100;
+    EXPECT_TRUE(dark);
+}
+
 TEST_F(CanvasTest, ErrorInsideACollapsedTreeIsShownWithoutLosingRedo)
 {
     // The or gate is collapsed; its and gate without inputs is at fault and hidden.
