@@ -4,6 +4,7 @@
 
 #include "view_fixture.h"
 
+#include "host_fixture.h"
 #include "host_test.h"
 #include "ruru_node.h"
 #include "ruru_trigger_value_dlg.h"
@@ -18,6 +19,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -85,7 +88,8 @@ protected:
                 return action;
         return nullptr;
     }
-    // Answers the value dialog that opens next: its value field gets the value and every
+    // Answers the value dialog that opens next: its value field gets the value (an empty one
+    // keeps what it shows) and every
     // other line edit (the mnemonic field) the symbol; *shown receives the value field's
     // opening text.
     static void answer_value_dialog(const QString& value, const QString& symbol, QString* shown, bool accept = true)
@@ -95,7 +99,8 @@ protected:
             if (dialog == nullptr)
                 return;
             *shown = dialog->get_value_edit()->text();
-            dialog->get_value_edit()->setText(value);
+            if (!value.isEmpty())
+                dialog->get_value_edit()->setText(value);
             if (!symbol.isEmpty()) {
                 bool filled = false;
                 for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
@@ -360,6 +365,28 @@ TEST_F(ViewCommandsTest, RisingEdgeFromTheMenuOfColumn14WritesLevel2ForEverySele
     EXPECT_NE(condition(0, 2), SDR_COND_RISING_EDGE);
 }
 
+TEST_F(ViewCommandsTest, AConditionInAPowerUpTriggerChecksTheCompileStatus)
+{
+    open_rows(node("a") + node("z"), "levels=\"1\" sq=\"0\" flow=\"0\"");
+    manager()->begin_action(0);
+    ASSERT_TRUE(manager()->get_tx_session()->set_power_up_trigger_mode(0, true));
+    manager()->end_action(RURU_NO_CHECK, 0);
+    manager()->set_instance(1);  // the power-up view of instance 0
+    ASSERT_TRUE(manager()->is_powerup_trigger(-1));
+    relayout();
+    select({1});
+    // Enables stay as they are in a power-up trigger; conditions may change.
+    EXPECT_FALSE(view()->on_update_trigger_disable());
+    open_condition_menu(12);
+    ASSERT_TRUE(condition_action(4)->isEnabled());
+    take_hints();
+    view()->on_trigger_condition(condition_action(4));
+    EXPECT_EQ(condition(1, 0), SDR_COND_LOW);
+    const std::vector<unsigned> hints = take_hints();
+    EXPECT_TRUE(has_hint(hints, 0x4000010u));
+    EXPECT_TRUE(has_hint(hints, 0x20000001u));
+}
+
 TEST_F(ViewCommandsTest, ConditionMenuEntriesAndTheirOrder)
 {
     open_rows(node("a"));
@@ -530,6 +557,28 @@ TEST_F(ViewCommandsTest, InsertValueWritesWidths8And16InOneStep)
     }
 }
 
+TEST_F(ViewCommandsTest, InsertValueOpensOnTheValueInTheGroupsBitOrder)
+{
+    // Members in row order: High, Low, Low, Low; the first row is the most or the least
+    // significant bit.
+    for (const bool lsb_first : {false, true}) {
+        SCOPED_TRACE(lsb_first);
+        open_rows(group("g", 4, lsb_first ? "lsb=\"1\"" : "") + node("z"), "levels=\"1\" sq=\"0\" flow=\"0\"");
+        manager()->begin_action(-1);
+        for (int m = 0; m < 4; ++m)
+            manager()->set_trigger(1 + m, 0, m == 0 ? SDR_COND_HIGH : SDR_COND_LOW, -1);
+        manager()->end_action(RURU_NO_CHECK, -1);
+        select({0});
+        open_condition_menu(12);
+        QString shown;
+        answer_value_dialog(QString(), QString(), &shown);  // OK on the value as shown
+        view()->on_insert_trigger_value();
+        EXPECT_EQ(shown, lsb_first ? QStringLiteral("1") : QStringLiteral("8"));
+        for (int m = 0; m < 4; ++m)
+            EXPECT_EQ(condition(1 + m, 0), m == 0 ? SDR_COND_HIGH : SDR_COND_LOW) << m;
+    }
+}
+
 TEST_F(ViewCommandsTest, InsertValueCancelledOrLockedChangesNothing)
 {
     open_rows(group("a", 8) + node("z"), "levels=\"1\" sq=\"0\" flow=\"0\"");
@@ -575,6 +624,28 @@ TEST_F(ViewCommandsTest, InsertValueWithAMnemonicAddsTheSymbolWithTheValue)
     manager()->get_node_mnemonics_table_name(0, &table_name);
     EXPECT_EQ(table_name, QStringLiteral("ops"));
     EXPECT_EQ(undo_depth(), depth + 1);
+}
+
+// The embedded editor's view has no frame window: the menu updaters say so and go on.
+class WizardViewCommandsTest : public HostFixture {};
+
+TEST_F(WizardViewCommandsTest, MenuUpdatersReportTheMissingFrameAndGoOn)
+{
+    RURU_TX_MANAGER manager(nullptr);
+    auto parent = std::make_unique<QWidget>();
+    auto* view = new RURU_VIEW(parent.get(), &manager);
+    using UPDATER = void (RURU_VIEW::*)();
+    const std::pair<UPDATER, AFCQ_ACTION_ENUM> updaters[] = {
+        {&RURU_VIEW::on_update_trigger_menu, 328},
+        {&RURU_VIEW::on_update_storage_menu, 317},
+        {&RURU_VIEW::on_update_transition_menu, 319},
+    };
+    for (const auto& u : updaters) {
+        manager.get_action(u.second)->setEnabled(true);
+        host_test::expect_internal_error("this->m_frame_wnd != NULL");
+        (view->*u.first)();
+        EXPECT_FALSE(manager.get_action(u.second)->isEnabled()) << u.second;
+    }
 }
 
 }  // namespace

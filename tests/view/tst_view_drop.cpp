@@ -262,6 +262,26 @@ TEST_F(ViewDropTest, DropItemFollowsThePointerBetweenRows)
     }
 }
 
+TEST_F(ViewDropTest, MembersOfPlugInGroupsStayWhereTheyAre)
+{
+    open_rows(nodes({"a"}) + "<row name=\"p\" kind=\"1\" gtype=\"12\"/><row name=\"p1\" kind=\"3\" type=\"16\"/>"
+              + "<row name=\"p0\" kind=\"4\" type=\"16\"/>" + nodes({"z"}));
+    // No drop between or after the members of a plug-in group.
+    select({0});
+    QRect member;
+    ASSERT_TRUE(view()->get_item_rect(3 + 2, 2, &member));
+    EXPECT_FALSE(view()->find_drop_item(member.center()));
+    EXPECT_EQ(view()->get_drop_item(nullptr), -1);
+
+    // A selected member is left out of a move, and the user is told.
+    move({0, 2}, -1, false);
+    EXPECT_EQ(rows(), "p{p1 p0} z a");
+    bool told = false;
+    for (const host_test::MESSAGE_RECORD& m : host_test::messages())
+        told = told || m.id == "ORURU_PLUGIN_MEM_NODES_EXCLUSION";
+    EXPECT_TRUE(told);
+}
+
 // ---- Node-finder lists and typed names ----
 
 TEST_F(ViewDropTest, NodeFinderListAddsItsNodesAsOneStep)
