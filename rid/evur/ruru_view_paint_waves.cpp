@@ -13,11 +13,14 @@
 #include "sdr_data.h"
 
 #include <QFontMetrics>
+#include <QtEndian>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -73,6 +76,25 @@ QPen focus_pen(const QPen& like)
 QColor outline_color(bool focused)
 {
     return focused ? AFCQ_PEN(FOCUS_PEN).color() : AFCQ_COLOR(OUTLINE_COLOR);
+}
+
+// The text of a bus run in its pen: mnemonic symbols apart from numbers, and the focus pens of
+// a selected row; the outline pen is set again after it.
+void draw_bus_text(QPainter* painter, RURU_TX_MANAGER* manager, RURU_NUMBER* number, int node, bool focused,
+                   const QRect& area, bool ends_open, const QPen& outline)
+{
+    const char* text = nullptr;
+    const bool mnemonic = number->get_string(manager, node, &text, true, true, nullptr, -1);
+    QPen pen;
+    if (focused)
+        pen = AFCQ_PEN(mnemonic ? MNEMONIC_FOCUS_PEN : FOCUS_PEN);
+    else if (mnemonic)
+        pen = ends_open ? AFCQ_PEN(MNEMONIC_END_PEN) : QPen(AFCQ_COLOR(MNEMONIC_COLOR));
+    else
+        pen = AFCQ_PEN(BUS_TEXT_PEN);
+    painter->setPen(pen);
+    ruru_draw_text_if_it_fits(painter, area, Qt::AlignCenter, QString::fromUtf8(text != nullptr ? text : ""));
+    painter->setPen(outline);
 }
 
 }  // namespace
@@ -223,20 +245,9 @@ int RURU_VIEW::draw_bus(int node, const RURU_BUS& bus, bool* mask, bool selected
     auto draw_text = [&](int s, int from, int to, bool ends_open) {
         if (to - from <= 1)
             return;
-        const char* text = nullptr;
         RURU_NUMBER number(bus, s);
-        const bool mnemonic = number.get_string(m_tx_manager, node, &text, true, true, nullptr, -1);
-        QPen pen;
-        if (focused)
-            pen = AFCQ_PEN(mnemonic ? MNEMONIC_FOCUS_PEN : FOCUS_PEN);
-        else if (mnemonic)
-            pen = ends_open ? AFCQ_PEN(MNEMONIC_END_PEN) : QPen(AFCQ_COLOR(MNEMONIC_COLOR));
-        else
-            pen = AFCQ_PEN(BUS_TEXT_PEN);
-        painter->setPen(pen);
-        ruru_draw_text_if_it_fits(painter, QRect(QPoint(from, top + 1), QPoint(to - 1, bottom)), Qt::AlignCenter,
-                                  QString::fromUtf8(text != nullptr ? text : ""));
-        painter->setPen(outline);
+        draw_bus_text(painter, m_tx_manager, &number, node, focused,
+                      QRect(QPoint(from, top + 1), QPoint(to - 1, bottom)), ends_open, outline);
     };
 
     bool in_run = false;
@@ -689,12 +700,500 @@ int RURU_VIEW::draw_trigger_position(const QRect& area, QPainter* painter, int f
     return 1;
 }
 
+// ---- the fast route of column 23 ---------------------------------------------------------------
+//
+// The cells of column 23 read a node's samples straight from the log's packed bits, for the
+// visible samples only, and walk them by runs: a run of equal valid samples draws nothing until
+// it ends, so it is skipped a word of 64 samples at a time. When a pixel column holds several
+// samples and a change, what it shows no longer depends on the order of its samples: a bit's
+// column is its edge in the low pen from the high to the low level, topped in the high pen when
+// the column's last sample is high; a bus's column is its crossing from the top to the bottom
+// line. Stretches of such columns are filled at once. Every other sample goes through the same
+// steps as the per-sample route, so both leave the same pixels.
+
+namespace {
+
+// Bit s % 8 of bytes[s / 8] is sample s.
+inline bool packed_bit(const unsigned char* bytes, int s)
+{
+    return ((bytes[s >> 3] >> (s & 7)) & 1) != 0;
+}
+
+// 64 samples from s on (bit i = sample s + i); bytes past nbytes read as 0.
+std::uint64_t packed_word(const unsigned char* bytes, int nbytes, int s)
+{
+    const int b = s >> 3;
+    const int shift = s & 7;
+    if (shift == 0 && b + 8 <= nbytes) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + b, 8);
+        return qFromLittleEndian(word);
+    }
+    unsigned char buffer[9] = {};
+    if (b + 9 <= nbytes)
+        std::memcpy(buffer, bytes + b, 9);
+    else if (b < nbytes)
+        std::memcpy(buffer, bytes + b, std::size_t(nbytes - b));
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i)
+        word = (word << 8) | buffer[i];
+    word >>= shift;
+    if (shift != 0)
+        word |= std::uint64_t(buffer[8]) << (64 - shift);
+    return word;
+}
+
+// The samples of a cell from base on, 64 to a word: validity, change from the sample before
+// (any member of a group; never at base itself) and, for a bit, its level.
+struct TRACE_WORDS {
+    int base = 0;
+    int count = 0;
+    std::vector<std::uint64_t> valid;
+    std::vector<std::uint64_t> change;
+    std::vector<std::uint64_t> level;
+
+    // Samples are numbered as in the capture.
+    bool is_valid(int s) const { return bit(valid, s - base); }
+    bool is_change(int s) const { return bit(change, s - base); }
+    bool is_high(int s) const { return bit(level, s - base); }
+
+    static bool bit(const std::vector<std::uint64_t>& words, int s) { return (words[std::size_t(s >> 6)] >> (s & 63)) & 1; }
+
+    // The first sample in from..to (absolute) whose event word bit is set, or to + 1. event(j)
+    // gives word j of the events.
+    template <typename EVENT>
+    int find(int from, int to, EVENT event) const
+    {
+        if (from > to)
+            return to + 1;
+        int i = from - base;
+        const int end = to - base;
+        while (i <= end) {
+            const int j = i >> 6;
+            std::uint64_t word = event(std::size_t(j)) >> (i & 63);
+            if (word != 0) {
+                const int found = i + __builtin_ctzll(word);
+                return found <= end ? found + base : to + 1;
+            }
+            i = (j + 1) << 6;
+        }
+        return to + 1;
+    }
+    // The first sample after s up to limit that is invalid or changes, or limit + 1.
+    int next_event(int s, int limit) const
+    {
+        return find(s + 1, limit, [&](std::size_t j) { return change[j] | ~valid[j]; });
+    }
+    int next_valid(int s, int limit) const
+    {
+        return find(s + 1, limit, [&](std::size_t j) { return valid[j]; });
+    }
+    bool all_valid(int from, int to) const
+    {
+        return find(from, to, [&](std::size_t j) { return ~valid[j]; }) > to;
+    }
+    bool any_change(int from, int to) const
+    {
+        return find(from, to, [&](std::size_t j) { return change[j]; }) <= to;
+    }
+};
+
+// Words of the samples base .. base + count - 1 of the members (each with its inversion).
+void fill_words(TRACE_WORDS* words, const std::vector<const unsigned char*>& members,
+                const std::vector<bool>& inverted, const unsigned char* valid, int depth, int base, int count,
+                bool keep_level)
+{
+    const int nwords = (count + 63) / 64;
+    const int nbytes = (depth + 7) / 8;
+    words->base = base;
+    words->count = count;
+    words->valid.assign(std::size_t(nwords), 0);
+    words->change.assign(std::size_t(nwords), 0);
+    words->level.assign(keep_level ? std::size_t(nwords) : 0, 0);
+    const std::uint64_t tail = count % 64 == 0 ? ~std::uint64_t(0) : (std::uint64_t(1) << (count % 64)) - 1;
+    for (int j = 0; j < nwords; ++j) {
+        const std::uint64_t mask = j + 1 == nwords ? tail : ~std::uint64_t(0);
+        words->valid[std::size_t(j)] = packed_word(valid, nbytes, base + 64 * j) & mask;
+    }
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const std::uint64_t flip = inverted[m] ? ~std::uint64_t(0) : 0;
+        std::uint64_t previous = 0;
+        for (int j = 0; j < nwords; ++j) {
+            const std::uint64_t mask = j + 1 == nwords ? tail : ~std::uint64_t(0);
+            const std::uint64_t word = (packed_word(members[m], nbytes, base + 64 * j) ^ flip) & mask;
+            std::uint64_t shifted = (word << 1) | (previous >> 63);
+            if (j == 0)
+                shifted = (shifted & ~std::uint64_t(1)) | (word & 1);
+            words->change[std::size_t(j)] |= (word ^ shifted) & mask;
+            if (keep_level)
+                words->level[std::size_t(j)] = word;
+            previous = word;
+        }
+    }
+}
+
+// The first sample of the range whose slot starts at or right of the pixel column.
+int column_first(int left, int first, double w, int column)
+{
+    int k = int(std::ceil((column - left) / w));
+    k = std::max(k, 0);
+    while (k > 0 && int(left + (k - 1) * w) >= column)
+        --k;
+    while (int(left + k * w) < column)
+        ++k;
+    return first + k;
+}
+
+// Appends the column to the last rectangle of the row when it follows it, else a new one.
+void add_column(std::vector<QRect>* row, int column, int y)
+{
+    if (!row->empty() && row->back().right() + 1 == column)
+        row->back().setRight(column);
+    else
+        row->push_back(QRect(column, y, 1, 1));
+}
+
+// A stretch of pixel columns from x on, each with all its samples (and the one before) valid,
+// a change among them, and the range's last sample beyond: their last column and last sample.
+// For a bit, highs collects the columns whose last sample is high, and lows, when given (flat
+// pens, whose lines stop short of their end), the columns whose low level is covered: all but
+// those with one rising edge alone.
+bool find_stretch(const TRACE_WORDS& words, int left, int first, int last, double w, int x, int* x_end,
+                  int* s_end, std::vector<QRect>* highs, int high_y, std::vector<QRect>* lows, int low_y)
+{
+    int column = x;
+    int a = column_first(left, first, w, column);
+    int b = a - 1;
+    while (true) {
+        const int next = column_first(left, first, w, column + 1);
+        if (next >= last || next <= a || !words.all_valid(a - 1, next - 1))
+            break;
+        const int change = words.find(a, next - 1, [&](std::size_t j) { return words.change[j]; });
+        if (change >= next)
+            break;
+        b = next - 1;
+        if (highs != nullptr && words.is_high(b))
+            add_column(highs, column, high_y);
+        if (lows != nullptr) {
+            const bool single = words.find(change + 1, b, [&](std::size_t j) { return words.change[j]; }) > b;
+            if (!single || !words.is_high(b))
+                add_column(lows, column, low_y);
+        }
+        ++column;
+        a = next;
+    }
+    if (column == x)
+        return false;
+    *x_end = column - 1;
+    *s_end = b;
+    return true;
+}
+
+// Whether fills give the same pixels as the lines the per-sample route draws: one-pixel solid
+// pens, no antialiasing, and no scaling.
+bool can_fill(QPainter* painter, std::initializer_list<const QPen*> pens)
+{
+    if (painter->testRenderHint(QPainter::Antialiasing))
+        return false;
+    const QTransform transform = painter->combinedTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::trunc(transform.dx())
+        || transform.dy() != std::trunc(transform.dy()))
+        return false;
+    for (const QPen* pen : pens)
+        if (pen->widthF() > 1.0 || pen->style() != Qt::SolidLine || pen->brush().style() != Qt::SolidPattern)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// One bit over the range, as draw_wave draws it, from the packed words.
+void trace_bit(QPainter* painter, const TRACE_WORDS& words, const QRect& rect, const RANGE& range,
+               const QPen& high_pen, const QPen& low_pen)
+{
+    const int left = rect.left();
+    const int high = rect.top() + 1;
+    const int low = rect.bottom() - 2;
+    auto y_of = [&](bool level) { return level ? high : low; };
+    auto pen_of = [&](bool level) -> const QPen& { return level ? high_pen : low_pen; };
+    const int first = range.first;
+    const int last = range.last;
+    const double w = range.w;
+    const bool flat = low_pen.capStyle() == Qt::FlatCap;
+    const bool fills = w < 1.0 && can_fill(painter, {&high_pen, &low_pen}) && high_pen.capStyle() == low_pen.capStyle()
+                       && (flat || low_pen.capStyle() == Qt::SquareCap);
+    std::vector<QRect> highs;
+    std::vector<QRect> lows;
+
+    const int before = first > 0 ? first - 1 : 0;
+    bool level = words.is_high(before);
+    bool previous_valid = first == 0 || words.is_valid(before);
+    QLine line;
+    ruru_move_to(&line, left + (first == 0 ? 1 : 0), y_of(level));
+    painter->setPen(pen_of(level));
+    int s = first;
+    while (s < last) {
+        int k = s - first;
+        if (!words.is_valid(s)) {
+            // To the last invalid sample of the stretch.
+            s = std::min(words.next_valid(s, last - 1), last) - 1;
+            k = s - first;
+            if (s + 1 < last) {
+                level = words.is_high(s + 1);
+                ruru_move_to(&line, slot_x(left, k + 1, w), y_of(level));
+                painter->setPen(pen_of(level));
+            }
+            previous_valid = false;
+            ++s;
+            continue;
+        }
+        bool value = words.is_high(s);
+        int x = slot_x(left, k, w);
+        if (!previous_valid) {
+            ruru_move_to(&line, line.p1().x(), y_of(value));
+            painter->setPen(pen_of(value));
+        } else if (value != level) {
+            if (!value)
+                painter->setPen(low_pen);
+            ruru_move_to(&line, x, y_of(level));
+            ruru_line_to(painter, &line, x, y_of(value));
+            if (value)
+                painter->setPen(high_pen);
+            int x_end = 0;
+            int s_end = 0;
+            highs.clear();
+            lows.clear();
+            if (fills && x > left
+                && find_stretch(words, left, first, last, w, x, &x_end, &s_end, &highs, high, flat ? &lows : nullptr,
+                                low)) {
+                // Edges cover the column from the high level to the low one; flat pens stop
+                // one pixel short of the low level.
+                painter->fillRect(QRect(QPoint(x, high), QPoint(x_end, flat ? low - 1 : low)), low_pen.color());
+                for (const QRect& r : lows)
+                    painter->fillRect(r, low_pen.color());
+                for (const QRect& r : highs)
+                    painter->fillRect(r, high_pen.color());
+                s = s_end;
+                k = s - first;
+                value = words.is_high(s);
+                ruru_move_to(&line, x_end, y_of(value));
+                painter->setPen(pen_of(value));
+            }
+        }
+        level = value;
+        previous_valid = true;
+        const int next = s + 1;
+        const bool last_sample = next == last;
+        const bool next_valid = next < range.depth && words.is_valid(next);
+        const bool next_level = next < range.depth ? words.is_high(next) : value;
+        if (!last_sample && next_valid && next_level == value) {
+            // Nothing until the run ends: on to its last sample.
+            s = std::min(words.next_event(s, last - 1), last) - 1;
+            if (s == next - 1)
+                s = next;
+            continue;
+        }
+        const int end = slot_end(left, k, w);
+        ruru_line_to(painter, &line, end, y_of(value));
+        if (last_sample) {
+            if (!range.ends_at_depth && next_valid && next_level != value) {
+                painter->setPen(low_pen);
+                ruru_line_to(painter, &line, end, next_level ? rect.top() : rect.bottom() - 1);
+            } else {
+                ruru_line_to(painter, &line, end + 1, y_of(value));
+            }
+        }
+        ++s;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// One group over the range, as draw_bus draws it, from the packed words; text(s, from, to,
+// open) draws the value of the run that ends at s.
+template <typename TEXT>
+void trace_bus(QPainter* painter, const TRACE_WORDS& words, const QRect& r, const RANGE& range, const QPen& outline,
+               TEXT draw_text)
+{
+    const int first = range.first;
+    const int last = range.last;
+    const double w = range.w;
+    const int left = r.left();
+    const int top = r.top();
+    const int bottom = r.bottom();
+    const int g = w < 6.0 ? int(w) : 6;
+    const int h = g / 2;
+    const int mid = top + (bottom + 1 - top) / 2;
+    const int before = first > 0 ? first - 1 : 0;
+    const bool fills = w < 1.0 && can_fill(painter, {&outline});
+    QLine line;
+    auto draw = [&](int x1, int y1, int x2, int y2) {
+        ruru_move_to(&line, x1, y1);
+        ruru_line_to(painter, &line, x2, y2);
+    };
+    bool in_run = false;
+    int run_x = left;
+    int s = first;
+    while (s < last) {
+        const int k = s - first;
+        if (!words.is_valid(s)) {
+            in_run = false;
+            s = words.next_valid(s, last - 1);
+            continue;
+        }
+        const int x = s == 0 ? left + 1 : slot_x(left, k, w);
+        if (!in_run) {
+            in_run = true;
+            run_x = x;
+            if (s == first && first > 0 && words.is_valid(before) && words.is_change(s)) {
+                draw(x + h, bottom, x, mid);
+                draw(x, mid, x + h, top);
+                run_x = x + h;
+            }
+        }
+        const int next = s + 1;
+        const bool last_sample = next == last;
+        const bool next_valid = next < range.depth && words.is_valid(next);
+        const bool differs = next_valid && words.is_change(next);
+        if (!last_sample && next_valid && !differs) {
+            const int end_of_run = std::min(words.next_event(s, last - 1), last) - 1;
+            s = end_of_run > s ? end_of_run : next;
+            continue;
+        }
+        const int end = slot_end(left, k, w);
+        if (!last_sample && differs) {
+            const int cross = end - h;
+            draw(run_x, top, cross, top);
+            draw(run_x, bottom, cross, bottom);
+            draw(cross, top, cross + g, bottom);
+            draw(cross, bottom, cross + g, top);
+            draw_text(s, run_x, cross, false);
+            run_x = cross + g;
+            int x_end = 0;
+            int s_end = 0;
+            if (fills && cross > left && find_stretch(words, left, first, last, w, cross, &x_end, &s_end, nullptr, 0, nullptr, 0)) {
+                painter->fillRect(QRect(QPoint(cross, top), QPoint(x_end, bottom)), outline.color());
+                run_x = x_end;
+                s = s_end;
+                continue;
+            }
+            ++s;
+            continue;
+        }
+        draw(run_x, top, end + 1, top);
+        draw(run_x, bottom, end + 1, bottom);
+        int text_end = end;
+        if (last_sample && !range.ends_at_depth && differs) {
+            const int mid_end = top + (bottom - top) / 2;
+            draw(end - h, top, end, mid_end);
+            draw(end, mid_end, end - h, bottom);
+            text_end = end - h;
+        }
+        draw_text(s, run_x, text_end, true);
+        in_run = false;
+        ++s;
+    }
+}
+
+}  // namespace
+
 // ---- cells of columns 22 and 23 --------------------------------------------------------------
 
 bool RURU_VIEW::draw_wave_cell(int node, int column, const QRect& content, QPainter* painter, bool selected,
                                bool first_visible_row)
 {
-    return draw_wave_cell_reference(node, column, content, painter, selected, first_visible_row);
+    int depth = 0;
+    m_tx_manager->get_data_sample_depth(&depth, -1);
+    SDR_DATA_LOG* log = nullptr;
+    const bool available = depth != 0 && m_tx_manager->is_data_available(false, -1, &log) && log != nullptr;
+    const int count = m_tx_manager->get_node_count(-1);
+    // Column 22 reads three samples, and charts keep the per-sample route.
+    if (column != 23 || !available || node < 0 || node >= count)
+        return draw_wave_cell_reference(node, column, content, painter, selected, first_visible_row);
+    const bool group = m_tx_manager->is_parent_item(node, -1);
+    int members = 0;
+    if (group)
+        while (node + 1 + members < count && m_tx_manager->is_child_item(node + 1 + members, -1))
+            ++members;
+    SDR_DATA_GROUP_DISPLAY_TYPE type = SDR_GTYPE_HEXADECIMAL;
+    if (group) {
+        if (members == 0)
+            return false;
+        if (!m_tx_manager->get_node_group_display_type(node, &type, -1))
+            RURU_REPORT("m_tx_manager->get_node_group_display_type(node, &type, -1)", SOURCE);
+        bool lsb_to_msb = false;
+        if (!m_tx_manager->get_node_lsb_to_msb(node, &lsb_to_msb, -1))
+            RURU_REPORT("m_tx_manager->get_node_lsb_to_msb(node, &lsb_to_msb, -1)", SOURCE);
+        if (int(type) >= 8 && int(type) <= 11)
+            return draw_wave_cell_reference(node, column, content, painter, selected, first_visible_row);
+    }
+    // The packed samples of the node or of each member, as get_wave maps them.
+    SDR_TX_SIGNAL_SET* nodes = m_tx_manager->get_signal_nodes(-1);
+    const unsigned char* valid = log->get_packed_valid();
+    if (nodes == nullptr || valid == nullptr || log->get_sample_depth() != depth)
+        return false;
+    const int width = group ? members : 1;
+    std::vector<const unsigned char*> bits(std::size_t(width), nullptr);
+    std::vector<bool> inverted(std::size_t(width), false);
+    for (int i = 0; i < width; ++i) {
+        const int member = group ? node + 1 + i : node;
+        if (member >= nodes->get_node_count())
+            return false;
+        const int wire = nodes->get_data_wire_index(member);
+        if (wire == -1 || log->get_connection_status(wire) == 0)
+            return false;
+        bits[std::size_t(i)] = log->get_packed_bits(wire);
+        if (bits[std::size_t(i)] == nullptr)
+            return false;
+        inverted[std::size_t(i)] = nodes->is_node_signal_inverted(member);
+    }
+    const QRect rect = group ? content.adjusted(0, 1, -1, -2) : content;
+    if (rect.width() < 2)
+        return true;
+    const RANGE range = wave_range(this, m_tx_manager, 23, rect.width());
+    if (range.last <= range.first || range.w <= 0.0)
+        return true;
+    // The samples from the one before the range to the one after it.
+    static TRACE_WORDS s_words;
+    const int base = std::max(range.first - 1, 0);
+    const int end = std::min(range.last + 1, depth);
+    fill_words(&s_words, bits, inverted, valid, depth, base, end - base, !group);
+
+    painter->save();
+    const bool focused = selected && hasFocus();
+    if (!group) {
+        QPen high_pen = AFCQ_PEN(HIGH_PEN);
+        QPen low_pen = AFCQ_PEN(LOW_PEN);
+        if (focused) {
+            high_pen = focus_pen(high_pen);
+            low_pen = focus_pen(low_pen);
+        }
+        trace_bit(painter, s_words, rect, range, high_pen, low_pen);
+    } else {
+        const QPen outline(outline_color(focused), 1);
+        painter->setPen(outline);
+        painter->setFont(AFCQ_FONT(BUS_VALUE_FONT));
+        std::vector<std::uint64_t> value(std::size_t(RURU_NUMBER::get_packed_words(width)), 0);
+        auto text = [&](int s, int from, int to, bool ends_open) {
+            if (to - from <= 1)
+                return;
+            std::fill(value.begin(), value.end(), 0);
+            for (int i = 0; i < width; ++i)
+                if (packed_bit(bits[std::size_t(i)], s) != inverted[std::size_t(i)])
+                    value[std::size_t(i >> 6)] |= std::uint64_t(1) << (i & 63);
+            RURU_NUMBER number(value.data(), width);
+            draw_bus_text(painter, m_tx_manager, &number, node, focused,
+                          QRect(QPoint(from, rect.top() + 1), QPoint(to - 1, rect.bottom())),
+                          ends_open, outline);
+        };
+        trace_bus(painter, s_words, rect, range, outline, text);
+    }
+    painter->restore();
+    return true;
 }
 
 bool RURU_VIEW::draw_wave_cell_reference(int node, int column, const QRect& content, QPainter* painter,

@@ -143,4 +143,345 @@ TEST_F(ViewWavesTest, EdgesStandAtTheTruncatedSlotStartsAndLevelsInTheirPens)
     }
 }
 
+
+// ---- the fast route against the per-sample route ---------------------------------------------
+
+// Renders the value and waveform cells of every node row both ways; the images must be equal.
+class ViewWavesSameTest : public ViewWavesTest {
+protected:
+    void expect_same_cells(const char* what, int selected_node = -1, bool focus = false)
+    {
+        SCOPED_TRACE(what);
+        if (focus) {
+            view()->window()->show();
+            view()->window()->activateWindow();
+            view()->setFocus();
+            process();
+        }
+        const int count = manager()->get_node_count(-1);
+        QImage fast = blank();
+        QImage reference = blank();
+        QPainter fast_painter(&fast);
+        QPainter reference_painter(&reference);
+        int rows = 0;
+        for (int node = 0; node < count; ++node) {
+            for (int column = 22; column <= 23; ++column) {
+                QRect cell;
+                if (!view()->get_item_rect(node + 3, column, &cell))
+                    continue;
+                const QRect content = cell.adjusted(2, 2, -2, -2);
+                const bool selected = node == selected_node;
+                view()->draw_wave_cell(node, column, content, &fast_painter, selected, node == 0);
+                view()->draw_wave_cell_reference(node, column, content, &reference_painter, selected, node == 0);
+                rows += column == 23;
+            }
+        }
+        fast_painter.end();
+        reference_painter.end();
+        EXPECT_GT(rows, 0);
+        if (fast != reference) {
+            fast.save(QStringLiteral("/tmp/ruru_waves_fast.png"));
+            reference.save(QStringLiteral("/tmp/ruru_waves_reference.png"));
+            std::string where;
+            int differences = 0;
+            for (int y = 0; y < fast.height(); ++y)
+                for (int x = 0; x < fast.width(); ++x)
+                    if (fast.pixel(x, y) != reference.pixel(x, y) && ++differences <= 12)
+                        where += " (" + std::to_string(x) + "," + std::to_string(y) + " "
+                                 + QString::number(fast.pixel(x, y) & 0xffffff, 16).toStdString() + "/"
+                                 + QString::number(reference.pixel(x, y) & 0xffffff, 16).toStdString() + ")";
+            ADD_FAILURE() << differences << " pixels differ:" << where;
+        }
+    }
+    // Every sample in view, then a zoom of about four pixels per sample in the middle.
+    void expect_same_at_both_zooms(const char* what, int selected_node, bool focus)
+    {
+        view()->set_zoom_level(1.0);
+        view()->reset_fudge_factor(true);
+        relayout();
+        ASSERT_LT(view()->get_transition_width(), 1.0);
+        {
+            SCOPED_TRACE("full zoom out");
+            expect_same_cells(what, selected_node, focus);
+        }
+        int depth = 0;
+        manager()->get_data_sample_depth(&depth, -1);
+        view()->set_zoom_level(double(std::max(1, VIRTUAL / 256)));
+        view()->reset_fudge_factor(true);
+        relayout();
+        view()->get_horizontal_scroll_bar()->setValue(depth / 2 - 37);
+        ASSERT_GT(view()->get_transition_width(), 2.0);
+        expect_same_cells(what, selected_node, focus);
+    }
+    static constexpr int VIRTUAL = 131072;
+};
+
+TEST_F(ViewWavesSameTest, ADozenRowsWithInvalidStretchesSegmentsAndBusesPaintAlike)
+{
+    open_capture(CAPTURE_BUILDER(4096)
+                     .bit("clk", CAPTURE_PATTERN::clock(1))
+                     .bit("slow", CAPTURE_PATTERN::clock(9, 3))
+                     .bit("rnd", CAPTURE_PATTERN::random(7))
+                     .bit("hold", CAPTURE_PATTERN::random(3, 13))
+                     .bus("count", 8, CAPTURE_PATTERN::counter(0, 1, 40))
+                     .bus("fast", 4, CAPTURE_PATTERN::random(11))
+                     .bus("bin", 3, CAPTURE_PATTERN::sequence({1, 5, 2}, 300), SDR_GTYPE_BINARY)
+                     .invalid(700, 90)
+                     .invalid(2047, 1)
+                     .invalid(3000, 333)
+                     .segments(1024, 100),
+                 QSize(1233, 700));
+    manager()->refresh_data_log_cache();
+    view()->insert_timebar(2048);
+    expect_same_at_both_zooms("unselected", -1, false);
+    expect_same_at_both_zooms("a bit selected with focus", 2, true);
+    expect_same_at_both_zooms("a bus selected with focus", 4, true);
+}
+
+TEST_F(ViewWavesSameTest, RandomCapturesAndWidthsPaintAlike)
+{
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const int depth = 2000 + 977 * round;
+        CAPTURE_BUILDER capture(depth);
+        for (int b = 0; b < 5; ++b)
+            capture.bit("b" + std::to_string(b), CAPTURE_PATTERN::random(std::uint64_t(round * 10 + b), 1 + (b * round) % 5));
+        capture.bus("v", 5, CAPTURE_PATTERN::random(std::uint64_t(round), 1 + round % 3));
+        capture.invalid(depth / 3, 1 + round * 7).invalid(depth / 2 + round, 2);
+        open_capture(capture, QSize(901 + 131 * round, 400));
+        expect_same_at_both_zooms("random", round % 3 == 0 ? 1 : -1, round % 2 == 0);
+    }
+}
+
+
+TEST_F(ViewWavesTest, InvalidSamplesStayBlankAndTheFirstSampleStartsOnePixelIn)
+{
+    open_capture(CAPTURE_BUILDER(64).bit("a", CAPTURE_PATTERN::clock(4)).invalid(20, 10), QSize(1001, 300));
+    const QRect rect = content(0, 23);
+    const QImage image = wave(0);
+    // Sample 0 is the first in view: the line starts one pixel right of the cell's edge.
+    const int low = rect.bottom() - 2;
+    EXPECT_EQ(image.pixel(rect.left(), low), 0xffffffffu);
+    EXPECT_NE(image.pixel(rect.left() + 1, low), 0xffffffffu);
+    // Nothing at all inside the slots of samples 20 to 29.
+    for (int x = x_of(rect, 20) + 1; x < x_of(rect, 30); ++x)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            ASSERT_EQ(image.pixel(x, y), 0xffffffffu) << x << "," << y;
+    // Valid samples on both sides are drawn.
+    EXPECT_NE(image.pixel(x_of(rect, 18) + 2, samples(0)[18] ? rect.top() + 1 : low), 0xffffffffu);
+    EXPECT_NE(image.pixel(x_of(rect, 31) + 2, samples(0)[31] ? rect.top() + 1 : low), 0xffffffffu);
+}
+
+TEST_F(ViewWavesTest, SelectedWavesTakeTheFocusColourOnlyWithTheFocus)
+{
+    open_capture(CAPTURE_BUILDER(64).bit("a", CAPTURE_PATTERN::clock(8)), QSize(1001, 300));
+    const QRect rect = content(0, 23);
+    const int x = (x_of(rect, 2) + x_of(rect, 3)) / 2;
+    const int y = samples(0)[2] ? rect.top() + 1 : rect.bottom() - 2;
+    const QRgb plain = wave(0, true).pixel(x, y);
+    EXPECT_EQ(plain, rgb(AFCQ_PEN(samples(0)[2] ? 108 : 109).color()));
+    view()->window()->show();
+    view()->window()->activateWindow();
+    view()->setFocus();
+    process();
+    ASSERT_TRUE(view()->hasFocus());
+    EXPECT_EQ(wave(0, true).pixel(x, y), rgb(AFCQ_PEN(6).color()));
+    EXPECT_EQ(wave(0, false).pixel(x, y), plain);
+}
+
+// A bus whose value changes every 16 samples, then every sample from 48 on.
+TEST_F(ViewWavesTest, BusRunsShowCrossingsAndOnlyTextsThatFit)
+{
+    std::vector<std::uint64_t> values;
+    for (int v = 0; v < 3; ++v)
+        values.insert(values.end(), 16, std::uint64_t(0xA0 + v));
+    for (int v = 0; v < 16; ++v)
+        values.push_back(std::uint64_t(v * 17));
+    open_capture(CAPTURE_BUILDER(64).bus("b", 8, CAPTURE_PATTERN::sequence(values, 1)), QSize(1001, 300));
+    QRect rect = content(0, 23).adjusted(0, 1, -1, -2);
+    const QImage image = wave(0);
+    const QRgb outline = rgb(AFCQ_COLOR(301));
+    const QRgb text = rgb(AFCQ_PEN(5).color());
+    auto count = [&](int from, int to, QRgb color) {
+        int n = 0;
+        for (int x = from; x <= to; ++x)
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                n += image.pixel(x, y) == color;
+        return n;
+    };
+    const double w = view()->get_transition_width();
+    ASSERT_GT(w, 6.0);
+    // The runs of 16 samples carry their text between the crossings; the one-sample runs
+    // are too narrow for theirs.
+    for (int run = 0; run < 3; ++run)
+        EXPECT_GT(count(x_of(rect, run * 16) + 4, x_of(rect, run * 16 + 16) - 4, text), 0) << run;
+    EXPECT_EQ(count(x_of(rect, 48), x_of(rect, 63), text), 0);
+    // A crossing of width 6 centred on the change at sample 16: its two lines meet in the
+    // middle of the cell.
+    const int cross = x_of(rect, 16) - 3;
+    const int middle = rect.top() + (rect.bottom() - rect.top()) / 2;
+    EXPECT_EQ(image.pixel(cross, rect.top()), outline);
+    EXPECT_EQ(image.pixel(cross + 3, middle), outline);
+    EXPECT_EQ(image.pixel(cross + 6, rect.bottom()), outline);
+    // The top and bottom lines of a run.
+    EXPECT_EQ(image.pixel(x_of(rect, 8), rect.top()), outline);
+    EXPECT_EQ(image.pixel(x_of(rect, 8), rect.bottom()), outline);
+}
+
+TEST_F(ViewWavesTest, ARunLeavingTheViewGetsAClosingBevelOnlyBeforeADifferentValue)
+{
+    // Values change at 40 and 48; the view shows 32 samples from 8 on (sample 40 beyond the
+    // edge differs), then from 4 on (sample 36 beyond it does not).
+    std::vector<std::uint64_t> values(40, 1);
+    values.insert(values.end(), 8, 2);
+    values.insert(values.end(), 16, 3);
+    open_capture(CAPTURE_BUILDER(64).bus("b", 4, CAPTURE_PATTERN::sequence(values, 1)), QSize(1001, 300));
+    int level = 0;
+    view()->set_fudge_factor(0, 32, &level);
+    view()->set_zoom_level(level);
+    relayout();
+    ASSERT_EQ(view()->get_last_transition() - view()->get_first_transition(), 32);
+    const QRgb outline = rgb(AFCQ_COLOR(301));
+    for (int first : {8, 4}) {
+        SCOPED_TRACE(first);
+        view()->get_horizontal_scroll_bar()->setValue(first);
+        const QRect rect = content(0, 23).adjusted(0, 1, -1, -2);
+        const QImage image = wave(0);
+        const int end = int(rect.left() + 32 * view()->get_transition_width());
+        const int middle = rect.top() + (rect.bottom() - rect.top()) / 2;
+        // The bevel's tip at the slot's end, in the middle.
+        EXPECT_EQ(image.pixel(end, middle) == outline, first == 8);
+    }
+}
+
+TEST_F(ViewWavesTest, ChartsScaleToTheirMembersInSixtyFourBits)
+{
+    // Rows of 96 pixels: the product of a 25-member value and the height overflows 32 bits.
+    struct SPACING {
+        int saved = RURU_TX_MANAGER::m_cfg_inter_line_spacing;
+        SPACING() { RURU_TX_MANAGER::m_cfg_inter_line_spacing = 12; }
+        ~SPACING() { RURU_TX_MANAGER::m_cfg_inter_line_spacing = saved; }
+    } spacing;
+    open_capture(CAPTURE_BUILDER(8)
+                     .bus("u", 25, CAPTURE_PATTERN::sequence({33554431, 1 << 24, 0, 33554431, 1, 7, 9, 11}, 1),
+                          SDR_GTYPE_BAR_CHART)
+                     .bus("s", 8, CAPTURE_PATTERN::sequence({127, 0x80, 0, 0x81, 64, 1, 2, 3}, 1),
+                          SDR_GTYPE_SIGNED_BAR_CHART)
+                     .bus("one", 1, CAPTURE_PATTERN::sequence({1, 0}, 1), SDR_GTYPE_SIGNED_BAR_CHART),
+                 QSize(1001, 1700));
+    const QRgb color = rgb(AFCQ_COLOR(301));
+    const double w = view()->get_transition_width();
+    ASSERT_GT(w, 6.0);
+    // The topmost pixel of the bar of sample k.
+    auto bar_top = [&](const QImage& image, const QRect& r, int k) {
+        const int x = int(r.left() + k * w) + 3;
+        for (int y = r.top() - 2; y <= r.bottom(); ++y)
+            if (image.pixel(x, y) == color)
+                return y;
+        return -1;
+    };
+    {
+        SCOPED_TRACE("unsigned, 25 members");
+        const QRect r = content(0, 23).adjusted(0, 2, -1, -2);
+        ASSERT_GT(r.height(), 64);
+        const QImage image = wave(0);
+        const long long height = r.bottom() + 1 - r.top();
+        EXPECT_EQ(bar_top(image, r, 0), r.bottom() - int(height * 33554431LL / 33554431LL));
+        EXPECT_EQ(bar_top(image, r, 1), r.bottom() - int(height * (1LL << 24) / 33554431LL));
+        EXPECT_EQ(bar_top(image, r, 2), r.bottom());
+        // Narrower than 6 pixels the gap takes the whole slot... here bars are w - 6 + 1 wide.
+        EXPECT_EQ(image.pixel(int(r.left() + w) - 1, r.bottom()), 0xffffffffu);
+    }
+    {
+        SCOPED_TRACE("signed, 8 members");
+        const int node = 26;
+        const QRect r = content(node, 23).adjusted(0, 2, -1, -3);
+        const QImage image = wave(node);
+        const int mid = r.top() + (r.bottom() + 1 - r.top()) / 2;
+        const int half = mid + 1 - r.top();
+        EXPECT_EQ(bar_top(image, r, 0), mid - half * 127 / 127);
+        EXPECT_EQ(bar_top(image, r, 4), mid - half * 64 / 127);
+        // -128 falls from the zero line, which is drawn over the bars.
+        EXPECT_EQ(bar_top(image, r, 1), mid + 1);
+        EXPECT_EQ(image.pixel(int(r.left() + w) + 3, mid + half * 128 / 127), color);
+        // The zero line across the cell in colour 1.
+        EXPECT_EQ(image.pixel(r.right(), mid), rgb(AFCQ_COLOR(1)));
+    }
+    {
+        SCOPED_TRACE("signed, one member: only the zero line");
+        const int node = 35;
+        const QRect r = content(node, 23).adjusted(0, 2, -1, -3);
+        const QImage image = wave(node);
+        const int mid = r.top() + (r.bottom() + 1 - r.top()) / 2;
+        int coloured = 0;
+        for (int y = r.top() - 2; y <= r.bottom() + 2; ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                coloured += image.pixel(x, y) == color;
+        EXPECT_EQ(coloured, 0);
+        EXPECT_EQ(image.pixel(r.left() + 5, mid), rgb(AFCQ_COLOR(1)));
+    }
+}
+
+TEST_F(ViewWavesTest, HeaderTicksAreFiveThreeAndTwoPixelsAtLabelsHalfwayAndBetween)
+{
+    open_capture(CAPTURE_BUILDER(256).bit("a", CAPTURE_PATTERN::clock(3)).trigger(100), QSize(1601, 300));
+    view()->set_zoom_level(2.0);
+    view()->reset_fudge_factor(true);
+    relayout();
+    QRect cell;
+    ASSERT_TRUE(view()->get_item_rect(2, 23, &cell));
+    QImage image = blank();
+    QPainter painter(&image);
+    view()->draw_wave_header(cell, &painter, 23, 2);
+    painter.end();
+    const QRect r = cell.adjusted(0, 0, -1, -1);
+    const int m = view()->get_marker_width();
+    ASSERT_GE(m, 4);
+    const double w = view()->get_transition_width();
+    const int first = view()->get_first_transition();
+    const QRgb tick = rgb(AFCQ_COLOR(286));
+    auto height_at = [&](int k) {
+        double offset = 0.0;
+        for (int i = first - 100; i < k; ++i)
+            offset += w;
+        const int x = r.left() + int(offset);
+        int h = 0;
+        while (h < 8 && image.pixel(x, r.bottom() - h) == tick)
+            ++h;
+        return h;
+    };
+    for (int k = first - 100 + 1; k < first - 100 + 2 * m; ++k) {
+        SCOPED_TRACE(k);
+        const int expected = k % m == 0 ? 5 : k % (m / 2) == 0 ? 3 : 2;
+        EXPECT_EQ(height_at(k), expected);
+    }
+}
+
+TEST_F(ViewWavesTest, TriggerAndSegmentMarks)
+{
+    open_capture(CAPTURE_BUILDER(512).bit("a", CAPTURE_PATTERN::clock(3)).trigger(300), QSize(1001, 300));
+    const QRect area(300, 100, 600, 150);
+    const QRgb trigger = rgb(AFCQ_COLOR(287));
+    auto column_has = [](const QImage& image, int x, QRgb color) {
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) == color)
+                return true;
+        return false;
+    };
+    {
+        QImage image = blank();
+        QPainter painter(&image);
+        view()->draw_trigger_position(area, &painter, 256, 512, 2.0);
+        painter.end();
+        EXPECT_TRUE(column_has(image, 300 + (300 - 256) * 2, trigger));
+        EXPECT_FALSE(column_has(image, 300 + (300 - 256) * 2 + 1, trigger));
+        // Out of the visible samples: no mark.
+        QImage none = blank();
+        QPainter other(&none);
+        view()->draw_trigger_position(area, &other, 0, 256, 2.0);
+        other.end();
+        EXPECT_EQ(none, blank());
+    }
+}
+
 }  // namespace
