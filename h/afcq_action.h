@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QPen>
+#include <QPoint>
 #include <QString>
 #include <Qt>
 
@@ -57,6 +58,14 @@ QIcon afcq_get_icon(AFCQ_ICON_ENUM id);
 // 1: the zoom-in ("+") cursor, 2: the zoom-out ("-") cursor; others: the arrow and a
 // contract warning.
 QCursor afcq_get_cursor(AFCQ_CURSOR_ENUM id);
+
+// ---- Input state ----
+
+// The keyboard modifiers held now and the pointer's position on the screen, as the window
+// system reports them; in test mode a test may script either (host_test::set_keyboard_modifiers,
+// host_test::set_cursor_pos) so that gestures can be driven without a window system.
+Qt::KeyboardModifiers afcq_keyboard_modifiers();
+QPoint afcq_cursor_pos();
 
 // ---- Options pages ----
 

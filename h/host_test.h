@@ -115,6 +115,13 @@ std::string armed_command();
 // How long a modal window may stay open in test mode before the host rejects it and records
 // a failure (default BRIMLOW_MODAL_TIMEOUT_MS, else 5000; reset() restores it).
 void modal_timeout_ms(int ms);
+// What afcq_keyboard_modifiers() and afcq_cursor_pos() answer, in place of the window
+// system's state, until cleared or reset(): a Qt::KeyboardModifiers value, and a global
+// position.
+void set_keyboard_modifiers(int modifiers);
+void clear_keyboard_modifiers();
+void set_cursor_pos(int x, int y);
+void clear_cursor_pos();
 // Nesting of live AFCQ_WAIT_CURSORs.
 int wait_cursor_depth();
 // Calls of QUI_FRAME_MGR::open_file, as "<path>".

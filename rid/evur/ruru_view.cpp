@@ -366,17 +366,6 @@ void RURU_VIEW::recreate_tooltip() {}
 
 // ---- Members ----
 
-bool RURU_VIEW::is_item_selected(int node) const
-{
-    return node >= 0 && node < MAX_NODES && m_selection[node];
-}
-
-void RURU_VIEW::select_all_items(bool value)
-{
-    std::fill(std::begin(m_selection), std::end(m_selection), value);
-    std::fill(std::begin(m_base_selection), std::end(m_base_selection), value);
-}
-
 int RURU_VIEW::get_drop_item(bool* before) const
 {
     if (before != nullptr)
@@ -433,16 +422,8 @@ bool RURU_VIEW::remove_timebar(int index)
 
 // ---- Commands ----
 
-void RURU_VIEW::on_edit_select_all()
-{
-    select_all_items(true);
-    update();
-}
-
 // The node commands behind these come with the node list.
 void RURU_VIEW::on_edit_delete() {}
-void RURU_VIEW::on_edit_find() {}
-void RURU_VIEW::on_edit_find_next() {}
 
 void RURU_VIEW::on_update_edit_menu()
 {

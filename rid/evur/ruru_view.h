@@ -26,12 +26,15 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QDragEnterEvent;
 class QDragLeaveEvent;
 class QDropEvent;
+class QDrag;
 class QMenu;
 class QPrinter;
 class QScrollBar;
@@ -94,12 +97,64 @@ public:
     RURU_TX_MANAGER* get_tx_manager() const { return m_tx_manager; }
     RURU_FRAME_WND* get_frame_wnd() const { return m_frame_wnd; }
 
-    // --- selection, focus and drop row (node indices) --------------------------------------
+    // --- selection, focus and drop row (node indices; ruru_view_selection.cpp) ------------
+    // The flags are sized to the shown node list: rows past its end are never selected and
+    // no walk goes past it.
     int get_focus_item() const { return m_focus_item; }
     void set_focus_item(int node) { m_focus_item = node; }
     bool is_item_selected(int node) const;
     // Sets the flag and its base copy of every node.
     void select_all_items(bool value);
+    // One flag under the modifiers held now: Shift ORs with the base copy, Ctrl toggles
+    // against it, neither sets it.
+    void select_item(int node, bool value);
+    // The row was deleted: the flags after it move up by one (the last keeps its value).
+    void delete_select_item(int node);
+    int get_selection_count() const;
+    void set_base_selection();
+    void copy_base_selection();
+    // The only selected row, -1 for none or several.
+    int get_selected_item() const;
+    bool is_parent_item(int node);
+    bool is_child_item(int node);
+    int get_child_item_count(int node);
+    bool is_selected_parent(int node);
+    bool is_selected_child(int node);
+    int get_selected_child();
+    // A group row and its members; the last member's row, 0 for a row that is no group.
+    int select_all_group_member_items(int node, bool value);
+    // Unselects members of groups shown with plug-in symbols and tells the user once.
+    void unselect_plugin_group_member_items();
+    // With apply: expands or collapses the group as one undo step (true when it changed);
+    // without: whether the group is collapsed.
+    bool toggle_item(int node, bool apply);
+    // Selects only the row, expands its group and scrolls it into view.
+    void ensure_visible(int node);
+    void connect_action(AFCQ_ACTION_ENUM id, const char* slot);
+    void disconnect_action(AFCQ_ACTION_ENUM id, const char* slot);
+    bool are_actions_connected() const { return m_actions_connected; }
+
+    // --- mouse (ruru_view_mouse.cpp) ---------------------------------------------------------
+    // The grid row, column and cell under a point; on failure *row is the node count + 3.
+    bool find_item(const QPoint& point, int* row, int* column, QRect* rect);
+    // The node index under the point: -3..-1 for header rows; without a cell -1 when strict,
+    // else the node count.
+    int find_item(const QPoint& point, bool strict);
+    // The click selection at a point (Shift: the range from the focus row); the node index.
+    int select_item(const QPoint& point);
+    // Where an internal row drag would drop: the node index and whether before it.
+    int find_drop_item(const QPoint& point, bool* before);
+    // Whether an enable box of the node may be clicked, the box being on or off now.
+    bool is_reroute_enabled(int node, bool data_column, bool currently_on);
+    int get_edit_node() const { return m_edit_node; }
+    int get_context_level() const { return m_context_level; }
+    int get_resize_column() const { return m_resize_column; }
+    // Runs a row drag to its end and gives the action taken. Tests put their own in place of
+    // QDrag::exec, so drags run without its nested event loop; null restores it.
+    using DRAG_RUNNER = std::function<Qt::DropAction(RURU_VIEW* view, QDrag* drag, Qt::DropActions actions)>;
+    static void set_drag_runner(DRAG_RUNNER runner);
+    // Whether the view's own row drag runs: its drag events carry the view's selection.
+    bool is_dragging_rows() const { return m_dragging_rows; }
     int get_drop_item(bool* before) const;
     void set_drop_item(int node, bool before);
     void reset_drop_item();
@@ -109,27 +164,11 @@ public:
     // Shows the rubber band over the drag rectangle.
     void draw_drag_rect();
     const QRect& get_drag_rect() const { return m_drag_rect; }
-    // Sets the row's flag: with Shift held OR-ed into the saved selection, with Ctrl
-    // toggled against it. Rows past the list are ignored.
-    void select_item(int node, bool on);
-    // Group queries of the selection, the only selected row (-1 for none or several), and
-    // the whole-group selection of a group row (its last member; 0 for a row that is none).
-    bool is_selected_parent(int node);
-    bool is_selected_child(int node);
-    int get_selected_item();
-    int select_all_group_member_items(int node, bool on);
-    // The row was deleted: the flags below it move up by one.
-    void delete_select_item(int node);
-    // Where the view's own rows would drop at the point: before a row in its top 7 pixels,
-    // before the next in its bottom 6, else after it; below the rows, after the last. A
-    // selected row or a member of a plug-in group refuses the drop (false, no drop item).
+    // Stores the drop place of the view's own rows at the point (find_drop_item above); a
+    // place that is negative, on a selected row or inside a group shown with plug-in symbols
+    // refuses the drop (false, no drop item).
     bool find_drop_item(const QPoint& point);
-    // Members of plug-in groups are never handled alone: they leave the selection, and the
-    // user is told.
-    void unselect_plugin_group_member_items();
-    int get_context_level() const { return m_context_level; }
     void set_context_level(int level) { m_context_level = level; }
-    int get_edit_node() const { return m_edit_node; }
     void set_edit_node(int node) { m_edit_node = node; }
     // The open in-place editor, null when none is open.
     RURU_EDIT* get_edit() const { return m_edit; }
@@ -286,9 +325,12 @@ public:
 public slots:
     void on_update(QObject* sender, int hint);
     void on_edit_select_all();
+    bool on_update_edit_select_all();
     void on_edit_delete();
     void on_edit_find();
     void on_edit_find_next();
+    bool on_update_edit_find();
+    bool on_update_edit_find_next();
     void on_print(QPrinter* printer);
     void on_update_edit_menu();
     void on_update_waveform_menu();
@@ -340,10 +382,35 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     // With a null event: the relayout (scroll ranges and the places of the selectors).
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What the pointer rests on, as the hover shows it; a press acts by it.
+    enum HOVER { HOVER_ARROW, HOVER_TEXT, HOVER_SIZE_TIMEBAR, HOVER_SPLIT, HOVER_INSERT_TIMEBAR, HOVER_ZOOM_IN,
+                 HOVER_ZOOM_OUT };
+    void set_hover(HOVER hover);
+    bool is_zoom_hover() const { return m_hover == HOVER_ZOOM_IN || m_hover == HOVER_ZOOM_OUT; }
+    // Sizes both flag lists to the shown node list; the node count.
+    int fit_selection();
+    // A press on a cell by the column rules; true when it was handled.
+    bool press_cell(QMouseEvent* event, int row, int column, const QRect& rect);
+    // The selecting part of a press, with a row drag from a selected row.
+    void press_select(QMouseEvent* event, int column, const QRect& rect);
+    // Drags the selected rows; true when the press ends with it.
+    bool drag_rows();
+    // The in-place editor over a cell (node -1: the level name of header row 1).
+    void open_edit(int node, int column);
     void build_column_menus();
     QMenu* build_name_menu();
     void record_connections();
@@ -374,15 +441,14 @@ private:
     int get_insert_value_width(int* reference);
     // The drop passes of the view's own rows.
     void drop_selected_rows(bool copy);
-    // The node row shown at the height (its top and height), -1 over the header or below
-    // the rows.
-    int find_node_row(int y, int* top, int* height);
 
     RURU_EDIT* m_edit = nullptr;
     QRect m_drag_rect;
     int m_focus_item = 0;
-    bool m_selection[MAX_NODES] = {};
-    bool m_base_selection[MAX_NODES] = {};
+    std::vector<bool> m_selection;
+    std::vector<bool> m_base_selection;
+    HOVER m_hover = HOVER_ARROW;
+    bool m_dragging_rows = false;
     int m_press_item = -1;
     QPoint m_press_point;
     QPoint m_move_point;

@@ -52,83 +52,6 @@ QString mnemonic_text(const RURU_TRIGGER_VALUE_DLG& dialog)
 
 }  // namespace
 
-// ---- Selection queries ----
-
-void RURU_VIEW::select_item(int node, bool on)
-{
-    if (node < 0 || node >= MAX_NODES || node >= m_tx_manager->get_node_count(-1))
-        return;
-    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
-    if (modifiers & Qt::ShiftModifier)
-        m_selection[node] = m_base_selection[node] || on;
-    else if (modifiers & Qt::ControlModifier)
-        m_selection[node] = m_base_selection[node] != on;
-    else
-        m_selection[node] = on;
-}
-
-bool RURU_VIEW::is_selected_parent(int node)
-{
-    return is_item_selected(node) && m_tx_manager->is_parent_item(node, -1);
-}
-
-bool RURU_VIEW::is_selected_child(int node)
-{
-    return is_item_selected(node) && !m_tx_manager->is_parent_item(node, -1);
-}
-
-int RURU_VIEW::get_selected_item()
-{
-    const int count = std::min(m_tx_manager->get_node_count(-1), int(MAX_NODES));
-    int selected = -1;
-    for (int i = 0; i < count; ++i) {
-        if (!m_selection[i])
-            continue;
-        if (selected != -1)
-            return -1;
-        selected = i;
-    }
-    return selected;
-}
-
-int RURU_VIEW::select_all_group_member_items(int node, bool on)
-{
-    if (!m_tx_manager->is_group_node(node))
-        return 0;
-    const int last = std::min(node + m_tx_manager->get_child_item_count(node, -1), int(MAX_NODES) - 1);
-    std::fill(m_selection + node, m_selection + last + 1, on);
-    return last;
-}
-
-void RURU_VIEW::delete_select_item(int node)
-{
-    if (node < 0 || node >= MAX_NODES)
-        return;
-    std::copy(m_selection + node + 1, m_selection + MAX_NODES, m_selection + node);
-}
-
-void RURU_VIEW::unselect_plugin_group_member_items()
-{
-    const int count = std::min(m_tx_manager->get_node_count(-1), int(MAX_NODES));
-    bool in_plugin_group = false;
-    bool unselected = false;
-    for (int i = 0; i < count; ++i) {
-        if (m_tx_manager->is_group_node(i)) {
-            SDR_DATA_GROUP_DISPLAY_TYPE type = SDR_GTYPE_INVALID;
-            in_plugin_group = m_tx_manager->get_node_group_display_type(i, &type, -1) && type == SDR_GTYPE_PLUGIN;
-        } else if (m_tx_manager->is_group_member(i)) {
-            if (in_plugin_group && m_selection[i]) {
-                m_selection[i] = false;
-                unselected = true;
-            }
-        } else {
-            in_plugin_group = false;
-        }
-    }
-    if (unselected)
-        ruru_show_msg(MSG_RURU::O::PLUGIN_MEM_NODES_EXCLUSION());
-}
-
 // ---- Enables ----
 
 void RURU_VIEW::set_selected_flag(NODE_FLAG flag, bool on)
@@ -137,7 +60,7 @@ void RURU_VIEW::set_selected_flag(NODE_FLAG flag, bool on)
     if (!is_flag_command_enabled(flag, on))
         return;
     m_tx_manager->begin_action(-1);
-    for (int i = 0; i < m_tx_manager->get_node_count(-1) && i < MAX_NODES; ++i) {
+    for (int i = 0; i < m_tx_manager->get_node_count(-1); ++i) {
         const bool whole_group = is_selected_parent(i);
         if (!whole_group && !is_selected_child(i))
             continue;
@@ -162,9 +85,9 @@ bool RURU_VIEW::is_flag_command_enabled(NODE_FLAG flag, bool on)
         return false;
     if ((flag == FLAG_STORAGE && get_column_width(7) < 1) || (flag == FLAG_TRANSITION && get_column_width(8) < 1))
         return false;
-    const int count = std::min(m_tx_manager->get_node_count(-1), int(MAX_NODES));
+    const int count = m_tx_manager->get_node_count(-1);
     for (int i = 0; i < count; ++i) {
-        if (!m_selection[i])
+        if (!is_item_selected(i))
             continue;
         const RURU_NODE node(m_tx_manager, i, -1);
         bool partial = false;
@@ -227,18 +150,18 @@ bool RURU_VIEW::on_update_invert_signal()
 {
     if (!m_tx_manager->is_data_mode(-1))
         return false;
-    const int count = std::min(m_tx_manager->get_node_count(-1), int(MAX_NODES));
-    return std::any_of(m_selection, m_selection + count, [](bool selected) { return selected; });
+    const int count = m_tx_manager->get_node_count(-1);
+    return get_selection_count() > 0;
 }
 
 void RURU_VIEW::on_invert_signal()
 {
     if (!on_update_invert_signal())
         return;
-    const int count = std::min(m_tx_manager->get_node_count(-1), int(MAX_NODES));
+    const int count = m_tx_manager->get_node_count(-1);
     bool all_inverted = true;
     for (int i = 0; i < count && all_inverted; ++i) {
-        if (!m_selection[i])
+        if (!is_item_selected(i))
             continue;
         bool partial = false;
         const bool inverted = RURU_NODE(m_tx_manager, i, -1).is_signal_inverted(&partial);
@@ -246,7 +169,7 @@ void RURU_VIEW::on_invert_signal()
     }
     m_tx_manager->begin_action(-1);
     for (int i = 0; i < count; ++i) {
-        if (m_selection[i])
+        if (is_item_selected(i))
             RURU_NODE(m_tx_manager, i, -1).enable_signal_inverted(!all_inverted);
     }
     m_tx_manager->end_action(RURU_NO_CHECK, -1);
@@ -258,10 +181,10 @@ void RURU_VIEW::on_invert_signal()
 bool RURU_VIEW::is_trigger_condition_enabled()
 {
     const int level = m_context_level;
-    const int count = std::min(m_tx_manager->get_node_count(-1), int(MAX_NODES));
+    const int count = m_tx_manager->get_node_count(-1);
     bool trigger_enabled = false;
     for (int i = 0; i < count && !trigger_enabled; ++i)
-        trigger_enabled = m_selection[i] && RURU_NODE(m_tx_manager, i, -1).is_trigger_enabled(nullptr, level);
+        trigger_enabled = is_item_selected(i) && RURU_NODE(m_tx_manager, i, -1).is_trigger_enabled(nullptr, level);
     return trigger_enabled && m_tx_manager->is_pattern_enabled(level)
            && !m_tx_manager->is_advanced_trigger(level, -1) && is_trigger_enabled();
 }
@@ -272,9 +195,9 @@ void RURU_VIEW::on_trigger_condition(QAction* action)
         return;
     const auto condition = SDR_DATA_TRIGGER_CONDITION(action->data().toInt());
     m_tx_manager->begin_action(-1);
-    const int count = std::min(m_tx_manager->get_node_count(-1), int(MAX_NODES));
+    const int count = m_tx_manager->get_node_count(-1);
     for (int i = 0; i < count; ++i) {
-        if (m_selection[i])
+        if (is_item_selected(i))
             m_tx_manager->set_trigger(i, m_context_level, condition, -1);
     }
     m_tx_manager->end_action(RURU_CHECK_IF_POWERUP, -1);
@@ -330,10 +253,10 @@ void RURU_VIEW::on_update_trigger_condition_menu()
 
     // Mnemonic entries only when every selected row is a group with one table.
     const int level = m_context_level;
-    const int count = std::min(m_tx_manager->get_node_count(-1), int(MAX_NODES));
+    const int count = m_tx_manager->get_node_count(-1);
     QString table_name;
     for (int i = 0; i < count; ++i) {
-        if (!m_selection[i])
+        if (!is_item_selected(i))
             continue;
         QString pattern;
         QString name;
@@ -376,7 +299,7 @@ int RURU_VIEW::get_insert_value_width(int* reference)
 {
     int width = 0;
     *reference = -1;
-    const int count = std::min(m_tx_manager->get_node_count(-1), int(MAX_NODES));
+    const int count = m_tx_manager->get_node_count(-1);
     for (int i = count - 1; i >= 0; --i) {
         if (!is_selected_parent(i))
             continue;
@@ -433,7 +356,7 @@ void RURU_VIEW::on_insert_trigger_value()
     // The new symbol belongs to the same undo step as the value.
     if (!symbol.isEmpty())
         m_tx_manager->set_node_mnemonics_symbol(reference, value, symbol);
-    const int count = std::min(m_tx_manager->get_node_count(-1), int(MAX_NODES));
+    const int count = m_tx_manager->get_node_count(-1);
     for (int i = count - 1; i >= 0; --i) {
         if (!is_selected_parent(i))
             continue;

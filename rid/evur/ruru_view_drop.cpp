@@ -3,11 +3,11 @@
 
 #include "ruru_view.h"
 
+#include "afcq_action.h"
 #include "afcq_data_transfer.h"
 #include "ruru_assert.h"
 #include "ruru_tx_manager.h"
 
-#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDropEvent>
@@ -36,65 +36,6 @@ void RURU_VIEW::draw_drag_rect()
 {
     m_rubber_band.setGeometry(m_drag_rect);
     m_rubber_band.show();
-}
-
-// ---- Drop position ----
-
-int RURU_VIEW::find_node_row(int y, int* top, int* height)
-{
-    const int scrolled = get_scroll_pos(Qt::Vertical);
-    const int row_count = m_tx_manager->get_node_count(-1) + HEADER_ROW_COUNT;
-    int row_top = 0;
-    int node_rows = 0;
-    for (int r = 0; r < row_count; ++r) {
-        const int h = get_row_height(r);
-        if (h == 0 || (r >= HEADER_ROW_COUNT && ++node_rows <= scrolled))
-            continue;
-        if (y >= row_top && y < row_top + h) {
-            if (r < HEADER_ROW_COUNT)
-                return -1;
-            *top = row_top;
-            *height = h;
-            return r - HEADER_ROW_COUNT;
-        }
-        row_top += h;
-    }
-    return -1;
-}
-
-bool RURU_VIEW::find_drop_item(const QPoint& point)
-{
-    int top = 0;
-    int height = 0;
-    const int node = find_node_row(point.y(), &top, &height);
-    int item = m_tx_manager->get_node_count(-1);
-    bool before = false;
-    if (node >= 0) {
-        if (point.y() < top + 7) {
-            item = node;
-            before = true;
-        } else if (point.y() >= top + height - 6) {
-            item = node + 1;
-            before = true;
-        } else {
-            item = node;
-        }
-    }
-    set_drop_item(item, before);
-
-    bool plugin_member = false;
-    if (m_tx_manager->is_group_member(item)) {
-        int group = item - 1;
-        while (group > 0 && !m_tx_manager->is_group_node(group))
-            --group;
-        SDR_DATA_GROUP_DISPLAY_TYPE type = SDR_GTYPE_INVALID;
-        plugin_member = m_tx_manager->get_node_group_display_type(group, &type, -1) && type == SDR_GTYPE_PLUGIN;
-    }
-    if (item < 0 || is_item_selected(item) || plugin_member) {
-        reset_drop_item();
-        return false;
-    }
-    return true;
 }
 
 // ---- Drag enter and leave ----
@@ -151,7 +92,7 @@ void RURU_VIEW::on_drag_scroll()
     if (bar->value() < bar->maximum())
         band.setBottom(band.bottom() - s_scroll_inset);
 
-    const QPoint point = mapFromGlobal(QCursor::pos());
+    const QPoint point = mapFromGlobal(afcq_cursor_pos());
     if (band.contains(point))
         return;
     if (point.y() >= band.top() - s_scroll_inset && point.y() < band.top() && bar->value() > bar->minimum())
@@ -163,7 +104,7 @@ void RURU_VIEW::on_drag_scroll()
     // The rows moved under the pointer: the drop goes where the pointer is now, not to the
     // end of the list.
     reset_drop_item();
-    find_drop_item(mapFromGlobal(QCursor::pos()));
+    find_drop_item(mapFromGlobal(afcq_cursor_pos()));
     save_scroll_pos();
     update();
 }
@@ -234,8 +175,8 @@ void RURU_VIEW::drop_selected_rows(bool copy)
     // First pass: whole groups are selected whole; dropped into a group they arrive as loose
     // members, as groups do not nest.
     int first_member = -1;
-    for (int i = 0; i < m_tx_manager->get_node_count(-1) && i < MAX_NODES; ++i) {
-        if (!m_selection[i] || i == target)
+    for (int i = 0; i < m_tx_manager->get_node_count(-1); ++i) {
+        if (!is_item_selected(i) || i == target)
             continue;
         int group = -1;
         if (m_tx_manager->is_group_node(i)) {
@@ -268,12 +209,12 @@ void RURU_VIEW::drop_selected_rows(bool copy)
     if (!copy) {
         int insert = target;
         int offset = 0;
-        for (int i = 0; i < m_tx_manager->get_node_count(-1) && i < MAX_NODES; ++i) {
-            if (!m_selection[i])
+        for (int i = 0; i < m_tx_manager->get_node_count(-1); ++i) {
+            if (!is_item_selected(i))
                 continue;
             if (i == target) {
                 // The run starting at the target stays where it is.
-                while (i < m_tx_manager->get_node_count(-1) && i < MAX_NODES && m_selection[i]) {
+                while (i < m_tx_manager->get_node_count(-1) && is_item_selected(i)) {
                     ++i;
                     ++insert;
                 }
@@ -282,7 +223,7 @@ void RURU_VIEW::drop_selected_rows(bool copy)
             }
             const bool standalone = m_tx_manager->is_standalone_node(i + offset);
             int last = i;
-            while (last + 1 < m_tx_manager->get_node_count(-1) && last + 1 < MAX_NODES && m_selection[last + 1]
+            while (last + 1 < m_tx_manager->get_node_count(-1) && is_item_selected(last + 1)
                    && last + 1 != target && m_tx_manager->is_standalone_node(last + 1 + offset) == standalone)
                 ++last;
             if (i > target)
@@ -298,11 +239,11 @@ void RURU_VIEW::drop_selected_rows(bool copy)
         int insert = target;
         int pending = 0;
         int shift = 0;
-        for (int i = 0; i < m_tx_manager->get_node_count(-1) && i < MAX_NODES; ++i) {
-            if (!m_selection[i] || i == target)
+        for (int i = 0; i < m_tx_manager->get_node_count(-1); ++i) {
+            if (!is_item_selected(i) || i == target)
                 continue;
             int last = i;
-            while (last + 1 < m_tx_manager->get_node_count(-1) && last + 1 < MAX_NODES && m_selection[last + 1]
+            while (last + 1 < m_tx_manager->get_node_count(-1) && is_item_selected(last + 1)
                    && last + 1 != target)
                 ++last;
             if (i < target) {

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QBitmap>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QSet>
@@ -154,6 +156,30 @@ TEST_F(AfcqActionTest, ZoomCursorsDiffer)
     EXPECT_TRUE(host_test::contract_warnings().empty());
     EXPECT_EQ(afcq_get_cursor(3).shape(), Qt::ArrowCursor);
     EXPECT_EQ(host_test::contract_warnings().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Scripted input state stands until cleared or reset; unscripted, the window system's.
+TEST_F(AfcqActionTest, ScriptedModifiersAndCursorStandUntilClearedOrReset)
+{
+    EXPECT_EQ(afcq_keyboard_modifiers(), QGuiApplication::keyboardModifiers());
+    EXPECT_EQ(afcq_cursor_pos(), QCursor::pos());
+
+    host_test::set_keyboard_modifiers(Qt::ShiftModifier | Qt::ControlModifier);
+    host_test::set_cursor_pos(-5, 7);
+    EXPECT_EQ(afcq_keyboard_modifiers(), Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(afcq_cursor_pos(), QPoint(-5, 7));
+
+    host_test::clear_keyboard_modifiers();
+    EXPECT_EQ(afcq_keyboard_modifiers(), QGuiApplication::keyboardModifiers());
+    EXPECT_EQ(afcq_cursor_pos(), QPoint(-5, 7));
+    host_test::set_keyboard_modifiers(Qt::AltModifier);
+    host_test::reset();
+    EXPECT_EQ(afcq_keyboard_modifiers(), QGuiApplication::keyboardModifiers());
+    EXPECT_EQ(afcq_cursor_pos(), QCursor::pos());
 }
 
 }  // namespace

@@ -106,11 +106,13 @@ TEST_F(ViewUpdateTest, RefreshWithoutSetupChangesNothing)
 {
     close_frame();
     open_frame();
-    view()->select_all_items(true);
     view()->set_zoom_level(4);
     view()->on_update(nullptr, 0x30000001);
-    EXPECT_TRUE(view()->is_item_selected(0));
     EXPECT_EQ(double(view()->get_zoom_level()), 4.0);
+    // The selection follows the node list: without a setup there is no row to select.
+    view()->select_all_items(true);
+    EXPECT_FALSE(view()->is_item_selected(0));
+    EXPECT_EQ(view()->get_selection_count(), 0);
 }
 
 struct SELECTOR_CASE {
