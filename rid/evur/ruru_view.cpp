@@ -252,6 +252,12 @@ RURU_VIEW::RURU_VIEW(QWidget* parent, RURU_TX_MANAGER* manager)
     build_column_menus();
     setContextMenuPolicy(Qt::DefaultContextMenu);
     record_connections();
+    // The frame deletes its manager, and the actions with it, before its widgets: a focus
+    // change while the window closes finds nothing left to disconnect.
+    connect(m_tx_manager, &QObject::destroyed, this, [this] {
+        m_connections.clear();
+        m_actions_connected = false;
+    });
 }
 
 RURU_VIEW::~RURU_VIEW() = default;

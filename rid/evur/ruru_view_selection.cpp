@@ -27,6 +27,16 @@ const char* const SOURCE = "rid/evur/ruru_view";
 
 constexpr int PLUGIN_DISPLAY_TYPE = 12;
 
+// Edit commands the frame routes itself (to the canvas when it has the focus, else to the
+// view): they stay enabled when the view lets go of them.
+constexpr AFCQ_ACTION_ENUM FRAME_ROUTED_ACTIONS[] = {113, 442, 167, 168};
+
+bool is_frame_routed(AFCQ_ACTION_ENUM id)
+{
+    return std::find(std::begin(FRAME_ROUTED_ACTIONS), std::end(FRAME_ROUTED_ACTIONS), id)
+           != std::end(FRAME_ROUTED_ACTIONS);
+}
+
 // Whether a recorded slot takes the action of a QActionGroup.
 bool is_group_slot(const char* slot)
 {
@@ -393,7 +403,8 @@ void RURU_VIEW::disconnect_action(AFCQ_ACTION_ENUM id, const char* slot)
         undo(group, SIGNAL(triggered(QAction*)));
         return;
     }
-    action->setEnabled(false);
+    if (!is_frame_routed(id))
+        action->setEnabled(false);
     undo(action, SIGNAL(triggered(bool)));
 }
 

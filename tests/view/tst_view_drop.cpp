@@ -243,8 +243,11 @@ TEST_F(ViewDropTest, DropItemFollowsThePointerBetweenRows)
         bool accepted;
     };
     const CASE cases[] = {
+        // A row's cell runs from its top to top + h + 1 (the border lines it shares with the
+        // next row belong to it); its bottom 6 pixels drop before the next row.
         {0, 0, true, true},        {6, 0, true, true},          {7, 0, false, true},
-        {h - 7, 0, false, true},   {h - 6, 1, true, false},     {h + 7, 1, false, false},
+        {h - 5, 0, false, true},   {h - 4, 1, true, false},     {h + 1, 1, true, false},
+        {h + 7, 1, false, false},
         {3 * h + 8, 3, false, true},  // a member of g: g is not a plug-in group
         {40 * h, 6, false, true},     // below the rows: after the last
     };

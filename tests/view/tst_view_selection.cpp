@@ -289,12 +289,16 @@ TEST_F(ViewSelectionTest, FocusInOutInConnectsEachActionOnce)
     EXPECT_TRUE(view()->are_actions_connected());
     EXPECT_TRUE(select_all->isEnabled());
 
+    // Select All stays enabled: the frame routes it itself to whatever has the focus.
+    QAction* invert = manager()->get_action(308);
+    EXPECT_TRUE(invert->isEnabled());
     other_widget()->setFocus(Qt::OtherFocusReason);
     process();
     EXPECT_FALSE(view()->are_actions_connected());
-    EXPECT_FALSE(select_all->isEnabled());
-    ASSERT_TRUE(focus_view());
     EXPECT_TRUE(select_all->isEnabled());
+    EXPECT_FALSE(invert->isEnabled());
+    ASSERT_TRUE(focus_view());
+    EXPECT_TRUE(invert->isEnabled());
     // Focusing again while connected connects nothing more.
     QFocusEvent again(QEvent::FocusIn, Qt::OtherFocusReason);
     QCoreApplication::sendEvent(view(), &again);
