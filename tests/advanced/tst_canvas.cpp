@@ -9,6 +9,7 @@
 #include "ruru_object_widget.h"
 #include "ruru_operator_widget.h"
 #include "ruru_trigger_object.h"
+#include "ruru_util.h"
 
 #include <QMenu>
 #include <QScrollBar>
@@ -328,6 +329,33 @@ TEST_F(CanvasTest, BackgroundFollowsTheConditionsState)
     const QImage image = picture();
     EXPECT_EQ(image.pixel(canvas()->width() - 5, 10), AFCQ_BRUSH(22).color().rgb());
     EXPECT_EQ(image.pixel(canvas()->width() - 5, 22), AFCQ_BRUSH(26).color().rgb());
+}
+
+TEST_F(CanvasTest, PowerUpViewBackgroundFollowsTheLockMode)
+{
+    open(write_setup("powerup.lmx", instance("lumi_0", "levels=\"1\" sq=\"0\" flow=\"0\"",
+                                             "<level index=\"0\" basic=\"0\"/>", "", "power_up=\"1\"")));
+    m_frame->resize(1000, 700);
+    m_frame->show();
+    process();
+    manager()->set_instance(1);
+    process();
+    ASSERT_TRUE(manager()->is_powerup_trigger(-1));
+    ASSERT_TRUE(show_level(0));
+    EXPECT_TRUE(canvas()->is_powerup_trigger());
+    const QPoint empty_spot(canvas()->width() / 4, canvas()->height() - 60);
+
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+    EXPECT_EQ(picture().pixel(empty_spot), RURU_POWERUP_BRUSH.color().rgb());
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_TRIGGER, false);
+    EXPECT_EQ(picture().pixel(empty_spot), AFCQ_BRUSH(22).color().rgb());
+
+    // The normal view of the same instance is white whatever the lock.
+    manager()->set_instance(0);
+    process();
+    ASSERT_TRUE(show_level(0));
+    EXPECT_FALSE(canvas()->is_powerup_trigger());
+    EXPECT_EQ(picture().pixel(empty_spot), AFCQ_COLOR(285).rgb());
 }
 
 TEST_F(CanvasTest, ErrorMessageRingAndRedHeaderEquation)
