@@ -40,16 +40,6 @@ constexpr FLAG_ACTIONS TRANSITION_ACTIONS = {319, 318};
 constexpr FLAG_ACTIONS STORAGE_ACTIONS = {317, 316};
 constexpr FLAG_ACTIONS TRIGGER_ACTIONS = {328, 327};
 
-// The value dialog's mnemonic field: the line edit beside its value field, when it has one.
-QString mnemonic_text(const RURU_TRIGGER_VALUE_DLG& dialog)
-{
-    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
-        if (edit != dialog.get_value_edit())
-            return edit->text();
-    }
-    return QString();
-}
-
 }  // namespace
 
 // ---- Enables ----
@@ -349,7 +339,7 @@ void RURU_VIEW::on_insert_trigger_value()
         if (dialog.exec() != QDialog::Accepted)
             return;
         value = dialog.get_value_edit()->text();
-        symbol = mnemonic_text(dialog);
+        symbol = dialog.get_mnemonic_edit()->text();
     }
 
     m_tx_manager->begin_action(-1);

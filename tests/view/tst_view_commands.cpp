@@ -89,9 +89,8 @@ protected:
         return nullptr;
     }
     // Answers the value dialog that opens next: its value field gets the value (an empty one
-    // keeps what it shows) and every
-    // other line edit (the mnemonic field) the symbol; *shown receives the value field's
-    // opening text.
+    // keeps what it shows) and its mnemonic field the symbol; *shown receives the value
+    // field's opening text.
     static void answer_value_dialog(const QString& value, const QString& symbol, QString* shown, bool accept = true)
     {
         QTimer::singleShot(0, [=] {
@@ -101,17 +100,7 @@ protected:
             *shown = dialog->get_value_edit()->text();
             if (!value.isEmpty())
                 dialog->get_value_edit()->setText(value);
-            if (!symbol.isEmpty()) {
-                bool filled = false;
-                for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
-                    if (edit != dialog->get_value_edit()) {
-                        edit->setText(symbol);
-                        filled = true;
-                    }
-                }
-                if (!filled)
-                    (new QLineEdit(dialog))->setText(symbol);
-            }
+            dialog->get_mnemonic_edit()->setText(symbol);
             if (accept)
                 dialog->get_ok_button()->click();
             else

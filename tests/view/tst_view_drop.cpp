@@ -17,6 +17,7 @@
 #include <QDragLeaveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QRubberBand>
 #include <QMenu>
 #include <QScrollBar>
 
@@ -283,6 +284,23 @@ TEST_F(ViewDropTest, MembersOfPlugInGroupsStayWhereTheyAre)
     for (const host_test::MESSAGE_RECORD& m : host_test::messages())
         told = told || m.id == "ORURU_PLUGIN_MEM_NODES_EXCLUSION";
     EXPECT_TRUE(told);
+}
+
+TEST_F(ViewDropTest, RubberBandShowsTheDragRectangle)
+{
+    open_rows(nodes({"a"}));
+    view()->start_drag_rect(QPoint(10, 20));
+    EXPECT_EQ(view()->get_drag_rect(), QRect(QPoint(10, 20), QPoint(9, 19)));
+    EXPECT_TRUE(view()->get_drag_rect().isEmpty());
+    view()->draw_drag_rect();
+    auto* band = view()->findChild<QRubberBand*>();
+    ASSERT_NE(band, nullptr);
+    EXPECT_TRUE(band->isVisibleTo(view()));
+    view()->reset_drag_rect();
+    EXPECT_EQ(view()->get_drag_rect(), QRect(0, 0, 0, 0));
+    EXPECT_TRUE(view()->get_drag_rect().isNull());
+    view()->draw_drag_rect();
+    EXPECT_TRUE(band->geometry().isEmpty());
 }
 
 // ---- Node-finder lists and typed names ----
