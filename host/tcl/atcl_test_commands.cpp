@@ -9,9 +9,12 @@
 #include "host_test.h"
 #include "qui_frame.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QTabBar>
 #include <QWidget>
 
 #include <string>
@@ -200,6 +203,41 @@ int cmd_grab(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_OK;
 }
 
+// click TEXT: as a user clicking what shows the text in the editor window: a tab of that
+// title, else an enabled action, else an enabled button of that text or tooltip (mnemonic
+// ampersands ignored). 1 when it found one, 0 when not.
+int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 1, 1, "text") != TCL_OK)
+        return TCL_ERROR;
+    QUI_FRAME_WND* frame = editor_frame();
+    if (frame == nullptr)
+        return fail(interp, "no editor window");
+    QWidget* window = frame->window();
+    const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
+    auto plain = [](QString s) { return s.remove(QLatin1Char('&')); };
+    bool done = false;
+    for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+        for (int i = 0; !done && i < bar->count(); ++i)
+            if (bar->isVisibleTo(window) && plain(bar->tabText(i)) == text) {
+                bar->setCurrentIndex(i);
+                done = true;
+            }
+    }
+    for (QAction* action : window->findChildren<QAction*>())
+        if (!done && action->isEnabled() && plain(action->text()) == text) {
+            action->trigger();
+            done = true;
+        }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (!done && button->isEnabled() && (plain(button->text()) == text || button->toolTip() == text)) {
+            button->click();
+            done = true;
+        }
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(done));
+    return TCL_OK;
+}
+
 // Whether brimlow::test::quit has run, and the code it asked for last.
 bool s_quit_asked = false;
 int s_quit_code = 0;
@@ -272,6 +310,7 @@ constexpr COMMAND_ROW COMMANDS[] = {
     {"file", cmd_file},
     {"save", cmd_save},             {"close", cmd_close},
     {"process_events", cmd_process_events}, {"grab", cmd_grab},
+    {"click", cmd_click},
     {"quit", cmd_quit},
     {"family", cmd_family},         {"open_project", cmd_open_project},
     {"close_project", cmd_close_project},

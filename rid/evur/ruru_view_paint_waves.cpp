@@ -833,7 +833,7 @@ void fill_words(TRACE_WORDS* words, const std::vector<const unsigned char*>& mem
 }
 
 // The first sample of the range whose slot starts at or right of the pixel column.
-int column_first(int left, int first, double w, int column)
+int column_first_of(int left, int first, double w, int column)
 {
     int k = int(std::ceil((column - left) / w));
     k = std::max(k, 0);
@@ -842,6 +842,32 @@ int column_first(int left, int first, double w, int column)
     while (int(left + k * w) < column)
         ++k;
     return first + k;
+}
+
+// The same from a table of the columns of the range, made once for all rows of a paint (they
+// share the range and the left edge).
+int column_first(int left, int first, double w, int column)
+{
+    struct TABLE {
+        int left = 0;
+        int first = 0;
+        double w = 0.0;
+        std::vector<int> starts;
+    };
+    static TABLE s_table;
+    if (s_table.left != left || s_table.first != first || s_table.w != w || s_table.starts.empty()) {
+        s_table.left = left;
+        s_table.first = first;
+        s_table.w = w;
+        s_table.starts.clear();
+    }
+    const int index = column - left;
+    if (index < 0)
+        return column_first_of(left, first, w, column);
+    while (int(s_table.starts.size()) <= index && s_table.starts.size() < 65536)
+        s_table.starts.push_back(column_first_of(left, first, w, left + int(s_table.starts.size())));
+    return index < int(s_table.starts.size()) ? s_table.starts[std::size_t(index)]
+                                              : column_first_of(left, first, w, column);
 }
 
 // Appends the column to the last rectangle of the row when it follows it, else a new one.

@@ -138,3 +138,17 @@ TEST(AppExit, GrabSavesAPictureOfTheWindow)
             colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 20);
 }
+
+// brimlow::test::click reaches what a user clicks by its text: a tab, an action, a button;
+// it answers 0 when nothing shows the text.
+TEST(AppExit, ClickFindsTabsActionsAndButtonsByTheirText)
+{
+    const QString script = QStringLiteral("brimlow::test::process_events\n"
+                                          "if {![brimlow::test::click Data]} { error \"no Data tab\" }\n"
+                                          "if {![brimlow::test::click {Scan Chain}]} { error \"no Scan Chain\" }\n"
+                                          "if {[brimlow::test::click {No such thing}]} { error \"clicked nothing\" }\n");
+    const RUN_RESULT run = run_brimlow(script, false);
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.code, 0) << run.output.toStdString();
+    expect_clean(run);
+}

@@ -484,4 +484,39 @@ TEST_F(ViewWavesTest, TriggerAndSegmentMarks)
     }
 }
 
+
+TEST_F(ViewWavesTest, SegmentBoundariesOnlyWhereWiderThanTwoPixelsAndSegmentTriggersAlways)
+{
+    open_capture(CAPTURE_BUILDER(512).bit("a", CAPTURE_PATTERN::clock(3)).segments(64, 10), QSize(1001, 300));
+    ASSERT_EQ(manager()->get_data_segment_size(), 64);
+    ASSERT_GT(view()->get_row_height(1), 0);
+    const QRect area(100, 100, 800, 150);
+    const QRgb trigger = rgb(AFCQ_COLOR(287));
+    const QRgb boundary = rgb(AFCQ_BRUSH(26).color());
+    auto marks = [&](double w) {
+        QImage image = blank();
+        QPainter painter(&image);
+        view()->draw_trigger_position(area, &painter, 0, 512, w);
+        painter.end();
+        return image;
+    };
+    auto column_has = [](const QImage& image, int x, QRgb color) {
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) == color)
+                return true;
+        return false;
+    };
+    const QImage wide = marks(1.5);
+    for (int segment = 0; segment < 8; ++segment) {
+        SCOPED_TRACE(segment);
+        EXPECT_TRUE(column_has(wide, int(100 + segment * 64 * 1.5), boundary));
+        EXPECT_TRUE(column_has(wide, int(100 + (segment * 64 + 10) * 1.5), trigger));
+    }
+    // Segments of 64 x 0.03 pixels: no boundaries, the triggers still.
+    const QImage narrow = marks(0.03);
+    for (int x = 100; x < 120; ++x)
+        EXPECT_FALSE(column_has(narrow, x, boundary)) << x;
+    EXPECT_TRUE(column_has(narrow, int(100 + 74 * 0.03), trigger));
+}
+
 }  // namespace
