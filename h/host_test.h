@@ -159,6 +159,23 @@ void fail_next_save_commit();
 bool check_flow(const std::string& text, const std::vector<std::string>& conditions,
                 const std::vector<std::string>& flags, const std::vector<std::pair<std::string, int>>& counters,
                 std::string* message, int* line);
+// One cycle of a flow as the simulated target runs it: what its statement did, whether the
+// cycle was stored, and the state, flags and counters at its end.
+struct FLOW_CYCLE {
+    bool trigger = false;
+    bool segment_trigger = false;
+    bool stored = false;
+    int state = 0;
+    std::vector<int> flags;
+    std::vector<std::uint64_t> counters;
+};
+// Runs a flow with these names and initial values for one cycle per row of `condition_rows`
+// (row t: whether each trigger condition holds at cycle t); empty when the flow is not valid.
+std::vector<FLOW_CYCLE> run_flow(const std::string& text, const std::vector<std::string>& conditions,
+                                 const std::vector<std::string>& flags,
+                                 const std::vector<std::pair<std::string, int>>& counters,
+                                 const std::vector<int>& flag_initial, const std::vector<std::uint64_t>& counter_initial,
+                                 const std::vector<std::vector<bool>>& condition_rows);
 
 // files
 // The next safe write of a file the user owns (h/fio_safe_write.h), of the path given or of
@@ -207,7 +224,8 @@ public:
     // programming file would, and arms their power-up captures.
     void program(SDR_TX_SESSION* session);
     // Captures of the instance's state-based flow stop in this state (from 0) with these
-    // flag and counter values, until reset(); otherwise in state 0 with the initial values.
+    // flag and counter values and trigger at once, until reset(); otherwise the target runs
+    // the flow and stops where it says.
     void set_flow_stop(SDR_TX_INSTANCE* instance, int state, const std::vector<int>& flags,
                        const std::vector<unsigned>& counters);
     // The CRC the device holds for the instance, 0 for none.

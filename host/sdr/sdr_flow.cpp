@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -421,6 +422,352 @@ bool check_flow(const std::string& text, const FLOW_NAMES& names, std::string* m
             *line = parser.m_line;
     }
     return valid;
+}
+
+// ---- The machine the simulated target runs ----
+
+namespace {
+
+enum ACTION { A_GOTO, A_TRIGGER, A_SEGMENT, A_START, A_STOP, A_INCREMENT, A_DECREMENT, A_CLEAR, A_SET, A_RESET };
+
+struct COND {
+    enum KIND { NOT, AND, OR, CONDITION, FLAG, COMPARE } kind = CONDITION;
+    int index = 0;
+    std::string op;
+    std::uint64_t value = 0;
+    std::vector<std::unique_ptr<COND>> children;
+};
+
+struct STMT {
+    enum KIND { BLOCK, IF, DO } kind = DO;
+    std::vector<std::unique_ptr<STMT>> body;
+    std::vector<std::pair<std::unique_ptr<COND>, std::unique_ptr<STMT>>> branches;
+    std::unique_ptr<STMT> otherwise;
+    ACTION action = A_TRIGGER;
+    int index = 0;
+};
+
+template <typename T>
+int index_of(const std::vector<T>& list, const std::string& name)
+{
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] == name)
+            return int(i);
+    return -1;
+}
+
+// Builds the statements of a text the checker accepted; null on anything else.
+class BUILDER {
+public:
+    BUILDER(std::vector<TOKEN> tokens, const FLOW_NAMES& names) : m_tokens(std::move(tokens)), m_names(names)
+    {
+        for (const auto& c : names.counters)
+            m_counters.push_back(c.first);
+    }
+
+    bool program(std::vector<std::string>* states, std::vector<std::unique_ptr<STMT>>* bodies, bool* has_start)
+    {
+        for (std::size_t i = 0; i + 2 < m_tokens.size(); ++i)
+            if (m_tokens[i].text == "state" && m_tokens[i + 2].text == ":")
+                m_states.push_back(m_tokens[i + 1].text);
+        while (peek().kind != KIND::END) {
+            if (!take("state") || peek().kind == KIND::END)
+                return false;
+            ++m_pos;
+            if (!take(":"))
+                return false;
+            std::unique_ptr<STMT> body = statement();
+            if (!body)
+                return false;
+            bodies->push_back(std::move(body));
+        }
+        *states = m_states;
+        *has_start = m_has_start;
+        return !bodies->empty() && bodies->size() == m_states.size();
+    }
+
+private:
+    const TOKEN& peek() const { return m_tokens[m_pos]; }
+    bool at(const char* text) const { return peek().kind != KIND::END && peek().text == text; }
+    bool take(const char* text)
+    {
+        if (!at(text))
+            return false;
+        ++m_pos;
+        return true;
+    }
+
+    std::unique_ptr<STMT> statement()
+    {
+        if (take("begin")) {
+            auto block = std::make_unique<STMT>();
+            block->kind = STMT::BLOCK;
+            while (!take("end")) {
+                if (peek().kind == KIND::END)
+                    return nullptr;
+                std::unique_ptr<STMT> one = at("if") ? if_chain() : action();
+                if (!one)
+                    return nullptr;
+                block->body.push_back(std::move(one));
+            }
+            return block;
+        }
+        if (at("if"))
+            return if_chain();
+        return action();
+    }
+
+    std::unique_ptr<STMT> if_chain()
+    {
+        auto chain = std::make_unique<STMT>();
+        chain->kind = STMT::IF;
+        do {
+            ++m_pos;  // "if"
+            if (!take("("))
+                return nullptr;
+            std::unique_ptr<COND> cond = condition();
+            if (!cond || !take(")"))
+                return nullptr;
+            std::unique_ptr<STMT> then = statement();
+            if (!then)
+                return nullptr;
+            chain->branches.emplace_back(std::move(cond), std::move(then));
+            if (!take("else"))
+                return chain;
+        } while (at("if"));
+        chain->otherwise = statement();
+        return chain->otherwise ? std::move(chain) : nullptr;
+    }
+
+    std::unique_ptr<STMT> action()
+    {
+        auto act = std::make_unique<STMT>();
+        const std::string word = peek().text;
+        ++m_pos;
+        const std::string argument = peek().kind != KIND::END ? peek().text : std::string();
+        auto with = [&](ACTION a, int index) {
+            act->action = a;
+            act->index = index;
+            ++m_pos;
+            return index >= 0;
+        };
+        bool ok = true;
+        if (word == "trigger")
+            act->action = A_TRIGGER;
+        else if (word == "segment_trigger")
+            act->action = A_SEGMENT;
+        else if (word == "start_store") {
+            act->action = A_START;
+            m_has_start = true;
+        }
+        else if (word == "stop_store")
+            act->action = A_STOP;
+        else if (word == "goto")
+            ok = with(A_GOTO, index_of(m_states, argument));
+        else if (word == "increment" || word == "decrement" || word == "clear")
+            ok = with(word == "increment" ? A_INCREMENT : word == "decrement" ? A_DECREMENT : A_CLEAR,
+                      index_of(m_counters, argument));
+        else if (word == "set" || word == "reset")
+            ok = with(word == "set" ? A_SET : A_RESET, index_of(m_names.flags, argument));
+        else
+            ok = false;
+        return ok && take(";") ? std::move(act) : nullptr;
+    }
+
+    std::unique_ptr<COND> condition()
+    {
+        std::unique_ptr<COND> left = conjunction();
+        while (left && take("||"))
+            left = pair(COND::OR, std::move(left), conjunction());
+        return left;
+    }
+
+    std::unique_ptr<COND> conjunction()
+    {
+        std::unique_ptr<COND> left = term();
+        while (left && take("&&"))
+            left = pair(COND::AND, std::move(left), term());
+        return left;
+    }
+
+    static std::unique_ptr<COND> pair(COND::KIND kind, std::unique_ptr<COND> left, std::unique_ptr<COND> right)
+    {
+        if (!right)
+            return nullptr;
+        auto both = std::make_unique<COND>();
+        both->kind = kind;
+        both->children.push_back(std::move(left));
+        both->children.push_back(std::move(right));
+        return both;
+    }
+
+    std::unique_ptr<COND> term()
+    {
+        if (take("!")) {
+            std::unique_ptr<COND> inner = term();
+            if (!inner)
+                return nullptr;
+            auto negation = std::make_unique<COND>();
+            negation->kind = COND::NOT;
+            negation->children.push_back(std::move(inner));
+            return negation;
+        }
+        if (take("(")) {
+            std::unique_ptr<COND> inner = condition();
+            return inner && take(")") ? std::move(inner) : nullptr;
+        }
+        const std::string name = peek().text;
+        ++m_pos;
+        auto leaf = std::make_unique<COND>();
+        const int counter = index_of(m_counters, name);
+        const int condition = index_of(m_names.conditions, name);
+        const int flag = index_of(m_names.flags, name);
+        if (counter >= 0 && (is_relop(peek()) || (condition < 0 && flag < 0))) {
+            if (!is_relop(peek()))
+                return nullptr;
+            leaf->kind = COND::COMPARE;
+            leaf->index = counter;
+            leaf->op = peek().text;
+            ++m_pos;
+            if (peek().kind != KIND::NUMBER)
+                return nullptr;
+            leaf->value = std::stoull(peek().text);
+            ++m_pos;
+            return leaf;
+        }
+        leaf->kind = condition >= 0 ? COND::CONDITION : COND::FLAG;
+        leaf->index = condition >= 0 ? condition : flag;
+        return leaf->index >= 0 ? std::move(leaf) : nullptr;
+    }
+
+    std::vector<TOKEN> m_tokens;
+    const FLOW_NAMES& m_names;
+    std::vector<std::string> m_counters;
+    std::vector<std::string> m_states;
+    std::size_t m_pos = 0;
+    bool m_has_start = false;
+};
+
+}  // namespace
+
+struct FLOW_MACHINE::PROGRAM {
+    std::vector<std::unique_ptr<STMT>> states;
+    std::vector<int> widths;
+    bool has_start = false;
+};
+
+FLOW_MACHINE::FLOW_MACHINE() = default;
+FLOW_MACHINE::~FLOW_MACHINE() = default;
+
+bool FLOW_MACHINE::load(const std::string& text, const FLOW_NAMES& names, const std::vector<int>& flag_initial,
+                        const std::vector<std::uint64_t>& counter_initial, std::string* message)
+{
+    m_program.reset();
+    if (!check_flow(text, names, message, nullptr))
+        return false;
+    auto program = std::make_unique<PROGRAM>();
+    std::vector<std::string> states;
+    if (!BUILDER(lex(text), names).program(&states, &program->states, &program->has_start))
+        return false;
+    for (const auto& c : names.counters)
+        program->widths.push_back(c.second);
+    m_flags.assign(names.flags.size(), 0);
+    for (std::size_t i = 0; i < m_flags.size() && i < flag_initial.size(); ++i)
+        m_flags[i] = flag_initial[i] != 0 ? 1 : 0;
+    m_counters.assign(names.counters.size(), 0);
+    for (std::size_t i = 0; i < m_counters.size() && i < counter_initial.size(); ++i) {
+        const int width = program->widths[i];
+        const std::uint64_t mask = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
+        m_counters[i] = counter_initial[i] & mask;
+    }
+    m_state = 0;
+    m_storing = !program->has_start;
+    m_program = std::move(program);
+    return true;
+}
+
+namespace {
+
+struct MACHINE_VIEW {
+    const std::vector<int>& flags;
+    const std::vector<std::uint64_t>& counters;
+    const std::function<bool(int)>& condition;
+};
+
+bool holds(const COND& c, const MACHINE_VIEW& v)
+{
+    switch (c.kind) {
+    case COND::NOT: return !holds(*c.children[0], v);
+    case COND::AND: return holds(*c.children[0], v) && holds(*c.children[1], v);
+    case COND::OR: return holds(*c.children[0], v) || holds(*c.children[1], v);
+    case COND::CONDITION: return v.condition(c.index);
+    case COND::FLAG: return std::size_t(c.index) < v.flags.size() && v.flags[std::size_t(c.index)] != 0;
+    case COND::COMPARE: {
+        const std::uint64_t x = std::size_t(c.index) < v.counters.size() ? v.counters[std::size_t(c.index)] : 0;
+        if (c.op == "<")
+            return x < c.value;
+        if (c.op == "<=")
+            return x <= c.value;
+        if (c.op == "==")
+            return x == c.value;
+        if (c.op == "!=")
+            return x != c.value;
+        if (c.op == ">=")
+            return x >= c.value;
+        return x > c.value;
+    }
+    }
+    return false;
+}
+
+void reach(const STMT& s, const MACHINE_VIEW& v, std::vector<const STMT*>* actions)
+{
+    switch (s.kind) {
+    case STMT::DO: actions->push_back(&s); return;
+    case STMT::BLOCK:
+        for (const auto& one : s.body)
+            reach(*one, v, actions);
+        return;
+    case STMT::IF:
+        for (const auto& branch : s.branches)
+            if (holds(*branch.first, v)) {
+                reach(*branch.second, v, actions);
+                return;
+            }
+        if (s.otherwise)
+            reach(*s.otherwise, v, actions);
+        return;
+    }
+}
+
+}  // namespace
+
+FLOW_MACHINE::STEP FLOW_MACHINE::step(const std::function<bool(int)>& condition)
+{
+    STEP result;
+    result.stored = m_storing;
+    if (!m_program || std::size_t(m_state) >= m_program->states.size())
+        return result;
+    std::vector<const STMT*> actions;
+    reach(*m_program->states[std::size_t(m_state)], MACHINE_VIEW{m_flags, m_counters, condition}, &actions);
+    for (const STMT* a : actions) {
+        const std::size_t i = std::size_t(a->index);
+        const int width = i < m_program->widths.size() ? m_program->widths[i] : 64;
+        const std::uint64_t mask = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
+        switch (a->action) {
+        case A_GOTO: m_state = a->index; break;
+        case A_TRIGGER: result.trigger = true; break;
+        case A_SEGMENT: result.segment_trigger = true; break;
+        case A_START: m_storing = true; break;
+        case A_STOP: m_storing = false; break;
+        case A_INCREMENT: m_counters[i] = (m_counters[i] + 1) & mask; break;
+        case A_DECREMENT: m_counters[i] = (m_counters[i] - 1) & mask; break;
+        case A_CLEAR: m_counters[i] = 0; break;
+        case A_SET: m_flags[i] = 1; break;
+        case A_RESET: m_flags[i] = 0; break;
+        }
+    }
+    return result;
 }
 
 bool SDR_TX_TRIGGER_IMPL::evaluate_flow_control_description(std::string* message, int* line)

@@ -19,3 +19,49 @@ struct FLOW_NAMES {
 bool check_flow(const std::string& text, const FLOW_NAMES& names, std::string* message, int* line);
 
 }  // namespace sdr
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace sdr {
+
+// A valid flow as the simulated target runs it, one clock cycle per step. Conditions, counter
+// comparisons and flags are read as they stand at the start of the cycle; the actions the
+// statement reaches take effect together at its end. `&&` binds closer than `||`. Counters wrap
+// at their width; `clear` sets 0. Storing starts off when the flow has a `start_store`, else on.
+class FLOW_MACHINE {
+public:
+    FLOW_MACHINE();
+    ~FLOW_MACHINE();
+    FLOW_MACHINE(const FLOW_MACHINE&) = delete;
+    FLOW_MACHINE& operator=(const FLOW_MACHINE&) = delete;
+
+    // Takes a flow (false, with the checker's message, when it is not valid) and starts it in
+    // its first state with the initial flag and counter values.
+    bool load(const std::string& text, const FLOW_NAMES& names, const std::vector<int>& flag_initial,
+              const std::vector<std::uint64_t>& counter_initial, std::string* message = nullptr);
+
+    struct STEP {
+        bool trigger = false;
+        bool segment_trigger = false;
+        bool stored = false;  // whether this cycle was stored (storing as it stood at its start)
+    };
+    // One cycle; `condition(i)` says whether trigger condition i (from 0) holds in it.
+    STEP step(const std::function<bool(int)>& condition);
+
+    int state() const { return m_state; }
+    const std::vector<int>& flags() const { return m_flags; }
+    const std::vector<std::uint64_t>& counters() const { return m_counters; }
+    bool storing() const { return m_storing; }
+
+private:
+    struct PROGRAM;
+    std::unique_ptr<PROGRAM> m_program;
+    int m_state = 0;
+    std::vector<int> m_flags;
+    std::vector<std::uint64_t> m_counters;
+    bool m_storing = true;
+};
+
+}  // namespace sdr

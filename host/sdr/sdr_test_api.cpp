@@ -102,4 +102,29 @@ bool check_flow(const std::string& text, const std::vector<std::string>& conditi
     return sdr::check_flow(text, sdr::FLOW_NAMES{conditions, flags, counters}, message, line);
 }
 
+std::vector<FLOW_CYCLE> run_flow(const std::string& text, const std::vector<std::string>& conditions,
+                                 const std::vector<std::string>& flags,
+                                 const std::vector<std::pair<std::string, int>>& counters,
+                                 const std::vector<int>& flag_initial, const std::vector<std::uint64_t>& counter_initial,
+                                 const std::vector<std::vector<bool>>& condition_rows)
+{
+    std::vector<FLOW_CYCLE> cycles;
+    sdr::FLOW_MACHINE machine;
+    if (!machine.load(text, sdr::FLOW_NAMES{conditions, flags, counters}, flag_initial, counter_initial))
+        return cycles;
+    for (const std::vector<bool>& row : condition_rows) {
+        const sdr::FLOW_MACHINE::STEP step =
+            machine.step([&row](int i) { return i >= 0 && std::size_t(i) < row.size() && row[std::size_t(i)]; });
+        FLOW_CYCLE cycle;
+        cycle.trigger = step.trigger;
+        cycle.segment_trigger = step.segment_trigger;
+        cycle.stored = step.stored;
+        cycle.state = machine.state();
+        cycle.flags = machine.flags();
+        cycle.counters = machine.counters();
+        cycles.push_back(std::move(cycle));
+    }
+    return cycles;
+}
+
 }  // namespace host_test

@@ -5,9 +5,11 @@
 #include "sim_internal.h"
 
 #include "../design/design_values.h"
+#include "../sdr/sdr_flow.h"
 #include "sci_advanced_trigger.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <unordered_map>
 
@@ -123,7 +125,7 @@ struct STAGES {
 };
 
 // Trigger in (when enabled) is met at the first cycle, then each enabled level at a later
-// cycle; a state-based flow starts in state 0 and triggers at once.
+// cycle; a state-based flow whose stop a test set triggers at once in that state.
 STAGES find_trigger(const SIGNAL_SET_STATE& set, const SDR_TRIGGER_DATA& trigger, bool power_up, std::int64_t from,
                     int flow_state)
 {
@@ -198,6 +200,195 @@ std::vector<unsigned char> pack(const std::vector<std::int64_t>& cycles, const s
     return packed;
 }
 
+// The trigger conditions a state-based flow names, cycle by cycle: a basic level holds where
+// every term of it holds, an advanced one where its parsed condition does (counters counting
+// from the flow's first cycle).
+class FLOW_CONDITIONS {
+public:
+    FLOW_CONDITIONS(const SDR_TRIGGER_DATA& trigger, bool power_up, std::int64_t from)
+        : m_trigger(trigger), m_power_up(power_up), m_from(from)
+    {
+        const TRIGGER_STATE& state = trigger.state();
+        m_levels.resize(std::size_t(std::max(0, std::min(state.levels, SDR_MAX_TRIGGER_LEVELS))));
+        for (std::size_t i = 0; i < m_levels.size(); ++i) {
+            LEVEL& level = m_levels[i];
+            level.basic = state.level[i].basic[power_up ? 1 : 0];
+            if (level.basic)
+                level.terms = level_terms(state, int(i), power_up);
+        }
+        for (const NODE_ROW& row : state.rows)
+            if (!is_group_kind(row.kind) && row.inverted)
+                m_inverted[row.name] = 1;
+    }
+
+    bool holds(int index, std::int64_t t)
+    {
+        if (index < 0 || std::size_t(index) >= m_levels.size() || t < m_from)
+            return false;
+        LEVEL& level = m_levels[std::size_t(index)];
+        if (level.basic) {
+            for (const TERM& term : level.terms) {
+                const int inv = term.inverted ? 1 : 0;
+                if (!meets(term.condition, bit_at(term.name, t - 1) ^ inv, bit_at(term.name, t) ^ inv))
+                    return false;
+            }
+            return true;
+        }
+        if (!level.parsed) {
+            level.parsed = true;
+            const std::string text = m_trigger.current_expression(index, m_power_up);
+            level.factory = std::make_unique<SCI_ADVANCED_TRIGGER_FACTORY>();
+            if (text.empty() || !level.factory->parse(text.c_str()))
+                level.factory.reset();
+        }
+        if (!level.factory)
+            return false;
+        // Values are taken for a window from the first cycle on, twice as long each time a
+        // cycle past it is asked for.
+        const std::int64_t offset = t - m_from;
+        if (offset >= std::int64_t(level.values.size())) {
+            std::int64_t length = std::max<std::int64_t>(1024, std::int64_t(level.values.size()));
+            while (length <= offset)
+                length *= 2;
+            SCI_ADVANCED_TRIGGER_EVALUATOR evaluator(*level.factory, [this](const std::string& name, std::int64_t c) {
+                const auto it = m_inverted.find(name);
+                return bit_at(name, c) ^ (it != m_inverted.end() ? it->second : 0);
+            });
+            level.values = evaluator.evaluate(m_from, m_from + length);
+            if (offset >= std::int64_t(level.values.size()))
+                return false;
+        }
+        return level.values[std::size_t(offset)];
+    }
+
+private:
+    struct LEVEL {
+        bool basic = true;
+        std::vector<TERM> terms;
+        bool parsed = false;
+        std::unique_ptr<SCI_ADVANCED_TRIGGER_FACTORY> factory;
+        std::vector<bool> values;
+    };
+    const SDR_TRIGGER_DATA& m_trigger;
+    bool m_power_up;
+    std::int64_t m_from;
+    std::vector<LEVEL> m_levels;
+    std::unordered_map<std::string, int> m_inverted;
+};
+
+// A state-based flow run by the target: where each segment triggers, which cycles its
+// samples hold, and where the flow stood when the capture ended.
+struct FLOW_RUN {
+    bool found = false;
+    std::vector<REPORT> reports;
+    std::vector<std::int64_t> cycles;  // per sample; -1 for one nothing was stored in
+    std::vector<int> marks;
+    FLOW_STOP stop;
+};
+
+FLOW_RUN run_flow(const SDR_TRIGGER_DATA& trigger, bool power_up, int depth, int segment, int segments)
+{
+    const TRIGGER_STATE& ts = trigger.state();
+    FLOW_RUN run;
+    run.cycles.assign(std::size_t(depth), -1);
+
+    sdr::FLOW_NAMES names;
+    for (int i = 0; i < ts.levels && i < SDR_MAX_TRIGGER_LEVELS; ++i)
+        names.conditions.push_back(ts.level[std::size_t(i)].name);
+    std::vector<int> flag_initial;
+    for (const FLOW_ITEM& f : ts.flags) {
+        names.flags.push_back(f.name);
+        flag_initial.push_back(int(f.initial));
+    }
+    std::vector<std::uint64_t> counter_initial;
+    for (const FLOW_ITEM& c : ts.counters) {
+        names.counters.emplace_back(c.name, c.width);
+        counter_initial.push_back(c.initial);
+    }
+    std::string text;
+    for (const auto& a : trigger.flow_attributes())
+        if (a.first == "state_machine_flow_expression")
+            text = a.second;
+    sdr::FLOW_MACHINE machine;
+    run.reports.push_back({CHI_CONTROL_ELA_INT::ELA_TRIGGER_PROGRESS, -1});
+    if (!machine.load(text, names, flag_initial, counter_initial))
+        return run;
+
+    // Storing follows the flow only when the storage qualifier is the flow's own.
+    const bool qualified = ts.sq_type == SDR_SQTYPE_STATE_BASED;
+    const bool segmented = segments > 1 || (ts.segmented && segment < depth);
+    const int pre = pre_trigger_count(ts.position, segment);
+    std::int64_t t = pre;
+    FLOW_CONDITIONS conditions(trigger, power_up, t);
+    std::vector<bool> entered;
+    auto step = [&](bool report) {
+        const std::int64_t now = t++;
+        const auto result = machine.step([&](int level) { return conditions.holds(level, now); });
+        if (report) {
+            const std::size_t state = std::size_t(machine.state());
+            if (entered.size() <= state)
+                entered.resize(state + 1, false);
+            if (state != 0 && !entered[state]) {
+                entered[state] = true;
+                run.reports.push_back({CHI_CONTROL_ELA_INT::ELA_TRIGGER_PROGRESS, -(int(state) + 1)});
+            }
+        }
+        return std::make_pair(now, result);
+    };
+
+    std::int64_t earliest = pre;  // a trigger before it would overlap the samples before
+    for (int k = 0; k < segments; ++k) {
+        const int base = k * segment;
+        std::deque<std::int64_t> before;  // stored cycles of this search, the last `pre` of them
+        const std::int64_t limit = t + SEARCH_LIMIT;
+        std::int64_t found = -1;
+        while (t < limit) {
+            const auto [now, result] = step(k == 0);
+            if (now >= earliest && (result.trigger || (segmented && result.segment_trigger))) {
+                found = now;
+                break;
+            }
+            if (result.stored) {
+                before.push_back(now);
+                if (int(before.size()) > pre)
+                    before.pop_front();
+            }
+        }
+        if (found < 0)
+            break;
+        if (k == 0)
+            run.found = true;
+        if (!qualified && !segmented && ts.sq_type == SDR_SQTYPE_TRANSITIONAL && depth > 0) {
+            run.cycles = transitional_cycles(ts, found, depth, pre);
+            while (t <= found - pre + segment - 1)
+                step(false);
+        } else if (!qualified) {
+            for (int s = 0; s < segment; ++s)
+                run.cycles[std::size_t(base + s)] = found - pre + s;
+            while (t <= found - pre + segment - 1)
+                step(false);
+        } else {
+            int s = pre - 1;
+            for (auto it = before.rbegin(); it != before.rend() && s >= 0; ++it)
+                run.cycles[std::size_t(base + s--)] = *it;
+            run.cycles[std::size_t(base + pre)] = found;
+            s = pre + 1;
+            for (const std::int64_t end = t + SEARCH_LIMIT; s < segment && t < end;) {
+                const auto [now, result] = step(false);
+                if (result.stored)
+                    run.cycles[std::size_t(base + s++)] = now;
+            }
+        }
+        run.marks.push_back(base + pre);
+        earliest = t + pre;
+    }
+    run.stop.state = machine.state();
+    run.stop.flags = machine.flags();
+    for (std::uint64_t value : machine.counters())
+        run.stop.counters.push_back(unsigned(value));
+    return run;
+}
+
 }  // namespace
 
 int pre_trigger_count(int position, int depth)
@@ -237,7 +428,19 @@ CAPTURE_PLAN plan_capture(const SDR_INSTANCE_DATA& instance, bool power_up)
     std::int64_t from = pre_trigger_count(ts.position, segment);
     const FLOW_STOP* stop = find_flow_stop(&instance);
     const int flow_state = stop != nullptr ? stop->state : 0;
-    for (int k = 0; k < segments; ++k) {
+    // A state-based flow runs on the target, unless a test set where it stops.
+    FLOW_RUN flow;
+    const bool runs_flow = ts.state_based && stop == nullptr;
+    if (runs_flow) {
+        flow = run_flow(*trigger, power_up, depth, segment, segments);
+        plan.progress = flow.reports;
+        if (!flow.found)
+            return plan;
+        cycles = flow.cycles;
+        marks = flow.marks;
+        stop = &flow.stop;
+    }
+    for (int k = 0; k < segments && !runs_flow; ++k) {
         const int pre = pre_trigger_count(ts.position, segment);
         STAGES stages = find_trigger(ss, *trigger, power_up, from, flow_state);
         if (k == 0)

@@ -103,6 +103,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                &message, &line)) {
         require(!message.empty(), "a rejection without a message");
         require(line >= 1 && line <= std::max(lines, 1), "a rejection outside the text");
+    } else {
+        // A text the checker takes runs on the target: a few cycles under every mix of the
+        // two conditions stay within its states.
+        const std::vector<std::vector<bool>> rows = {{false, false}, {true, false}, {false, true}, {true, true}};
+        const auto cycles = host_test::run_flow(bytes, {"condition1", "condition2"}, {"f1", "f2"},
+                                                {{"c1", 32}, {"c2", 4}}, {0, 1}, {0, 15}, rows);
+        require(cycles.size() == rows.size(), "a valid flow that does not run");
+        for (const auto& cycle : cycles)
+            require(cycle.state >= 0 && cycle.counters.size() == 2 && cycle.counters[1] < 16,
+                    "a flow run outside its states or counter widths");
     }
 
     // The same through the manager: stored as typed, checked and mapped onto its states.

@@ -6,8 +6,11 @@
 
 #include "journey_fixture.h"
 
+#include "ruru_diagram_widget.h"
 #include "ruru_plugin_hierarchy_dlg.h"
 #include "ruru_plugin_option_dlg.h"
+#include "ruru_resource_controls.h"
+#include "ruru_resources_widget.h"
 
 #include <QDialogButtonBox>
 #include <QListWidget>
@@ -749,13 +752,40 @@ TEST_F(JourneyAcquisitionTest, ARunWithNoSamplesEndsQuietly)
     EXPECT_TRUE(host_test::messages().empty());
 }
 
-// The example's state-based lumi_0 (depth 128, center position): the run reports its first
-// state, triggers at once and keeps the flow's initial flags and counters with the capture,
-// which holds the design's values around the trigger cycle.
-TEST_F(JourneyAcquisitionTest, StateBasedFlowReportsItsStateAndCapturesAtOnce)
+// The example's state-based lumi_0 (depth 128, center position) with a flow that waits in ST1
+// until ctrl|timer[2] has risen five times, then goes to ST2 and triggers where ctrl|timer
+// reads 42. The target runs the flow from cycle 64: the rises at 68, 76, 84, 92 and 100 count
+// "wait" up to 5, at 101 the flow sets "armed" and goes to ST2, and ctrl|timer next reads 42
+// at 298, the trigger cycle. The run reports each state it enters; the log keeps where the
+// flow stopped, and the panes of the flow tab show it.
+TEST_F(JourneyAcquisitionTest, StateBasedFlowRunsOnTheTargetAndTriggersWhereItSays)
 {
     open_example();
     show_instance(0);
+    // Condition 1: ctrl|timer[2] rises; condition 2: ctrl|timer reads 42; nothing else.
+    for (const char* name : {"ctrl|busy", "ctrl|start", "ctrl|seq|done"})
+        for (int level = 0; level < 2; ++level)
+            view_edit([&] { ASSERT_TRUE(manager()->set_trigger(row_of(name), level, SDR_COND_DONT_CARE, -1)); });
+    for (int b = 0; b < 8; ++b) {
+        const std::string name = "ctrl|timer[" + std::to_string(b) + "]";
+        view_edit([&] {
+            ASSERT_TRUE(manager()->set_trigger(row_of(name.c_str()), 0,
+                                               b == 2 ? SDR_COND_RISING_EDGE : SDR_COND_DONT_CARE, -1));
+            ASSERT_TRUE(manager()->set_trigger(row_of(name.c_str()), 1,
+                                               ((42 >> b) & 1) != 0 ? SDR_COND_HIGH : SDR_COND_LOW, -1));
+        });
+    }
+    manager()->set_unified_state_text(QStringLiteral("state ST1:\n"
+                                                     "  if (wait == 5) begin set armed; goto ST2; end\n"
+                                                     "  else if (condition1) increment wait;\n"
+                                                     "\n"
+                                                     "state ST2:\n"
+                                                     "  if (condition2) trigger;"));
+    process();
+    RURU_STATE_MACHINE_ERROR error;
+    manager()->check_state_machine(&error, -1);
+    ASSERT_FALSE(error.m_is_error) << error.m_message.toStdString();
+
     make_ready();
     select({{0, false}});
     QTest::mouseClick(button(22), Qt::LeftButton);
@@ -765,22 +795,42 @@ TEST_F(JourneyAcquisitionTest, StateBasedFlowReportsItsStateAndCapturesAtOnce)
             texts << cell(0, 1);
     process();
     EXPECT_EQ(texts, (QStringList{"Not running", "Acquiring pre-trigger data", "Currently in state 1: ST1",
-                                  "Acquiring post-trigger data", "Offloading acquired data", "Not running"}));
+                                  "Currently in state 2: ST2", "Acquiring post-trigger data",
+                                  "Offloading acquired data", "Not running"}));
     SDR_DATA_LOG* log = session()->get_log_at(0, false);
     ASSERT_NE(log, nullptr);
     ASSERT_EQ(log->get_sample_depth(), 128);
     EXPECT_EQ(log->get_data_trigger_position(), 64);
-    EXPECT_EQ(log->get_state_value(), 0);
+    EXPECT_EQ(log->get_state_value(), 1);
     ASSERT_EQ(log->get_number_flags(), 1);
-    EXPECT_EQ(log->get_flag_value(0), 0);
+    EXPECT_EQ(log->get_flag_value(0), 1);
     ASSERT_EQ(log->get_number_counters(), 1);
-    EXPECT_EQ(log->get_counter_value(0), 0u);
-    // ctrl|timer counts cycles from 0: the trigger cycle is the first searched, 64.
-    for (int s = 0; s < 128; ++s)
+    EXPECT_EQ(log->get_counter_value(0), 5u);
+    // Sample s holds cycle 234 + s: ctrl|timer counts cycles, ctrl|busy is high in the 8 RUN
+    // cycles (5 to 12) of the state machine's 15-cycle round, which tells cycle 298 from 42.
+    for (int s = 0; s < 128; ++s) {
+        const int cycle = 234 + s;
         for (int b = 0; b < 8; ++b)
-            ASSERT_EQ(log->get_wire_bit(("ctrl|timer[" + std::to_string(b) + "]").c_str(), s), (s >> b) & 1)
+            ASSERT_EQ(log->get_wire_bit(("ctrl|timer[" + std::to_string(b) + "]").c_str(), s), (cycle >> b) & 1)
                 << "sample " << s << " bit " << b;
+        ASSERT_EQ(log->get_wire_bit("ctrl|busy", s), cycle % 15 >= 5 && cycle % 15 <= 12 ? 1 : 0) << "sample " << s;
+    }
     EXPECT_TRUE(host_test::messages().empty());
+
+    // The flow tab shows where the flow stopped.
+    process();
+    auto* diagram = pane_of<RURU_DIAGRAM_WIDGET>(0);
+    ASSERT_NE(diagram, nullptr);
+    EXPECT_EQ(diagram->get_current_state_edit()->text(), "State 2: ST2");
+    EXPECT_TRUE(diagram->get_state_list()->get_state(2)->m_current);
+    auto* resources = pane_of<RURU_RESOURCES_WIDGET>(0);
+    ASSERT_NE(resources, nullptr);
+    ASSERT_EQ(resources->get_flag_list()->topLevelItemCount(), 1);
+    EXPECT_EQ(resources->get_flag_list()->topLevelItem(0)->text(0), "armed");
+    EXPECT_EQ(resources->get_flag_list()->topLevelItem(0)->text(2), "1");
+    ASSERT_EQ(resources->get_counter_list()->topLevelItemCount(), 1);
+    EXPECT_EQ(resources->get_counter_list()->topLevelItem(0)->text(0), "wait");
+    EXPECT_EQ(resources->get_counter_list()->topLevelItem(0)->text(3), "5");
 }
 
 // The state-based storage qualifier chosen while the trigger flow is sequential is refused

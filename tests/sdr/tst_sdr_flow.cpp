@@ -152,3 +152,89 @@ TEST_F(SdrFlowTriggerTest, TheTriggerChecksItsStoredFlowWithItsOwnNames)
 }
 
 }  // namespace
+
+// ---- The flow as the simulated target runs it ----
+
+struct RUN_CASE {
+    const char* what;
+    std::string text;
+    std::vector<std::string> conditions;  // one row per cycle: "1" where condition i holds
+    std::vector<int> states;              // after each cycle
+    std::vector<unsigned> c1;             // c1 after each cycle
+    std::string triggers;                 // per cycle: 't' trigger, 's' segment trigger, '-' none
+    std::string stored;                   // per cycle: '1' stored
+};
+
+TEST(SdrFlow, TheTargetRunsTheFlowCycleByCycle)
+{
+    const RUN_CASE cases[] = {
+        {"counts rises, then goes on and triggers",
+         "state ST1:\n  if (c1 == 2) goto ST2;\n  else if (condition1) increment c1;\n\nstate ST2:\n"
+         "  if (condition2) trigger;",
+         {"00", "10", "00", "10", "01", "01"},
+         {0, 0, 0, 0, 1, 1},
+         {0, 1, 1, 2, 2, 2},
+         "-----t",
+         "111111"},
+        {"conditions read the values of the cycle's start",
+         "state A: begin increment c1; if (c1 == 0) goto B; end\nstate B: trigger;",
+         {"00", "00", "00"},
+         {1, 1, 1},
+         {1, 1, 1},
+         "-tt",
+         "111"},
+        {"a counter wraps at its width (3 bits)",
+         "state A: decrement c1;",
+         {"00", "00"},
+         {0, 0},
+         {7, 6},
+         "--",
+         "11"},
+        {"&& binds closer than ||",
+         "state A: if (condition1 || condition2 && f1) trigger; else clear c1;",
+         {"01", "10"},
+         {0, 0},
+         {0, 0},
+         "-t",
+         "11"},
+        {"a self-loop stays, a flag is set for the next cycle",
+         "state A: begin if (f1) goto B; else goto A; set f1; end\nstate B: trigger;",
+         {"00", "00", "00"},
+         {0, 1, 1},
+         {0, 0, 0},
+         "--t",
+         "111"},
+        {"storing starts off with a start_store in the flow",
+         "state A: if (condition1) begin start_store; goto B; end\nstate B: if (condition2) begin stop_store; trigger; end",
+         {"00", "10", "00", "01", "00"},
+         {0, 1, 1, 1, 1},
+         {0, 0, 0, 0, 0},
+         "---t-",
+         "00110"},
+        {"segment trigger", "state A: segment_trigger;", {"00"}, {0}, {0}, "s", "1"},
+    };
+    for (const RUN_CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<bool>> rows;
+        for (const std::string& row : c.conditions)
+            rows.push_back({row[0] == '1', row[1] == '1'});
+        const std::vector<host_test::FLOW_CYCLE> cycles =
+            host_test::run_flow(c.text, CONDITIONS, FLAGS, COUNTERS, {0, 0}, {0, 0}, rows);
+        ASSERT_EQ(cycles.size(), rows.size());
+        for (std::size_t t = 0; t < cycles.size(); ++t) {
+            SCOPED_TRACE(t);
+            EXPECT_EQ(cycles[t].state, c.states[t]);
+            EXPECT_EQ(cycles[t].counters.at(0), c.c1[t]);
+            EXPECT_EQ(cycles[t].trigger, c.triggers[t] == 't');
+            EXPECT_EQ(cycles[t].segment_trigger, c.triggers[t] == 's');
+            EXPECT_EQ(cycles[t].stored, c.stored[t] == '1');
+        }
+    }
+    // Initial values count from where they were set; a flow that is not valid does not run.
+    const auto cycles = host_test::run_flow("state A: if (f2 && c2 == 9) begin reset f2; increment c2; end",
+                                            CONDITIONS, FLAGS, COUNTERS, {0, 1}, {0, 9}, {{false, false}});
+    ASSERT_EQ(cycles.size(), 1u);
+    EXPECT_EQ(cycles[0].flags, std::vector<int>({0, 0}));
+    EXPECT_EQ(cycles[0].counters, std::vector<std::uint64_t>({0, 10}));
+    EXPECT_TRUE(host_test::run_flow("state A: trigger", CONDITIONS, FLAGS, COUNTERS, {}, {}, {{false, false}}).empty());
+}
