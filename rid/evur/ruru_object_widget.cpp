@@ -660,8 +660,10 @@ void RURU_OBJECT_WIDGET::select(RURU_OBJECT* object)
         current->m_property.set(RURU_INT_SELECTED, 0, RURU_AUTOMATIC_COPY);
         ++i;
     }
-    if (object != nullptr)
+    if (object != nullptr) {
         m_object_array->append(object);
+        refresh_selection_enablers();
+    }
 }
 
 void RURU_OBJECT_WIDGET::free_array(QList<RURU_OBJECT*>* list)
@@ -676,6 +678,7 @@ void RURU_OBJECT_WIDGET::free_array(QList<RURU_OBJECT*>* list)
 void RURU_OBJECT_WIDGET::clone_array(QList<RURU_OBJECT*>* target, const QList<RURU_OBJECT*>& source,
                                      RURU_OBJECT* parent)
 {
+    RURU_OBJECT* holder = nullptr;
     for (RURU_OBJECT* object : source) {
         if (!object->is_root())
             continue;
@@ -685,6 +688,7 @@ void RURU_OBJECT_WIDGET::clone_array(QList<RURU_OBJECT*>* target, const QList<RU
         if (parent != nullptr) {
             parent->attach(copy, true);
             parent->m_property.set(RURU_INT_EXPANDED, 1, RURU_AUTOMATIC_COPY);
+            holder = fix_illegal_connection(parent, copy, holder);
         }
     }
 }
@@ -719,6 +723,8 @@ void RURU_OBJECT_WIDGET::on_edit_undo()
     clone_array(m_object_array, *m_undo_list->at(m_undo_position), nullptr);
     update();
     m_tx_manager->update_advanced_modified_flag(true, m_undo_position >= 1);
+    on_update_edit_undo();
+    on_update_edit_redo();
 }
 
 void RURU_OBJECT_WIDGET::on_edit_redo()
@@ -732,6 +738,8 @@ void RURU_OBJECT_WIDGET::on_edit_redo()
     clone_array(m_object_array, *m_undo_list->at(m_undo_position), nullptr);
     update();
     m_tx_manager->update_advanced_modified_flag(true, m_undo_position >= 1);
+    on_update_edit_undo();
+    on_update_edit_redo();
 }
 
 void RURU_OBJECT_WIDGET::on_edit_select_all()
@@ -742,6 +750,10 @@ void RURU_OBJECT_WIDGET::on_edit_select_all()
         if (!object->is_hidden())
             object->m_property.set(RURU_INT_SELECTED, 1, RURU_AUTOMATIC_COPY);
     update();
+    on_update_edit_cut();
+    on_update_edit_copy();
+    on_update_edit_paste();
+    on_update_edit_delete();
 }
 
 // ---- Action routing ----
@@ -785,9 +797,30 @@ void RURU_OBJECT_WIDGET::focusInEvent(QFocusEvent* event)
         m_connected = true;
         for (const RURU_CONNECTION& connection : m_connection_list)
             connect_action(connection.m_action, connection.m_slot);
+        on_update_find();
+        on_update_find_next();
+        on_update_edit_undo();
+        on_update_edit_redo();
         on_update_zoom_in();
         on_update_zoom_out();
         on_update_fit_in_window();
+        on_update_edit_cut();
+        on_update_edit_copy();
+        on_update_edit_paste();
+        on_update_edit_delete();
+        on_update_properties();
+        on_update_edit_undo();
+        on_update_edit_redo();
+        on_update_edit_select_all();
+        on_update_remove();
+        on_update_move_up();
+        on_update_move_down();
+        on_update_collapse();
+        on_update_expand();
+        on_update_rename();
+        on_update_detach();
+        on_update_insert();
+        on_update_append();
         update();
     }
     QWidget::focusInEvent(event);
@@ -806,6 +839,23 @@ void RURU_OBJECT_WIDGET::focusOutEvent(QFocusEvent* event)
 
 void RURU_OBJECT_WIDGET::context_menu(const QPoint& pos)
 {
+    on_update_edit_cut();
+    on_update_edit_copy();
+    on_update_edit_paste();
+    on_update_edit_delete();
+    on_update_properties();
+    on_update_edit_undo();
+    on_update_edit_redo();
+    on_update_edit_select_all();
+    on_update_remove();
+    on_update_move_up();
+    on_update_move_down();
+    on_update_collapse();
+    on_update_expand();
+    on_update_rename();
+    on_update_detach();
+    on_update_insert();
+    on_update_append();
     m_tx_manager->get_action(8, QVariant())->setEnabled(true);
     m_context_menu->exec(mapToGlobal(pos));
 }
@@ -841,23 +891,9 @@ void RURU_OBJECT_WIDGET::on_show_bitmaps()
 
 // ---- Commands of the editing, clipboard, rename, find and locate steps ----
 
-void RURU_OBJECT_WIDGET::on_edit_cut() {}
-void RURU_OBJECT_WIDGET::on_edit_copy() {}
-void RURU_OBJECT_WIDGET::on_edit_paste() {}
-void RURU_OBJECT_WIDGET::on_edit_delete() {}
 void RURU_OBJECT_WIDGET::on_edit_find() {}
 void RURU_OBJECT_WIDGET::on_edit_find_next() {}
-void RURU_OBJECT_WIDGET::on_edit_arrange_all_objects() {}
 void RURU_OBJECT_WIDGET::on_rename() {}
-void RURU_OBJECT_WIDGET::on_detach() {}
-void RURU_OBJECT_WIDGET::on_insert() {}
-void RURU_OBJECT_WIDGET::on_remove() {}
-void RURU_OBJECT_WIDGET::on_append() {}
-void RURU_OBJECT_WIDGET::on_move_up() {}
-void RURU_OBJECT_WIDGET::on_move_down() {}
-void RURU_OBJECT_WIDGET::on_expand() {}
-void RURU_OBJECT_WIDGET::on_collapse() {}
-void RURU_OBJECT_WIDGET::on_properties() {}
 void RURU_OBJECT_WIDGET::on_update_locate() {}
 void RURU_OBJECT_WIDGET::on_locate_triggered(CLSID) {}
 void RURU_OBJECT_WIDGET::on_locate_design_file() {}

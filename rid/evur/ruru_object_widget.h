@@ -11,10 +11,14 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
+class QDrag;
+class QDropEvent;
 class QMenu;
 class QScrollBar;
+class QTreeView;
 class RURU_FRAME_WND;
 class RURU_OPERATOR_WIDGET;
 class RURU_TX_MANAGER;
@@ -83,6 +87,66 @@ public:
     // The selected objects of the shown condition, in list order.
     QList<RURU_OBJECT*> get_selection() const;
 
+    // Selection queries and helpers on object lists.
+    bool is_selected() const;
+    bool is_child_selected() const;
+    bool is_parent_selected() const;
+    int get_selection_count() const;
+    RURU_OBJECT* get_selected_item() const;
+    RURU_OBJECT* get_selected_items_parent() const;
+    void delete_unselected_objects(QList<RURU_OBJECT*>* list);
+    bool is_unique_name(const QString& name) const;
+    void on_edit_kill_focus();
+
+    // Gestures, keys and the wheel.
+    RURU_OBJECT* hit_test(QPoint point, QList<RURU_OBJECT*>* list = nullptr);
+    void on_update_cursor(QMouseEvent* event);
+    void ensure_visible(RURU_OBJECT* object);
+
+    // Editing commands and their enablers.
+    void delete_selected_objects(QList<RURU_OBJECT*>* list);
+    bool show_properties(RURU_OBJECT::RURU_OBJECT_TYPE type, bool is_new);
+    bool is_read_only_selection();
+    void on_update_find();
+    void on_update_find_next();
+    void on_update_expand();
+    void on_update_collapse();
+    void on_update_properties();
+    void on_update_append();
+    void on_update_move_down();
+    void on_update_move_up();
+    void on_update_insert();
+    void on_update_detach();
+    void on_update_edit_select_all();
+    void on_update_edit_redo();
+    void on_update_edit_undo();
+    void on_update_edit_paste();
+    void on_update_rename();
+    void on_update_remove();
+    void on_update_edit_delete();
+    void on_update_edit_cut();
+    void on_update_edit_copy();
+
+    // Clipboard, drops and cloning.
+    void copy(QPoint* anchor);
+    void cut(QPoint* anchor);
+    void paste(QPoint* anchor);
+    RURU_OBJECT* fix_illegal_connection(RURU_OBJECT* parent, RURU_OBJECT* child, RURU_OBJECT* holder);
+    void clone_node_tree(QList<RURU_OBJECT*>* list, RURU_VIEW* view);
+    void clone_operator_tree(QList<RURU_OBJECT*>* list, const QTreeView* tree);
+    void delete_duplicate_names(QList<RURU_OBJECT*>* list);
+    void generate_names_for_unnamed_objects();
+    const QList<RURU_OBJECT*>& get_clipboard() const { return m_clipboard_array; }
+    const QList<RURU_OBJECT*>& get_drag_array() const { return m_drag_array; }
+    // Seams of drag and drop, so that tests drive enter, move and drop without the nested
+    // drag loop: the run of the canvas's own drag (QDrag::exec by default) and the source
+    // of a drop (the event's by default).
+    void set_drag_runner(std::function<Qt::DropAction(QDrag*)> runner) { m_drag_runner = std::move(runner); }
+    void set_drop_source_reader(std::function<QObject*(const QDropEvent*)> reader)
+    {
+        m_drop_source_reader = std::move(reader);
+    }
+
 public slots:
     void on_update(QObject* sender, int hint);
     void on_scroll();
@@ -134,6 +198,15 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The union of the rectangles of the objects that are shown.
@@ -144,6 +217,17 @@ private:
     void set_zoom_positions(int level);
     void draw_equation_listing(QPainter* painter, const QRect& area, RURU_OBJECT* result, bool pass);
     void draw_error(QPainter* painter, const QRect& area);
+    // Editable: lock mode "Allow all changes" and no power-up trigger view.
+    bool is_editable();
+    // Takes back an insert or append whose properties were cancelled: the diagram of the
+    // snapshot the command took before its change, whether or not the canvas has the focus.
+    void restore_command_snapshot();
+    // The source of a drop, through the seam.
+    QObject* get_drop_source(const QDropEvent* event) const;
+    void refresh_selection_enablers();
+    // The steps of a mouse move that carry dragged objects or wires.
+    void move_dragged_objects(QPoint point);
+    void wire_dragged_objects(QPoint point);
 
     QScrollBar* m_vscroll_bar = nullptr;
     QScrollBar* m_hscroll_bar = nullptr;
@@ -179,6 +263,8 @@ private:
     RURU_TX_MANAGER* m_tx_manager;
     QList<RURU_CONNECTION> m_connection_list;
     bool m_connected = false;
+    std::function<Qt::DropAction(QDrag*)> m_drag_runner;
+    std::function<QObject*(const QDropEvent*)> m_drop_source_reader;
 };
 
 // Index of the first object of the type in list, -1 when list is null or holds none.

@@ -1,7 +1,16 @@
 #pragma once
 // Object properties and parameters of the advanced-trigger logic objects.
 
+#include "afcq_dialog.h"
+#include "ruru_object.h"
+
+#include <QList>
 #include <QString>
+
+class QComboBox;
+class QDialogButtonBox;
+class QLineEdit;
+class SDR_DATA_MNEMONICS;
 
 // The parameter descriptions shown beside an object's parameters, read from the message
 // catalogue at load.
@@ -50,3 +59,30 @@ QString get_counter_type_message();
 QString get_counter_width_message();
 QString get_counter_value_message();
 QString get_counter_hold_message();
+
+// "Object Properties" of the objects selected on the canvas. Its least form chooses the type
+// (the one thing a new object needs) and carries the name along; OK writes the type into
+// every selected object, Cancel writes nothing.
+class RURU_OBJECT_PROPERTIES_DLG : public AFCQ_DIALOG {
+    Q_OBJECT
+public:
+    RURU_OBJECT_PROPERTIES_DLG(QWidget* parent, QList<RURU_OBJECT*>* objects, SDR_DATA_MNEMONICS* mnemonics,
+                               RURU_OBJECT::RURU_OBJECT_TYPE type, bool new_object, unsigned int lock_mode,
+                               bool powerup);
+    ~RURU_OBJECT_PROPERTIES_DLG() override;
+
+    QComboBox* get_type_combo() const { return m_type_combo; }
+    QDialogButtonBox* get_button_box() const { return m_button_box; }
+
+public slots:
+    void accept() override;
+
+private:
+    QDialogButtonBox* m_button_box = nullptr;
+    QComboBox* m_type_combo = nullptr;
+    QLineEdit* m_name_edit = nullptr;
+    QList<RURU_OBJECT*>* m_object_list;
+    bool m_new_object;
+    bool m_read_only;
+    int m_initial_index = -1;
+};

@@ -1,0 +1,412 @@
+// The canvas's own clipboard, drag and drop of node rows, library entries and its own
+// objects, the repair of connections between single bits and buses, and object names.
+
+#include "ruru_object_widget.h"
+
+#include "ruru_operator_widget.h"
+#include "ruru_tx_manager.h"
+#include "ruru_view.h"
+
+#include <QAbstractItemModel>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QItemSelectionModel>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTreeView>
+
+namespace {
+
+const char* const NODE_CLIPBOARD_FORMAT = "RURU_NODE_CLIPBOARD_FORMAT";
+// How near the edge of the drawing area a drag scrolls the view.
+const int s_scroll_inset = 10;
+
+void set_int(RURU_OBJECT* object, RURU_INT_PROPERTY id, int value)
+{
+    object->m_property.set(id, value, RURU_AUTOMATIC_COPY);
+}
+
+int height_of_type(RURU_OBJECT* object)
+{
+    return object->get_height();
+}
+
+}  // namespace
+
+// ---- Clipboard ----
+
+void RURU_OBJECT_WIDGET::copy(QPoint* anchor)
+{
+    if (m_object_array == nullptr)
+        return;
+    free_array(&m_clipboard_array);
+    clone_array(&m_clipboard_array, *m_object_array, nullptr);
+    delete_unselected_objects(&m_clipboard_array);
+    QPoint point;
+    if (anchor != nullptr) {
+        point = *anchor;
+    } else {
+        point = mapFromGlobal(QCursor::pos());
+        client_to_zoom(&point);
+    }
+    for (RURU_OBJECT* object : m_clipboard_array)
+        object->start_drag(point);
+}
+
+void RURU_OBJECT_WIDGET::cut(QPoint* anchor)
+{
+    if (m_object_array == nullptr)
+        return;
+    copy(anchor);
+    delete_selected_objects(nullptr);
+    save_undo_state(true);
+}
+
+void RURU_OBJECT_WIDGET::paste(QPoint* anchor)
+{
+    if (m_object_array == nullptr || anchor == nullptr)
+        return;
+    select(nullptr);
+    RURU_OBJECT* target = hit_test(*anchor);
+    for (RURU_OBJECT* object : m_clipboard_array)
+        if (object->is_root())
+            object->on_mouse_move(*anchor);
+    delete_duplicate_names(&m_clipboard_array);
+    clone_array(m_object_array, m_clipboard_array, target);
+    generate_names_for_unnamed_objects();
+    arrange_objects();
+    update();
+    save_undo_state(true);
+    resizeEvent(nullptr);
+}
+
+void RURU_OBJECT_WIDGET::on_edit_copy()
+{
+    if (!hasFocus())
+        return;
+    QPoint anchor = m_last_press_point;
+    client_to_zoom(&anchor);
+    copy(&anchor);
+}
+
+void RURU_OBJECT_WIDGET::on_edit_cut()
+{
+    if (!hasFocus())
+        return;
+    cut(nullptr);
+}
+
+void RURU_OBJECT_WIDGET::on_edit_paste()
+{
+    if (!hasFocus())
+        return;
+    QPoint anchor = m_last_press_point;
+    client_to_zoom(&anchor);
+    paste(&anchor);
+}
+
+// ---- Connections and names ----
+
+RURU_OBJECT* RURU_OBJECT_WIDGET::fix_illegal_connection(RURU_OBJECT* parent, RURU_OBJECT* child, RURU_OBJECT* holder)
+{
+    if (m_object_array == nullptr || parent == nullptr || child == nullptr)
+        return holder;
+    const int parent_display = parent->get_display_type();
+    const int child_output = RURU_OBJECT::DISPLAY_OUTPUT_TYPE[child->get_display_type()];
+    const int parent_input = RURU_OBJECT::DISPLAY_INPUT_TYPE[parent_display];
+    if (child_output == RURU_OBJECT::RURU_PORT_BIT && parent_input == RURU_OBJECT::RURU_PORT_BUS
+        && RURU_OBJECT::DISPLAY_INPUT_COUNT[parent_display] != RURU_OBJECT::RURU_ANY_COUNT) {
+        if (holder == nullptr) {
+            holder = new RURU_OBJECT(this, RURU_OBJECT::ORIGIN_POINT, nullptr);
+            m_object_array->append(holder);
+            set_int(holder, RURU_INT_EXPANDED, 1);
+            holder->set_type(RURU_OBJECT::RURU_BUS_OBJECT);
+            parent->attach(holder, true);
+        }
+        parent->detach(child);
+        holder->attach(child, true);
+        generate_names_for_unnamed_objects();
+        return holder;
+    }
+    if (child_output == RURU_OBJECT::RURU_PORT_BUS && parent_input == RURU_OBJECT::RURU_PORT_BIT) {
+        auto* reduction = new RURU_OBJECT(this, RURU_OBJECT::ORIGIN_POINT, nullptr);
+        m_object_array->append(reduction);
+        set_int(reduction, RURU_INT_EXPANDED, 1);
+        reduction->set_library_type(RURU_OBJECT::RURU_LIBRARY_REDUCTION_OR);
+        parent->detach(child);
+        parent->attach(reduction, true);
+        reduction->attach(child, true);
+        generate_names_for_unnamed_objects();
+    }
+    return holder;
+}
+
+void RURU_OBJECT_WIDGET::delete_duplicate_names(QList<RURU_OBJECT*>* list)
+{
+    if (m_object_array == nullptr)
+        return;
+    for (int i = int(list->size()) - 1; i >= 0; --i) {
+        RURU_OBJECT* object = list->at(i);
+        const QString name = object->get_name();
+        for (int j = int(m_object_array->size()) - 1; j >= 0; --j) {
+            RURU_OBJECT* live = m_object_array->at(j);
+            if (live->get_type() == RURU_OBJECT::RURU_NODE_OBJECT || live->get_name() != name)
+                continue;
+            object->set_name("");
+            break;
+        }
+    }
+}
+
+void RURU_OBJECT_WIDGET::generate_names_for_unnamed_objects()
+{
+    if (m_object_array == nullptr)
+        return;
+    for (int i = int(m_object_array->size()) - 1; i >= 0; --i) {
+        RURU_OBJECT* object = m_object_array->at(i);
+        const int type = object->get_type();
+        // A node's name is the node it reads: a made-up one would hide the missing name.
+        if (type == RURU_OBJECT::RURU_RESULT || type == RURU_OBJECT::RURU_NODE_OBJECT || !object->get_name().isEmpty())
+            continue;
+        const QString prefix = type >= 0 && type < RURU_OBJECT::RURU_OBJECT_TYPE_COUNT
+                                   ? QString::fromLatin1(RURU_OBJECT::OBJECT_NAME[type])
+                                   : QString();
+        for (int n = 0;; ++n) {
+            const QString candidate = prefix + QStringLiteral("_%1").arg(n);
+            if (is_unique_name(candidate)) {
+                object->set_name(candidate.toLocal8Bit().constData());
+                break;
+            }
+        }
+    }
+}
+
+// ---- Material of drops ----
+
+void RURU_OBJECT_WIDGET::clone_node_tree(QList<RURU_OBJECT*>* list, RURU_VIEW* view)
+{
+    if (view == nullptr)
+        return;
+    QPoint point(0, 0);
+    const int count = m_tx_manager->get_node_count(-1);
+    for (int row = 0; row < count; ++row) {
+        if (!view->is_item_selected(row))
+            continue;
+        SDR_DATA_NODE_DISPLAY_TYPE display = SDR_DATA_NODE_DISPLAY_TYPE(0);
+        QString name;
+        m_tx_manager->get_node(row, &display, &name, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+        if (!m_tx_manager->is_parent_item(row, -1)) {
+            auto* node = new RURU_OBJECT(this, point, nullptr);
+            node->set_name(name.toLocal8Bit().constData());
+            node->set_type(RURU_OBJECT::RURU_NODE_OBJECT);
+            node->select(true, false, false);
+            node->start_drag(RURU_OBJECT::ORIGIN_POINT);
+            list->append(node);
+            point.ry() += 30;
+            continue;
+        }
+        auto* bus = new RURU_OBJECT(this, point, nullptr);
+        RURU_PROPERTY bag;
+        bool lsb_to_msb = false;
+        m_tx_manager->get_node_lsb_to_msb(row, &lsb_to_msb);
+        bag.set(RURU_STRING_BUS_NAME, name, RURU_AUTOMATIC_COPY);
+        bag.set(RURU_INT_TYPE, int(RURU_OBJECT::RURU_BUS_OBJECT), RURU_AUTOMATIC_COPY);
+        bag.set(RURU_INT_SELECTED, 1, RURU_AUTOMATIC_COPY);
+        bag.set(RURU_INT_BIT_ORDER, lsb_to_msb ? 1 : 0, RURU_AUTOMATIC_COPY);
+        bus->m_property = RURU_PROPERTY();
+        bus->m_property = bag;
+        bus->start_drag(RURU_OBJECT::ORIGIN_POINT);
+        list->append(bus);
+        int last = row + 1;
+        while (last < count && m_tx_manager->is_child_item(last, -1))
+            ++last;
+        bool any_member = false;
+        for (int member = row + 1; member < last; ++member)
+            any_member = any_member || view->is_item_selected(member);
+        const bool members_alone = int(display) == 1 && any_member;
+        for (int member = row + 1; member < last; ++member) {
+            if (members_alone ? !view->is_item_selected(member) : m_tx_manager->is_node_hidden_in_advanced_mode(member))
+                continue;
+            QString member_name;
+            m_tx_manager->get_node(member, nullptr, &member_name, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                                   nullptr);
+            auto* node = new RURU_OBJECT(this, RURU_OBJECT::ORIGIN_POINT, nullptr);
+            node->set_name(member_name.toLocal8Bit().constData());
+            node->set_type(RURU_OBJECT::RURU_NODE_OBJECT);
+            if (members_alone) {
+                node->select(true, false, false);
+                node->start_drag(RURU_OBJECT::ORIGIN_POINT);
+            }
+            list->append(node);
+            bus->attach(node, false);
+        }
+        set_int(bus, RURU_INT_EXPANDED, members_alone ? 1 : 0);
+        row = last - 1;
+        point.ry() += 30;
+    }
+}
+
+void RURU_OBJECT_WIDGET::clone_operator_tree(QList<RURU_OBJECT*>* list, const QTreeView* tree)
+{
+    if (tree == nullptr || tree->model() == nullptr)
+        return;
+    const QAbstractItemModel* model = tree->model();
+    const QItemSelectionModel* selection = tree->selectionModel();
+    const auto selected = [selection](const QModelIndex& index) {
+        return selection != nullptr && selection->isSelected(index);
+    };
+    QPoint point(0, 0);
+    const auto make = [&](const QModelIndex& index) {
+        auto* object = new RURU_OBJECT(this, point, nullptr);
+        object->set_type(index.data(Qt::DisplayRole).toString());
+        object->select(true, false, false);
+        set_int(object, RURU_INT_EXPANDED, 1);
+        object->start_drag(RURU_OBJECT::ORIGIN_POINT);
+        list->append(object);
+        point.ry() += height_of_type(object) + 10;
+    };
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex top = model->index(row, 0);
+        const int children = model->rowCount(top);
+        if (selected(top) && children == 0) {
+            make(top);
+            continue;
+        }
+        bool any_child = false;
+        for (int child = 0; child < children; ++child)
+            any_child = any_child || selected(model->index(child, 0, top));
+        for (int child = 0; child < children; ++child) {
+            const QModelIndex index = model->index(child, 0, top);
+            if (selected(index) || (selected(top) && !any_child))
+                make(index);
+        }
+    }
+}
+
+// ---- Drag and drop ----
+
+QObject* RURU_OBJECT_WIDGET::get_drop_source(const QDropEvent* event) const
+{
+    if (m_drop_source_reader)
+        return m_drop_source_reader(event);
+    return event->source();
+}
+
+void RURU_OBJECT_WIDGET::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_object_array == nullptr) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+        return;
+    }
+    QPoint point = event->position().toPoint();
+    client_to_zoom(&point);
+    RURU_OBJECT* target = hit_test(point);
+    const bool full = target != nullptr
+                      && target->get_child_count() >= RURU_OBJECT::DISPLAY_INPUT_COUNT[target->get_display_type()];
+    QObject* source = get_drop_source(event);
+    const bool own = source == this;
+    if (event->proposedAction() == Qt::IgnoreAction || is_disabled() || full || !is_editable()) {
+        select(nullptr);
+        event->setDropAction(Qt::IgnoreAction);
+    } else if (m_clipboard_array.isEmpty()) {
+        const bool accepted = event->mimeData()->hasFormat(QLatin1String(NODE_CLIPBOARD_FORMAT))
+                              || (source != nullptr && qobject_cast<RURU_OPERATOR_WIDGET*>(source->parent()) != nullptr);
+        if (accepted) {
+            select(target);
+            event->setDropAction(target != nullptr ? Qt::LinkAction : Qt::CopyAction);
+            update();
+        } else {
+            event->setDropAction(Qt::IgnoreAction);
+        }
+    } else if (own) {
+        if (event->modifiers() & Qt::ControlModifier) {
+            select(target);
+            event->setDropAction(Qt::CopyAction);
+        } else if (target != nullptr && hit_test(point, &m_drag_array) != nullptr) {
+            select(target);
+            event->setDropAction(Qt::LinkAction);
+        } else if (target != nullptr) {
+            select(nullptr);
+            event->setDropAction(Qt::IgnoreAction);
+        } else {
+            select(nullptr);
+            event->setDropAction(Qt::MoveAction);
+        }
+        update();
+    } else {
+        select(target);
+        event->setDropAction(target != nullptr ? Qt::LinkAction : Qt::CopyAction);
+        update();
+    }
+    event->accept();
+}
+
+void RURU_OBJECT_WIDGET::dragMoveEvent(QDragMoveEvent* event)
+{
+    dragEnterEvent(static_cast<QDragEnterEvent*>(event));
+    QRect area;
+    area.setCoords(0, 0, width() - 1, height() - 1);
+    area.setTop(area.top() + 22);
+    if (m_vscroll_bar->isVisible())
+        area.setRight(area.right() - m_vscroll_bar->width());
+    if (m_hscroll_bar->isVisible())
+        area.setBottom(area.bottom() - m_hscroll_bar->height());
+    QRect inner = area;
+    if (m_vscroll_bar->value() > 0)
+        inner.setTop(inner.top() + s_scroll_inset);
+    if (m_vscroll_bar->value() < m_vscroll_bar->maximum())
+        inner.setBottom(inner.bottom() - s_scroll_inset);
+    if (m_hscroll_bar->value() > 0)
+        inner.setLeft(inner.left() + s_scroll_inset);
+    if (m_hscroll_bar->value() < m_hscroll_bar->maximum())
+        inner.setRight(inner.right() - s_scroll_inset);
+    const QPoint position = event->position().toPoint();
+    if (area.contains(position)) {
+        if (!inner.contains(position)) {
+            if (position.y() < inner.top())
+                m_vscroll_bar->setValue(m_vscroll_bar->value() - 1);
+            else if (position.y() > inner.bottom())
+                m_vscroll_bar->setValue(m_vscroll_bar->value() + 1);
+            if (position.x() < inner.left())
+                m_hscroll_bar->setValue(m_hscroll_bar->value() - 1);
+            else if (position.x() > inner.right())
+                m_hscroll_bar->setValue(m_hscroll_bar->value() + 1);
+        }
+    } else if (event->dropAction() != Qt::IgnoreAction) {
+        event->setDropAction(Qt::IgnoreAction);
+    }
+}
+
+void RURU_OBJECT_WIDGET::dropEvent(QDropEvent* event)
+{
+    if (m_object_array == nullptr)
+        return;
+    // Whose drag this is is decided from its source, before anything is cleared: only the
+    // canvas's own drag may fall back on the copy of the diagram made without its objects.
+    QObject* source = get_drop_source(event);
+    const bool own = source == this && m_drag_active;
+    setFocus(Qt::OtherFocusReason);
+    if (event->mimeData()->hasFormat(QLatin1String(NODE_CLIPBOARD_FORMAT))) {
+        free_array(&m_clipboard_array);
+        RURU_VIEW* view = nullptr;
+        for (QObject* each = source; each != nullptr && view == nullptr; each = each->parent())
+            view = qobject_cast<RURU_VIEW*>(each);
+        clone_node_tree(&m_clipboard_array, view);
+    } else if (source != nullptr && qobject_cast<RURU_OPERATOR_WIDGET*>(source->parent()) != nullptr) {
+        free_array(&m_clipboard_array);
+        clone_operator_tree(&m_clipboard_array, qobject_cast<QTreeView*>(source));
+    } else if (own) {
+        if (event->proposedAction() != Qt::CopyAction && (event->modifiers() & Qt::ShiftModifier)) {
+            free_array(m_object_array);
+            clone_array(m_object_array, m_drag_array, nullptr);
+            free_array(&m_drag_array);
+        }
+    }
+    QPoint anchor = event->position().toPoint();
+    client_to_zoom(&anchor);
+    paste(&anchor);
+    event->acceptProposedAction();
+}
