@@ -245,9 +245,7 @@ void RURU_OBJECT_WIDGET::mouseMoveEvent(QMouseEvent* event)
                 object->select(band, modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier);
         } else if (cursor == Qt::SizeAllCursor || cursor == Qt::OpenHandCursor) {
             m_move_point = point;
-            QRect moved;
-            moved.setCoords(m_press_point.x(), m_press_point.y(), point.x(), point.y());
-            if (!moved.isEmpty())
+            if (!normalised_band(m_press_point, point).isEmpty())
                 move_dragged_objects(point);
             update();
             resizeEvent(nullptr);

@@ -15,6 +15,7 @@
 #include <QSplitter>
 #include <QWheelEvent>
 
+#include <functional>
 #include <string>
 
 namespace canvas_xml {
@@ -38,6 +39,9 @@ inline std::string gate(const char* logical, const std::string& inputs, const ch
 
 class CanvasFixture : public FrameFixture {
 protected:
+    int m_drags = 0;
+    std::function<Qt::DropAction(QDrag*)> m_on_drag;
+
     RURU_OBJECT_WIDGET* canvas() const { return layout()->get_object_widget(); }
     RURU_TRIGGER_OBJECT* root(int level = 0) const
     {
@@ -52,12 +56,17 @@ protected:
     {
         open(write_setup("canvas.lmx", instance("lumi_0", trigger_attrs,
                                                 "<level index=\"0\" basic=\"0\">" + diagram + "</level>" + more_levels)));
-        m_frame->resize(1000, 700);
+        m_frame->resize(1400, 1100);
         m_frame->show();
         process();
         manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, true);
         process();
         ASSERT_TRUE(show_level(0));
+        // The canvas's own drags run through the test: no nested drag loop.
+        canvas()->set_drag_runner([this](QDrag* drag) {
+            ++m_drags;
+            return m_on_drag ? m_on_drag(drag) : Qt::IgnoreAction;
+        });
         focus();
     }
     bool show_level(int level)
@@ -122,6 +131,12 @@ protected:
         return object;
     }
     static void place(RURU_OBJECT* object, QPoint at) { object->move(at.x(), at.y()); }
+    // Lays the diagram out and ties the scroll bars to where it now stands.
+    void settle()
+    {
+        canvas()->arrange_objects();
+        canvas()->on_update(nullptr, 0x100);
+    }
     static bool selected(const RURU_OBJECT* object) { return object->m_property[RURU_INT_SELECTED] == 1; }
     static void set_selected(RURU_OBJECT* object, bool on) { object->m_property.set(RURU_INT_SELECTED, on ? 1 : 0, RURU_AUTOMATIC_COPY); }
     static bool expanded(const RURU_OBJECT* object) { return object->m_property[RURU_INT_EXPANDED] == 1; }
