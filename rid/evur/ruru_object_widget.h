@@ -222,6 +222,8 @@ private:
     // Takes back an insert or append whose properties were cancelled: the diagram of the
     // snapshot the command took before its change, whether or not the canvas has the focus.
     void restore_command_snapshot();
+    // What a drag over the canvas would do there; entering and moving alike.
+    void offer_drop_action(QDragMoveEvent* event);
     // The source of a drop, through the seam.
     QObject* get_drop_source(const QDropEvent* event) const;
     void refresh_selection_enablers();

@@ -296,6 +296,11 @@ QObject* RURU_OBJECT_WIDGET::get_drop_source(const QDropEvent* event) const
 
 void RURU_OBJECT_WIDGET::dragEnterEvent(QDragEnterEvent* event)
 {
+    offer_drop_action(event);
+}
+
+void RURU_OBJECT_WIDGET::offer_drop_action(QDragMoveEvent* event)
+{
     if (m_object_array == nullptr) {
         event->setDropAction(Qt::IgnoreAction);
         event->accept();
@@ -307,7 +312,7 @@ void RURU_OBJECT_WIDGET::dragEnterEvent(QDragEnterEvent* event)
     const bool full = target != nullptr
                       && target->get_child_count() >= RURU_OBJECT::DISPLAY_INPUT_COUNT[target->get_display_type()];
     QObject* source = get_drop_source(event);
-    const bool own = source == this;
+    const bool own = source == this && m_drag_active;
     if (event->proposedAction() == Qt::IgnoreAction || is_disabled() || full || !is_editable()) {
         select(nullptr);
         event->setDropAction(Qt::IgnoreAction);
@@ -346,7 +351,7 @@ void RURU_OBJECT_WIDGET::dragEnterEvent(QDragEnterEvent* event)
 
 void RURU_OBJECT_WIDGET::dragMoveEvent(QDragMoveEvent* event)
 {
-    dragEnterEvent(static_cast<QDragEnterEvent*>(event));
+    offer_drop_action(event);
     QRect area;
     area.setCoords(0, 0, width() - 1, height() - 1);
     area.setTop(area.top() + 22);

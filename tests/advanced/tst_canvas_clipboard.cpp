@@ -1,0 +1,375 @@
+// The canvas's clipboard and drops: copy, cut and paste with their anchors and names, node
+// rows and library entries dropped onto the canvas or onto an object, the canvas's own drag
+// as a move or a copy, and drops from elsewhere, which never replace the diagram.
+
+#include "canvas_fixture.h"
+
+#include "ruru_operator_widget.h"
+#include "ruru_view.h"
+
+#include <QAction>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+#include <memory>
+#include <vector>
+
+using namespace canvas_xml;
+
+namespace {
+
+class CanvasClipboardTest : public CanvasFixture {
+protected:
+    // One instance whose node list holds a, b, c and the group "bus" of bus[1] and bus[0].
+    void open_rows(const std::string& diagram)
+    {
+        const std::string rows = "<row name=\"a\" type=\"16\"/><row name=\"b\" type=\"16\"/><row name=\"c\" type=\"16\"/>"
+                                 "<row name=\"bus\" kind=\"1\" gtype=\"5\"/>"
+                                 "<row name=\"bus[1]\" kind=\"3\" type=\"16\"/><row name=\"bus[0]\" kind=\"4\" type=\"16\"/>";
+        const std::string instance =
+            "<instance name=\"lumi_0\" version=\"3\" active_set=\"set_1\" active_trigger=\"trig_1\">"
+            "<signal_set name=\"set_1\" clock=\"clk\" depth=\"128\" ram=\"0\">"
+            + rows + "<trigger name=\"trig_1\" position=\"1\" levels=\"1\" sq=\"0\" flow=\"0\">" + rows
+            + "<level index=\"0\" basic=\"0\">" + diagram + "</level></trigger></signal_set></instance>";
+        open(write_setup("rows.lmx", instance));
+        m_frame->resize(1400, 1100);
+        m_frame->show();
+        process();
+        manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, true);
+        process();
+        ASSERT_TRUE(show_level(0));
+        canvas()->set_drag_runner([this](QDrag* drag) {
+            ++m_drags;
+            return m_on_drag ? m_on_drag(drag) : Qt::IgnoreAction;
+        });
+        focus();
+    }
+    RURU_VIEW* view() const { return layout()->get_view(); }
+    // Drags mime data from the source onto the canvas at a model point (level 10): enter,
+    // move, then drop. Answers the drop action the canvas offered at the last move.
+    Qt::DropAction drop(QObject* source, QMimeData* data, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                        Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
+                        bool complete = true)
+    {
+        canvas()->set_drop_source_reader([source](const QDropEvent*) { return source; });
+        QDragEnterEvent enter(at, actions, data, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(canvas(), &enter);
+        QDragMoveEvent move(at, actions, data, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(canvas(), &move);
+        const Qt::DropAction offered = move.dropAction();
+        if (complete && offered != Qt::IgnoreAction) {
+            QDropEvent dropped(QPointF(at), actions, data, Qt::LeftButton, modifiers);
+            QApplication::sendEvent(canvas(), &dropped);
+        }
+        return offered;
+    }
+    // Mime data of a drag, kept until the test ends.
+    QMimeData* mime(const char* format)
+    {
+        m_data.push_back(std::make_unique<QMimeData>());
+        m_data.back()->setData(QString::fromLatin1(format), QByteArray());
+        return m_data.back().get();
+    }
+    QMimeData* node_rows() { return mime("RURU_NODE_CLIPBOARD_FORMAT"); }
+    std::vector<std::unique_ptr<QMimeData>> m_data;
+    QList<RURU_OBJECT*> of_type(RURU_OBJECT::RURU_OBJECT_TYPE type) const
+    {
+        QList<RURU_OBJECT*> found;
+        for (RURU_OBJECT* object : objects())
+            if (object->get_type() == type)
+                found << object;
+        return found;
+    }
+    int snapshots() const { return int(root()->m_undo_list.size()); }
+};
+
+TEST_F(CanvasClipboardTest, CopyingOnlyTheResultLeavesPasteDisabled)
+{
+    open_diagram(result(node("a")));
+    canvas()->select(result_object());
+    QPoint anchor(10, 10);
+    canvas()->copy(&anchor);
+    EXPECT_TRUE(canvas()->get_clipboard().isEmpty());
+    canvas()->on_update_edit_paste();
+    EXPECT_FALSE(manager()->get_action(351)->isEnabled());
+    EXPECT_TRUE(manager()->get_action(351)->isVisible());
+
+    canvas()->select(named(QStringLiteral("a")));
+    canvas()->copy(&anchor);
+    canvas()->on_update_edit_paste();
+    EXPECT_TRUE(manager()->get_action(351)->isEnabled());
+}
+
+TEST_F(CanvasClipboardTest, CollapsedOperatorPastesWithItsInputsAndFreshNames)
+{
+    open_diagram(result(gate("and", node("a") + node("b"))));
+    RURU_OBJECT* original = find(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+    original->set_name("logical_0");
+    set_expanded(original, false);
+    canvas()->select(original);
+    QPoint copied_at(0, 0);
+    const QPoint offset = *original->get_top_left() - copied_at;
+    canvas()->copy(&copied_at);
+    ASSERT_EQ(canvas()->get_clipboard().size(), 3) << "the gate and its hidden inputs";
+
+    const int before = snapshots();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        QPoint anchor(400 * round, 600);
+        ASSERT_EQ(canvas()->hit_test(anchor), nullptr);
+        canvas()->paste(&anchor);
+        const QList<RURU_OBJECT*> gates = of_type(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+        ASSERT_EQ(gates.size(), 1 + round);
+        RURU_OBJECT* pasted = gates.last();
+        EXPECT_EQ(pasted->get_name(), QStringLiteral("logical_%1").arg(round));
+        EXPECT_EQ(pasted->get_inputs().size(), 2);
+        EXPECT_TRUE(pasted->is_root());
+        EXPECT_EQ(*pasted->get_top_left(), anchor + offset);
+        EXPECT_EQ(canvas()->get_selection(), (QList<RURU_OBJECT*>{pasted})) << "the pasted copy is the selection";
+        EXPECT_EQ(snapshots(), before + round);
+    }
+    EXPECT_EQ(original->get_name(), QStringLiteral("logical_0"));
+    EXPECT_EQ(of_type(RURU_OBJECT::RURU_NODE_OBJECT).size(), 6) << "node names are never made unique";
+}
+
+TEST_F(CanvasClipboardTest, CutDeletesAndPastesBack)
+{
+    open_diagram(result(gate("and", node("a") + node("b"))));
+    place(result_object(), QPoint(500, 250));
+    settle();
+    RURU_OBJECT* and_gate = find(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+    canvas()->select(and_gate);
+    QPoint anchor(0, 0);
+    canvas()->cut(&anchor);
+    EXPECT_TRUE(named(QStringLiteral("a"))->is_root()) << "the inputs of an expanded gate stay";
+    EXPECT_TRUE(of_type(RURU_OBJECT::RURU_LOGICAL_OPERATOR).isEmpty());
+    // Pasted onto the Result, the copy becomes its input again.
+    QRect rect = result_object()->get_rect();
+    QPoint on_result = rect.center();
+    canvas()->paste(&on_result);
+    ASSERT_EQ(result_object()->get_inputs().size(), 1);
+    EXPECT_EQ(result_object()->get_inputs().first()->get_type(), RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+}
+
+TEST_F(CanvasClipboardTest, NodeRowsDropAsNodesOrAsOneBusUnderAComparison)
+{
+    open_rows(result(std::string()));
+    RURU_OBJECT* comparison = make(RURU_OBJECT::RURU_COMPARISON_OPERATOR, QPoint(400, 200));
+    comparison->set_library_type(RURU_OBJECT::RURU_LIBRARY_EQUALITY);
+    view()->select_all_items(false);
+    for (int row : {0, 1, 2})
+        view()->select_item(row, true);
+
+    // On empty space: three selected nodes stacked 30 apart at the drop point.
+    const QPoint empty(100, 500);
+    ASSERT_EQ(canvas()->hit_test(empty), nullptr);
+    EXPECT_EQ(drop(view(), node_rows(), empty), Qt::CopyAction);
+    QList<RURU_OBJECT*> nodes = of_type(RURU_OBJECT::RURU_NODE_OBJECT);
+    ASSERT_EQ(nodes.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(*nodes.at(i)->get_top_left(), empty + QPoint(0, 30 * i));
+        EXPECT_TRUE(selected(nodes.at(i)));
+    }
+
+    // On the comparison: gathered into one new Bus, the comparison's input.
+    const QRect rect = comparison->get_rect();
+    const QPoint on_comparison = rect.center();
+    EXPECT_EQ(drop(view(), node_rows(), on_comparison), Qt::LinkAction);
+    ASSERT_EQ(comparison->get_inputs().size(), 1);
+    RURU_OBJECT* bus = comparison->get_inputs().first();
+    EXPECT_EQ(bus->get_type(), RURU_OBJECT::RURU_BUS_OBJECT);
+    QStringList names;
+    for (RURU_OBJECT* input : bus->get_inputs())
+        names << input->get_name();
+    EXPECT_EQ(names, (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(bus->get_name(), QStringLiteral("bus_0"));
+    EXPECT_EQ(of_type(RURU_OBJECT::RURU_BUS_OBJECT).size(), 1);
+    // Paste repeats the drop.
+    EXPECT_EQ(canvas()->get_clipboard().size(), 3);
+}
+
+TEST_F(CanvasClipboardTest, GroupRowDropsAsABus)
+{
+    const struct {
+        const char* what;
+        std::vector<int> rows;
+        int expanded;
+        QStringList members;
+        bool members_selected;
+    } cases[] = {
+        {"two members", {3, 4, 5}, 1, {"bus[1]", "bus[0]"}, true},
+        {"group alone", {3}, 0, {"bus[1]", "bus[0]"}, false},
+        {"one member", {3, 5}, 1, {"bus[0]"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_rows(result(std::string()));
+        view()->select_all_items(false);
+        for (int row : c.rows)
+            view()->select_item(row, true);
+        drop(view(), node_rows(), QPoint(100, 500));
+        const QList<RURU_OBJECT*> buses = of_type(RURU_OBJECT::RURU_BUS_OBJECT);
+        ASSERT_EQ(buses.size(), 1);
+        RURU_OBJECT* bus = buses.first();
+        EXPECT_EQ(bus->get_bus_name(), QStringLiteral("bus"));
+        EXPECT_EQ(bus->m_property[RURU_INT_EXPANDED], c.expanded);
+        QStringList names;
+        for (RURU_OBJECT* input : bus->get_inputs()) {
+            names << input->get_name();
+            EXPECT_EQ(selected(input), c.members_selected);
+        }
+        EXPECT_EQ(names, c.members);
+        EXPECT_TRUE(selected(bus));
+    }
+}
+
+TEST_F(CanvasClipboardTest, PaletteGroupDropsEveryEntryStacked)
+{
+    open_diagram(result(std::string()));
+    RURU_OPERATOR_WIDGET palette(nullptr);
+    QTreeView* tree = palette.get_tree();
+    QStandardItemModel* model = palette.get_model();
+    QModelIndex group;
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, 0).data().toString() == QLatin1String("Input Objects"))
+            group = model->index(row, 0);
+    ASSERT_TRUE(group.isValid());
+    tree->selectionModel()->select(group, QItemSelectionModel::Select);
+    QMimeData* data = mime("application/x-qstandarditemmodeldatalist");
+    const QPoint at(100, 300);
+    EXPECT_EQ(drop(tree, data, at), Qt::CopyAction);
+    // Bit Value, Bus Value and Bus, each its height plus 10 below the one before.
+    const RURU_OBJECT::RURU_OBJECT_TYPE types[] = {RURU_OBJECT::RURU_BIT_VALUE_OBJECT, RURU_OBJECT::RURU_BUS_VALUE_OBJECT,
+                                                   RURU_OBJECT::RURU_BUS_OBJECT};
+    int y = at.y();
+    for (RURU_OBJECT::RURU_OBJECT_TYPE type : types) {
+        const QList<RURU_OBJECT*> found = of_type(type);
+        ASSERT_EQ(found.size(), 1) << type;
+        EXPECT_EQ(*found.first()->get_top_left(), QPoint(at.x(), y)) << type;
+        EXPECT_TRUE(selected(found.first()));
+        EXPECT_FALSE(found.first()->get_name().isEmpty());
+        y += found.first()->get_height() + 10;
+    }
+
+    // One child of a group alone: just that entry.
+    tree->selectionModel()->clearSelection();
+    tree->selectionModel()->select(model->index(0, 0, group), QItemSelectionModel::Select);
+    drop(tree, mime("application/x-qstandarditemmodeldatalist"), QPoint(400, 600));
+    EXPECT_EQ(of_type(RURU_OBJECT::RURU_BIT_VALUE_OBJECT).size(), 2);
+    EXPECT_EQ(of_type(RURU_OBJECT::RURU_BUS_OBJECT).size(), 1);
+}
+
+TEST_F(CanvasClipboardTest, OwnDragMovesWithShiftAndCopiesWithout)
+{
+    for (const bool shift : {true, false}) {
+        SCOPED_TRACE(shift ? "move" : "copy");
+        open_rows(result(gate("and", node("a") + node("b"))));
+        place(result_object(), QPoint(500, 250));
+        settle();
+        RURU_OBJECT* and_gate = find(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+        and_gate->detach(nullptr);
+        // Collapsed, the gate carries its inputs along.
+        set_expanded(and_gate, false);
+        settle();
+        canvas()->save_undo_state(true);
+        const int count = int(objects().size());
+        const int before = snapshots();
+        const QPoint gate_at = *and_gate->get_top_left();
+        const QPoint grab = and_gate->get_rect().topLeft() + QPoint(50, 60);
+        const QPoint target(150, 550);
+        ASSERT_EQ(canvas()->hit_test(target), nullptr);
+        Qt::DropAction offered = Qt::IgnoreAction;
+        m_on_drag = [&](QDrag* drag) {
+            EXPECT_EQ(drag->source(), canvas());
+            // Over the dragged object itself nothing is offered.
+            EXPECT_EQ(drop(canvas(), drag->mimeData(), grab, Qt::NoModifier, Qt::CopyAction | Qt::MoveAction, false),
+                      Qt::IgnoreAction);
+            offered = drop(canvas(), drag->mimeData(), target, shift ? Qt::ShiftModifier : Qt::NoModifier,
+                           Qt::CopyAction | Qt::MoveAction);
+            return offered;
+        };
+        // Shift or Ctrl over an object gives the arrow: the press starts a drag and drop.
+        hover(grab, Qt::ControlModifier);
+        ASSERT_EQ(RURU_OBJECT_WIDGET::m_object_widget_cursor, int(Qt::ArrowCursor));
+        press(grab, Qt::ControlModifier);
+        release(grab, Qt::ControlModifier);
+        EXPECT_EQ(m_drags, 1);
+        EXPECT_EQ(offered, Qt::MoveAction);
+        EXPECT_TRUE(canvas()->get_drag_array().isEmpty()) << "the drag's copy of the diagram ends with it";
+        EXPECT_FALSE(canvas()->is_drag_active());
+        const QList<RURU_OBJECT*> gates = of_type(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+        EXPECT_EQ(gates.size(), shift ? 1 : 2);
+        EXPECT_EQ(int(objects().size()), shift ? count : count + 3);
+        EXPECT_EQ(snapshots(), before + 1) << "one undo step";
+        RURU_OBJECT* dropped = gates.last();
+        EXPECT_EQ(dropped->get_inputs().size(), 2);
+        EXPECT_EQ(*dropped->get_top_left(), target - (grab - gate_at)) << "it keeps its offset from the mouse";
+        if (shift) {
+            // Undo puts the gate back where it stood, alone.
+            focus();
+            canvas()->on_edit_undo();
+            const QList<RURU_OBJECT*> back = of_type(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+            ASSERT_EQ(back.size(), 1);
+            EXPECT_EQ(*back.first()->get_top_left(), gate_at);
+        }
+        m_on_drag = nullptr;
+        m_drags = 0;
+    }
+}
+
+TEST_F(CanvasClipboardTest, ForeignDropsNeverReplaceTheDiagram)
+{
+    open_diagram(result(gate("and", node("a") + node("b"))));
+    place(result_object(), QPoint(500, 250));
+    settle();
+    RURU_OBJECT* and_gate = find(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+    // An own drag that ends without a drop, then a copy fills the clipboard.
+    m_on_drag = [](QDrag*) { return Qt::IgnoreAction; };
+    const QPoint grab = and_gate->get_rect().topLeft() + QPoint(50, 60);
+    hover(grab, Qt::ShiftModifier);
+    press(grab, Qt::ShiftModifier);
+    release(grab, Qt::ShiftModifier);
+    ASSERT_EQ(m_drags, 1);
+    EXPECT_TRUE(canvas()->get_drag_array().isEmpty());
+    canvas()->select(named(QStringLiteral("a")));
+    QPoint anchor(0, 0);
+    canvas()->copy(&anchor);
+    ASSERT_FALSE(canvas()->get_clipboard().isEmpty());
+
+    const QList<RURU_OBJECT*> before = objects();
+    QWidget stranger;
+    for (QObject* source : {static_cast<QObject*>(&stranger), static_cast<QObject*>(canvas())}) {
+        SCOPED_TRACE(source == canvas() ? "from the canvas, outside its own drag" : "from another widget");
+        EXPECT_EQ(drop(source, mime("text/plain"), QPoint(100, 600), Qt::ShiftModifier), Qt::CopyAction);
+        for (RURU_OBJECT* object : before)
+            EXPECT_TRUE(objects().contains(object)) << "the live objects stay";
+    }
+    EXPECT_EQ(objects().size(), before.size() + 2) << "each drop pastes the clipboard";
+    // With an empty clipboard a drag from elsewhere is refused.
+    canvas()->select(result_object());
+    canvas()->copy(&anchor);
+    EXPECT_EQ(drop(&stranger, mime("text/plain"), QPoint(100, 650)), Qt::IgnoreAction);
+}
+
+TEST_F(CanvasClipboardTest, DropsAreRefusedOnFullObjectsAndUnderTheLock)
+{
+    open_rows(result(node("a")));
+    view()->select_all_items(false);
+    view()->select_item(1, true);
+    const QRect rect = result_object()->get_rect();
+    const QPoint on_result = rect.center();
+    EXPECT_EQ(drop(view(), node_rows(), on_result, Qt::NoModifier, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
+                   false),
+              Qt::IgnoreAction)
+        << "the Result has its one input";
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_TRIGGER, true);
+    EXPECT_EQ(drop(view(), node_rows(), QPoint(100, 600), Qt::NoModifier,
+                   Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, false),
+              Qt::IgnoreAction);
+}
+
+}  // namespace
