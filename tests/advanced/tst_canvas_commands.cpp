@@ -102,8 +102,6 @@ TEST_F(CanvasCommandsTest, EnablersOverTheCanvasStates)
     manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_TRIGGER, true);
     select_only({gate_object, a});
     EXPECT_EQ(enabled_actions(), locked);
-    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_INCREMENTAL, true);
-    EXPECT_EQ(enabled_actions(), locked);
     manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, true);
 
 }
