@@ -14,6 +14,7 @@
 #include "ntfq_notify.h"
 #include "ruru_bus.h"
 #include "ruru_double.h"
+#include "ruru_find_dlg.h"
 #include "sdr_enums.h"
 
 #include <QComboBox>
@@ -133,6 +134,8 @@ public:
     void connect_action(AFCQ_ACTION_ENUM id, const char* slot);
     void disconnect_action(AFCQ_ACTION_ENUM id, const char* slot);
     bool are_actions_connected() const { return m_actions_connected; }
+    // The choices and the last match of Find over the node list, kept between uses.
+    RURU_FIND_STATE& get_find_state() { return m_find_state; }
 
     // --- mouse (ruru_view_mouse.cpp) ---------------------------------------------------------
     // The grid row, column and cell under a point; on failure *row is the node count + 3.
@@ -481,10 +484,7 @@ private:
     QScrollBar* m_vertical_scroll_bar = nullptr;
     QScrollBar* m_horizontal_scroll_bar = nullptr;
     QRubberBand m_rubber_band{QRubberBand::Rectangle};
-    bool m_find_option[3] = {};
-    QString m_find_direction = QStringLiteral("All");
-    bool m_find_in[2] = {true, true};
-    std::basic_string<char, std::char_traits<char>, MEM_STL_ALLOCATOR<char>> m_find_text;
+    RURU_FIND_STATE m_find_state;
     int m_painted_row_count = 0;
     bool m_find_bus_flag = false;
     int m_find_bus_node = -1;

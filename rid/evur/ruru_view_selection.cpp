@@ -6,6 +6,7 @@
 
 #include "afcq_action.h"
 #include "ruru_assert.h"
+#include "ruru_find_dlg.h"
 #include "ruru_frame_wnd.h"
 #include "ruru_msgs.h"
 #include "ruru_tx_manager.h"
@@ -347,17 +348,25 @@ bool RURU_VIEW::on_update_edit_find_next()
     return m_painted_row_count != 0;
 }
 
-// The find dialog over the node list comes with the dialogs.
 void RURU_VIEW::on_edit_find()
 {
     if (m_frame_wnd == nullptr)
         RURU_REPORT("this->m_frame_wnd != NULL", SOURCE);
+    RURU_FIND_DLG dialog(this, m_frame_wnd, true);
+    dialog.set_find_state(&m_find_state, false);
+    dialog.load_find_dlg_state();
+    dialog.exec();
 }
 
+// The last search again, from its match on, without the dialog.
 void RURU_VIEW::on_edit_find_next()
 {
     if (m_frame_wnd == nullptr)
         RURU_REPORT("this->m_frame_wnd != NULL", SOURCE);
+    RURU_FIND_DLG dialog(this, m_frame_wnd, true);
+    dialog.set_find_state(&m_find_state, true);
+    dialog.load_find_dlg_state();
+    dialog.on_view_find_next();
 }
 
 // ---- Actions routed by the focus ----

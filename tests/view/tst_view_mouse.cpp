@@ -345,10 +345,12 @@ TEST_P(ViewRenameClickTest, ASecondClickOnTheNameOfTheOnlySelectedRowRenamesIt)
 {
     const RENAME_CASE& c = GetParam();
     open_rows(plain_rows(4), c.instance_attrs, c.tab);
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
     RURU_VIEW::set_drag_runner([](RURU_VIEW*, QDrag*, Qt::DropActions) { return Qt::IgnoreAction; });
     select_only(c.selected);
     click(centre(3 + 1, c.column));
     EXPECT_EQ(view()->get_edit_node(), c.renames ? 1 : -1);
+    EXPECT_EQ(view()->get_edit() != nullptr, c.renames);
     EXPECT_EQ(selected(), (std::set<int>{1}));
 }
 
@@ -391,6 +393,28 @@ TEST_F(ViewMouseTest, APressOnASelectedRowDragsTheSelectionWithItsFormat)
     select_only({1});
     click(centre(3 + 1, 0));
     EXPECT_EQ(offered, Qt::CopyAction | Qt::MoveAction);
+}
+
+TEST_F(ViewMouseTest, ADragThatEnteredTheViewAndWasNotDroppedKeepsTheSelection)
+{
+    open_rows(plain_rows(5));
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+    select_only({1, 2});
+    view()->set_drop_item(3, true);
+    RURU_VIEW::set_drag_runner([](RURU_VIEW* view, QDrag* drag, Qt::DropActions) {
+        QDragEnterEvent enter(QPoint(10, FIRST_ROW_Y + 5), Qt::MoveAction, drag->mimeData(), Qt::LeftButton,
+                              Qt::NoModifier);
+        static_cast<QObject*>(view)->event(&enter);
+        return Qt::IgnoreAction;
+    });
+    click(centre(3 + 2, 0));
+    EXPECT_EQ(view()->get_drop_item(nullptr), -1);
+    EXPECT_EQ(selected(), (std::set<int>{1, 2}));
+
+    // A drag that never reached the view was a click.
+    RURU_VIEW::set_drag_runner([](RURU_VIEW*, QDrag*, Qt::DropActions) { return Qt::IgnoreAction; });
+    click(centre(3 + 2, 0));
+    EXPECT_EQ(selected(), (std::set<int>{2}));
 }
 
 // ---- Drop places ----

@@ -272,6 +272,36 @@ TEST_F(ViewSelectionTest, SelectAllActsOnlyWithTheFocus)
     EXPECT_EQ(selected(), (std::set<int>{0, 1, 2}));
 }
 
+// ---- Find ----
+
+TEST_F(ViewSelectionTest, FindNextShowsTheNextRowWhoseNameMatchesWithoutTheDialog)
+{
+    open_rows(plain_rows(4) + group("bus", 3) + "<row name=\"tail\" type=\"4\"/>", QSize(1200, 160));
+    ASSERT_TRUE(view()->toggle_item(4, true));
+    RURU_FIND_STATE& state = view()->get_find_state();
+    state.m_find_text = "bus[1]";
+    state.m_direction = QStringLiteral("Down");
+    select_only({0, 2});
+    view()->on_edit_find_next();
+    // The row alone is selected, its group opened and the row scrolled into view.
+    EXPECT_EQ(selected(), (std::set<int>{6}));
+    EXPECT_FALSE(view()->toggle_item(4, false));
+    EXPECT_NE(state.m_last_result, 0u);
+
+    // Nothing typed finds nothing and leaves the selection.
+    state.m_find_text.clear();
+    view()->on_edit_find_next();
+    EXPECT_EQ(selected(), (std::set<int>{6}));
+}
+
+TEST_F(ViewSelectionTest, FindIsAvailableOnceRowsWerePainted)
+{
+    open_rows(plain_rows(2));
+    view()->grab();
+    EXPECT_TRUE(view()->on_update_edit_find());
+    EXPECT_TRUE(view()->on_update_edit_find_next());
+}
+
 // ---- Focus-routed actions ----
 
 TEST_F(ViewSelectionTest, FocusInOutInConnectsEachActionOnce)
@@ -386,6 +416,18 @@ TEST_F(ViewScrollTest, CtrlHomeAndEndMoveTheHorizontalBarPlainOnesTheVertical)
     process();
     key(Qt::Key_Home);
     EXPECT_EQ(vertical()->value(), 1 + vertical()->pageStep());
+}
+
+TEST_F(ViewScrollTest, ScrollingWithTheWheelEndsAnEditInPlace)
+{
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+    view()->set_edit_node(0);
+    view()->on_node_set_alias();
+    ASSERT_NE(view()->get_edit(), nullptr);
+    process();
+    wheel(QPoint(0, -120), Qt::NoModifier);
+    process();
+    EXPECT_EQ(view()->get_edit(), nullptr);
 }
 
 TEST_F(ViewScrollTest, CtrlWheelScrollsHorizontallyAndSentWheelsAreIgnored)
