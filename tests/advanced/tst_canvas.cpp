@@ -214,6 +214,28 @@ TEST_F(CanvasTest, ConstructionMenuShortcutsAndConnections)
     EXPECT_EQ(view->get_vscroll_bar()->orientation(), Qt::Vertical);
 }
 
+TEST_F(CanvasTest, ZoomAndFindActionsReachTheCanvasOnlyWhileItHasTheFocus)
+{
+    open_setup("levels=\"1\" sq=\"0\" flow=\"0\"", "<level index=\"0\" basic=\"0\"/>");
+    ASSERT_TRUE(show_level(0));
+    QAction* zoom_in = manager()->get_action(620);
+    canvas()->setFocus();
+    process();
+    ASSERT_TRUE(canvas()->hasFocus());
+    EXPECT_TRUE(zoom_in->isEnabled());
+    zoom_in->trigger();
+    EXPECT_EQ(canvas()->get_zoom_level(), 9);
+    EXPECT_TRUE(manager()->get_action(619)->isEnabled());
+
+    layout()->get_view()->setFocus();
+    process();
+    ASSERT_FALSE(canvas()->hasFocus());
+    // (The view takes the shared actions it drives as it gets the focus.)
+    zoom_in->setEnabled(true);
+    zoom_in->trigger();
+    EXPECT_EQ(canvas()->get_zoom_level(), 9);
+}
+
 TEST_F(CanvasTest, PaletteStandsBesideTheCanvas)
 {
     open_setup("levels=\"1\" sq=\"0\" flow=\"0\"", "<level index=\"0\" basic=\"0\"/>");
@@ -283,6 +305,27 @@ TEST_F(CanvasTest, UpdateHintsBindAndUnbind)
     canvas()->on_update(nullptr, 0x100);
     EXPECT_EQ(condition->m_undo_list.size(), 1);
     EXPECT_EQ(condition->m_objects.size(), 2);
+}
+
+// The listing writes the selected objects' layer in colour 284 over the other layer.
+TEST_F(CanvasTest, EquationListingShowsTheSelectedLayerInItsColour)
+{
+    open_setup("levels=\"1\" sq=\"0\" flow=\"0\"",
+               "<level index=\"0\" basic=\"0\">" + result(gate("Logical And", node("a") + node("a"))) + "</level>");
+    ASSERT_TRUE(show_level(0));
+    RURU_OBJECT* and_gate = find(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+    ASSERT_NE(and_gate, nullptr);
+    const QRect first_line(QPoint(0, RURU_OBJECT_WIDGET::HEADER_HEIGHT), QPoint(canvas()->width() / 2, 45));
+    const auto has_colour = [](const QImage& image, const QRect& area, QRgb rgb) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF))
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(has_colour(picture(), first_line, AFCQ_COLOR(284).rgb()));
+    and_gate->m_property.set(RURU_INT_SELECTED, 1, RURU_AUTOMATIC_COPY);
+    EXPECT_TRUE(has_colour(picture(), first_line, AFCQ_COLOR(284).rgb()));
 }
 
 TEST_F(CanvasTest, TitlesByLevel)
