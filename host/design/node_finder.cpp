@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QListWidget>
+#include <QMimeData>
 #include <QVBoxLayout>
 
 #include <deque>
@@ -82,7 +83,56 @@ int run_checklist(QWidget* parent, QList<AFCQ_INSTANCE_NAME>* chosen, const QStr
     return int(chosen->size());
 }
 
+// The window's list: its drag data is the instance-name list of the dragged rows.
+class NODE_FINDER_LIST : public QListWidget {
+public:
+    NODE_FINDER_LIST(const QList<AFCQ_INSTANCE_NAME>& nodes, QWidget* parent) : QListWidget(parent), m_nodes(nodes)
+    {
+        for (const AFCQ_INSTANCE_NAME& n : m_nodes)
+            addItem(n.get_full_name());
+        setSelectionMode(QAbstractItemView::ExtendedSelection);
+        setDragEnabled(true);
+        setDragDropMode(QAbstractItemView::DragOnly);
+        setDefaultDropAction(Qt::CopyAction);
+    }
+
+protected:
+    QStringList mimeTypes() const override { return {QStringLiteral(AFCQ_INSTANCE_NAME_LIST_MIME_TYPE)}; }
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override
+    {
+        AFCQ_INSTANCE_NAME_LIST list;
+        for (QListWidgetItem* item : items) {
+            const int r = row(item);
+            if (r >= 0 && r < m_nodes.size())
+                list.append(m_nodes.at(r));
+        }
+        auto* data = new QMimeData;
+        AFCQ_DATA_TRANSFER_MANAGER::get_instance()->set_instance_name_list_transfer_data(data, list);
+        return data;
+    }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+
+private:
+    QList<AFCQ_INSTANCE_NAME> m_nodes;
+};
+
 }  // namespace
+
+QWidget* afcq_node_finder_window(QWidget* parent)
+{
+    const QString name = QStringLiteral("afcq_node_finder_window");
+    if (parent != nullptr) {
+        if (auto* open = parent->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))
+            delete open;  // the design may have changed: list it afresh
+    }
+    auto* window = new QWidget(parent, Qt::Tool);
+    window->setObjectName(name);
+    window->setWindowTitle(QStringLiteral("Node Finder"));
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(new NODE_FINDER_LIST(pickable_nodes(false), window));
+    window->resize(360, 420);
+    return window;
+}
 
 AFCQ_INSTANCE_NAME afcq_make_instance_name(const HDB_INSTANCE_NAME* entry)
 {

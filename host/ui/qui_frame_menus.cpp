@@ -5,6 +5,8 @@
 #include "host_test.h"
 #include "qui_edit_action.h"
 
+#include "../design/node_finder.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
@@ -229,8 +231,15 @@ void QUI_FRAME_WND::build_menus()
     // Tools.
     QUI_QMENU* tools = add_menu(bar, QStringLiteral("&Tools"), this, true);
     m_menus.tools_menu = tools;
-    tools->addAction(add_named_action(QStringLiteral("AFCQ_NODE_FINDER_ACTION"),
-                                      new QAction(QStringLiteral("&Node Finder"), this)));
+    QAction* node_finder = add_named_action(QStringLiteral("AFCQ_NODE_FINDER_ACTION"),
+                                            new QAction(QStringLiteral("&Node Finder"), this));
+    // A window of the design's nodes to drag into the editor.
+    connect(node_finder, &QAction::triggered, this, [this] {
+        QWidget* window = afcq_node_finder_window(this);
+        window->show();
+        window->raise();
+    });
+    tools->addAction(node_finder);
     tools->addAction(add_named_action(QStringLiteral("AFCQ_PROGRAMMER_ACTION"),
                                       new QAction(QStringLiteral("&Programmer"), this)));
     tools->addSeparator();

@@ -10,9 +10,11 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QListWidget>
 #include <QMimeData>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace {
@@ -147,6 +149,44 @@ TEST_F(NodeFinderTest, DragDataRoundTrips)
     transfer->set_instance_name_list_transfer_data(&empty, {});
     EXPECT_TRUE(transfer->has_instance_name_list_transfer_data(&empty));
     EXPECT_TRUE(transfer->get_instance_name_list_transfer_data(&empty).isEmpty());
+}
+
+TEST_F(NodeFinderTest, TheFinderWindowDragsTheSelectedNodesOfTheDesign)
+{
+    ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
+    QWidget parent;
+    QWidget* window = afcq_node_finder_window(&parent);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), &parent);
+    auto* list = window->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->dragEnabled());
+
+    const QList<QListWidgetItem*> bus = list->findItems(QStringLiteral("top|data"), Qt::MatchExactly);
+    const QList<QListWidgetItem*> bit = list->findItems(QStringLiteral("top|noise"), Qt::MatchExactly);
+    ASSERT_EQ(bus.size(), 1);
+    ASSERT_EQ(bit.size(), 1);
+    const QModelIndexList rows = {list->indexFromItem(bus.front()), list->indexFromItem(bit.front())};
+    const std::unique_ptr<QMimeData> data(list->model()->mimeData(rows));
+    ASSERT_NE(data, nullptr);
+    const AFCQ_INSTANCE_NAME_LIST dragged =
+        AFCQ_DATA_TRANSFER_MANAGER::get_instance()->get_instance_name_list_transfer_data(data.get());
+    ASSERT_EQ(dragged.size(), 2);
+    EXPECT_EQ(dragged[0].get_full_name(), QStringLiteral("top|data"));
+    EXPECT_EQ(dragged[0].get_kind(), 1);
+    int from = 0;
+    int to = 0;
+    dragged[0].get_first_dimension(&from, &to);
+    EXPECT_EQ(from, 3);
+    EXPECT_EQ(to, 0);
+    EXPECT_EQ(dragged[1].get_full_name(), QStringLiteral("top|noise"));
+    EXPECT_EQ(dragged[1].get_kind(), 0);
+
+    // Opened again, the window lists the design afresh in place of the old one.
+    QWidget* again = afcq_node_finder_window(&parent);
+    EXPECT_EQ(parent.findChildren<QWidget*>(QStringLiteral("afcq_node_finder_window")).size(), 1);
+    EXPECT_GT(again->findChild<QListWidget*>()->count(), 10);
+    host_test::unload_design();
 }
 
 TEST_F(NodeFinderTest, ForeignDragDataGivesAnEmptyList)
