@@ -5,9 +5,10 @@
 // ruru_view_update.cpp (refresh from update hints, header selectors),
 // ruru_view_geometry.cpp (columns, rows, cells, scrolling, relayout), ruru_view_zoom.cpp
 // (zoom model, fit, centring, segment numbering), ruru_view_state.cpp (named values of the
-// setup and the project's device family) and ruru_view_paint.cpp (painting and printing) with
-// ruru_view_paint_cells.cpp (node-row cell contents) and ruru_view_paint_waves.cpp (waveforms,
-// bus values, charts, the sample header and the trigger and segment marks).
+// setup and the project's device family) and ruru_view_paint.cpp (paint loop, cell frames and
+// dispatch, printing) with ruru_view_paint_header.cpp (header rows, frame, icon and check-box
+// primitives), ruru_view_paint_cells.cpp (node-row cell contents) and ruru_view_paint_waves.cpp
+// (waveforms, bus values, charts, the sample header and the trigger and segment marks).
 
 #include "afcq_action.h"
 #include "mem_alloc_sys.h"
@@ -294,6 +295,38 @@ public:
         m_clock_unit = unit;
     }
 
+    // --- painting (ruru_view_paint.cpp, ruru_view_paint_header.cpp) ------------------------
+    // Frame of one cell (the full cell) and, for a selected node row, its selection fill.
+    bool draw_rect(int row, int column, bool selected, bool sequential, const QRect& cell, QPainter* painter);
+    // Content of one cell (the cell less its 2-pixel border); false for a cell without content.
+    bool draw_item(int row, int column, QRect content, QPainter* painter, bool first_visible_row,
+                   bool setup_enabled, bool trigger_enabled, bool selected, bool powerup, bool incremental_compile,
+                   bool sequential);
+    // Title of a cell of header row 1 or 2; false for a column above 23.
+    bool draw_header(int column, int row, const QRect& rect, QPainter* painter, bool enabled, bool powerup,
+                     bool title);
+    bool get_name_item_rect(int node, QRect* rect);
+    // The column's extent from below the header rows to the bottom of the view.
+    bool get_column_rect(int column, QRect* rect);
+    // Shown node rows counted up to the last row the last paint reached.
+    int get_painted_row_count() const { return m_painted_row_count; }
+    bool draw_title(QRect rect, QPainter* painter);
+    bool draw_lock_mode_title(const QRect& rect, QPainter* painter);
+    // The colour is not used: titles take the theme's header colour.
+    bool draw_column_text(const QRect& rect, QPainter* painter, const QString& text, QColor color);
+    bool draw_storage_qualifier_header(int column, const QRect& rect, QPainter* painter);
+    bool draw_condition_header(const QString& text, const QRect& rect, QPainter* painter, bool setup_enabled);
+    bool draw_sunken_rect(const QRect& rect, QPainter* painter);
+    bool draw_raised_rect(const QRect& rect, QPainter* painter);
+    bool draw_plain_rect(const QRect& rect, QPainter* painter);
+    // Of the seven flags only enabled, selected and focus_only (highlight only while the view
+    // has the keyboard focus) change the picture.
+    bool draw_bitmap(AFCQ_ICON_ENUM icon, const QRect& rect, QPainter* painter, bool f1, bool enabled, bool selected,
+                     bool f4, bool f5, bool focus_only, bool f7);
+    // A 13-pixel box centred in the rectangle; a partial or disabled box looks disabled.
+    bool draw_checkbox(bool ticked, const QRect& rect, QPainter* painter, bool f1, bool enabled, bool partial,
+                       bool f4);
+
     // --- zoom ---------------------------------------------------------------------------------
     void set_fudge_factor(int fudge_factor);
     int get_fudge_factor() const;
@@ -426,10 +459,12 @@ private:
     double get_visible_samples();
     int get_sample_depth();
     void set_column_scroll_range(int total, int width);
-    // Paints the content of a node-row cell whose column has a cell painter; false leaves the
-    // cell to the plain paint.
-    bool paint_node_cell(int node, int column, const QRect& cell, const QRect& content, QPainter* painter,
-                         bool selected);
+    // Content of a node-row cell.
+    bool draw_node_item(int row, int column, const QRect& content, QPainter* painter, bool first_visible_row,
+                        bool setup_enabled, bool trigger_enabled, bool selected, bool powerup,
+                        bool incremental_compile);
+    // The rectangle over columns first..last of the cell's row, from the cell of one of them.
+    QRect get_span_rect(int first, int last, int column, const QRect& cell);
     // Hierarchy display, collapsed group and advanced-tab rules of a node row.
     int get_node_row_height(int row);
 

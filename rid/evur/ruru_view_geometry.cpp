@@ -28,7 +28,6 @@ constexpr int MINIMUM_COLUMN_WIDTH = 10;
 constexpr int LOCK_MODE_COMBO_WIDTH = 222;
 constexpr int LOCK_MODE_COMBO_HEIGHT = 22;
 constexpr int ADVANCED_TRIGGER_COMBO_HEIGHT = 19;
-constexpr int PATTERN_HEADER_FONT = 54;
 
 int row_to_node(int row)
 {
@@ -270,55 +269,12 @@ bool RURU_VIEW::hit_test(int row, int column, const QPoint& point, const QRect& 
         }
     }
     if (row == 2 && column >= 12 && column <= 21) {
-        QRect box = cell;
+        // The box as drawn: the header gets the cell less its 2-pixel border.
+        QRect box = cell.adjusted(2, 2, -2, -2);
         draw_pattern_header(column - 12, &box, nullptr, true, false, false);
         return box.contains(point);
     }
     return false;
-}
-
-bool RURU_VIEW::draw_pattern_header(int level, QRect* rect, QPainter* painter, bool hit_test, bool enabled,
-                                    bool powerup)
-{
-    Q_UNUSED(powerup);
-    const QRect r = rect->translated(2, 0);
-    const QFont font = AFCQ_FONT(PATTERN_HEADER_FONT);
-    const QFontMetrics metrics(font);
-    if (painter != nullptr) {
-        painter->save();
-        painter->setFont(font);
-    }
-    if (m_tx_manager->is_sequential_mode(-1) && m_tx_manager->is_segmented_acquisition_trigger(level)
-        && !m_tx_manager->is_zero_sample_depth()) {
-        if (hit_test)
-            *rect = QRect();
-        else if (painter != nullptr)
-            painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Seg"));
-        if (painter != nullptr)
-            painter->restore();
-        return true;
-    }
-    const QString label = QString::number(level + 1);
-    const int w = metrics.boundingRect(label).width();
-    QRect label_rect = r;
-    label_rect.setRight(r.left() + w - 1);
-    const QRect box(QPoint(r.left() + w + 1, rect->top() - 2), QPoint(r.left() + w + 18, rect->bottom() + 1));
-    if (hit_test) {
-        *rect = box;
-    } else if (painter != nullptr) {
-        painter->drawText(label_rect, Qt::AlignLeft | Qt::AlignVCenter, label);
-        const bool sequential = m_tx_manager->is_sequential_mode(-1);
-        const bool ticked = !sequential || m_tx_manager->is_pattern_enabled(level);
-        QRect frame(QPoint(0, 0), QSize(12, 12));
-        frame.moveCenter(box.center());
-        painter->setPen((sequential && enabled) ? AFCQ_COLOR(289) : AFCQ_COLOR(288));
-        painter->drawRect(frame.adjusted(0, 0, -1, -1));
-        if (ticked)
-            painter->drawText(frame, Qt::AlignCenter, QStringLiteral("\u2713"));
-    }
-    if (painter != nullptr)
-        painter->restore();
-    return true;
 }
 
 // ---- Scrolling ----
@@ -491,7 +447,7 @@ void RURU_VIEW::update_advanced_trigger_combo_positions()
     else if (type == QLatin1String("Conditional") || type == QLatin1String("Start/Stop"))
         last = 7;
     QRect column;
-    get_item_rect(0, last, &column);
+    get_column_rect(last, &column);
     int x = column.right();
     const int top = get_row_height(0) + get_row_height(1) + 1;
     const int bottom = top + ADVANCED_TRIGGER_COMBO_HEIGHT - 1;

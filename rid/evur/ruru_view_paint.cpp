@@ -1,51 +1,26 @@
-// Painting and printing of the grid. The cells are laid out by the grid geometry; what each
-// cell shows is still the plain form: titles, names, enable marks and condition names.
+// The paint loop of the grid: background, rows and columns, each cell's frame and content,
+// the drop mark after the last row and the texts of an empty view; printing goes through it.
 
 #include "ruru_view.h"
 
+#include "acf_assignment.h"
 #include "afcq_action.h"
-#include "ruru_grid_layout.h"
+#include "ruru_assert.h"
+#include "ruru_frame_wnd.h"
+#include "ruru_node.h"
 #include "ruru_tx_manager.h"
 #include "ruru_util.h"
 #include "sdr_data.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
 
 namespace {
 
-constexpr int HEADER_FONT = 54;
-constexpr int TITLE_FONT = 53;
-constexpr int NAME_FONT = 55;
-constexpr int GROUP_NAME_FONT = 57;
-
-// Titles of header rows 1 and 2 (column 2 also names the header of columns 0 to 2).
-struct HEADER_TITLE {
-    const char* row1;
-    const char* row2;
-};
-constexpr HEADER_TITLE HEADER_TITLES[] = {
-    {"Node", "Type"},
-    {"Node", "Alias"},
-    {"Node", "Name"},
-    {"Incremental\nRoute", "Incremental\nRoute"},
-    {"Debug Port\nOut", "Debug Port\nOut"},
-    {"Data Enable", ""},
-    {"Trigger Enable", ""},
-    {"Storage Enable", ""},
-    {"Storage Qualifier", "Transitional"},
-    {"Storage Qualifier", ""},
-    {"Storage Qualifier", "Start"},
-    {"Storage Qualifier", "Stop"},
-};
+const char* const SOURCE = "rid/evur/ruru_view";
 
 }  // namespace
-
-void RURU_VIEW::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    paint(&painter, event, this, rect(), false);
-}
 
 void RURU_VIEW::on_print(QPrinter* printer)
 {
@@ -62,104 +37,455 @@ void RURU_VIEW::paint(QPainter* painter, QPaintEvent*, QWidget*, QRect rect, boo
 {
     painter->save();
     const bool empty = m_tx_manager->is_empty();
-    painter->fillRect(rect, empty ? AFCQ_BRUSH(22) : QBrush(AFCQ_COLOR(285)));
-    const bool setup = m_tx_manager->is_setup_mode();
-    const bool data = m_tx_manager->is_data_mode(-1);
-    const RURU_GRID_LAYOUT layout = get_grid_layout();
+    const QBrush background = empty ? AFCQ_BRUSH(22) : QBrush(AFCQ_COLOR(285));
+    painter->fillRect(rect, background);
 
-    int painted_rows = 0;
-    for (int row : layout.get_shown_rows()) {
-        const int top = layout.get_row_top(row);
-        if (top > rect.bottom())
-            break;
-        const bool node_row = row >= HEADER_ROW_COUNT;
-        const int node = row - HEADER_ROW_COUNT;
-        if (node_row)
-            ++painted_rows;
-        SDR_DATA_NODE_DISPLAY_TYPE kind = SDR_DATA_NODE_DISPLAY_TYPE(0);
-        QString name, alias;
-        bool data_enabled = false, trigger_enabled = false;
-        if (node_row)
-            m_tx_manager->get_node(node, &kind, &name, nullptr, &alias, nullptr, &data_enabled,
-                                   &trigger_enabled, 0, nullptr);
-        const bool group = int(kind) == 1 || int(kind) == 2;
-        const bool selected = node_row && is_item_selected(node);
+    const int scrolled = get_scroll_pos(Qt::Vertical);
+    const bool setup_enabled = is_setup_enabled();
+    const bool trigger_enabled = is_trigger_enabled();
+    const bool powerup = m_tx_manager->is_powerup_trigger(-1);
+    const bool incremental_compile = m_tx_manager->is_incremental_compile();
+    const bool sequential = m_tx_manager->is_sequential_mode(-1);
 
-        for (int column = 0; column < layout.get_column_count(); ++column) {
-            QRect cell;
-            if (!layout.get_item_rect(row, column, &cell))
-                continue;
-            // Header row 0 never scrolls sideways.
-            if (row == 0)
-                cell.translate(-layout.get_column_offset(), 0);
-            if (row > 0) {
-                painter->setPen(AFCQ_COLOR(node_row ? 290 : 288));
-                painter->drawRect(cell.adjusted(0, 0, -1, -1));
-            }
-            if (selected && column >= 2)
-                painter->fillRect(cell.adjusted(1, 1, -2, -2),
-                                  hasFocus() ? QBrush(AFCQ_COLOR(284)) : AFCQ_BRUSH(22));
-            const QRect content = cell.adjusted(2, 2, -2, -2);
-            QString text;
-            int flags = Qt::AlignCenter;
-            if (row == 0) {
-                if (column == 0) {
-                    painter->setFont(AFCQ_FONT(TITLE_FONT));
-                    painter->setPen(AFCQ_COLOR(291));
-                    text = data ? QStringLiteral("Data") : QStringLiteral("Setup");
-                    if (const char* instance = m_tx_manager->get_instance())
-                        text += QStringLiteral(": ") + ruru_shown_name(instance);
-                    painter->drawText(content.adjusted(4, 0, 400, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
-                } else if (column == 5 && setup && m_lock_mode_combo.isVisibleTo(this)) {
-                    painter->setFont(font());
-                    painter->setPen(AFCQ_COLOR(289));
-                    painter->drawText(QRect(m_lock_mode_combo.x() - 90, cell.top(), 84, get_row_height(0)),
-                                      Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Lock mode:"));
-                }
-                continue;
-            }
-            painter->setPen(AFCQ_COLOR(289));
-            if (!node_row) {
-                painter->setFont(AFCQ_FONT(HEADER_FONT));
-                if (column < int(std::size(HEADER_TITLES)))
-                    text = QString::fromLatin1(row == 1 ? HEADER_TITLES[column].row1 : HEADER_TITLES[column].row2);
-                else if (column <= 21 && row == 1)
-                    text = QStringLiteral("Trigger Conditions");
-                else if (column <= 21 && row == 2) {
-                    QRect header = cell;
-                    draw_pattern_header(column - 12, &header, painter, false, true, false);
-                } else if (column == 22)
-                    text = QStringLiteral("Value");
-            } else if (paint_node_cell(node, column, cell, content, painter, selected)) {
-                continue;
-            } else {
-                painter->setFont(AFCQ_FONT(group ? GROUP_NAME_FONT : NAME_FONT));
-                if (column == 5)
-                    text = data_enabled ? QStringLiteral("\u2713") : QString();
-                else if (column == 6)
-                    text = trigger_enabled ? QStringLiteral("\u2713") : QString();
-            }
-            if (text.isEmpty())
-                continue;
-            // Header titles wrap onto a second line where the column is narrow.
-            if (!node_row)
-                painter->drawText(content, flags | Qt::TextWordWrap, text);
-            else
-                ruru_draw_text_if_it_fits(painter, content, flags, text);
+    // Captured at a power-up trigger: the data area sits on the power-up colour.
+    if (m_tx_manager->is_data_mode(-1)) {
+        SDR_DATA_LOG* log = nullptr;
+        m_tx_manager->is_data_available(false, -1, &log);
+        if (log != nullptr && log->is_power_up_trigger()) {
+            QRect area = rect;
+            area.setLeft(area.left() + get_column_width(0) + get_column_width(1) + get_column_width(2));
+            painter->fillRect(area, RURU_POWERUP_BRUSH);
         }
     }
-    m_painted_row_count = painted_rows + layout.get_scrolled_rows();
-    if (painted_rows == 0 && !layout.get_shown_rows().empty()) {
-        const int bottom = layout.get_row_top(2) + layout.get_row_height(2);
+
+    // Widths do not change while the grid is painted.
+    int widths[COLUMN_COUNT];
+    for (int k = 0; k < COLUMN_COUNT; ++k)
+        widths[k] = get_column_width(k);
+    const int column_offset = get_column_offset();
+    const int node_count = m_tx_manager->get_node_count(-1);
+
+    // The painter's pen and font as the paint found them: the alias cell draws with them.
+    const QPen entry_pen = painter->pen();
+    const QFont entry_font = painter->font();
+
+    int y = 0;
+    int counted = 0;
+    for (int row = 0; row < node_count + HEADER_ROW_COUNT; ++row) {
+        const int h = get_row_height(row);
+        if (h == 0)
+            continue;
+        if (row >= HEADER_ROW_COUNT && ++counted < scrolled + 1)
+            continue;
+        const int bottom = y + h + 1;
+        if (bottom > rect.top()) {
+            // Header row 0 never scrolls sideways.
+            int x = row == 0 ? 0 : column_offset;
+            const bool selected = row >= HEADER_ROW_COUNT && is_item_selected(row - HEADER_ROW_COUNT);
+            for (int column = 0; column < COLUMN_COUNT; ++column) {
+                const int w = widths[column];
+                if (w <= 0)
+                    continue;
+                const QRect cell(QPoint(x, y), QPoint(x + w + 1, bottom));
+                draw_rect(row, column, selected, sequential, cell, painter);
+                if (column == 1 && row >= HEADER_ROW_COUNT) {
+                    painter->setPen(entry_pen);
+                    painter->setFont(entry_font);
+                }
+                draw_item(row, column, cell.adjusted(2, 2, -2, -2), painter, scrolled == counted - 1, setup_enabled,
+                          trigger_enabled, selected, powerup, incremental_compile, sequential);
+                x += w;
+            }
+        }
+        y = bottom - 1;
+        if (y > rect.bottom())
+            break;
+    }
+    m_painted_row_count = counted;
+
+    const QRect rest(0, y + 1, rect.width(), rect.height());
+    if (height() > y + 1)
+        painter->fillRect(rest, background);
+
+    // Dropping after the last row.
+    if (get_drop_item(nullptr) == node_count) {
+        QRect column;
+        get_column_rect(2, &column);
+        painter->fillRect(QRect(QPoint(column.left() + 2, y - 2), QPoint(column.right() - 2, y)), AFCQ_COLOR(1));
+    }
+
+    if (counted == 0) {
+        QString message;
+        int level = 0;
+        if (empty) {
+            message = QStringLiteral("No nodes");
+        } else if (node_count != 0
+                   && !(m_tx_manager->is_advanced_mode(&level)
+                        && m_tx_manager->is_node_hidden_in_advanced_mode(-1))) {
+            message = QStringLiteral("All nodes hidden");
+        } else {
+            ACF_MANAGER* acf_mgr = ACF_MANAGER::get_acf_manager();
+            if (acf_mgr == nullptr)
+                RURU_REPORT("acf_mgr != NULL", SOURCE);
+            const bool project_open = acf_mgr != nullptr && acf_mgr->is_project_open();
+            if (m_tx_manager->is_wizard_mode()) {
+                message = QStringLiteral("Zero trigger input port width");
+            } else {
+                if (m_frame_wnd == nullptr)
+                    RURU_REPORT("this->m_frame_wnd != NULL", SOURCE);
+                if (m_frame_wnd != nullptr && m_frame_wnd->is_main_window())
+                    message = QStringLiteral("Open a Lumiscope file to continue");
+                else if (project_open)
+                    message = QStringLiteral("Double-click to add nodes");
+                else
+                    message = QStringLiteral("Open a project to add nodes");
+            }
+        }
         painter->setPen(AFCQ_PEN(27));
-        painter->setFont(font());
-        const QString message = empty ? QStringLiteral("No nodes")
-                                      : m_tx_manager->get_node_count(-1) != 0 ? QStringLiteral("All nodes hidden")
-                                                                              : QStringLiteral("Double-click to add nodes");
-        painter->drawText(QRect(10, bottom + 4, std::max(width() - 10, 0), 40), Qt::AlignLeft | Qt::AlignTop,
-                          message);
+        painter->drawText(rest.adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, message);
     }
     painter->restore();
+}
+
+QRect RURU_VIEW::get_span_rect(int first, int last, int column, const QRect& cell)
+{
+    QRect span = cell;
+    for (int c = first; c < column; ++c)
+        span.setLeft(span.left() - get_column_width(c));
+    for (int c = column + 1; c <= last; ++c)
+        span.setRight(span.right() + get_column_width(c));
+    return span;
+}
+
+namespace {
+
+// Row 1 of a trigger-condition column outside sequential flow holds the common title above the
+// level's name: the top of the lower part for a cell's content rectangle.
+int lower_half_top(const QRect& content)
+{
+    return content.bottom() - (content.height() + 1) / 2 - 1;
+}
+
+}  // namespace
+
+bool RURU_VIEW::draw_rect(int row, int column, bool selected, bool sequential, const QRect& cell, QPainter* painter)
+{
+    if (row == 0)
+        return true;
+    const bool data = m_tx_manager->is_data_mode(-1);
+    if (row == 1) {
+        const bool row2 = get_row_height(2) > 0;
+        if (data) {
+            if (column <= 2)
+                draw_sunken_rect(row2 ? get_span_rect(0, 2, column, cell) : cell, painter);
+            else if (column >= 22 || !row2)
+                draw_sunken_rect(cell, painter);
+            return true;
+        }
+        if (column <= 2) {
+            draw_sunken_rect(get_span_rect(0, 2, column, cell), painter);
+        } else if (column == 3 || column == 4) {
+            // Drawn from row 2, which covers both rows.
+        } else if (column == 10 || column == 11) {
+            draw_sunken_rect(get_span_rect(10, 11, column, cell), painter);
+        } else if (column >= 12 && column <= 21) {
+            int levels = 0;
+            m_tx_manager->get_trigger_level(&levels, -1);
+            const QRect span = get_span_rect(12, 11 + levels, column, cell);
+            if (sequential) {
+                draw_sunken_rect(span, painter);
+            } else {
+                const int split = lower_half_top(cell.adjusted(2, 2, -2, -2)) - 2;
+                draw_sunken_rect(QRect(span.topLeft(), QPoint(span.right(), split + 1)), painter);
+                draw_plain_rect(QRect(QPoint(cell.left(), split), cell.bottomRight()), painter);
+            }
+        } else {
+            draw_sunken_rect(cell, painter);
+        }
+        return true;
+    }
+    if (row == 2) {
+        if (!data && (column == 3 || column == 4))
+            draw_sunken_rect(cell.adjusted(0, -get_row_height(1), 0, 0), painter);
+        else
+            draw_sunken_rect(cell, painter);
+        return true;
+    }
+
+    if (column <= 1) {
+        // Type and alias cells show the selection by their frame alone.
+        if (selected)
+            draw_sunken_rect(cell, painter);
+        else
+            draw_raised_rect(cell, painter);
+        return true;
+    }
+    if (column == 23) {
+        if (RURU_TX_MANAGER::m_cfg_show_horz_grid && get_sample_depth() != 0) {
+            painter->save();
+            painter->setPen(QPen(AFCQ_BRUSH(24).color(), 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(QRect(cell.topLeft(), QPoint(cell.right() - 1, cell.bottom() - 1)));
+            painter->restore();
+        }
+    } else {
+        draw_plain_rect(cell, painter);
+    }
+    if (selected)
+        painter->fillRect(QRect(QPoint(cell.left() + 1, cell.top() + 1), QPoint(cell.right() - 2, cell.bottom() - 2)),
+                          hasFocus() ? QBrush(AFCQ_COLOR(284)) : AFCQ_BRUSH(22));
+    return true;
+}
+
+bool RURU_VIEW::draw_item(int row, int column, QRect content, QPainter* painter, bool first_visible_row,
+                          bool setup_enabled, bool trigger_enabled, bool selected, bool powerup,
+                          bool incremental_compile, bool sequential)
+{
+    reset_fudge_factor(false);
+    if (column > 23)
+        return false;
+    if (row == 0) {
+        if (column == 0)
+            draw_title(content, painter);
+        else if (column == 5)
+            draw_lock_mode_title(content, painter);
+        // Column 23 carries the time-bar labels, which are not drawn yet.
+        return true;
+    }
+    if (row >= HEADER_ROW_COUNT)
+        return draw_node_item(row, column, content, painter, first_visible_row, setup_enabled, trigger_enabled,
+                              selected, powerup, incremental_compile);
+
+    if (m_tx_manager->is_data_mode(-1)) {
+        if (row == 1 && column <= 2) {
+            if (get_row_height(2) > 0)
+                return draw_header(column, 1, get_span_rect(0, 2, column, content), painter, true, false, true);
+            return draw_header(column, 2, content, painter, true, false, true);
+        }
+        return draw_header(column, row, content, painter, trigger_enabled, false, true);
+    }
+    if (row == 2) {
+        if (column == 3 || column == 4)
+            content.setTop(content.top() - get_row_height(1));
+        return draw_header(column, 2, content, painter, trigger_enabled, powerup, true);
+    }
+    if (column <= 2)
+        return draw_header(column, 1, get_span_rect(0, 2, column, content), painter, true, false, true);
+    if (column == 3 || column == 4)
+        return true;
+    if (column == 10 || column == 11)
+        return draw_header(column, 1, get_span_rect(10, 11, column, content), painter, true, false, true);
+    if (column >= 12 && column <= 21) {
+        int levels = 0;
+        m_tx_manager->get_trigger_level(&levels, -1);
+        const QRect span = get_span_rect(12, 11 + levels, column, content);
+        if (sequential)
+            return draw_header(column, 1, span, painter, true, false, true);
+        const int top = lower_half_top(content);
+        draw_header(column, 1, QRect(span.topLeft(), QPoint(span.right(), top - 3)), painter, true, false, true);
+        return draw_header(column, 1, QRect(QPoint(content.left(), top), content.bottomRight()), painter,
+                           setup_enabled, false, false);
+    }
+    return draw_header(column, 1, content, painter, true, false, true);
+}
+
+bool RURU_VIEW::draw_header(int column, int row, const QRect& rect, QPainter* painter, bool enabled, bool powerup,
+                            bool title)
+{
+    if (column > 23)
+        return false;
+    const QColor black(Qt::black);
+    QString text;
+    switch (column) {
+        case 0:
+        case 1:
+        case 2: {
+            static const char* const ROW2[] = {"Type", "Alias", "Name"};
+            text = QString::fromLatin1(row == 1 ? "Node" : ROW2[column]);
+            break;
+        }
+        case 3:
+            text = QStringLiteral("Incremental\nRoute");
+            break;
+        case 4:
+            text = QStringLiteral("Debug Port\nOut");
+            break;
+        case 5:
+            if (row == 1)
+                text = QStringLiteral("Data Enable");
+            else
+                m_tx_manager->get_data_nodes_used(&text);
+            break;
+        case 6:
+            if (row == 1)
+                text = QStringLiteral("Trigger Enable");
+            else
+                m_tx_manager->get_trigger_nodes_used(&text);
+            break;
+        case 7:
+            if (row == 1)
+                text = QStringLiteral("Storage Enable");
+            else
+                m_tx_manager->get_storage_qualifier_nodes_used(&text);
+            break;
+        case 8:
+            text = row == 1 ? QStringLiteral("Storage Qualifier") : QStringLiteral("Transitional");
+            break;
+        case 9:
+            // Row 2 holds the Basic/Advanced selector of the conditional level.
+            if (row == 1)
+                text = QStringLiteral("Storage Qualifier");
+            break;
+        case 10:
+        case 11:
+            if (row == 1)
+                text = QStringLiteral("Storage Qualifier");
+            else
+                return draw_storage_qualifier_header(column, rect, painter);
+            break;
+        case 22: {
+            QRect area = rect;
+            const int depth = get_sample_depth();
+            if (depth != 0 && m_timebar_count > 0 && m_timebars[0] >= 0 && m_timebars[0] <= depth) {
+                // The labels of the master time bar and of the next sample take the ends of the cell.
+                draw_wave_header(rect, painter, 22, row);
+                const QFontMetrics metrics(AFCQ_FONT(61));
+                int trigger = 0;
+                m_tx_manager->get_trigger_position(&trigger);
+                QString first, second;
+                int segment = 0;
+                get_time_units_string(&first, get_offset_sample_number(m_timebars[0] - trigger, &segment), false, false);
+                get_time_units_string(&second, get_offset_sample_number(m_timebars[0] + 1 - trigger, &segment), false,
+                                      false);
+                area.setLeft(rect.left() + metrics.boundingRect(first).width() + 1);
+                area.setRight(rect.right() - metrics.boundingRect(second).width());
+            }
+            if (area.width() > 1) {
+                const bool segment = row == 1 && get_row_height(1) > 0 && get_row_height(2) > 0;
+                draw_column_text(area, painter, segment ? QStringLiteral("Segment") : QStringLiteral("Value"),
+                                 Qt::darkGray);
+            }
+            return true;
+        }
+        case 23: {
+            const int depth = get_sample_depth();
+            if (depth == 0)
+                return true;
+            draw_wave_header(rect, painter, 23, row);
+            if (row != 2)
+                return true;
+            // The marks run through the waveforms below the header.
+            QRect area;
+            get_column_rect(23, &area);
+            area.setLeft(rect.left());
+            area.setRight(rect.right());
+            const int first = get_first_transition();
+            const int last = get_last_transition();
+            draw_trigger_position(area, painter, first, last, get_transition_width());
+            draw_end_of_wave_bar(area, painter, first, last, depth);
+            return true;
+        }
+        default: {
+            const int level = column - 12;
+            if (row == 2) {
+                QRect box = rect;
+                return draw_pattern_header(level, &box, painter, false, enabled, powerup);
+            }
+            if (!title) {
+                const char* name = m_tx_manager->get_trigger_level_name(level, -1);
+                return draw_condition_header(QString::fromUtf8(name != nullptr ? name : ""), rect, painter, enabled);
+            }
+            text = QStringLiteral("Trigger Conditions");
+            break;
+        }
+    }
+    if (!text.isEmpty())
+        draw_column_text(rect, painter, text, black);
+    return true;
+}
+
+bool RURU_VIEW::get_name_item_rect(int node, QRect* rect)
+{
+    return get_item_rect(node + HEADER_ROW_COUNT, 2, rect);
+}
+
+bool RURU_VIEW::get_column_rect(int column, QRect* rect)
+{
+    QRect cell;
+    const bool shown = get_item_rect(0, column, &cell);
+    if (rect != nullptr) {
+        const int top = get_row_height(0) + get_row_height(1) + get_row_height(2) + 3;
+        *rect = QRect(QPoint(cell.left(), top), QPoint(cell.right(), contentsRect().bottom() - contentsRect().top()));
+    }
+    return shown;
+}
+
+bool RURU_VIEW::draw_node_item(int row, int column, const QRect& content, QPainter* painter, bool first_visible_row,
+                               bool setup_enabled, bool trigger_enabled, bool selected, bool powerup,
+                               bool incremental_compile)
+{
+    const int node = row - HEADER_ROW_COUNT;
+    const RURU_NODE handle(m_tx_manager, node, -1);
+    const QRect grown = content.adjusted(-1, -1, 0, 0);
+    bool partial = false;
+    switch (column) {
+        case 0: {
+            const bool inverted = handle.is_signal_inverted(&partial);
+            return draw_type(handle.get_type(), handle.is_parent(), inverted, partial, content, painter);
+        }
+        case 1:
+            return draw_in(QString::fromUtf8(handle.get_alias()), content, painter);
+        case 2:
+            return draw_name(QString::fromUtf8(handle.get_name()), node, int(handle.get_parent()), selected,
+                             incremental_compile, content, painter);
+        case 3:
+        case 4:
+            return false;
+        case 5:
+        case 6:
+        case 7: {
+            const bool state = column == 5   ? handle.is_data_enabled(&partial)
+                               : column == 6 ? handle.is_trigger_enabled(&partial, -4)
+                                             : handle.is_storage_enabled(&partial);
+            bool enabled = true;
+            if (!setup_enabled) {
+                painter->fillRect(grown, AFCQ_BRUSH(22));
+                enabled = is_reroute_enabled(node, column != 6, state);
+            }
+            return draw_checkbox(state, content, painter, true, enabled, partial, false);
+        }
+        case 8: {
+            if (!handle.is_storage_enabled(nullptr)) {
+                painter->fillRect(grown, AFCQ_BRUSH(22));
+                return draw_checkbox(false, content, painter, true, false, false, powerup);
+            }
+            const bool state = trigger_enabled && handle.is_transition_enabled(&partial);
+            const bool enabled = trigger_enabled && !m_tx_manager->is_disable_storage_qualifier_enabled(-1);
+            if (!enabled)
+                painter->fillRect(grown, AFCQ_BRUSH(22));
+            return draw_checkbox(state, content, painter, true, enabled, partial, powerup);
+        }
+        case 22:
+        case 23:
+            // The value at the master time bar and the waveform; without data the first row
+            // of the waveform column says why.
+            draw_wave_cell(node, column, content, painter, selected, first_visible_row);
+            return true;
+        default:
+            break;
+    }
+    // Columns 9 to 21: the condition at level column - 12.
+    const int level = column - 12;
+    const bool editable = trigger_enabled && m_tx_manager->is_pattern_enabled(level)
+                          && !m_tx_manager->is_advanced_trigger(level, -1);
+    if (!handle.is_trigger_enabled(nullptr, level)) {
+        painter->fillRect(grown, AFCQ_BRUSH(22));
+        return true;
+    }
+    if (handle.is_parent())
+        return draw_bus_trigger(node, level, content, painter, editable, selected, powerup);
+    draw_trigger(handle.get_trigger_pattern(level), content, painter, editable, selected, powerup);
+    return true;
 }
 
 QSize RURU_VIEW::sizeHint() const

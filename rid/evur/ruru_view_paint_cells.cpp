@@ -63,21 +63,6 @@ QChar condition_char(int condition)
     }
 }
 
-// The icon centred in the cell at its natural size, no larger than the cell; highlighted
-// icons sit on the selection colour.
-void draw_icon(AFCQ_ICON_ENUM icon, const QRect& rect, QPainter* painter, bool enabled, bool highlighted)
-{
-    const int side = std::max(0, std::min({16, rect.width() - 2, rect.height() - 2}));
-    if (side <= 0)
-        return;
-    const QRect target(rect.left() + (rect.width() - side) / 2, rect.top() + (rect.height() - side) / 2, side,
-                       side);
-    if (highlighted)
-        painter->fillRect(target.adjusted(-1, -1, 1, 1), AFCQ_COLOR(284));
-    const QIcon::Mode mode = !enabled ? QIcon::Disabled : highlighted ? QIcon::Selected : QIcon::Normal;
-    afcq_get_icon(icon).paint(painter, target, Qt::AlignCenter, mode);
-}
-
 }  // namespace
 
 bool RURU_VIEW::is_trigger_enabled()
@@ -92,10 +77,12 @@ bool RURU_VIEW::is_setup_enabled()
     return m_tx_manager->get_lock_mode(true) == RURU_LOCK_MODE_ALLOW_ALL && is_trigger_enabled();
 }
 
-bool RURU_VIEW::draw_type(SDR_DATA_SIGNAL_TYPE type, bool group_head, bool, bool, QRect rect, QPainter* painter)
+bool RURU_VIEW::draw_type(SDR_DATA_SIGNAL_TYPE type, bool group_head, bool inverted, bool partially_inverted,
+                          QRect rect, QPainter* painter)
 {
     // The type icon is never highlighted and does not show inversion.
-    draw_icon(type_icon(int(type), group_head), rect, painter, true, false);
+    draw_bitmap(type_icon(int(type), group_head), rect, painter, true, true, false, inverted, partially_inverted, true,
+                false);
     return true;
 }
 
@@ -212,7 +199,7 @@ bool RURU_VIEW::draw_trigger(SDR_DATA_TRIGGER_CONDITION condition, const QRect& 
         painter->restore();
         return false;
     }
-    draw_icon(icon, rect, painter, enabled, enabled && selected && hasFocus());
+    draw_bitmap(icon, rect, painter, true, enabled, selected, false, false, true, false);
     painter->restore();
     return true;
 }
@@ -331,44 +318,5 @@ bool RURU_VIEW::draw_end_of_wave_bar(const QRect& rect, QPainter* painter, int f
         painter->drawLine(r.right(), top, r.right(), bottom);
     }
     painter->restore();
-    return true;
-}
-
-bool RURU_VIEW::paint_node_cell(int node, int column, const QRect& cell, const QRect& content, QPainter* painter,
-                                bool selected)
-{
-    const RURU_NODE row(m_tx_manager, node, -1);
-    const int display_type = int(row.get_parent());
-    const bool head = display_type == 1 || display_type == 2;
-    switch (column) {
-        case 0: {
-            bool partial = false;
-            const bool inverted = row.is_signal_inverted(&partial);
-            return draw_type(row.get_type(), head, inverted, partial, content, painter);
-        }
-        case 1:
-            painter->setPen(AFCQ_COLOR(289));
-            painter->setFont(AFCQ_FONT(55));
-            return draw_in(QString::fromUtf8(row.get_alias()), content, painter);
-        case 2:
-            return draw_name(QString::fromUtf8(row.get_name()), node, display_type, selected,
-                             m_tx_manager->is_incremental_compile(), cell.adjusted(1, 1, -1, -1), painter);
-        case 22:
-        case 23:
-            return m_tx_manager->is_data_mode(-1)
-                   && (draw_wave_cell(node, column, content, painter, selected, false) || true);
-        default:
-            break;
-    }
-    if (column < 9 || column > 21)
-        return false;
-    const int level = column - 12;
-    if (!row.is_trigger_enabled(nullptr, level))
-        return true;
-    const bool enabled = is_trigger_enabled();
-    const bool powerup = m_tx_manager->is_powerup_trigger(-1);
-    if (head)
-        return draw_bus_trigger(node, level, content, painter, enabled, selected, powerup);
-    draw_trigger(row.get_trigger_pattern(level), content, painter, enabled, selected, powerup);
     return true;
 }

@@ -348,12 +348,16 @@ TEST_F(ViewGeometryTest, ClickablePartsIncludeTheirEdges)
     for (int column : {0, 1, 4, 9, 12, 22, 23})
         EXPECT_FALSE(view()->hit_test(3, column, {35, 10}, box_cell)) << column;
 
-    // The level's box follows its number: from 1 pixel right of it, 18 wide, 2 above to 1 below.
+    // The level's box follows its number in the header as drawn (the cell less its 2-pixel
+    // border): from 1 pixel right of it, 18 wide, 2 above to 1 below.
     const QRect header(QPoint(200, 43), QPoint(311, 64));
+    const QRect drawn = header.adjusted(2, 2, -2, -2);
     const int w = QFontMetrics(AFCQ_FONT(54)).boundingRect(QStringLiteral("1")).width();
-    const int left = header.left() + 2 + w + 1;
-    EXPECT_TRUE(view()->hit_test(2, 12, {left, header.top() - 2}, header));
-    EXPECT_TRUE(view()->hit_test(2, 12, {left + 17, header.bottom() + 1}, header));
+    const int left = drawn.left() + 2 + w + 1;
+    EXPECT_TRUE(view()->hit_test(2, 12, {left, drawn.top() - 2}, header));
+    EXPECT_TRUE(view()->hit_test(2, 12, {left + 17, drawn.bottom() + 1}, header));
+    EXPECT_FALSE(view()->hit_test(2, 12, {left, drawn.top() - 3}, header));
+    EXPECT_FALSE(view()->hit_test(2, 12, {left + 17, drawn.bottom() + 2}, header));
     EXPECT_FALSE(view()->hit_test(2, 12, {left - 1, 50}, header));
     EXPECT_FALSE(view()->hit_test(2, 12, {left + 18, 50}, header));
     EXPECT_FALSE(view()->hit_test(1, 12, {left + 5, 50}, header));

@@ -1,0 +1,527 @@
+// The paint loop of the view: what an empty grid says, the title, painting part of the grid,
+// selected rows, the relayout, the level check box and the check boxes of the node rows.
+// Texts are caught by a paint device that records what is drawn; fills are read as pixels.
+
+#include "view_fixture.h"
+
+#include "afcq_action.h"
+#include "host_test.h"
+#include "ruru_tx_manager.h"
+#include "sdr_session.h"
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextItem>
+
+#include <algorithm>
+
+namespace {
+
+// One text as the painter drew it.
+struct DRAWN_TEXT {
+    QString text;
+    QPointF at;
+    QColor color;
+};
+
+class RECORDING_ENGINE : public QPaintEngine {
+public:
+    RECORDING_ENGINE() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawRects(const QRect*, int) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawLines(const QLine*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override
+    {
+        m_texts.push_back({item.text(), p, painter()->pen().color()});
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    std::vector<DRAWN_TEXT> m_texts;
+};
+
+// A paint device of the given size that keeps the texts drawn on it.
+class RECORDING_DEVICE : public QPaintDevice {
+public:
+    explicit RECORDING_DEVICE(QSize size) : m_size(size) {}
+    ~RECORDING_DEVICE() override = default;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const std::vector<DRAWN_TEXT>& texts() const { return m_engine.m_texts; }
+    std::vector<QString> strings() const
+    {
+        std::vector<QString> out;
+        for (const DRAWN_TEXT& t : texts())
+            out.push_back(t.text);
+        return out;
+    }
+    bool has(const QString& text) const
+    {
+        const auto all = strings();
+        return std::find(all.begin(), all.end(), text) != all.end();
+    }
+    const DRAWN_TEXT* find(const QString& text) const
+    {
+        for (const DRAWN_TEXT& t : texts())
+            if (t.text == text)
+                return &t;
+        return nullptr;
+    }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+            case PdmWidth: return m_size.width();
+            case PdmHeight: return m_size.height();
+            case PdmWidthMM: return m_size.width() * 254 / 960;
+            case PdmHeightMM: return m_size.height() * 254 / 960;
+            case PdmNumColors: return 0;
+            case PdmDepth: return 32;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY: return 96;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+            default: return 0;
+        }
+    }
+
+private:
+    QSize m_size;
+    mutable RECORDING_ENGINE m_engine;
+};
+
+class ViewPaintTest : public ViewFixture {
+protected:
+    // The whole view painted into a recording device.
+    std::unique_ptr<RECORDING_DEVICE> record(QRect rect = QRect())
+    {
+        auto device = std::make_unique<RECORDING_DEVICE>(view()->size());
+        QPainter painter(device.get());
+        view()->paint(&painter, nullptr, view(), rect.isNull() ? view()->rect() : rect, true);
+        return device;
+    }
+    QImage grab_view()
+    {
+        QImage image(view()->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view()->paint(&painter, nullptr, view(), view()->rect(), true);
+        return image;
+    }
+    bool focus_view()
+    {
+        view()->window()->show();
+        view()->window()->activateWindow();
+        view()->setFocus();
+        process();
+        return view()->hasFocus();
+    }
+    static std::string rows(int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "<row name=\"n" + std::to_string(i) + "\" type=\"4\"/>";
+        return text;
+    }
+};
+
+// ---- Empty views ----
+
+TEST_F(ViewPaintTest, WithoutASetupTheViewSaysNoNodes)
+{
+    view()->resize(600, 300);
+    ASSERT_TRUE(manager()->is_empty());
+    const auto device = record();
+    EXPECT_TRUE(device->has(QStringLiteral("No nodes")));
+    EXPECT_EQ(view()->get_painted_row_count(), 0);
+    // The message is drawn in the theme's pen for texts of cells that cannot be edited.
+    EXPECT_EQ(device->find(QStringLiteral("No nodes"))->color, AFCQ_PEN(27).color());
+}
+
+TEST_F(ViewPaintTest, AllRowsHiddenByTheHierarchyDisplay)
+{
+    open(SETUP_INSTANCE{});
+    show_tab(1);
+    for (const QString& level : {QStringLiteral("sub"), QString()}) {
+        QStandardItem* item = hierarchy_item(level);
+        ASSERT_NE(item, nullptr);
+        item->setCheckState(Qt::Unchecked);
+        process();
+    }
+    const auto heights = row_heights();
+    ASSERT_TRUE(std::all_of(heights.begin() + 3, heights.end(), [](int h) { return h == 0; }));
+    const auto device = record();
+    EXPECT_TRUE(device->has(QStringLiteral("All nodes hidden")));
+    EXPECT_EQ(view()->get_painted_row_count(), 0);
+    // Below the header, 10 pixels in.
+    const DRAWN_TEXT* text = device->find(QStringLiteral("All nodes hidden"));
+    EXPECT_GE(text->at.x(), 10);
+    EXPECT_GT(text->at.y(), heights[0] + heights[1] + heights[2]);
+}
+
+TEST_F(ViewPaintTest, ASetupWithoutNodesInTheMainWindowAsksForAFile)
+{
+    SETUP_INSTANCE instance;
+    instance.rows = " ";
+    open(instance);
+    show_tab(1);
+    ASSERT_EQ(manager()->get_node_count(-1), 0);
+    EXPECT_TRUE(record()->has(QStringLiteral("Open a Lumiscope file to continue")));
+}
+
+TEST_F(ViewPaintTest, NodesHiddenInAnAdvancedTabAreNoneToShowThere)
+{
+    // Neither node can be used by the advanced condition: the tab has nothing to list.
+    SETUP_INSTANCE instance;
+    instance.rows = "<row name=\"a\" type=\"16\" capture=\"1\"/><row name=\"b\" type=\"16\" capture=\"1\"/>";
+    instance.trigger_body = "<level index=\"0\" basic=\"0\"/>";
+    open(instance);
+    show_tab(2);
+    ASSERT_TRUE(manager()->is_node_hidden_in_advanced_mode(-1));
+    const auto device = record();
+    EXPECT_FALSE(device->has(QStringLiteral("All nodes hidden")));
+    EXPECT_TRUE(device->has(QStringLiteral("Open a Lumiscope file to continue")));
+}
+
+TEST_F(ViewPaintTest, AFrameBesideTheMainWindowAsksForNodesOrAProject)
+{
+    close_frame();
+    open_frame_beside_main();
+    SETUP_INSTANCE instance;
+    instance.rows = " ";
+    open(instance);
+    show_tab(1);
+    EXPECT_TRUE(record()->has(QStringLiteral("Open a project to add nodes")));
+
+    ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
+    EXPECT_TRUE(record()->has(QStringLiteral("Double-click to add nodes")));
+
+    // Without a project manager the view still says something, and reports it.
+    host_test::null_acf_manager(true);
+    host_test::expect_internal_error("acf_mgr != NULL");
+    EXPECT_TRUE(record()->has(QStringLiteral("Open a project to add nodes")));
+    host_test::null_acf_manager(false);
+    host_test::unload_design();
+}
+
+// ---- Title ----
+
+TEST_F(ViewPaintTest, TitleNamesTheLogInTheDataTabElseTheTrigger)
+{
+    struct CASE {
+        const char* what;
+        bool log;
+        int tab;
+        const char* title;
+    };
+    const CASE cases[] = {
+        {"setup: the trigger", true, 1, "   trig_1"},
+        {"data with a log: the log", true, 0, "   capture_1"},
+        {"data without a log: the trigger", false, 0, "   trig_1"},
+        {"advanced tab", true, 2, "   Node List:"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        SETUP_INSTANCE instance;
+        instance.trigger_body = "<level index=\"0\" basic=\"0\"/>";
+        if (c.log) {
+            instance.instance_attrs = "active_log=\"capture_1\"";
+            instance.trigger_body += "<log name=\"capture_1\" depth=\"128\" segment=\"0\" trigger=\"0\"></log>";
+        }
+        open(instance);
+        show_tab(c.tab);
+        RECORDING_DEVICE device(QSize(400, 30));
+        QPainter painter(&device);
+        view()->draw_title(QRect(2, 2, 100, 19), &painter);
+        painter.end();
+        EXPECT_EQ(device.strings(), std::vector<QString>{QString::fromLatin1(c.title)});
+    }
+}
+
+TEST_F(ViewPaintTest, LockModeLabelOnlyInTheSetupTab)
+{
+    SETUP_INSTANCE instance;
+    instance.trigger_body = "<level index=\"0\" basic=\"0\"/>";
+    open(instance);
+    for (int tab : {0, 1, 2}) {
+        SCOPED_TRACE(tab);
+        show_tab(tab);
+        RECORDING_DEVICE device(QSize(400, 30));
+        QPainter painter(&device);
+        view()->draw_lock_mode_title(QRect(2, 2, 100, 19), &painter);
+        painter.end();
+        EXPECT_EQ(device.has(QStringLiteral("Lock mode:")), tab == 1);
+    }
+}
+
+// ---- Part of the grid, painted rows ----
+
+TEST_F(ViewPaintTest, APaintFromMidGridDrawsOnlyTheRowsThatReachIntoIt)
+{
+    SETUP_INSTANCE instance;
+    instance.rows = rows(12);
+    open(instance, QSize(1200, 600));
+    show_tab(1);
+    // Header rows 23 + 20 + 20 (sequential flow): node row k spans 63 + 20k to 63 + 20k + 21.
+    ASSERT_EQ(view()->get_row_height(1), 20);
+    const int header = 63;
+    struct CASE {
+        int top, bottom;
+        int first, last;   // nodes drawn
+        int painted;       // counted rows
+    };
+    const CASE cases[] = {
+        {0, 599, 0, 11, 12},
+        {header + 20 * 4 + 5, header + 20 * 6 + 5, 4, 6, 7},
+        // Rows share their border lines: the line at the rectangle's top draws both rows.
+        {header + 20 * 4, header + 20 * 4, 3, 4, 5},
+        {header + 20 * 4 + 1, header + 20 * 4 + 1, 4, 4, 5},
+        {0, 10, -1, -1, 0},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.top << ".." << c.bottom);
+        const auto device = record(QRect(QPoint(0, c.top), QPoint(1199, c.bottom)));
+        for (int n = 0; n < 12; ++n)
+            EXPECT_EQ(device->has(QStringLiteral("n%1").arg(n)), n >= c.first && n <= c.last && c.first >= 0) << n;
+        EXPECT_EQ(view()->get_painted_row_count(), c.painted);
+    }
+}
+
+TEST_F(ViewPaintTest, ScrolledRowsCountAsPaintedButAreNotDrawn)
+{
+    SETUP_INSTANCE instance;
+    instance.rows = rows(30);
+    open(instance, QSize(1200, 300));
+    show_tab(1);
+    QScrollBar* bar = view()->get_vertical_scroll_bar();
+    ASSERT_FALSE(bar->isHidden());
+    bar->setValue(5);
+    const auto device = record();
+    EXPECT_FALSE(device->has(QStringLiteral("n4")));
+    EXPECT_TRUE(device->has(QStringLiteral("n5")));
+    // 300 pixels: the header and 12 rows of 20 (the last cut), after the 5 scrolled off.
+    EXPECT_EQ(view()->get_painted_row_count(), 5 + 12);
+    EXPECT_FALSE(device->has(QStringLiteral("n17")));
+}
+
+// ---- Selected rows ----
+
+TEST_F(ViewPaintTest, SelectedRowsFillTheirCellsWithTheFocusColourOrTheGreyBrush)
+{
+    open(SETUP_INSTANCE{});
+    show_tab(1);
+    // Enables editable: the selection is not hidden under the grey of a locked cell.
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+    QRect type_cell, name_cell, data_cell;
+    ASSERT_TRUE(view()->get_item_rect(3, 0, &type_cell));
+    ASSERT_TRUE(view()->get_item_rect(3, 2, &name_cell));
+    ASSERT_TRUE(view()->get_item_rect(3, 5, &data_cell));
+    // Inside the frame of the Data Enable and Name cells, away from check box and text; the
+    // shade lines of the type cell's frame.
+    const QPoint data_inside = data_cell.topLeft() + QPoint(2, 2);
+    const QPoint name_inside = name_cell.bottomRight() - QPoint(3, 3);
+    const QPoint frame_top = type_cell.topLeft() + QPoint(1, 1);
+    const QPoint frame_bottom = type_cell.bottomRight() - QPoint(2, 2);
+
+    struct CASE {
+        bool focus;
+        QColor fill;
+    };
+    for (const CASE& c : {CASE{true, AFCQ_COLOR(284)}, CASE{false, AFCQ_BRUSH(22).color()}}) {
+        SCOPED_TRACE(c.focus);
+        if (c.focus) {
+            ASSERT_TRUE(focus_view());
+        } else {
+            view()->clearFocus();
+            process();
+            ASSERT_FALSE(view()->hasFocus());
+        }
+        view()->select_all_items(false);
+        const QImage unselected = grab_view();
+        view()->select_all_items(true);
+        const QImage selected = grab_view();
+        view()->select_all_items(false);
+
+        EXPECT_EQ(unselected.pixel(data_inside), AFCQ_COLOR(285).rgb());
+        EXPECT_EQ(selected.pixel(data_inside), c.fill.rgb());
+        EXPECT_EQ(selected.pixel(name_inside), c.fill.rgb());
+        // Type cells are not filled: their frame turns from raised to sunken.
+        EXPECT_NE(selected.pixel(type_cell.center()), c.fill.rgb());
+        EXPECT_NE(selected.pixel(frame_top), unselected.pixel(frame_top));
+        EXPECT_EQ(selected.pixel(frame_top), unselected.pixel(frame_bottom));
+        EXPECT_EQ(selected.pixel(frame_bottom), unselected.pixel(frame_top));
+    }
+}
+
+// ---- Relayout ----
+
+TEST_F(ViewPaintTest, TheHorizontalBarHidesWhenEverySampleShows)
+{
+    // The capture's depth 4096 at the levels that show all of it, half of it, or more.
+    SETUP_INSTANCE instance;
+    instance.signal_set_attrs = "depth=\"4096\"";
+    instance.instance_attrs = "active_log=\"capture_1\"";
+    instance.trigger_body = "<log name=\"capture_1\" depth=\"4096\" segment=\"0\" trigger=\"0\"></log>";
+    open(instance);
+    show_tab(0);
+    QScrollBar* bar = view()->get_horizontal_scroll_bar();
+    struct CASE {
+        int level;
+        int offset;
+        bool shown;
+        int maximum;
+        int page;
+    };
+    const CASE cases[] = {
+        {32, 0, false, 0, 0},           // 4096 samples: all of them
+        {64, 0, true, 2048, 2048},      // half
+        {1, 131072 - 4096, false, 0, 0},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.level);
+        bar->setValue(0);
+        view()->set_zoom_level(c.level);
+        view()->set_fudge_factor(c.offset);
+        relayout();
+        EXPECT_EQ(!bar->isHidden(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(bar->maximum(), c.maximum);
+            EXPECT_EQ(bar->pageStep(), c.page);
+            bar->setValue(100);
+        } else {
+            EXPECT_EQ(bar->value(), 0);
+        }
+    }
+}
+
+TEST_F(ViewPaintTest, TheLockModeSelectorNeedsMoreThanTwentyPixels)
+{
+    open(SETUP_INSTANCE{});
+    show_tab(1);
+    const int label = QFontMetrics(view()->font()).horizontalAdvance(QStringLiteral("Lock mode:")) + 14;
+    const int x = view()->get_column_width(0) + view()->get_column_width(1) + view()->get_column_width(2) + label;
+    QComboBox* combo = view()->get_lock_mode_combo();
+    struct CASE {
+        int room;
+        bool shown;
+        int width;
+    };
+    for (const CASE& c : {CASE{20, false, 0}, CASE{21, true, 21}, CASE{400, true, 222}}) {
+        SCOPED_TRACE(c.room);
+        view()->resize(x + c.room, 400);
+        relayout();
+        ASSERT_TRUE(view()->get_vertical_scroll_bar()->isHidden());
+        EXPECT_EQ(!combo->isHidden(), c.shown);
+        if (c.shown)
+            EXPECT_EQ(combo->geometry(), QRect(x, 0, c.width, 22));
+    }
+}
+
+// ---- Check boxes ----
+
+// The level's check box is clicked where it is drawn: its box is centred in the rectangle the
+// hit test answers for, for every label width.
+TEST_F(ViewPaintTest, LevelCheckBoxIsHitWhereItIsDrawn)
+{
+    for (const char* flow : {"0", "1"}) {
+    SCOPED_TRACE(flow);
+    SETUP_INSTANCE instance;
+    instance.trigger_attrs = std::string("levels=\"10\" sq=\"0\" flow=\"") + flow + "\"";
+    open(instance, QSize(1600, 400));
+    show_tab(1);
+    ASSERT_EQ(manager()->is_sequential_mode(-1), flow[0] == '0');
+    const QImage image = grab_view();
+    const QColor face = AFCQ_BRUSH(22).color();
+    for (int column = 12; column <= 21; ++column) {
+        SCOPED_TRACE(column);
+        QRect cell;
+        ASSERT_TRUE(view()->get_item_rect(2, column, &cell));
+        // The points the hit test takes.
+        QRect hit;
+        for (int y = cell.top() - 4; y <= cell.bottom() + 4; ++y)
+            for (int x = cell.left() - 4; x <= cell.right() + 4; ++x)
+                if (view()->hit_test(2, column, QPoint(x, y), cell))
+                    hit |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(hit.isEmpty());
+        // The pixels drawn right of the level's number, inside the shade lines of the frame.
+        const int number = QFontMetrics(AFCQ_FONT(54)).boundingRect(QString::number(column - 11)).width();
+        QRect drawn;
+        for (int y = cell.top() + 2; y <= cell.bottom() - 3; ++y)
+            for (int x = cell.left() + 4 + number + 1; x <= cell.right() - 3; ++x)
+                if (image.pixel(x, y) != face.rgb())
+                    drawn |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(drawn.isEmpty());
+        EXPECT_TRUE(hit.contains(drawn)) << "hit " << hit.left() << "," << hit.top() << " " << hit.right() << ","
+                                         << hit.bottom() << " drawn " << drawn.left() << "," << drawn.top() << " "
+                                         << drawn.right() << "," << drawn.bottom();
+        EXPECT_LE(std::abs(drawn.center().x() - hit.center().x()), 1);
+        EXPECT_LE(std::abs(drawn.center().y() - hit.center().y()), 1);
+    }
+    }
+}
+
+// An enable cell shows the style's own check box, ticked by the node's state; a group whose
+// members differ shows it disabled.
+TEST_F(ViewPaintTest, EnableCellsDrawTheStylesCheckBox)
+{
+    // "a" data and trigger, "b" trigger only; the group "g" of a data node and a trigger node.
+    SETUP_INSTANCE instance;
+    instance.rows = "<row name=\"a\" type=\"4\"/><row name=\"b\" type=\"4\" capture=\"2\"/>"
+                    "<row name=\"g\" kind=\"1\" gtype=\"5\"/>"
+                    "<row name=\"g[1]\" kind=\"3\" type=\"4\"/>"
+                    "<row name=\"g[0]\" kind=\"4\" type=\"4\" capture=\"2\"/>";
+    open(instance);
+    show_tab(1);
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+    const QImage image = grab_view();
+    auto cell_image = [&](int row, int column) {
+        QRect cell;
+        EXPECT_TRUE(view()->get_item_rect(row, column, &cell));
+        return image.copy(cell.adjusted(2, 2, -2, -2));
+    };
+    auto expected = [&](int row, int column, bool ticked, bool enabled) {
+        QRect cell;
+        EXPECT_TRUE(view()->get_item_rect(row, column, &cell));
+        const QRect content = cell.adjusted(2, 2, -2, -2);
+        QImage out(content.size(), QImage::Format_RGB32);
+        out.fill(AFCQ_COLOR(285));
+        QPainter painter(&out);
+        QStyleOptionButton option;
+        option.initFrom(view());
+        option.rect = QRect(0, 0, 13, 13);
+        option.rect.moveCenter(QPoint((content.width() - 1) / 2, (content.height() - 1) / 2));
+        if (enabled) {
+            option.state = QStyle::State_Enabled;
+        } else {
+            option.palette.setCurrentColorGroup(QPalette::Disabled);
+            option.state = QStyle::State_None;
+        }
+        option.state |= ticked ? QStyle::State_On : QStyle::State_Off;
+        view()->style()->drawControl(QStyle::CE_CheckBox, &option, &painter, view());
+        return out;
+    };
+    EXPECT_EQ(cell_image(3, 5), expected(3, 5, true, true));     // a: data
+    EXPECT_EQ(cell_image(4, 5), expected(4, 5, false, true));    // b: no data
+    EXPECT_EQ(cell_image(4, 6), expected(4, 6, true, true));     // b: trigger
+    EXPECT_EQ(cell_image(5, 5), expected(5, 5, true, false));    // g: members differ
+    EXPECT_EQ(cell_image(5, 6), expected(5, 6, true, true));     // g: both trigger
+    EXPECT_NE(expected(3, 5, true, true), expected(3, 5, false, true));
+    EXPECT_NE(expected(3, 5, true, true), expected(3, 5, true, false));
+}
+
+}  // namespace
