@@ -3,12 +3,14 @@
 // 32-bit buses, invalid stretches, segments), scrolled to the middle of the list, at a full
 // zoom out and at a close zoom (several pixels per sample).
 //
-// BM_view_paint paints the whole view through RURU_VIEW::paint. BM_cells paints the waveform
-// and value cells of the visible rows, once through the view's cell route (packed samples,
-// runs, filled stretches; arg 1) and once through the per-sample reference (each row copies its
-// whole capture and mask, walks every visible sample, one RURU_NUMBER per bus sample; arg 0).
-// Counters: ms per paint; BM_cells also the rows painted. The ratio is reference / view at one
-// zoom. BM_capture_setup is the one-off cost of a capture: building and attaching it.
+// BM_view_paint paints the whole view through RURU_VIEW::paint, its waveform and value cells
+// through the view's cell route (packed samples, runs, filled stretches; second arg 1) or
+// through the per-sample reference (each row copies its whole capture and mask, walks every
+// visible sample, one RURU_NUMBER per bus sample; second arg 0). BM_cells paints only those
+// cells of the visible rows, the view's route with the grid laid out once, the reference
+// finding each cell from the top. First arg: 0 full zoom out, 1 close zoom. Counters: ms per
+// paint (the ratio is reference / view at one zoom); BM_cells also the rows painted.
+// BM_capture_setup is the one-off cost of a capture: building it and attaching its log.
 
 #include "afcq_action.h"
 #include "host_test.h"
@@ -179,7 +181,10 @@ void BM_view_paint(benchmark::State& state)
         state.SkipWithError("no capture");
         return;
     }
-    data.zoom(state.range(0) != 0);
+    const bool close = state.range(0) != 0;
+    const bool fast = state.range(1) != 0;
+    data.zoom(close);
+    data.view()->set_wave_reference(!fast);
     QImage image(data.view()->size(), QImage::Format_RGB32);
     double seconds = 0;
     for (auto _ : state) {
@@ -188,8 +193,9 @@ void BM_view_paint(benchmark::State& state)
         data.view()->paint(&painter, nullptr, data.view(), data.view()->rect(), false);
         seconds += std::chrono::duration<double>(CLOCK::now() - start).count();
     }
+    data.view()->set_wave_reference(false);
     state.counters["ms"] = benchmark::Counter(1000.0 * seconds / double(state.iterations()));
-    state.SetLabel(state.range(0) != 0 ? "close zoom" : "full zoom out");
+    state.SetLabel(std::string(close ? "close zoom, " : "full zoom out, ") + (fast ? "view" : "reference"));
 }
 
 void BM_cells(benchmark::State& state)
@@ -229,7 +235,7 @@ void BM_capture_setup(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_capture_setup)->Iterations(1);
-BENCHMARK(BM_view_paint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_view_paint)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cells)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -282,6 +282,9 @@ public:
     // into the shared buffers. Kept as the reference the fast route is checked against.
     bool draw_wave_cell_reference(int node, int column, const QRect& content, QPainter* painter, bool selected,
                                   bool first_visible_row);
+    // Whether draw_wave_cell takes the per-sample route, for the checks and benchmarks that
+    // compare the two routes through the whole paint (off by default).
+    void set_wave_reference(bool on) { m_wave_reference = on; }
     // Samples between the header's labels (a power of two), 0 without samples.
     int get_marker_width();
     // A sample distance (or a count) as a sample number or, in time-units mode, a time.
@@ -521,6 +524,7 @@ private:
     QRubberBand m_rubber_band{QRubberBand::Rectangle};
     RURU_FIND_STATE m_find_state;
     int m_painted_row_count = 0;
+    bool m_wave_reference = false;
     bool m_find_bus_flag = false;
     int m_find_bus_node = -1;
     int m_find_bus_width = -1;

@@ -1138,7 +1138,7 @@ bool RURU_VIEW::draw_wave_cell(int node, int column, const QRect& content, QPain
     const bool available = depth != 0 && m_tx_manager->is_data_available(false, -1, &log) && log != nullptr;
     const int count = m_tx_manager->get_node_count(-1);
     // Column 22 reads three samples, and charts keep the per-sample route.
-    if (column != 23 || !available || node < 0 || node >= count)
+    if (m_wave_reference || column != 23 || !available || node < 0 || node >= count)
         return draw_wave_cell_reference(node, column, content, painter, selected, first_visible_row);
     const bool group = m_tx_manager->is_parent_item(node, -1);
     int members = 0;

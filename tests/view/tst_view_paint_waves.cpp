@@ -249,6 +249,9 @@ TEST_F(ViewWavesSameTest, RandomCapturesAndWidthsPaintAlike)
         capture.bus("v", 5, CAPTURE_PATTERN::random(std::uint64_t(round), 1 + round % 3));
         capture.invalid(depth / 3, 1 + round * 7).invalid(depth / 2 + round, 2);
         open_capture(capture, QSize(901 + 131 * round, 400));
+        // Inverted nodes: a bit and a bus member.
+        manager()->get_signal_nodes(-1)->set_node_signal_inverted(round % 5, true);
+        manager()->get_signal_nodes(-1)->set_node_signal_inverted(7, true);
         expect_same_at_both_zooms("random", round % 3 == 0 ? 1 : -1, round % 2 == 0);
     }
 }
@@ -517,6 +520,89 @@ TEST_F(ViewWavesTest, SegmentBoundariesOnlyWhereWiderThanTwoPixelsAndSegmentTrig
     for (int x = 100; x < 120; ++x)
         EXPECT_FALSE(column_has(narrow, x, boundary)) << x;
     EXPECT_TRUE(column_has(narrow, int(100 + 74 * 0.03), trigger));
+}
+
+
+// The whole view painted with the waveform cells of either route: the same picture, at both
+// zooms, with a selected row, a time bar and the header.
+TEST_F(ViewWavesSameTest, TheViewsPaintIsTheSameThroughEitherRoute)
+{
+    open_capture(CAPTURE_BUILDER(8192)
+                     .bit("clk", CAPTURE_PATTERN::clock(2))
+                     .bit("rnd", CAPTURE_PATTERN::random(5, 3))
+                     .bus("count", 8, CAPTURE_PATTERN::counter(0, 1, 90))
+                     .bus("state", 4, CAPTURE_PATTERN::sequence({1, 2, 4, 8}, 7), SDR_GTYPE_BINARY)
+                     .invalid(4000, 500)
+                     .trigger(2000),
+                 QSize(1377, 500));
+    view()->insert_timebar(3000);
+    view()->select_item(1, true);
+    auto paint = [&](bool reference) {
+        view()->set_wave_reference(reference);
+        QImage image = blank();
+        QPainter painter(&image);
+        view()->paint(&painter, nullptr, view(), view()->rect(), false);
+        painter.end();
+        view()->set_wave_reference(false);
+        return image;
+    };
+    for (int level : {1, 64}) {
+        SCOPED_TRACE(level);
+        view()->set_zoom_level(double(level));
+        view()->reset_fudge_factor(true);
+        relayout();
+        view()->get_horizontal_scroll_bar()->setValue(level == 1 ? 0 : 3333);
+        const QImage fast = paint(false);
+        const QImage reference = paint(true);
+        EXPECT_TRUE(fast == reference);
+        // Not an empty picture: the waveforms are there.
+        EXPECT_NE(fast, blank());
+    }
+}
+
+
+TEST_F(ViewWavesTest, AWideChartReadsTwentyFiveMembersFromTheEndWhenOrderedFromTheLeastSignificant)
+{
+    // 30 members, the pattern's five least significant bits set: the first 25 members in
+    // reading order are all 0.
+    open_capture(CAPTURE_BUILDER(16).bus("g", 30, CAPTURE_PATTERN::constant(0x1F), SDR_GTYPE_BAR_CHART),
+                 QSize(1001, 1400));
+    const QRgb color = rgb(AFCQ_COLOR(301));
+    const QRect r = content(0, 23).adjusted(0, 2, -1, -2);
+    const int x = int(r.left() + 3 * view()->get_transition_width()) + 3;
+    auto top_of_bar = [&] {
+        const QImage image = wave(0);
+        for (int y = r.top() - 2; y <= r.bottom(); ++y)
+            if (image.pixel(x, y) == color)
+                return y;
+        return -1;
+    };
+    EXPECT_EQ(top_of_bar(), r.bottom());
+    // From the least significant bit: the last 25 members, the last one first (the most
+    // significant of the value read): 1111100...0 of 25 bits.
+    manager()->get_nodes(-1)->set_node_lsb_to_msb(0, true);
+    manager()->get_trigger_nodes(-1)->set_node_lsb_to_msb(0, true);
+    const long long height = r.bottom() + 1 - r.top();
+    EXPECT_EQ(top_of_bar(), r.bottom() - int(height * (0x1FLL << 20) / 33554431LL));
+}
+
+TEST_F(ViewWavesTest, BarsOfSamplesNarrowerThanSixPixelsAreOnePixelWide)
+{
+    open_capture(CAPTURE_BUILDER(256).bus("g", 4, CAPTURE_PATTERN::constant(15), SDR_GTYPE_BAR_CHART),
+                 QSize(1001, 400));
+    const double w = view()->get_transition_width();
+    ASSERT_GT(w, 2.0);
+    ASSERT_LT(w, 6.0);
+    const QRect r = content(0, 23).adjusted(0, 2, -1, -2);
+    const QImage image = wave(0);
+    const QRgb color = rgb(AFCQ_COLOR(301));
+    for (int k : {10, 11, 100}) {
+        SCOPED_TRACE(k);
+        const int bar = int(r.left() + k * w) + int(w) / 2;
+        EXPECT_EQ(image.pixel(bar, r.bottom() - 2), color);
+        EXPECT_NE(image.pixel(bar + 1, r.bottom() - 2), color);
+        EXPECT_NE(image.pixel(bar - 1, r.bottom() - 2), color);
+    }
 }
 
 }  // namespace
