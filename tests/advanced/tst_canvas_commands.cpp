@@ -104,6 +104,17 @@ TEST_F(CanvasCommandsTest, EnablersOverTheCanvasStates)
     EXPECT_EQ(enabled_actions(), locked);
     manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, true);
 
+    // The power-up trigger view of the instance is not editable either.
+    ASSERT_TRUE(manager()->enable_powerup_trigger(0, true));
+    process();
+    ASSERT_TRUE(show_level(0));
+    ASSERT_TRUE(canvas()->is_powerup_trigger());
+    for (RURU_OBJECT* object : objects())
+        set_selected(object, object->get_type() == RURU_OBJECT::RURU_LOGICAL_OPERATOR
+                                 || object->get_name() == QLatin1String("a"));
+    EXPECT_EQ(canvas()->get_selection_count(), 2);
+    EXPECT_EQ(enabled_actions(), locked) << "power-up view";
+
 }
 
 TEST_F(CanvasCommandsTest, DisabledConditionOffersNothing)

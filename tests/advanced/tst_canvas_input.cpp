@@ -4,8 +4,11 @@
 
 #include "canvas_fixture.h"
 
+#include "ruru_property_dlg.h"
+
 #include <QAction>
 #include <QScrollBar>
+#include <QTimer>
 
 using namespace canvas_xml;
 
@@ -191,35 +194,50 @@ TEST_F(CanvasInputTest, PanningMovesEveryVisibleObjectWithOneSnapshot)
     }
 }
 
-TEST_F(CanvasInputTest, OtherLockModesMoveButNeverRewireNorEdit)
+TEST_F(CanvasInputTest, OtherLockModesAndPowerUpViewsMoveButNeverRewireNorEdit)
 {
-    open_gate();
-    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_TRIGGER, true);
-    process();
-    focus();
-    // The input is carried with its tree, far past its parent's tail, and stays attached.
-    const QPoint from = centre(m_a);
-    hover(from);
-    EXPECT_EQ(RURU_OBJECT_WIDGET::m_object_widget_cursor, int(Qt::OpenHandCursor));
-    gesture(from, {from - QPoint(200, 0)});
-    EXPECT_EQ(m_a->get_parent(), m_gate);
-    // A wire cannot be started either: an output port shows the open hand.
-    hover(output(m_a));
-    EXPECT_EQ(RURU_OBJECT_WIDGET::m_object_widget_cursor, int(Qt::OpenHandCursor));
+    for (const bool powerup : {false, true}) {
+        SCOPED_TRACE(powerup ? "power-up view" : "lock mode");
+        open_gate();
+        if (powerup) {
+            ASSERT_TRUE(manager()->enable_powerup_trigger(0, true));
+            process();
+            ASSERT_TRUE(show_level(0));
+            ASSERT_TRUE(canvas()->is_powerup_trigger());
+            place(result_object(), QPoint(500, 250));
+            settle();
+            m_gate = find(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+            m_a = named(QStringLiteral("a"));
+            m_b = named(QStringLiteral("b"));
+        } else {
+            manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_TRIGGER, true);
+            process();
+        }
+        focus();
+        // The input is carried with its tree, far past its parent's tail, and stays attached.
+        const QPoint from = centre(m_a);
+        hover(from);
+        EXPECT_EQ(RURU_OBJECT_WIDGET::m_object_widget_cursor, int(Qt::OpenHandCursor));
+        gesture(from, {from - QPoint(200, 0)});
+        EXPECT_EQ(m_a->get_parent(), m_gate);
+        // A wire cannot be started either: an output port shows the open hand.
+        hover(output(m_a));
+        EXPECT_EQ(RURU_OBJECT_WIDGET::m_object_widget_cursor, int(Qt::OpenHandCursor));
 
-    const int before = snapshots();
-    const struct {
-        int key;
-        Qt::KeyboardModifiers modifiers;
-    } keys[] = {{Qt::Key_D, Qt::NoModifier}, {Qt::Key_I, Qt::NoModifier}, {Qt::Key_R, Qt::NoModifier},
-                {Qt::Key_A, Qt::NoModifier}, {Qt::Key_Up, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}};
-    for (const auto& k : keys) {
-        SCOPED_TRACE(k.key);
-        canvas()->select(m_a);
-        key(k.key, k.modifiers);
-        EXPECT_EQ(m_gate->get_inputs(), (QList<RURU_OBJECT*>{m_a, m_b}));
-        EXPECT_EQ(objects().size(), 4);
-        EXPECT_EQ(snapshots(), before);
+        const int before = snapshots();
+        const struct {
+            int key;
+            Qt::KeyboardModifiers modifiers;
+        } keys[] = {{Qt::Key_D, Qt::NoModifier}, {Qt::Key_I, Qt::NoModifier}, {Qt::Key_R, Qt::NoModifier},
+                    {Qt::Key_A, Qt::NoModifier}, {Qt::Key_Up, Qt::ShiftModifier}, {Qt::Key_Down, Qt::ShiftModifier}};
+        for (const auto& k : keys) {
+            SCOPED_TRACE(k.key);
+            canvas()->select(m_a);
+            key(k.key, k.modifiers);
+            EXPECT_EQ(m_gate->get_inputs(), (QList<RURU_OBJECT*>{m_a, m_b}));
+            EXPECT_EQ(objects().size(), 4);
+            EXPECT_EQ(snapshots(), before);
+        }
     }
 }
 
@@ -312,6 +330,44 @@ TEST_F(CanvasInputTest, CoordinatesAtZoomLevels)
     const QPoint widget_point((rect.left() + 50) / 2, (rect.top() + 10) / 2);
     gesture(widget_point, {});
     EXPECT_EQ(selection(), (QList<RURU_OBJECT*>{result_object()}));
+}
+
+TEST_F(CanvasInputTest, DoubleClicksAndAltEnterOpenTheProperties)
+{
+    open_gate();
+    int opened = 0;
+    // Each opening is counted and cancelled.
+    const auto cancel_next = [&opened] {
+        QTimer::singleShot(0, [&opened] {
+            if (auto* dialog = qobject_cast<RURU_OBJECT_PROPERTIES_DLG*>(QApplication::activeModalWidget())) {
+                ++opened;
+                dialog->reject();
+            }
+        });
+    };
+    const int count = int(objects().size());
+    const QPoint empty(40, 500);
+    cancel_next();
+    hover(empty);
+    mouse(QEvent::MouseButtonDblClick, empty, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(opened, 1) << "a double click on empty space inserts a new object";
+    EXPECT_EQ(objects().size(), count) << "cancelled, the new object is gone";
+
+    cancel_next();
+    hover(centre(result_object()));
+    mouse(QEvent::MouseButtonDblClick, centre(result_object()), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(opened, 2) << "on an object: its properties";
+
+    canvas()->select(m_gate);
+    for (const int code : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        cancel_next();
+        key(code, Qt::AltModifier);
+    }
+    EXPECT_EQ(opened, 4);
+    key(Qt::Key_Return);
+    process();
+    EXPECT_EQ(opened, 4) << "Return alone opens nothing";
+    EXPECT_EQ(objects().size(), count);
 }
 
 }  // namespace
