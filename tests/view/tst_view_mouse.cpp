@@ -365,6 +365,39 @@ const RENAME_CASE RENAME_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(View, ViewRenameClickTest, ::testing::ValuesIn(RENAME_CASES),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// The embedded editor: its manager has no frame window.
+TEST_F(ViewMouseTest, ASecondClickOnANameDoesNotRenameInTheEmbeddedEditor)
+{
+    SETUP_INSTANCE instance;
+    instance.rows = plain_rows(4);
+    const QString file = write_setup("wizard.lmx", {instance});
+    RURU_TX_MANAGER wizard(nullptr);
+    ASSERT_TRUE(wizard.open_document(file.toUtf8().constData()));
+    auto parent = std::make_unique<QWidget>();
+    auto* bare = new RURU_VIEW(parent.get(), &wizard);
+    bare->resize(1200, 400);
+    bare->on_update(nullptr, 0x20000001);
+    RURU_VIEW::set_drag_runner([](RURU_VIEW*, QDrag*, Qt::DropActions) { return Qt::IgnoreAction; });
+
+    bare->select_item(1, true);
+    bare->set_base_selection();
+    QRect name;
+    ASSERT_TRUE(bare->get_item_rect(3 + 1, 2, &name));
+    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const bool press = type == QEvent::MouseButtonPress;
+        QMouseEvent event(type, QPointF(name.center()), bare->mapToGlobal(QPointF(name.center())),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          press ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons(Qt::NoButton), Qt::NoModifier);
+        QCoreApplication::sendEvent(bare, &event);
+    }
+    EXPECT_TRUE(bare->is_item_selected(1));
+    EXPECT_EQ(bare->get_selection_count(), 1);
+    EXPECT_EQ(bare->get_edit_node(), -1);
+    EXPECT_EQ(bare->get_edit(), nullptr);
+    parent.reset();
+    wizard.close_document();
+}
+
 // ---- Row drags ----
 
 TEST_F(ViewMouseTest, APressOnASelectedRowDragsTheSelectionWithItsFormat)
