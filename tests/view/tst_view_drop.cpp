@@ -13,16 +13,20 @@
 #include "sdr_session.h"
 
 #include <QCursor>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QRubberBand>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QRubberBand>
 #include <QScrollBar>
+#include <QTest>
 
 #include <memory>
-#include <QTest>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -46,6 +50,8 @@ class ViewDropTest : public ViewFixture {
 protected:
     void TearDown() override
     {
+        RURU_VIEW::set_drag_runner(nullptr);
+        host_test::clear_keyboard_modifiers();
         ViewFixture::TearDown();
         host_test::unload_design();
     }
@@ -64,6 +70,28 @@ protected:
         view()->select_all_items(false);
         for (int row : rows)
             view()->select_item(row, true);
+    }
+    // A press and a release in the type cell of a node row, with the modifiers held.
+    void click(int node, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QRect cell;
+        ASSERT_TRUE(view()->get_item_rect(3 + node, 0, &cell));
+        const QPointF at(cell.center());
+        host_test::set_keyboard_modifiers(int(modifiers));
+        for (const auto& e : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+                              std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
+            QMouseEvent event(e.first, at, view()->mapToGlobal(at), Qt::LeftButton, e.second, modifiers);
+            QCoreApplication::sendEvent(view(), &event);
+        }
+        host_test::clear_keyboard_modifiers();
+    }
+    std::set<int> selected() const
+    {
+        std::set<int> rows;
+        for (int i = 0; i < manager()->get_node_count(-1); ++i)
+            if (view()->is_item_selected(i))
+                rows.insert(i);
+        return rows;
     }
     static QMimeData* own_rows()
     {
@@ -424,18 +452,29 @@ TEST_F(ViewDropTest, ASessionOfEditsSurvivesSaveAndReopen)
     step("typed names");
     ASSERT_EQ(rows(), "clk data{data[3] data[2] data[1] data[0]} noise irq rst_n clk_slow");
 
-    // Enables of the bus and irq.
-    select({1, 7});
+    // Rows chosen with the mouse: a click, Ctrl and Shift. A press on a selected row starts a
+    // drag, which here never reaches the view and so counts as a click.
+    RURU_VIEW::set_drag_runner([](RURU_VIEW*, QDrag*, Qt::DropActions) { return Qt::IgnoreAction; });
+    click(1);
+    click(7, Qt::ControlModifier);
+    ASSERT_EQ(selected(), (std::set<int>{1, 7}));
     view()->on_data_disable();
     step("data disable");
     view()->on_trigger_disable();
     step("trigger disable");
-    select({1});
+    click(1);
+    ASSERT_EQ(selected(), (std::set<int>{1}));
     view()->on_trigger_enable();
     step("trigger enable");
+    click(7);
+    click(9, Qt::ShiftModifier);
+    ASSERT_EQ(selected(), (std::set<int>{7, 8, 9}));
+    view()->on_data_enable();
+    step("data enable");
 
     // Rising Edge on one bit from the condition menu of level 1.
-    select({8});
+    click(8);
+    ASSERT_EQ(selected(), (std::set<int>{8}));
     view()->set_context_level(0);
     QMenu* menu = view()->get_column_menu(12);
     emit menu->aboutToShow();
@@ -460,7 +499,7 @@ TEST_F(ViewDropTest, ASessionOfEditsSurvivesSaveAndReopen)
     step("bus value");
 
     // A rename in place.
-    select({6});
+    click(6);
     view()->on_node_rename();
     ASSERT_NE(view()->get_edit(), nullptr);
     view()->get_edit()->selectAll();
@@ -469,9 +508,26 @@ TEST_F(ViewDropTest, ASessionOfEditsSurvivesSaveAndReopen)
     process();
     step("rename");
 
-    // noise_renamed moved above the bus.
-    ASSERT_TRUE(enter_once(own_rows()));
-    move({6}, 1, true);
+    // noise_renamed dragged above the bus: the drag enters the view, moves to the top of the
+    // bus's row and drops there.
+    QRect target;
+    ASSERT_TRUE(view()->get_item_rect(3 + 1, 2, &target));
+    bool dropped = false;
+    RURU_VIEW::set_drag_runner([&](RURU_VIEW* view, QDrag* drag, Qt::DropActions actions) {
+        const QPoint at(target.left() + 20, target.top() + 2);
+        QDragEnterEvent enter(at, actions, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject*>(view)->event(&enter);
+        QDragMoveEvent move(at, actions, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject*>(view)->event(&move);
+        if (!enter.isAccepted() || !move.isAccepted())
+            return Qt::IgnoreAction;
+        QDropEvent drop(QPointF(at), Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject*>(view)->event(&drop);
+        dropped = true;
+        return Qt::MoveAction;
+    });
+    click(6);
+    EXPECT_TRUE(dropped);
     step("row move");
     const std::string left = rows();
     EXPECT_EQ(left, "clk noise_renamed data{data[3] data[2] data[1] data[0]} irq rst_n clk_slow");
@@ -497,7 +553,7 @@ TEST_F(ViewDropTest, ASessionOfEditsSurvivesSaveAndReopen)
     EXPECT_FALSE(bus.is_data_enabled());
     EXPECT_TRUE(bus.is_trigger_enabled(nullptr, -4));
     EXPECT_FALSE(RURU_NODE(manager(), 7, -1).is_trigger_enabled(nullptr, -4));
-    EXPECT_FALSE(RURU_NODE(manager(), 7, -1).is_data_enabled());
+    EXPECT_TRUE(RURU_NODE(manager(), 7, -1).is_data_enabled());
     EXPECT_EQ(RURU_NODE(manager(), 8, -1).get_trigger_pattern(0), SDR_COND_RISING_EDGE);
     QString pattern;
     bool numeric = false;
