@@ -7,6 +7,7 @@
 #include "afcq_action.h"
 #include "host_test.h"
 #include "ruru_tx_manager.h"
+#include "ruru_util.h"
 #include "sdr_session.h"
 
 #include <QImage>
@@ -522,6 +523,148 @@ TEST_F(ViewPaintTest, EnableCellsDrawTheStylesCheckBox)
     EXPECT_EQ(cell_image(5, 6), expected(5, 6, true, true));     // g: both trigger
     EXPECT_NE(expected(3, 5, true, true), expected(3, 5, false, true));
     EXPECT_NE(expected(3, 5, true, true), expected(3, 5, true, false));
+}
+
+
+// ---- Data tab and marks ----
+
+// A capture taken at a power-up trigger shows its data area on the power-up colour.
+TEST_F(ViewPaintTest, APowerUpCaptureSitsOnThePowerUpColour)
+{
+    for (const char* power_up : {"0", "1"}) {
+        SCOPED_TRACE(power_up);
+        SETUP_INSTANCE instance;
+        instance.instance_attrs = "active_log=\"capture_1\"";
+        instance.trigger_body = std::string("<log name=\"capture_1\" depth=\"128\" segment=\"0\" trigger=\"0\" "
+                                            "power_up=\"") + power_up + "\"></log>";
+        open(instance);
+        show_tab(0);
+        QRect wave, name;
+        ASSERT_TRUE(view()->get_item_rect(4, 23, &wave));
+        ASSERT_TRUE(view()->get_item_rect(4, 2, &name));
+        const QImage image = grab_view();
+        const QRgb expected = power_up[0] == '1' ? RURU_POWERUP_BRUSH.color().rgb() : AFCQ_COLOR(285).rgb();
+        EXPECT_EQ(image.pixel(wave.center()), expected);
+        // The node columns keep the background, and so does the view below the last row.
+        EXPECT_EQ(image.pixel(name.right() - 3, name.bottom() - 3), AFCQ_COLOR(285).rgb());
+        EXPECT_EQ(image.pixel(wave.center().x(), view()->height() - 30), AFCQ_COLOR(285).rgb());
+    }
+}
+
+// Column 22 shows "Value", and "Segment" above it when the header has its segment row.
+TEST_F(ViewPaintTest, TheValueColumnIsTitledValueOrSegment)
+{
+    struct CASE {
+        const char* segment;
+        bool segment_row;
+    };
+    for (const CASE& c : {CASE{"0", false}, CASE{"64", true}}) {
+        SCOPED_TRACE(c.segment);
+        SETUP_INSTANCE instance;
+        instance.instance_attrs = "active_log=\"capture_1\"";
+        instance.trigger_body = std::string("<log name=\"capture_1\" depth=\"128\" segment=\"") + c.segment
+                                + "\" trigger=\"3\"></log>";
+        open(instance);
+        show_tab(0);
+        ASSERT_TRUE(view()->insert_timebar(10));
+        relayout();
+        ASSERT_GT(view()->get_column_width(22), 0);
+        ASSERT_EQ(view()->get_row_height(1) > 0, c.segment_row);
+        const auto device = record();
+        QRect value;
+        ASSERT_TRUE(view()->get_item_rect(2, 22, &value));
+        const DRAWN_TEXT* title = device->find(QStringLiteral("Value"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(value.contains(title->at.toPoint()));
+        EXPECT_EQ(device->has(QStringLiteral("Segment")), c.segment_row);
+    }
+}
+
+// Dropping after the last row marks the Name column under it.
+TEST_F(ViewPaintTest, DroppingAfterTheLastRowMarksTheNameColumnBelowIt)
+{
+    open(SETUP_INSTANCE{});
+    show_tab(1);
+    QRect last_name, last_data;
+    ASSERT_TRUE(view()->get_item_rect(7, 2, &last_name));
+    ASSERT_TRUE(view()->get_item_rect(7, 5, &last_data));
+    const QRgb mark = AFCQ_COLOR(1).rgb();
+    view()->set_drop_item(manager()->get_node_count(-1), false);
+    const QImage marked = grab_view();
+    view()->reset_drop_item();
+    const QImage plain = grab_view();
+    // From the bottom line of the last row two pixels up, 2 pixels in from the column's edges.
+    const int y = last_name.bottom() - 1;
+    for (int dy : {0, 1, 2}) {
+        EXPECT_EQ(marked.pixel(last_name.center().x(), y - dy), mark) << dy;
+        EXPECT_NE(plain.pixel(last_name.center().x(), y - dy), mark) << dy;
+    }
+    EXPECT_EQ(marked.pixel(last_name.left() + 2, y), mark);
+    EXPECT_EQ(marked.pixel(last_data.left() + 3, y - 1), plain.pixel(last_data.left() + 3, y - 1));
+}
+
+// Outside sequential flow the header's first row holds "Trigger Conditions" over the levels'
+// names, which sit on the grey of a setup that cannot be edited.
+TEST_F(ViewPaintTest, LevelNamesUnderTheCommonTitleOutsideSequentialFlow)
+{
+    SETUP_INSTANCE instance;
+    instance.trigger_attrs = "levels=\"2\" sq=\"0\" flow=\"1\"";
+    open(instance);
+    show_tab(1);
+    ASSERT_FALSE(manager()->is_sequential_mode(-1));
+    const QString name = QString::fromUtf8(manager()->get_trigger_level_name(0, -1));
+    ASSERT_FALSE(name.isEmpty());
+    QRect cell;
+    ASSERT_TRUE(view()->get_item_rect(1, 12, &cell));
+    for (RURU_LOCK_MODE lock : {RURU_LOCK_MODE_ALLOW_ALL, RURU_LOCK_MODE_ALLOW_TRIGGER}) {
+        SCOPED_TRACE(lock);
+        manager()->set_lock_mode(lock, false);
+        const auto device = record();
+        const DRAWN_TEXT* title = device->find(QStringLiteral("Trigger Conditions"));
+        const DRAWN_TEXT* level = device->find(name);
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(level, nullptr);
+        EXPECT_LT(title->at.y(), level->at.y());
+        EXPECT_TRUE(cell.contains(level->at.toPoint()));
+        EXPECT_EQ(level->color, RURU_CONDITION_NAME_PEN.color());
+        // The lower half of the level's cell, right below the name.
+        const QImage image = grab_view();
+        const QRgb lower = image.pixel(cell.left() + 3, cell.bottom() - 3);
+        EXPECT_EQ(lower == AFCQ_BRUSH(22).color().rgb(), lock != RURU_LOCK_MODE_ALLOW_ALL);
+    }
+}
+
+// A selected condition icon is highlighted only while the view has the focus.
+TEST_F(ViewPaintTest, SelectedConditionIconsAreHighlightedOnlyWithFocus)
+{
+    open(SETUP_INSTANCE{});
+    show_tab(1);
+    const QRect rect(0, 0, 20, 16);
+    auto drawn = [&](bool selected) {
+        QImage image(rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view()->draw_bitmap(460, rect, &painter, true, true, selected, false, false, true, false);
+        return image;
+    };
+    ASSERT_TRUE(focus_view());
+    const QImage normal = drawn(false);
+    const QImage highlighted = drawn(true);
+    EXPECT_NE(highlighted, normal);
+    // The white around the icon turns into the selection colour.
+    EXPECT_EQ(highlighted.pixel(0, 0), AFCQ_COLOR(284).rgb() | qRgb(0, 0, 0));
+    view()->clearFocus();
+    process();
+    ASSERT_FALSE(view()->hasFocus());
+    EXPECT_EQ(drawn(true), normal);
+    // Without the focus-only flag the selection shows anyway.
+    QImage always(rect.size(), QImage::Format_RGB32);
+    always.fill(Qt::white);
+    {
+        QPainter painter(&always);
+        view()->draw_bitmap(460, rect, &painter, true, true, true, false, false, false, false);
+    }
+    EXPECT_EQ(always, highlighted);
 }
 
 }  // namespace
