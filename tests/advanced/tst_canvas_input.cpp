@@ -370,4 +370,40 @@ TEST_F(CanvasInputTest, DoubleClicksAndAltEnterOpenTheProperties)
     EXPECT_EQ(objects().size(), count);
 }
 
+TEST_F(CanvasInputTest, ExpandBoxTogglesWithOneSnapshotAtTheRelease)
+{
+    open_gate();
+    QRect box;
+    m_gate->get_expand_box(&box);
+    ASSERT_FALSE(box.isNull());
+    const QPoint at = box.center();
+    hover(at);
+    ASSERT_EQ(RURU_OBJECT_WIDGET::m_object_widget_cursor, int(Qt::ArrowCursor));
+    for (const bool expanded_after : {false, true}) {
+        const int before = snapshots();
+        press(at);
+        EXPECT_EQ(expanded(m_gate), expanded_after);
+        EXPECT_EQ(snapshots(), before) << "the snapshot waits for the release";
+        release(at);
+        EXPECT_EQ(snapshots(), before + 1);
+    }
+    EXPECT_EQ(m_drags, 0) << "the expand box starts no drag and drop";
+}
+
+TEST_F(CanvasInputTest, EnsureVisibleOpensTheTreeSelectsAndCentres)
+{
+    open_gate();
+    set_expanded(m_gate, false);
+    canvas()->on_update(nullptr, 0x100);
+    ASSERT_TRUE(m_a->is_hidden());
+    const QPoint middle(canvas()->width() / 2, canvas()->height() / 2);
+    const int distance = (m_a->get_rect().center() - middle).manhattanLength();
+    canvas()->ensure_visible(m_a);
+    EXPECT_TRUE(expanded(m_gate));
+    EXPECT_FALSE(m_a->is_hidden());
+    EXPECT_EQ(canvas()->get_selection(), QList<RURU_OBJECT*>{m_a});
+    // Centred as far as the scroll bars reach: nearer the middle than before.
+    EXPECT_LT((m_a->get_rect().center() - middle).manhattanLength(), distance);
+}
+
 }  // namespace
