@@ -4,6 +4,8 @@
 
 #include "acq_fixture.h"
 #include "ruru_object.h"
+#include "ruru_trigger_object.h"
+#include "sci_advanced_trigger.h"
 
 #include <set>
 
@@ -144,6 +146,38 @@ TEST_F(FlowAcquisitionTest, EachSegmentEndsAtASegmentTrigger)
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i < 32; ++i)
             ASSERT_EQ(cycle_of(log, 32 * k + i), triggers[k] - 16 + i) << "segment " << k << " sample " << i;
+}
+
+TEST_F(FlowAcquisitionTest, AnAdvancedConditionHoldsWhereItsExpressionDoesAlsoLongAfterTheStart)
+{
+    // Condition 1 becomes advanced: count[4:3] reads 3 at cycles 24 to 31 mod 32.
+    ASSERT_TRUE(trigger()->set_trigger_level_basic_condition(0, false));
+    auto* root = dynamic_cast<RURU_TRIGGER_OBJECT*>(trigger()->get_trigger_adv_condition_root(0));
+    ASSERT_NE(root, nullptr);
+    qDeleteAll(root->m_objects);
+    root->m_objects.clear();
+    SCI_ADVANCED_TRIGGER_FACTORY factory;
+    const char* const text = "compare(3,==,{'count[4]','count[3]'},cc,uc)";
+    ASSERT_TRUE(factory.parse(text)) << factory.get_error();
+    root->create_child_object(SDR_TX_TREE_OBJECT::CHILD_TRIGGER_CONDITION)->generate_tree(&factory);
+    std::string equation;
+    ASSERT_TRUE(root->get_equation(&equation, nullptr, trigger(), 1, false));
+    ASSERT_EQ(equation, text);
+    const int width = 8;
+    trigger()->set_flow_control_counter_at(0, nullptr, &width, nullptr);
+
+    // At once: the first cycle from 64 where count[4:3] is 3.
+    SDR_DATA_LOG* log = run_flow("state A:\n  if (condition1) trigger;");
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(cycle_of(log, 64), 88);
+    // After 200 rises of count[4] (the 200th at 80 + 199 * 32 = 6448) the flow waits in B from
+    // 6450 until count[4:3] reads 3, at 6456.
+    log = run_flow("state A:\n  if (c1 == 200) goto B;\n  else if (condition2) increment c1;\n\n"
+                   "state B:\n  if (condition1) trigger;");
+    ASSERT_NE(log, nullptr);
+    for (int s = 0; s < 128; ++s)
+        ASSERT_EQ(cycle_of(log, s), (6456 - 64 + s) % 1024) << "sample " << s;
+    EXPECT_EQ(log->get_counter_value(0), 200u);
 }
 
 } // namespace
