@@ -27,8 +27,11 @@ constexpr int HEADER_TEXT_COLOR = 289;
 
 void RURU_VIEW::paintEvent(QPaintEvent*)
 {
-    // A frame's instance tab is still being built until its hierarchy pane exists.
+    // A frame's instance tab is still being built until its hierarchy pane exists. Without a
+    // current instance there is no tab to build (and no pane to ask for).
     if (m_frame_wnd != nullptr) {
+        if (m_tx_manager->get_current_instance() == -1)
+            return;
         RURU_LAYOUT_WIDGET* layout = m_tx_manager->get_layout_widget();
         if (layout == nullptr || layout->get_hierarchy_widget() == nullptr)
             return;

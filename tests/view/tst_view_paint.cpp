@@ -220,6 +220,26 @@ TEST_F(ViewPaintTest, AFrameBesideTheMainWindowAsksForNodesOrAProject)
     host_test::unload_design();
 }
 
+// A frame's view paints nothing until the instance's tab has its hierarchy pane; then the
+// paint event paints the whole view.
+TEST_F(ViewPaintTest, TheFramesViewPaintsOnceTheHierarchyPaneExists)
+{
+    // Without a setup there is no instance and so no pane; asking for one is not needed.
+    view()->resize(600, 300);
+    ASSERT_EQ(manager()->get_current_instance(), -1);
+    const QRgb face = AFCQ_BRUSH(22).color().rgb();
+    const QImage before = view()->grab().toImage();
+    EXPECT_NE(before.pixel(300, 200), face);
+    EXPECT_NE(before.pixel(300, 200), AFCQ_COLOR(285).rgb());
+
+    open(SETUP_INSTANCE{}, QSize(600, 300));
+    show_tab(1);
+    ASSERT_NE(layout()->get_hierarchy_widget(), nullptr);
+    const QImage after = view()->grab().toImage();
+    EXPECT_EQ(after.pixel(300, 280), AFCQ_COLOR(285).rgb());
+    EXPECT_EQ(after.pixel(300, 280), grab_view().pixel(300, 280));
+}
+
 // ---- Title ----
 
 TEST_F(ViewPaintTest, TitleNamesTheLogInTheDataTabElseTheTrigger)
@@ -246,6 +266,37 @@ TEST_F(ViewPaintTest, TitleNamesTheLogInTheDataTabElseTheTrigger)
         }
         open(instance);
         show_tab(c.tab);
+        RECORDING_DEVICE device(QSize(400, 30));
+        QPainter painter(&device);
+        view()->draw_title(QRect(2, 2, 100, 19), &painter);
+        painter.end();
+        EXPECT_EQ(device.strings(), std::vector<QString>{QString::fromLatin1(c.title)});
+    }
+}
+
+// An instance activated down to its signal set has no trigger: the title names the signal set;
+// an instance without a signal set names itself.
+TEST_F(ViewPaintTest, TitleFallsBackToTheSignalSetAndTheInstance)
+{
+    struct CASE {
+        const char* what;
+        std::string instance;
+        const char* title;
+    };
+    const CASE cases[] = {
+        {"no trigger", "<instance name=\"lumi_0\" version=\"3\" active_set=\"set_1\"><signal_set name=\"set_1\" "
+                       "clock=\"clk\" ram=\"0\" depth=\"128\"><row name=\"a\" type=\"4\"/></signal_set></instance>",
+         "   set_1"},
+        {"no signal set", "<instance name=\"lumi_0\" version=\"3\"></instance>", "   lumi_0"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path("fallback.lmx");
+        ASSERT_TRUE(host_test::write_lmx(file.toStdString(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                             "<lumiscope_setup format=\"1\"><session>"
+                                                             + c.instance + "</session></lumiscope_setup>\n"));
+        open(file);
+        ASSERT_EQ(manager()->get_trigger(), nullptr);
         RECORDING_DEVICE device(QSize(400, 30));
         QPainter painter(&device);
         view()->draw_title(QRect(2, 2, 100, 19), &painter);
