@@ -28,11 +28,6 @@ void set_int(RURU_OBJECT* object, RURU_INT_PROPERTY id, int value)
     object->m_property.set(id, value, RURU_AUTOMATIC_COPY);
 }
 
-int height_of_type(RURU_OBJECT* object)
-{
-    return object->get_height();
-}
-
 }  // namespace
 
 // ---- Clipboard ----
@@ -265,7 +260,7 @@ void RURU_OBJECT_WIDGET::clone_operator_tree(QList<RURU_OBJECT*>* list, const QT
         set_int(object, RURU_INT_EXPANDED, 1);
         object->start_drag(RURU_OBJECT::ORIGIN_POINT);
         list->append(object);
-        point.ry() += height_of_type(object) + 10;
+        point.ry() += object->get_height() + 10;
     };
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex top = model->index(row, 0);

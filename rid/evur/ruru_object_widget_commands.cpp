@@ -245,8 +245,6 @@ void RURU_OBJECT_WIDGET::on_remove()
         return;
     RURU_OBJECT* parent = get_selected_items_parent();
     for (int i = int(m_object_array->size()) - 1; i >= 0; --i) {
-        if (i >= m_object_array->size())
-            continue;
         RURU_OBJECT* object = m_object_array->at(i);
         if (!is_on(object) || is_fixed_type(object))
             continue;
