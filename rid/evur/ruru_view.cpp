@@ -400,32 +400,6 @@ void RURU_VIEW::reset_drag_rect()
     m_drag_rect = QRect();
 }
 
-void RURU_VIEW::reset_timebars()
-{
-    m_timebar_count = 0;
-    m_dragged_timebar = -1;
-    std::fill(std::begin(m_timebars), std::end(m_timebars), 0);
-}
-
-// The header buttons that follow the bars come with the Data-tab navigation.
-bool RURU_VIEW::insert_timebar(int sample)
-{
-    if (m_timebar_count >= MAX_TIMEBARS || std::find(m_timebars, m_timebars + m_timebar_count, sample)
-                                               != m_timebars + m_timebar_count)
-        return false;
-    m_timebars[m_timebar_count++] = sample;
-    return true;
-}
-
-bool RURU_VIEW::remove_timebar(int index)
-{
-    if (index < 0 || index >= m_timebar_count)
-        return false;
-    std::copy(m_timebars + index + 1, m_timebars + m_timebar_count, m_timebars + index);
-    --m_timebar_count;
-    return true;
-}
-
 // ---- Commands ----
 
 // The node commands behind these come with the node list.

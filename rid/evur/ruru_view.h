@@ -4,7 +4,8 @@
 // The implementation is split by role: ruru_view.cpp (construction, members, commands),
 // ruru_view_update.cpp (refresh from update hints, header selectors),
 // ruru_view_geometry.cpp (columns, rows, cells, scrolling, relayout), ruru_view_zoom.cpp
-// (zoom model, fit, centring, segment numbering), ruru_view_state.cpp (named values of the
+// (zoom model, fit, centring, segment numbering), ruru_view_timebars.cpp (time bars, the
+// zoom at the pointer, the time-bar cell), ruru_view_state.cpp (named values of the
 // setup and the project's device family) and ruru_view_paint.cpp (paint loop, cell frames and
 // dispatch, printing) with ruru_view_paint_header.cpp (header rows, frame, icon and check-box
 // primitives), ruru_view_paint_cells.cpp (node-row cell contents) and ruru_view_paint_waves.cpp
@@ -177,14 +178,64 @@ public:
     // The open in-place editor, null when none is open.
     RURU_EDIT* get_edit() const { return m_edit; }
     void set_edit(RURU_EDIT* edit) { m_edit = edit; }
+
+    // --- time bars and the zoom at the pointer (ruru_view_timebars.cpp) ----------------------
+    // Bars stand on sample transitions (0 the left edge of sample 0, the depth the right edge
+    // of the last); entry 0 is the master, which the others are measured from.
     void reset_timebars();
     // Appends a bar; false when one already stands at the sample or the list is full.
     bool insert_timebar(int sample);
+    // A bar at the transition nearest the point, kept within the samples.
+    bool insert_timebar(const QPoint& point);
     bool remove_timebar(int index);
-    // Reads the current instance's bars back, dropping positions outside 0..depth.
+    // After a drag: a non-master bar on another bar's position goes (false); the master
+    // stays beside it (false); a bar at -1 goes (false).
+    bool move_timebar(int index);
+    // The stored list of the current instance ("timebars"); load drops repeated positions,
+    // positions outside 0..depth and all past the first 100.
+    bool save_timebars();
     bool load_timebars();
     int get_timebar_count() const { return m_timebar_count; }
     const int* get_timebars() const { return m_timebars; }
+    // The bar exactly at the sample; the bar hit by a pointer over the sample whose 10-pixel
+    // window covers low..high (exact first, then the nearest in list order); the bar under
+    // the point.
+    int find_timebar(int sample) const;
+    int find_timebar(int sample, int low, int high) const;
+    int find_timebar(const QPoint& point);
+    // x of a transition in the waveform column, and the transition under a point (the
+    // nearer edge with nearest), -1 without samples.
+    int find_point(int sample);
+    int find_transition(const QPoint& point, bool nearest);
+    bool dragging_current_timebar() const { return m_dragged_timebar != -1; }
+    int get_current_timebar() const { return m_dragged_timebar; }
+    // Grabs the bar under the point; Shift held moves all bars with it.
+    bool set_current_timebar(const QPoint& point);
+    bool drag_current_timebar(const QPoint& point, bool scroll);
+    // Ends the drag: inside the time-bar column the bar lands (see move_timebar), outside it
+    // the bar, or with Shift every bar, is deleted. False when the list lost a bar.
+    bool drop_current_timebar(const QPoint& point);
+    void invalidate_timebars(QRect* rect);
+    // The previous and next transition buttons at the ends of the Value column's header.
+    void show_timebar_buttons();
+    void enable_timebar_buttons();
+    // Label texts of a bar: the master's own value, the others' distance from it; the
+    // second text is the segment, while the segment header row is shown.
+    void get_timebar_string(int index, QString* text, QString* segment_text);
+    void get_timebar_string(int value, int segment, bool relative, QString* text, QString* segment_text);
+    bool get_timebar_string(const QPoint& point, QString* first, QString* second);
+    int get_context_sample() const { return m_context_sample; }
+    void set_context_sample(int sample) { m_context_sample = sample; }
+    // One zoom step, keeping the sample under the point in place; false at the limit (one
+    // sample, or all samples shown) and, for zoom out, over a header row.
+    bool zoom_in(const QPoint* point, const QRect* rect);
+    bool zoom_out(const QPoint* point, const QRect* rect);
+    // Ends a zoom press: zooms to the dragged rectangle, or in (out with Shift) at the press.
+    bool zoom_drag_rect();
+    // The level and first sample that show exactly the samples under the rectangle.
+    void set_fudge_factor(const QRect& rect, int* first, int* level);
+    // The time-bar cell of header row 0 in the waveform column: grid, bars and labels.
+    bool draw_timebars(const QRect& rect, QPainter* painter);
 
     // --- header selectors and buttons ------------------------------------------------------
     QComboBox* get_lock_mode_combo() { return &m_lock_mode_combo; }
@@ -379,6 +430,20 @@ public slots:
     bool on_update_zoom_in();
     bool on_update_zoom_out();
     bool on_update_fit_in_window();
+    void on_zoom_in();
+    void on_zoom_out();
+    // Time-bar commands on the sample of the context menu and their enablers.
+    void on_insert_time_bar();
+    void on_insert_master_time_bar();
+    void on_move_master_time_bar();
+    void on_delete_time_bar();
+    void on_delete_all_time_bars();
+    bool on_update_insert_time_bar();
+    bool on_update_delete_time_bar();
+    bool on_update_delete_all_time_bars();
+    bool on_update_insert_master_time_bar();
+    bool on_update_set_as_master_time_bar();
+    bool on_update_move_master_time_bar();
 
     // Enables of the selected rows, inversion and trigger conditions
     // (ruru_view_commands.cpp). Each command is one undo step and does nothing while its
@@ -468,6 +533,16 @@ private:
                         bool incremental_compile);
     // The rectangle over columns first..last of the cell's row, from the cell of one of them.
     QRect get_span_rect(int first, int last, int column, const QRect& cell);
+    // The waveform area of column 23 (the cell of row 0 less 2 pixels left, 4 right).
+    bool get_wave_area(QRect* area);
+    bool is_header_point(const QPoint& point);
+    int clamp_to_samples(int sample);
+    bool is_shift_held() const;
+    // The x range of the time-bar cell; a bar dropped outside it is deleted.
+    bool get_timebar_band(int* left, int* right);
+    bool is_in_timebar_band(const QPoint& point);
+    // A bar's label value and segment, before the master's are taken off.
+    void get_timebar_reference(int position, int* value, int* segment);
     // Hierarchy display, collapsed group and advanced-tab rules of a node row.
     int get_node_row_height(int row);
 
@@ -499,6 +574,7 @@ private:
     int m_timebars[MAX_TIMEBARS] = {};
     int m_timebar_count = 0;
     int m_dragged_timebar = -1;
+    bool m_move_all_timebars = false;
     int m_context_sample = -1;
     bool m_timebar_moved = false;
     bool m_show_time_units = false;

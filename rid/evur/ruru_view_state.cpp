@@ -129,21 +129,6 @@ bool RURU_VIEW::load_scroll_pos()
     return true;
 }
 
-bool RURU_VIEW::load_timebars()
-{
-    SDR_TX_INSTANCE* instance = m_tx_manager->get_tx_instance();
-    if (instance == nullptr)
-        return true;
-    // A list longer than the view holds (an edited file) keeps its first bars.
-    m_timebar_count = std::clamp(instance->get_position_data("timebars", m_timebars, MAX_TIMEBARS), 0, MAX_TIMEBARS);
-    const int depth = get_sample_depth();
-    for (int i = m_timebar_count - 1; i >= 0; --i) {
-        if (m_timebars[i] < 0 || m_timebars[i] > depth)
-            remove_timebar(i);
-    }
-    return true;
-}
-
 void RURU_VIEW::on_settings_changed()
 {
     const FAMILY_FLAGS old = {m_family_flag, m_hide_ram_type, m_hide_brook_creek_ram_type};

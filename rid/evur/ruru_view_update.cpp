@@ -179,11 +179,7 @@ void RURU_VIEW::on_update(QObject*, int hint)
         m_tx_manager->update_advanced_trigger_pattern();
     reset_fudge_factor(false);
 
-    if (!wizard) {
-        const bool shown = !setup_mode && m_timebar_count != 0;
-        m_previous_transition_button.setVisible(shown);
-        m_next_transition_button.setVisible(shown);
-    }
+    show_timebar_buttons();
 
     // The sender lays the view out itself.
     if (hint & HINT_NO_RELAYOUT)
