@@ -535,7 +535,6 @@ private:
     QRect get_span_rect(int first, int last, int column, const QRect& cell);
     // The waveform area of column 23 (the cell of row 0 less 2 pixels left, 4 right).
     bool get_wave_area(QRect* area);
-    bool is_header_point(const QPoint& point);
     int clamp_to_samples(int sample);
     bool is_shift_held() const;
     // The x range of the time-bar cell; a bar dropped outside it is deleted.

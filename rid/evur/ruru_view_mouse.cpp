@@ -222,9 +222,11 @@ void RURU_VIEW::mouseMoveEvent(QMouseEvent* event)
             update();
             return;
         }
-        // Dragging a time bar comes with the Data-tab navigation.
-        if (m_dragged_timebar != -1)
+        if (dragging_current_timebar()) {
+            drag_current_timebar(point, true);
+            update();
             return;
+        }
     }
 
     int row = 0;
@@ -239,9 +241,7 @@ void RURU_VIEW::mouseMoveEvent(QMouseEvent* event)
     m_tx_manager->get_data_sample_depth(&depth, -1);
 
     if (row == 0 && column == 23 && depth != 0) {
-        // A bar under the pointer is found with the Data-tab navigation; until then every
-        // place inserts one.
-        set_hover(HOVER_INSERT_TIMEBAR);
+        set_hover(find_timebar(point) != -1 ? HOVER_SIZE_TIMEBAR : HOVER_INSERT_TIMEBAR);
         return;
     }
     if (row == 1 || row == 2) {
@@ -345,9 +345,13 @@ bool RURU_VIEW::press_cell(QMouseEvent* event, int row, int column, const QRect&
     if (column == 23) {
         if (!left)
             return true;
-        // Inserting and grabbing time bars and zooming at the pointer come with the Data-tab
-        // navigation; the zoom press already starts its rectangle.
-        if (row >= 1 && is_zoom_hover()) {
+        if (row == 0 && m_hover == HOVER_INSERT_TIMEBAR) {
+            insert_timebar(point);
+            save_timebars();
+            update();
+        } else if (row == 0 && m_hover == HOVER_SIZE_TIMEBAR) {
+            set_current_timebar(point);
+        } else if (row >= 1 && is_zoom_hover()) {
             select_all_items(false);
             start_drag_rect(point);
         }
@@ -528,8 +532,17 @@ void RURU_VIEW::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->buttons() & Qt::RightButton)
         return;
-    // Dropping a dragged time bar and zooming at the release come with the Data-tab
-    // navigation.
+    const QPoint point = event->position().toPoint();
+    if (dragging_current_timebar()) {
+        drop_current_timebar(point);
+        save_timebars();
+        save_scroll_pos();
+    } else if (is_zoom_hover()) {
+        if (event->button() == Qt::RightButton)
+            zoom_out(&point, nullptr);
+        else
+            zoom_drag_rect();
+    }
     set_base_selection();
 }
 
@@ -554,9 +567,13 @@ void RURU_VIEW::contextMenuEvent(QContextMenuEvent* event)
         key = 2;
 
     if (found && row < HEADER_ROW_COUNT) {
-        // Row 0 of the waveform column also notes its sample, with the Data-tab navigation.
-        if (column != 23)
+        if (column != 23) {
             key = 2;
+        } else if (row == 0) {
+            // The time-bar commands act here; like a click, they keep within the samples.
+            const int sample = find_transition(event->pos(), true);
+            m_context_sample = sample == -1 ? -1 : clamp_to_samples(sample);
+        }
     } else {
         if (found && column == 23)
             return;

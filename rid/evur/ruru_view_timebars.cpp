@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -71,21 +70,6 @@ int RURU_VIEW::find_transition(const QPoint& point, bool nearest)
     return sample;
 }
 
-bool RURU_VIEW::is_header_point(const QPoint& point)
-{
-    int y = 0;
-    for (int row = 0; row < HEADER_ROW_COUNT; ++row) {
-        const int h = get_row_height(row);
-        if (h <= 0)
-            continue;
-        // Neighbouring rows share their border line; it belongs to the upper row.
-        if (y + h + 1 >= point.y())
-            return true;
-        y += h;
-    }
-    return false;
-}
-
 int RURU_VIEW::clamp_to_samples(int sample)
 {
     return std::clamp(sample, 0, std::max(get_sample_depth(), 0));
@@ -93,7 +77,7 @@ int RURU_VIEW::clamp_to_samples(int sample)
 
 bool RURU_VIEW::is_shift_held() const
 {
-    return QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+    return afcq_keyboard_modifiers() & Qt::ShiftModifier;
 }
 
 // ---- The bar list ----
@@ -571,7 +555,8 @@ bool RURU_VIEW::zoom_out(const QPoint* point, const QRect*)
 {
     int before = -1;
     if (point != nullptr) {
-        if (is_header_point(*point))
+        int row = 0;
+        if (find_item(*point, &row, nullptr, nullptr) && row < HEADER_ROW_COUNT)
             return false;
         before = find_transition(*point, false);
     }

@@ -8,6 +8,9 @@
 #include "ruru_insert_time_bar_dlg.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QImage>
@@ -59,6 +62,37 @@ protected:
         QRect cell;
         view()->get_item_rect(0, 23, &cell);
         return cell;
+    }
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, QPointF(at), view()->mapToGlobal(QPointF(at)), button, buttons,
+                          afcq_keyboard_modifiers());
+        QCoreApplication::sendEvent(view(), &event);
+    }
+    // A move to the point, a press, moves to each further point with the button held and the
+    // release at the last.
+    void gesture(std::initializer_list<QPoint> points, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                 Qt::MouseButton button = Qt::LeftButton)
+    {
+        host_test::set_keyboard_modifiers(int(modifiers));
+        const QPoint first = *points.begin();
+        mouse(QEvent::MouseMove, first, Qt::NoButton, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, first, button, button);
+        QPoint last = first;
+        for (const QPoint& p : points) {
+            if (&p == points.begin())
+                continue;
+            mouse(QEvent::MouseMove, p, Qt::NoButton, button);
+            last = p;
+        }
+        mouse(QEvent::MouseButtonRelease, last, button, Qt::NoButton);
+        host_test::clear_keyboard_modifiers();
+    }
+    std::vector<int> stored_bars()
+    {
+        int values[RURU_VIEW::MAX_TIMEBARS] = {};
+        const int n = manager()->get_tx_instance()->get_position_data("timebars", values, RURU_VIEW::MAX_TIMEBARS);
+        return n < 0 ? std::vector<int>() : std::vector<int>(values, values + n);
     }
     // Answers the Insert Time Bar dialog that opens next.
     static void answer_insert_dialog(int sample, bool master)
@@ -373,6 +407,93 @@ TEST_F(ViewTimebarsTest, DraggingPastTheEdgeScrollsByHalfTheLabelSpacing)
     // Above or below the band with x inside, the bar follows x.
     view()->drop_current_timebar(bar_point(1200));
     EXPECT_EQ(bars(), std::vector<int>({1200}));
+}
+
+// ---- With the mouse ----
+
+TEST_F(ViewTimebarsTest, ClickingTheTimeBarRowPlacesBarsThatDragAndDropWithTheMouse)
+{
+    // Samples wider than a pixel: every transition has a point of its own.
+    open_capture(512, 100);
+    ASSERT_GT(view()->get_transition_width(), 1.0);
+    const auto hover = [&](QPoint at) {
+        mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        return view()->cursor().shape();
+    };
+    EXPECT_EQ(hover(bar_point(100)), Qt::PointingHandCursor);
+    gesture({bar_point(100)});
+    ASSERT_EQ(bars(), std::vector<int>({100}));
+    EXPECT_EQ(stored_bars(), bars());
+    gesture({bar_point(200)});
+    ASSERT_EQ(bars(), std::vector<int>({100, 200}));
+    EXPECT_EQ(hover(bar_point(200, 2)), Qt::SizeHorCursor);
+
+    // Dragged and dropped on a free sample.
+    gesture({bar_point(200, 1), bar_point(250), bar_point(260)});
+    EXPECT_EQ(bars(), std::vector<int>({100, 260}));
+    EXPECT_EQ(stored_bars(), bars());
+    EXPECT_FALSE(view()->dragging_current_timebar());
+    // Dropped on the master: it goes.
+    gesture({bar_point(260), bar_point(100)});
+    EXPECT_EQ(bars(), std::vector<int>({100}));
+    EXPECT_EQ(stored_bars(), bars());
+}
+
+TEST_F(ViewTimebarsTest, BarsGrabbedWithShiftMoveTogether)
+{
+    open_capture(512);
+    const QPoint outside(wave_cell().left() - 30, BAR_ROW_Y);
+    set_bars({100, 200, 350});
+    gesture({bar_point(200), bar_point(240)}, Qt::ShiftModifier);
+    EXPECT_EQ(bars(), std::vector<int>({140, 240, 390}));
+    // Moved so far that one leaves the samples: it is removed on the drop.
+    gesture({bar_point(240), bar_point(400)}, Qt::ShiftModifier);
+    EXPECT_EQ(bars(), std::vector<int>({300, 400}));
+    EXPECT_EQ(stored_bars(), bars());
+    // Without Shift only the grabbed bar moves; outside the column it is deleted.
+    gesture({bar_point(400), outside});
+    EXPECT_EQ(bars(), std::vector<int>({300}));
+    set_bars({100, 200});
+    gesture({bar_point(100), outside}, Qt::ShiftModifier);
+    EXPECT_TRUE(bars().empty());
+    EXPECT_TRUE(stored_bars().empty());
+}
+
+TEST_F(ViewTimebarsTest, AClickOnTheWaveformsZoomsInAndARightClickZoomsOut)
+{
+    open_capture(4096);
+    const QPoint point(wave_cell().left() + 400, 80);
+    const int sample = view()->find_transition(point, false);
+    gesture({point});
+    EXPECT_EQ(visible(), 2048);
+    EXPECT_EQ(view()->find_transition(point, false), sample);
+    gesture({point});
+    EXPECT_EQ(visible(), 1024);
+    gesture({point}, Qt::ShiftModifier);
+    EXPECT_EQ(visible(), 2048);
+    gesture({point}, Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(visible(), 4096);
+    EXPECT_EQ(view()->find_transition(point, false), sample);
+}
+
+TEST_F(ViewTimebarsTest, TheMenuOfTheTimeBarRowActsOnTheSampleUnderThePointer)
+{
+    open_capture(64);
+    const auto menu_at = [&](QPoint at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view(), &event);
+        QMenu* menu = view()->get_column_menu(23);
+        const bool shown = menu->isVisible();
+        menu->hide();
+        return shown;
+    };
+    EXPECT_TRUE(menu_at(bar_point(20)));
+    EXPECT_EQ(view()->get_context_sample(), 20);
+    view()->on_insert_master_time_bar();
+    EXPECT_EQ(bars(), std::vector<int>({20}));
+    // Past the waveform area the sample is the last transition, as for a click.
+    EXPECT_TRUE(menu_at(QPoint(wave_cell().right() - 1, BAR_ROW_Y)));
+    EXPECT_EQ(view()->get_context_sample(), 64);
 }
 
 // ---- Menu commands ----
