@@ -249,7 +249,8 @@ bool RURU_VIEW::draw_item(int row, int column, QRect content, QPainter* painter,
             draw_title(content, painter);
         else if (column == 5)
             draw_lock_mode_title(content, painter);
-        // Column 23 carries the time-bar labels, which are not drawn yet.
+        else if (column == 23)
+            draw_timebars(content, painter);
         return true;
     }
     if (row >= HEADER_ROW_COUNT)

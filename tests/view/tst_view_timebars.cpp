@@ -720,4 +720,14 @@ TEST_F(ViewTimebarsTest, TheCellPaintsTheBarsWithTheMasterOnTop)
     EXPECT_FALSE(view()->draw_timebars(QRect(), nullptr));
 }
 
+TEST_F(ViewTimebarsTest, ThePaintOfTheViewDrawsTheTimeBarCell)
+{
+    open_capture(4096, 100);
+    set_bars({2000});
+    relayout();
+    const QImage image = view()->grab().toImage();
+    const QRect content = wave_cell().adjusted(2, 2, -2, -2);
+    EXPECT_EQ(image.pixelColor(view()->find_point(2000), content.bottom() - 2), AFCQ_COLOR(286));
+}
+
 }  // namespace
