@@ -411,9 +411,3 @@ void RURU_VIEW::on_update_edit_menu()
     m_tx_manager->get_action(442)->setEnabled(has_nodes);
 }
 
-void RURU_VIEW::on_update_waveform_menu()
-{
-    // The zoom commands and the time-bar commands come with the Data-tab navigation.
-    for (AFCQ_ACTION_ENUM id : {619, 620, 621, 599})
-        m_tx_manager->get_action(id)->setEnabled(false);
-}

@@ -237,6 +237,25 @@ public:
     // The time-bar cell of header row 0 in the waveform column: grid, bars and labels.
     bool draw_timebars(const QRect& rect, QPainter* painter);
 
+    // --- navigation and tooltips (ruru_view_navigation.cpp, ruru_view_tooltip.cpp) ------------
+    // Moves the master bar to the next sample in the direction where the search bus holds the
+    // value (0s and 1s of its width); invalid samples are skipped. False, with a message, when
+    // nothing matches or the bus has no data.
+    bool find_bus_value(const QString& value, bool forward);
+    int get_find_bus_node() const { return m_find_bus_node; }
+    int get_find_bus_width() const { return m_find_bus_width; }
+    const QString& get_find_bus_value() const { return m_find_bus_value; }
+    void set_find_bus(int node, const QString& value, SDR_DATA_GROUP_DISPLAY_TYPE radix, bool continues)
+    {
+        m_find_bus_node = node;
+        m_find_bus_value = value;
+        m_find_bus_format = radix;
+        m_find_bus_flag = continues;
+    }
+    bool is_showing_time_units() const { return m_show_time_units; }
+    // The tooltip of the cell under the point; *found is false off the grid.
+    QString get_tooltip_text(const QPoint& point, bool* found);
+
     // --- header selectors and buttons ------------------------------------------------------
     QComboBox* get_lock_mode_combo() { return &m_lock_mode_combo; }
     QComboBox* get_advanced_trigger_combo(int level) { return &m_advanced_trigger_combo[level + 3]; }
@@ -430,6 +449,20 @@ public slots:
     bool on_update_zoom_in();
     bool on_update_zoom_out();
     bool on_update_fit_in_window();
+    void on_previous_transition();
+    void on_next_transition();
+    void on_center_on_trigger();
+    bool on_update_center_on_trigger();
+    void on_find_bus_value();
+    void on_find_next_bus_value();
+    void on_find_previous_bus_value();
+    bool on_update_find_bus_value();
+    bool on_update_find_next_bus_value();
+    bool on_update_find_previous_bus_value();
+    void on_sample_numbers();
+    void on_time_units();
+    void on_update_sample_numbers();
+    void on_update_time_units();
     void on_zoom_in();
     void on_zoom_out();
     // Time-bar commands on the sample of the context menu and their enablers.
@@ -482,6 +515,7 @@ public slots:
     void on_drag_scroll();
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -544,6 +578,21 @@ private:
     void get_timebar_reference(int position, int* value, int* segment);
     // Hierarchy display, collapsed group and advanced-tab rules of a node row.
     int get_node_row_height(int row);
+    // Navigation: the first transition from the master in the step's direction (0 or the
+    // depth when none); the transition commands; a group row with members; the search bus
+    // selected alone; Find Next (forward) or Previous.
+    int find_transition_from(int master, int step);
+    void step_master_timebar(int step);
+    bool is_bus_row(int node);
+    void select_search_bus();
+    void find_next_bus_value(bool forward);
+    // Tooltip texts by row kind; a bus's value at a sample (false when a member cannot be read).
+    QString get_header_tooltip(const QPoint& point, int row, int column);
+    QString get_sample_tooltip(const QPoint& point, int row);
+    QString get_node_tooltip(const QPoint& point, int node, int column);
+    QString get_master_value_tooltip(int node, bool group);
+    QString get_pointer_value_tooltip(const QPoint& point, int node, bool group);
+    bool get_bus_value_text(int node, int sample, QString* text);
 
     // The enable flags the commands switch.
     enum NODE_FLAG { FLAG_DATA, FLAG_TRIGGER, FLAG_STORAGE, FLAG_TRANSITION };
