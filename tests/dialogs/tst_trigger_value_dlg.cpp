@@ -222,12 +222,14 @@ TEST_F(TriggerValueDlgTest, FindModeSearchesWithoutClosingAndKeepsTheLastValue)
     EXPECT_EQ(dialog.get_result_text(), "7F");
     EXPECT_EQ(dialog.result(), 0);  // still open
     EXPECT_EQ(dialog.get_display_type(), SDR_GTYPE_HEXADECIMAL);
-    EXPECT_TRUE(notices().empty());
+    // Both searches reached the view, which has no bus to search.
+    const std::vector<std::string> searched(2, "Bus data not found.");
+    EXPECT_EQ(notices(), searched);
 
     // Too wide for the bus: no search, the last value stays.
     dialog.get_value_edit()->setText(QStringLiteral("1FF"));
     dialog.get_ok_button()->click();
-    EXPECT_EQ(notices(), std::vector<std::string>{OVER_8});
+    EXPECT_EQ(notices(), std::vector<std::string>({searched[0], searched[1], OVER_8}));
     EXPECT_EQ(dialog.get_result_text(), "7F");
 
     dialog.get_button_box()->button(QDialogButtonBox::Cancel)->click();

@@ -366,8 +366,8 @@ TEST_F(ViewSelectionTest, TheMenuBarTakingTheFocusKeepsTheActionsConnected)
 TEST_F(ViewSelectionTest, ActionsWithoutASlotAnywhereStayAsTheyWere)
 {
     open_rows(plain_rows(3));
-    // 304 reaches a slot neither the view nor the manager has yet.
-    QAction* search = manager()->get_action(304);
+    // 285 reaches a slot neither the view nor the manager has yet.
+    QAction* search = manager()->get_action(285);
     search->setEnabled(false);
     ASSERT_TRUE(focus_view());
     EXPECT_FALSE(search->isEnabled());
