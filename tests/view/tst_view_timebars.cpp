@@ -367,6 +367,13 @@ TEST_F(ViewTimebarsTest, DroppingBarsOnBarsAndOutsideTheColumn)
         EXPECT_EQ(bars(), c.expected) << c.name;
         EXPECT_FALSE(view()->dragging_current_timebar());
     }
+    // The master shares its place with the bar it was dropped on, and is the one hit there.
+    set_bars({500, 1000});
+    view()->set_current_timebar(bar_point(500));
+    view()->drop_current_timebar(bar_point(1000));
+    ASSERT_EQ(bars(), std::vector<int>({1000, 1000}));
+    EXPECT_EQ(view()->find_timebar(bar_point(1000)), 0);
+    EXPECT_EQ(view()->find_timebar(1000), 0);
 }
 
 TEST_F(ViewTimebarsTest, ADraggedBarStaysWithinTheSamples)
