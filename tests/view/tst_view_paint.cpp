@@ -577,6 +577,72 @@ TEST_F(ViewPaintTest, EnableCellsDrawTheStylesCheckBox)
 }
 
 
+// Under a lock or during an acquisition the enable cells lie on the grey of cells that cannot
+// be edited and their boxes look disabled; the Transitional box of a node that is not
+// storage-enabled is always an empty, disabled box on grey.
+TEST_F(ViewPaintTest, EnableAndTransitionalBoxesFollowTheLockAndTheAcquisition)
+{
+    SETUP_INSTANCE instance;
+    instance.trigger_attrs = "levels=\"1\" sq=\"3\" flow=\"0\"";
+    instance.rows = "<row name=\"a\" type=\"4\" sq_input=\"1\" transitional=\"1\"/><row name=\"b\" type=\"4\"/>";
+    open(instance);
+    show_tab(1);
+    ASSERT_GT(view()->get_column_width(8), 0);
+    auto cell_image = [&](const QImage& image, int row, int column) {
+        QRect cell;
+        EXPECT_TRUE(view()->get_item_rect(row, column, &cell));
+        return image.copy(cell.adjusted(2, 2, -2, -2));
+    };
+    auto expected = [&](int row, int column, bool grey, bool ticked, bool enabled) {
+        QRect cell;
+        EXPECT_TRUE(view()->get_item_rect(row, column, &cell));
+        const QRect content = cell.adjusted(2, 2, -2, -2);
+        QImage out(content.size(), QImage::Format_RGB32);
+        out.fill(grey ? AFCQ_BRUSH(22).color() : AFCQ_COLOR(285));
+        QPainter painter(&out);
+        QStyleOptionButton option;
+        option.initFrom(view());
+        option.rect = QRect(0, 0, 13, 13);
+        option.rect.moveCenter(QPoint((content.width() - 1) / 2, (content.height() - 1) / 2));
+        if (enabled) {
+            option.state = QStyle::State_Enabled;
+        } else {
+            option.palette.setCurrentColorGroup(QPalette::Disabled);
+            option.state = QStyle::State_None;
+        }
+        option.state |= ticked ? QStyle::State_On : QStyle::State_Off;
+        view()->style()->drawControl(QStyle::CE_CheckBox, &option, &painter, view());
+        return out;
+    };
+    struct CASE {
+        const char* what;
+        RURU_LOCK_MODE lock;
+        bool acquiring;
+        bool setup;         // enables editable
+        bool trigger;       // conditions editable
+    };
+    const CASE cases[] = {
+        {"all changes", RURU_LOCK_MODE_ALLOW_ALL, false, true, true},
+        {"trigger conditions only", RURU_LOCK_MODE_ALLOW_TRIGGER, false, false, true},
+        {"acquiring", RURU_LOCK_MODE_ALLOW_ALL, true, false, false},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager()->set_lock_mode(c.lock, false);
+        manager()->set_instance_acq_state(-1, c.acquiring ? 0x2000 : 0);
+        const QImage image = grab_view();
+        // "a": data, trigger and storage enabled, transitional.
+        EXPECT_EQ(cell_image(image, 3, 5), expected(3, 5, !c.setup, true, c.setup));
+        EXPECT_EQ(cell_image(image, 3, 6), expected(3, 6, !c.setup, true, c.setup));
+        EXPECT_EQ(cell_image(image, 3, 7), expected(3, 7, !c.setup, true, c.setup));
+        EXPECT_EQ(cell_image(image, 3, 8), expected(3, 8, !c.trigger, c.trigger, c.trigger));
+        // "b" takes no part in the storage qualifier.
+        EXPECT_EQ(cell_image(image, 4, 7), expected(4, 7, !c.setup, false, c.setup));
+        EXPECT_EQ(cell_image(image, 4, 8), expected(4, 8, true, false, false));
+    }
+    manager()->set_instance_acq_state(-1, 0);
+}
+
 // ---- Data tab and marks ----
 
 // A capture taken at a power-up trigger shows its data area on the power-up colour.
