@@ -364,6 +364,11 @@ QUI_FRAME_WND* qui_get_main_frame_wnd();
 // inside the design is no pin). The menu's own action (its entry in a parent menu) is enabled
 // while any tool is. The design-file action is left to the caller.
 void qui_enable_locate_menu_actions(AFCQ_LOCATE_MENU* menu, unsigned flags);
+// Shows the schema's objects in the tool of target, or the schema's place in its design file;
+// the host records each request and shows it in the main frame's status bar.
+class MSG_GEN_LOCATION_SCHEMA;
+void qui_locate(const CLSID& target, MSG_GEN_LOCATION_SCHEMA* schema, bool flag);
+void qui_locate_to_design_file(MSG_GEN_LOCATION_SCHEMA* schema, bool flag);
 
 // The host application object.
 class QUI_APP {

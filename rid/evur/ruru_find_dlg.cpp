@@ -336,8 +336,6 @@ void RURU_FIND_DLG::build_target_list(RURU_OBJECT* selected)
     }
 }
 
-void RURU_FIND_DLG::add_object_find_targets(RURU_OBJECT*, unsigned long*) {}
-
 RURU_OBJECT* RURU_FIND_DLG::get_selected_object() const
 {
     if (m_object_widget == nullptr || m_object_widget->get_selection().size() != 1)

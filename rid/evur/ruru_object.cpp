@@ -1,4 +1,5 @@
 #include "ruru_object.h"
+#include "ruru_object_widget_find.h"
 
 #include "ruru_assert.h"
 #include "ruru_object_widget.h"
@@ -211,6 +212,9 @@ RURU_OBJECT::RURU_OBJECT(RURU_OBJECT_WIDGET* view, const QPoint& top_left, RURU_
 
 RURU_OBJECT::~RURU_OBJECT()
 {
+    // An open alias edit outlives the object until it loses the focus.
+    if (m_rename_edit != nullptr)
+        m_rename_edit->release_object();
     if (m_parent_object != nullptr)
         m_parent_object->detach(this);
     for (RURU_OBJECT* child : m_children)

@@ -6,6 +6,7 @@
 #include "ruru_property.h"
 #include "sci_advanced_trigger.h"
 #include "sdr_session.h"
+#include "uib_find.h"
 
 #include <QColor>
 #include <QList>
@@ -301,6 +302,14 @@ public:
     bool has_selected_expanded_children() const;
     // Expands every object above this one.
     void ensure_visible();
+
+    // The in-place alias editor on canvas, and its commit.
+    void start_rename(RURU_OBJECT_WIDGET* canvas);
+    void end_rename();
+    // Appends the find targets of this object and then of its inputs (top to bottom); at the
+    // start object it sets *start (Up: the last target before it, else its own last target).
+    void add_find_target(UIB_FIND_TARGET_LIST* targets, RURU_OBJECT_WIDGET* canvas,
+                         UIB_FIND_ENGINE::DIRECTION direction, RURU_OBJECT* selected, unsigned long* start);
 
     // Moves. move(int, int) places this object alone; the others carry the whole sub-tree.
     void move(int left, int top);

@@ -891,9 +891,3 @@ void RURU_OBJECT_WIDGET::on_show_bitmaps()
 
 // ---- Commands of the editing, clipboard, rename, find and locate steps ----
 
-void RURU_OBJECT_WIDGET::on_edit_find() {}
-void RURU_OBJECT_WIDGET::on_edit_find_next() {}
-void RURU_OBJECT_WIDGET::on_rename() {}
-void RURU_OBJECT_WIDGET::on_update_locate() {}
-void RURU_OBJECT_WIDGET::on_locate_triggered(CLSID) {}
-void RURU_OBJECT_WIDGET::on_locate_design_file() {}

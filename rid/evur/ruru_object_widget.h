@@ -22,6 +22,7 @@ class QTreeView;
 class RURU_FRAME_WND;
 class RURU_OPERATOR_WIDGET;
 class RURU_TX_MANAGER;
+struct RURU_FIND_STATE;
 
 class RURU_OBJECT_WIDGET : public QWidget {
     Q_OBJECT
@@ -102,6 +103,13 @@ public:
     RURU_OBJECT* hit_test(QPoint point, QList<RURU_OBJECT*>* list = nullptr);
     void on_update_cursor(QMouseEvent* event);
     void ensure_visible(RURU_OBJECT* object);
+
+    // Rename, find and locate. The saved find choices travel to and from the Find dialog as a
+    // record; the locate menu is enabled for one Node whose name is a design instance.
+    RURU_FIND_STATE get_find_state() const;
+    void set_find_state(const RURU_FIND_STATE& state);
+    QWidget* get_find_parent();
+    bool can_locate_selection();
 
     // Editing commands and their enablers.
     void delete_selected_objects(QList<RURU_OBJECT*>* list);
