@@ -304,6 +304,10 @@ public:
     virtual SDR_TX_TREE_OBJECT* get_storage_qualifier_adv_condition_root(int index) = 0;
     virtual void set_trigger_level_adv_condition_modified(int level, bool modified, bool flag) = 0;
     virtual void set_storage_qualifier_level_adv_condition_modified(int index, bool modified, bool flag) = 0;
+    // The condition's modified mark: `flag` of the last call above; the instance counts as
+    // modified while any mark is set, and saving clears them.
+    virtual bool is_trigger_level_adv_condition_modified(int level) const = 0;
+    virtual bool is_storage_qualifier_level_adv_condition_modified(int index) const = 0;
     // A node an advanced condition may read: a single node of the trigger's list (not a group
     // row, nor one marked invalid) tapped for triggering. The name is UTF-8.
     virtual bool is_valid_advanced_trigger_condition_input_node(const char* name) const = 0;

@@ -409,6 +409,11 @@ SDR_INSTANCE_DATA* SDR_TRIGGER_DATA::instance() const
     return m_set->instance();
 }
 
+bool SDR_TRIGGER_DATA::is_any_condition_marked() const
+{
+    return std::find(m_adv_marked.begin(), m_adv_marked.end(), true) != m_adv_marked.end();
+}
+
 SDR_SESSION_DATA* SDR_TRIGGER_DATA::session() const
 {
     return m_set->session();

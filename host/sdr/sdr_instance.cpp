@@ -279,6 +279,11 @@ bool SDR_INSTANCE_DATA::is_modified() const
 {
     if (m_sticky_modified || m_state_id != m_saved_id)
         return true;
+    // Canvas edits live outside the undo steps; their conditions carry their own marks.
+    for (const auto& set : m_sets)
+        for (const auto& t : set->triggers())
+            if (t->is_any_condition_marked())
+                return true;
     // The editor asks in the middle of its steps: a change that the open step will push
     // counts already.
     return m_action_depth > 0 && m_pending.has_value() && !(*m_pending == take_snapshot());
@@ -288,6 +293,9 @@ void SDR_INSTANCE_DATA::mark_saved()
 {
     m_saved_id = m_state_id;
     m_sticky_modified = false;
+    for (const auto& set : m_sets)
+        for (const auto& t : set->triggers())
+            t->m_adv_marked.fill(false);
 }
 
 // ---------------------------------------------------------------------------------------------

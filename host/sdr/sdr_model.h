@@ -372,6 +372,10 @@ public:
     std::optional<unsigned> m_compiled_crc;
     int m_out_latency = -1;
     std::array<bool, NUM_CONDITIONS> m_adv_modified{};
+    // A condition's modified mark: set while its diagram differs from the canvas's first
+    // snapshot of it (undoing back to that snapshot clears it); saving clears every mark.
+    std::array<bool, NUM_CONDITIONS> m_adv_marked{};
+    bool is_any_condition_marked() const;
 
 private:
     SDR_SIGNAL_SET_DATA* m_set;

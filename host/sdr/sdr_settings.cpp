@@ -511,8 +511,12 @@ void SDR_TX_TRIGGER_IMPL::set_trigger_level_adv_condition_modified(int level, bo
     if (!check_level(level))
         return;
     m_trigger->m_adv_modified[std::size_t(level)] = modified;
-    if (flag)
-        m_trigger->instance()->set_sticky_modified();
+    m_trigger->m_adv_marked[std::size_t(level)] = flag;
+}
+
+bool SDR_TX_TRIGGER_IMPL::is_trigger_level_adv_condition_modified(int level) const
+{
+    return check_level(level) && m_trigger->m_adv_marked[std::size_t(level)];
 }
 
 void SDR_TX_TRIGGER_IMPL::set_storage_qualifier_level_adv_condition_modified(int index, bool modified, bool flag)
@@ -520,8 +524,12 @@ void SDR_TX_TRIGGER_IMPL::set_storage_qualifier_level_adv_condition_modified(int
     if (!check_sq(index))
         return;
     m_trigger->m_adv_modified[std::size_t(SDR_MAX_TRIGGER_LEVELS + index)] = modified;
-    if (flag)
-        m_trigger->instance()->set_sticky_modified();
+    m_trigger->m_adv_marked[std::size_t(SDR_MAX_TRIGGER_LEVELS + index)] = flag;
+}
+
+bool SDR_TX_TRIGGER_IMPL::is_storage_qualifier_level_adv_condition_modified(int index) const
+{
+    return check_sq(index) && m_trigger->m_adv_marked[std::size_t(SDR_MAX_TRIGGER_LEVELS + index)];
 }
 
 bool SDR_TX_TRIGGER_IMPL::is_valid_advanced_trigger_condition_input_node(const char* name) const

@@ -103,6 +103,38 @@ TEST_F(CanvasUndoTest, SnapshotsPositionsAndTheRedoTail)
     EXPECT_TRUE(has_hint(take_hints(), 0x4000410));
 }
 
+TEST_F(CanvasUndoTest, UndoToTheFirstSnapshotClearsTheConditionsMark)
+{
+    open_diagram(result(node("a")));
+    SDR_TX_TRIGGER* trigger = manager()->get_trigger_nodes(-1);
+    ASSERT_FALSE(trigger->is_trigger_level_adv_condition_modified(0));
+    ASSERT_FALSE(m_frame->isWindowModified());
+
+    edit("detector_a");
+    edit("detector_b");
+    edit("detector_c");
+    EXPECT_TRUE(trigger->is_trigger_level_adv_condition_modified(0));
+    EXPECT_TRUE(m_frame->isWindowModified());
+
+    canvas()->on_edit_undo();
+    canvas()->on_edit_undo();
+    EXPECT_TRUE(trigger->is_trigger_level_adv_condition_modified(0)) << "snapshot 1 still differs";
+    canvas()->on_edit_undo();
+    ASSERT_EQ(canvas()->get_undo_position(), 0);
+    EXPECT_FALSE(trigger->is_trigger_level_adv_condition_modified(0));
+    EXPECT_FALSE(m_frame->isWindowModified()) << "nothing else changed";
+
+    canvas()->on_edit_redo();
+    EXPECT_TRUE(trigger->is_trigger_level_adv_condition_modified(0));
+    EXPECT_TRUE(m_frame->isWindowModified());
+
+    // Another unsaved change keeps the window modified when the condition's mark goes.
+    manager()->get_tx_session()->set_undoable_modified_flag();
+    canvas()->on_edit_undo();
+    EXPECT_FALSE(trigger->is_trigger_level_adv_condition_modified(0));
+    EXPECT_TRUE(m_frame->isWindowModified());
+}
+
 TEST_F(CanvasUndoTest, UndoAndRedoNeedTheFocus)
 {
     open_diagram(result(node("a")));

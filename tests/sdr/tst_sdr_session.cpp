@@ -243,6 +243,59 @@ TEST_F(SessionTest, ModifiedFlagsAreStickyUntilSaved)
     }
 }
 
+// Each advanced condition keeps the mark of its last report: the canvas sets it with an edit
+// and clears it when undo returns to the condition's first snapshot. The setup is modified
+// while any mark is set or anything else is unsaved; saving clears the marks.
+TEST_F(SessionTest, ConditionMarksFollowTheirLastReport)
+{
+    struct STEP {
+        const char* what;
+        int level;  // 0..9, or -1..-3 for storage-qualifier index level + 3
+        bool modified;
+        bool flag;
+        bool level_2_marked;
+        bool sq_1_marked;
+        bool setup_modified;
+    };
+    const STEP steps[] = {
+        {"edit on level 2", 2, true, true, true, false, true},
+        {"expand on sq 1", -2, false, true, true, true, true},
+        {"level 2 undone to its first snapshot", 2, true, false, false, true, true},
+        {"sq 1 undone to its first snapshot", -2, true, false, false, false, false},
+        {"redo on level 2", 2, true, true, true, false, true},
+        {"level 2 undone again", 2, true, false, false, false, false},
+    };
+    TEST_SESSION t;
+    ASSERT_TRUE(t.session.create_session(nullptr));
+    SDR_TX_TRIGGER* trig = t.session.get_trigger_at(0);
+    for (const STEP& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.level >= 0)
+            trig->set_trigger_level_adv_condition_modified(s.level, s.modified, s.flag);
+        else
+            trig->set_storage_qualifier_level_adv_condition_modified(s.level + 3, s.modified, s.flag);
+        EXPECT_EQ(trig->is_trigger_level_adv_condition_modified(2), s.level_2_marked);
+        EXPECT_EQ(trig->is_storage_qualifier_level_adv_condition_modified(1), s.sq_1_marked);
+        EXPECT_FALSE(trig->is_trigger_level_adv_condition_modified(0));
+        EXPECT_EQ(t.session.get_instance_at(0)->is_modified(), s.setup_modified);
+        EXPECT_EQ(t.session.is_modified(), s.setup_modified);
+    }
+
+    // A cleared mark leaves another unsaved change standing.
+    trig->set_trigger_level_adv_condition_modified(0, true, true);
+    t.session.set_undoable_modified_flag();
+    trig->set_trigger_level_adv_condition_modified(0, true, false);
+    EXPECT_TRUE(t.session.is_modified());
+
+    // Saving clears the marks, and a later clear report does not mark anything.
+    trig->set_trigger_level_adv_condition_modified(4, true, true);
+    ASSERT_TRUE(t.session.save_session(path("marks.lmx").c_str()));
+    EXPECT_FALSE(trig->is_trigger_level_adv_condition_modified(4));
+    EXPECT_FALSE(t.session.is_modified());
+    trig->set_trigger_level_adv_condition_modified(4, true, false);
+    EXPECT_FALSE(t.session.is_modified());
+}
+
 TEST_F(SessionTest, SiblingNamesAreRefused)
 {
     TEST_SESSION t;
