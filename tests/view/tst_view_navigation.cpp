@@ -396,3 +396,59 @@ TEST_F(ViewNavigationTest, TheTimeUnitsDialogSetsTheClockAndTurnsTimesOn)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewNavigationTest, FindNextReadsTheBusAgainAfterItsGroupChanged)
+{
+    // Four single bits holding 3, 5, 9, 5, 3, 7, 5, 0 (bit 3 first), grouped by hand.
+    CAPTURE_BUILDER capture(64);
+    for (int b = 3; b >= 0; --b) {
+        std::vector<std::uint64_t> bits;
+        for (std::uint64_t v : {3, 5, 9, 5, 3, 7, 5, 0})
+            bits.push_back((v >> b) & 1);
+        capture.bit("b" + std::to_string(b), CAPTURE_PATTERN::sequence(bits, 8));
+    }
+    open_capture(capture);
+    ASSERT_TRUE(manager()->group_node(0, 3));
+    relayout();
+    ASSERT_TRUE(view()->is_parent_item(0));
+    ASSERT_EQ(view()->get_child_item_count(0), 4);
+    view()->set_find_bus(0, QStringLiteral("9"), SDR_GTYPE_HEXADECIMAL, false);
+    set_master(0);
+    view()->on_find_next_bus_value();
+    EXPECT_EQ(master(), 16);
+    EXPECT_EQ(view()->get_find_bus_width(), 4);
+
+    // The group now holds the two high bits only: 1 (from 5) first follows at 24.
+    ASSERT_TRUE(manager()->ungroup_node(0));
+    relayout();
+    ASSERT_TRUE(manager()->group_node(0, 1));
+    relayout();
+    ASSERT_EQ(view()->get_child_item_count(0), 2);
+    view()->set_find_bus(0, QStringLiteral("1"), SDR_GTYPE_HEXADECIMAL, true);
+    view()->on_find_next_bus_value();
+    EXPECT_EQ(view()->get_find_bus_width(), 2);
+    EXPECT_EQ(master(), 24);
+    EXPECT_TRUE(take_messages().empty());
+}
+
+TEST_F(ViewNavigationTest, ABusWiderThanAValueHoldsIsRefused)
+{
+    CAPTURE_BUILDER capture(64);
+    for (int b = 0; b < MAX_BUS_WIDTH + 1; ++b)
+        capture.bit("w" + std::to_string(b), CAPTURE_PATTERN::constant(0));
+    open_capture(capture);
+    if (!manager()->group_node(0, MAX_BUS_WIDTH))
+        GTEST_SKIP() << "the node list takes no group this wide";
+    relayout();
+    ASSERT_EQ(view()->get_child_item_count(0), MAX_BUS_WIDTH + 1);
+    view()->set_find_bus(0, QString(), SDR_GTYPE_HEXADECIMAL, false);
+    set_master(0);
+    take_messages();
+    EXPECT_FALSE(view()->find_bus_value(QString(MAX_BUS_WIDTH + 1, QLatin1Char('0')), true));
+    EXPECT_EQ(take_messages(), std::vector<std::string>{"Bus data not found."});
+    EXPECT_EQ(master(), 0);
+}
+
+}  // namespace
