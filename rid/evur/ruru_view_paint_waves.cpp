@@ -516,6 +516,10 @@ bool label_rect(const QFontMetrics& metrics, const QString& text, int x, const Q
 
 }  // namespace
 
+namespace {
+int column_first_of(int left, int first, double w, int column);
+}  // namespace
+
 int RURU_VIEW::draw_wave_header(const QRect& rect, QPainter* painter, int column, int row)
 {
     const QRect r = rect.adjusted(0, 0, -1, -1);
@@ -587,18 +591,45 @@ int RURU_VIEW::draw_wave_header(const QRect& rect, QPainter* painter, int column
             tick_x = x;
             tick_height = std::max(tick_height, height);
         };
-        double offset = 0.0;
-        for (int k = first - trigger; k <= last - trigger; ++k, offset += w) {
-            const int x = r.left() + int(offset);
-            const bool range_start = k == first - trigger;
+        // The spacing is a power of two: multiples are told by their low bits. Samples that
+        // draw nothing of their own are stepped over: in row 1 all but the segment starts,
+        // and below a pixel per sample the rest of a pixel column up to its next label.
+        const int label_mask = marker - 1;
+        const int half_mask = marker / 2 - 1;
+        const int k_first = first - trigger;
+        const int k_last = last - trigger;
+        auto x_of = [&](int k) { return slot_x(r.left(), k - k_first, w); };
+        auto next_multiple = [](int k, int m) {  // the first multiple of m above k
+            const int rest = ((k % m) + m) % m;
+            return k + (m - rest);
+        };
+        int k = k_first;
+        while (k <= k_last) {
             const bool segment_start = segment != 0 && k % segment == 0;
-            if (segment_row && !segment_start && !range_start)
+            if (segment_row && !segment_start && k != k_first) {
+                if (segment == 0)
+                    break;
+                k = next_multiple(k, segment);
                 continue;
+            }
+            const int x = x_of(k);
             const bool due = !segment_row || segment_start;
-            const bool labelled = k % marker == 0 || column == 22;
+            const bool labelled = (k & label_mask) == 0 || column == 22;
             if (!labelled) {
-                if (due)
-                    add_tick(x, marker >= 2 && k % (marker / 2) == 0 ? 3 : 2);
+                if (!due) {
+                    k = segment != 0 ? next_multiple(k, segment) : k_last + 1;
+                    continue;
+                }
+                if (!segment_row && column == 23 && w < 1.0) {
+                    const int column_end = column_first_of(r.left(), k_first, w, x + 1);
+                    const int stop = std::max(std::min({(k | label_mask) + 1, column_end, k_last + 1}), k + 1);
+                    const bool half = marker >= 2 && ((k + half_mask) & ~half_mask) < stop;
+                    add_tick(x, half ? 3 : 2);
+                    k = stop;
+                    continue;
+                }
+                add_tick(x, marker >= 2 && (k & half_mask) == 0 ? 3 : 2);
+                ++k;
                 continue;
             }
             int segment_number = 0;
@@ -612,6 +643,7 @@ int RURU_VIEW::draw_wave_header(const QRect& rect, QPainter* painter, int column
                 break;
             tick_x = x;
             tick_height = due ? 5 : 0;
+            ++k;
         }
         flush();
     } else {

@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <map>
+
 namespace {
 
 using host_test::CAPTURE_BUILDER;
@@ -444,10 +446,7 @@ TEST_F(ViewWavesTest, HeaderTicksAreFiveThreeAndTwoPixelsAtLabelsHalfwayAndBetwe
     const int first = view()->get_first_transition();
     const QRgb tick = rgb(AFCQ_COLOR(286));
     auto height_at = [&](int k) {
-        double offset = 0.0;
-        for (int i = first - 100; i < k; ++i)
-            offset += w;
-        const int x = r.left() + int(offset);
+        const int x = int(r.left() + (k - (first - 100)) * w);
         int h = 0;
         while (h < 8 && image.pixel(x, r.bottom() - h) == tick)
             ++h;
@@ -603,6 +602,44 @@ TEST_F(ViewWavesTest, BarsOfSamplesNarrowerThanSixPixelsAreOnePixelWide)
         EXPECT_NE(image.pixel(bar + 1, r.bottom() - 2), color);
         EXPECT_NE(image.pixel(bar - 1, r.bottom() - 2), color);
     }
+}
+
+
+// Below a pixel per sample a pixel column shows the tallest tick of its samples: 5 where one
+// is labelled, 3 where one lies halfway between labels, else 2.
+TEST_F(ViewWavesTest, HeaderTicksOfManySamplesPerPixelShowTheTallest)
+{
+    open_capture(CAPTURE_BUILDER(16384).bit("a", CAPTURE_PATTERN::clock(3)).trigger(5000), QSize(1201, 300));
+    QRect cell;
+    ASSERT_TRUE(view()->get_item_rect(2, 23, &cell));
+    const double w = view()->get_transition_width();
+    ASSERT_LT(w, 0.2);
+    QImage image = blank();
+    QPainter painter(&image);
+    view()->draw_wave_header(cell, &painter, 23, 2);
+    painter.end();
+    const QRect r = cell.adjusted(0, 0, -1, -1);
+    const int m = view()->get_marker_width();
+    const int first = view()->get_first_transition() - 5000;
+    const int last = view()->get_last_transition() - 5000;
+    std::map<int, int> expected;
+    for (int k = first; k <= last; ++k) {
+        const int height = k % m == 0 ? 5 : k % (m / 2) == 0 ? 3 : 2;
+        int& h = expected[int(r.left() + (k - first) * w)];
+        h = std::max(h, height);
+    }
+    const QRgb tick = rgb(AFCQ_COLOR(286));
+    int checked = 0;
+    for (const auto& [x, height] : expected) {
+        if (x > r.right() - 40)
+            break;  // the last label is pushed inside the cell over the ticks
+        int h = 0;
+        while (h < 4 && image.pixel(x, r.bottom() - h) == tick)
+            ++h;
+        EXPECT_EQ(h, std::min(height, 4)) << x;
+        ++checked;
+    }
+    EXPECT_GT(checked, 500);
 }
 
 }  // namespace
