@@ -150,6 +150,20 @@ TEST_F(CanvasFindTest, ObjectTypesFindEveryComparisonTopToBottom)
     EXPECT_TRUE(host_test::messages().empty());
 }
 
+TEST_F(CanvasFindTest, UpFromTheFirstObjectStartsAtTheEnd)
+{
+    open_diagram(sample_diagram());
+    settle();
+    canvas()->select(result_object());
+    set_search("Node", 4, "Up");
+    canvas()->on_edit_find_next();
+    // Nothing lies before the first object: the search goes from the last target upwards.
+    EXPECT_EQ(selected_name(), QStringLiteral("c"));
+    canvas()->on_edit_find_next();
+    EXPECT_EQ(selected_name(), QStringLiteral("a"));
+    EXPECT_TRUE(host_test::messages().empty());
+}
+
 TEST_F(CanvasFindTest, EachNameIsFoundOnlyUnderItsCategory)
 {
     open_diagram(sample_diagram());
