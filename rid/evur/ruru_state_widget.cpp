@@ -74,6 +74,7 @@ RURU_STATE_WIDGET::RURU_STATE_WIDGET(QWidget* parent, int instance, RURU_FRAME_W
     layout->addWidget(m_scroll_area, 1);
     setLayout(layout);
 
+    m_checked_text = flow_text();
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &RURU_STATE_WIDGET::on_timer);
     RURU_CHECK(connect(m_tx_manager, &RURU_TX_MANAGER::updated, this, &RURU_STATE_WIDGET::on_update,
@@ -142,8 +143,27 @@ void RURU_STATE_WIDGET::on_update(QObject*, int hint)
         const RURU_BLOCK block;
         delete m_scroll_area->takeWidget();
         m_scroll_area->setWidget(get_edit_widgets());
+        // A rebuild with no check pending (a setup opened, an instance switched) brings in text
+        // nobody typed here: that text is what the next check compares against.
+        if (!m_timer.isActive())
+            m_checked_text = flow_text();
     }
     m_timer.start(m_check_delay);
+}
+
+QString RURU_STATE_WIDGET::flow_text() const
+{
+    if (m_pane_instance.is_gone())
+        return QString();
+    QString text;
+    m_tx_manager->get_unified_state_text(&text, m_instance);
+    const int count = m_tx_manager->get_state_count(m_instance);
+    for (int i = 0; i < count; ++i) {
+        QString state;
+        m_tx_manager->get_state_text(i, &state, m_instance);
+        text += QChar(0) + state;
+    }
+    return text;
 }
 
 void RURU_STATE_WIDGET::on_timer()
@@ -152,9 +172,15 @@ void RURU_STATE_WIDGET::on_timer()
     if (m_pane_instance.is_gone())
         return;
     m_tx_manager->check_state_machine(&m_error, m_instance);
+    // Only a flow changed since the last check needs recompiling; a check that merely follows
+    // a refresh must leave a freshly opened setup unmodified.
+    const QString text = flow_text();
+    const bool changed = text != m_checked_text;
+    m_checked_text = text;
     if (!m_error.m_is_error) {
         m_error_label->setText(QString());
-        m_tx_manager->set_state_machine_modified();
+        if (changed)
+            m_tx_manager->set_state_machine_modified();
     } else if (m_tx_manager->get_state_display_mode()) {
         m_error_label->setText(QStringLiteral("%1 (line %2)").arg(m_error.m_message, QString::number(m_error.m_line)));
     } else {

@@ -37,6 +37,9 @@ public slots:
 private:
     static constexpr int CHECK_DELAY = 500;
 
+    // The flow text as the parser sees it, with each state's own text.
+    QString flow_text() const;
+
     RURU_TX_MANAGER* m_tx_manager;
     int m_instance;
     RURU_FRAME_WND* m_frame_wnd;
@@ -46,4 +49,5 @@ private:
     QLabel* m_error_label = nullptr;
     RURU_STATE_MACHINE_ERROR m_error;
     int m_check_delay = CHECK_DELAY;
+    QString m_checked_text;
 };

@@ -214,19 +214,27 @@ TEST_F(StatePaneTest, TheErrorNamesTheLineOfItsWindow)
     EXPECT_GT(per_state.m_state_line, 0);
 }
 
-TEST_F(StatePaneTest, AValidTextClearsTheLabelAndMarksTheFlowModifiedAtEveryCheck)
+// A valid flow clears the label; the check marks the flow modified only when its text changed
+// since the last check, so a check that merely follows a refresh leaves the window as it was.
+TEST_F(StatePaneTest, AValidTextClearsTheLabelAndMarksTheFlowModifiedWhenItChanged)
 {
     set_mode(true);
     manager()->set_unified_state_text(QStringLiteral("state ST1:\n  goto ST2\n\nstate ST2:\n  trigger;"));
     pane()->on_timer();
     ASSERT_FALSE(error_text().isEmpty());
-    manager()->set_unified_state_text(QStringLiteral("state ST1:\n  goto ST2;\n\nstate ST2:\n  trigger;"));
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
+    const QString texts[] = {QStringLiteral("state ST1:\n  goto ST2;\n\nstate ST2:\n  trigger;"),
+                             QStringLiteral("state ST1:\n  goto ST2;\n\nstate ST2:\n  trigger;\n")};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        manager()->set_unified_state_text(text);
         m_frame->setWindowModified(false);
         pane()->on_timer();
         EXPECT_TRUE(error_text().isEmpty());
-        EXPECT_TRUE(m_frame->isWindowModified());
+        EXPECT_TRUE(m_frame->isWindowModified()) << "an edited flow";
+        m_frame->setWindowModified(false);
+        pane()->on_timer();
+        EXPECT_TRUE(error_text().isEmpty());
+        EXPECT_FALSE(m_frame->isWindowModified()) << "a second check of the same flow";
     }
 }
 

@@ -4,10 +4,13 @@
 
 #include "journey_fixture.h"
 
+#include "ruru_state_widget.h"
+
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QSettings>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QTreeView>
 
 #include <cstring>
@@ -85,6 +88,34 @@ protected:
 
     std::unique_ptr<RURU_FRAME_WND> m_other;
 };
+
+// Opening a setup with a flow queues the flow pane's check; the check, run at once or after its
+// delay, finds nothing edited and leaves the session and the window unmodified, so closing asks
+// nothing.
+TEST_F(DocumentJourneyTest, OpeningASetupAndLettingTheFlowCheckRunLeavesItUnmodified)
+{
+    open_example();
+    process();
+    const QList<RURU_STATE_WIDGET*> panes = m_frame->findChildren<RURU_STATE_WIDGET*>();
+    ASSERT_FALSE(panes.isEmpty()) << "the example has a state-based flow";
+    ASSERT_FALSE(session()->is_modified());
+    for (RURU_STATE_WIDGET* pane : panes) {
+        pane->on_timer();
+        EXPECT_TRUE(pane->get_error_label()->text().isEmpty()) << pane->get_error_label()->text().toStdString();
+    }
+    EXPECT_FALSE(session()->is_modified());
+    EXPECT_FALSE(m_frame->isWindowModified());
+
+    // A rebuild (as after reopening or switching instance) and the real timer run out.
+    for (RURU_STATE_WIDGET* pane : panes)
+        pane->set_check_delay(1);
+    m_frame->get_tx_manager()->update_all_views(nullptr, 0x10000001);
+    process();
+    for (RURU_STATE_WIDGET* pane : panes)
+        QTRY_VERIFY(!pane->get_timer()->isActive());
+    EXPECT_FALSE(session()->is_modified());
+    EXPECT_FALSE(m_frame->isWindowModified());
+}
 
 // The same file open in two windows: each edits its own copy; the window that opened it second
 // may not write over it while the first holds it, says so, and keeps its changes and its file
