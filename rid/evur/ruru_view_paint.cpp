@@ -353,10 +353,12 @@ bool RURU_VIEW::draw_header(int column, int row, const QRect& rect, QPainter* pa
                 const QFontMetrics metrics(AFCQ_FONT(61));
                 int trigger = 0;
                 m_tx_manager->get_trigger_position(&trigger);
+                // As in the sample header: segmented samples are numbered by position.
+                const int master = m_tx_manager->get_data_segment_size() != 0 ? m_timebars[0] : m_timebars[0] - trigger;
                 QString first, second;
                 int segment = 0;
-                get_time_units_string(&first, get_offset_sample_number(m_timebars[0] - trigger, &segment), false, false);
-                get_time_units_string(&second, get_offset_sample_number(m_timebars[0] + 1 - trigger, &segment), false,
+                get_time_units_string(&first, get_offset_sample_number(master, &segment), false, false);
+                get_time_units_string(&second, get_offset_sample_number(master + 1, &segment), false,
                                       false);
                 area.setLeft(rect.left() + metrics.boundingRect(first).width() + 1);
                 area.setRight(rect.right() - metrics.boundingRect(second).width());

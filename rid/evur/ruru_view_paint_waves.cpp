@@ -633,8 +633,10 @@ int RURU_VIEW::draw_wave_header(const QRect& rect, QPainter* painter, int column
                 continue;
             }
             int segment_number = 0;
+            // k counts from the trigger; segmented samples are numbered from their segment's own
+            // trigger, which the offset routine finds by position.
             const int number =
-                segment_row ? (segment != 0 ? k / segment : 0) : get_offset_sample_number(k, &segment_number);
+                segment_row ? (segment != 0 ? k / segment : 0) : get_offset_sample_number(segment != 0 ? k + trigger : k, &segment_number);
             QString text;
             get_time_units_string(&text, number, false, segment_row);
             // Ticks already due at this column were drawn before the label.

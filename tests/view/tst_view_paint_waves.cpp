@@ -459,6 +459,32 @@ TEST_F(ViewWavesTest, HeaderTicksAreFiveThreeAndTwoPixelsAtLabelsHalfwayAndBetwe
     }
 }
 
+// One segment whose trigger sits where an unsegmented capture's does: the sample header reads
+// the same numbers, counted from that trigger (not from it twice).
+TEST_F(ViewWavesTest, SegmentedSampleNumbersCountFromTheSegmentsTrigger)
+{
+    auto header = [&](const CAPTURE_BUILDER& capture) {
+        open_capture(capture, QSize(1001, 300));
+        int trigger = -1;
+        EXPECT_TRUE(manager()->get_trigger_position(&trigger));
+        EXPECT_EQ(trigger, 128);
+        QRect cell;
+        EXPECT_TRUE(view()->get_item_rect(2, 23, &cell));
+        QImage image = blank();
+        QPainter painter(&image);
+        view()->draw_wave_header(cell, &painter, 23, 2);
+        painter.end();
+        return image.copy(cell);
+    };
+    const QImage plain = header(CAPTURE_BUILDER(256).bit("a", CAPTURE_PATTERN::clock(3)).trigger(128));
+    const QImage segmented = header(CAPTURE_BUILDER(256).bit("a", CAPTURE_PATTERN::clock(3)).segments(256, 128));
+    ASSERT_NE(manager()->get_data_segment_size(), 0);
+    // The label at the very end (sample 256) opens the next segment there, so it reads 0.
+    const QRect labels(0, 0, plain.width() * 9 / 10, plain.height());
+    EXPECT_TRUE(plain.copy(labels) == segmented.copy(labels));
+    EXPECT_FALSE(plain == segmented);
+}
+
 TEST_F(ViewWavesTest, TriggerAndSegmentMarks)
 {
     open_capture(CAPTURE_BUILDER(512).bit("a", CAPTURE_PATTERN::clock(3)).trigger(300), QSize(1001, 300));
