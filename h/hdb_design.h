@@ -122,6 +122,42 @@ private:
     HDB_INSTANCE_NAME* m_current = nullptr;
 };
 
+// An identifier of the database, as text.
+class HDB_IDENTIFIER {
+public:
+    HDB_IDENTIFIER() = default;
+    explicit HDB_IDENTIFIER(std::string text) : m_text(std::move(text)) {}
+    const std::string& get_string() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+// Where a hierarchy name is declared: the entity (design unit) whose body declares it, the
+// top entity for names at the top.
+class HDB_INAME_SCHEMA {
+public:
+    const HDB_IDENTIFIER& get_entity_id() const { return m_entity; }
+
+private:
+    friend struct HDB_DATABASE_BUILDER;
+    HDB_IDENTIFIER m_entity;
+};
+
+// A design entity (the top or the unit of an instance) and its source.
+class HDB_ENTITY {
+public:
+    HDB_ENTITY(std::string name, std::string src) : m_name(std::move(name)), m_src(std::move(src)) {}
+    const std::string& get_name() const { return m_name; }
+    bool has_src_file() const { return !m_src.empty(); }
+    // "file:line", "" when the description gives none.
+    const std::string& get_src_location() const { return m_src; }
+
+private:
+    std::string m_name;
+    std::string m_src;
+};
+
 // One name of the design hierarchy. Owned by its database; valid while the action point it
 // came from is borrowed.
 class HDB_INSTANCE_NAME {
@@ -145,6 +181,8 @@ public:
     const std::string& get_unit_name_str() const { return m_unit; }
     // "file:line" of the declaration, "" when the description gives none.
     const std::string& get_src_location() const { return m_src; }
+    // The entity that declares the name; never null for an entry of a database.
+    const HDB_INAME_SCHEMA* get_schema() const { return &m_schema; }
 
     HDB_INSTANCE_NAME* get_parent() const { return m_parent; }
     int get_child_count() const { return int(m_children.size()); }
@@ -194,6 +232,7 @@ private:
     std::string m_path;  // short path, "|" for the root
     std::string m_unit;
     std::string m_src;
+    HDB_INAME_SCHEMA m_schema;
     HDB_INSTANCE_NAME* m_parent = nullptr;
     int m_index_in_parent = 0;
     std::vector<HDB_INSTANCE_NAME*> m_children;
@@ -226,6 +265,13 @@ public:
     // with the top name in front; exact first, then ignoring case. Null when absent.
     virtual HDB_INSTANCE_NAME* get_instance_name(const char* name) const = 0;
     virtual const HDB_ASGN_CONTAINER* get_asgn_container() const = 0;
+    // The entity of that name (the top or an instance's unit); null when the design has none.
+    virtual const HDB_ENTITY* find_entity(const char* name, bool ignore_case) const
+    {
+        (void)name;
+        (void)ignore_case;
+        return nullptr;
+    }
 };
 
 // Opaque services that locate clients register with the database manager.

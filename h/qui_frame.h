@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class AFCQ_PAGE_INFO;
@@ -369,6 +370,11 @@ void qui_enable_locate_menu_actions(AFCQ_LOCATE_MENU* menu, unsigned flags);
 class MSG_GEN_LOCATION_SCHEMA;
 void qui_locate(const CLSID& target, MSG_GEN_LOCATION_SCHEMA* schema, bool flag);
 void qui_locate_to_design_file(MSG_GEN_LOCATION_SCHEMA* schema, bool flag);
+
+// What opens a design file at its line (path, line from 1) once a design-file locate is
+// recorded (relative paths: to the project directory); the application sets one, tests may.
+using QUI_DESIGN_FILE_OPENER = std::function<void(const QString& path, int line)>;
+void qui_set_design_file_opener(QUI_DESIGN_FILE_OPENER opener);
 
 // The host application object.
 class QUI_APP {

@@ -11,11 +11,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QLibrary>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <cstdint>
@@ -126,6 +130,28 @@ void on_tcl_exit(ClientData code)
 
 }  // namespace
 
+// The design-file locate: a read-only window on the file with the located line current.
+static void open_design_file(const QString& path, int line)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "brimlow: cannot open %s\n", qPrintable(path));
+        return;
+    }
+    auto* editor = new QPlainTextEdit();
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->setReadOnly(true);
+    editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor->setPlainText(QString::fromUtf8(file.readAll()));
+    editor->setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - line ") + QString::number(line));
+    QTextCursor cursor(editor->document()->findBlockByNumber(line - 1));
+    cursor.select(QTextCursor::LineUnderCursor);
+    editor->setTextCursor(cursor);
+    editor->resize(700, 500);
+    editor->show();
+    editor->centerCursor();
+}
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -140,6 +166,7 @@ int main(int argc, char** argv)
     }
     for (int answer : options.answers)
         host_test::push_answers({answer});
+    qui_set_design_file_opener(open_design_file);
     if (!options.design.isEmpty() && !host_test::load_design_file(options.design.toStdString())) {
         std::fprintf(stderr, "brimlow: %s\n", host_test::design_error().c_str());
         return 1;

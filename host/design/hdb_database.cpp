@@ -73,6 +73,8 @@ struct HDB_DATABASE_BUILDER {
         e->m_unit = d != nullptr && pre_path == d->path ? d->unit : name;
         e->m_src = d == nullptr ? model.top_src : d->src;
         e->m_decl = decl;
+        // Names are declared in the body of the entity of the instance that holds them.
+        e->m_schema.m_entity = HDB_IDENTIFIER(parent == nullptr ? model.top : parent->m_unit);
         unsigned f = flags | HDB_INSTANCE_NAME_FLAG::EXISTS;
         if (post) {
             f |= HDB_INSTANCE_NAME_FLAG::POST_FITTING;
@@ -160,6 +162,8 @@ struct HDB_DATABASE_BUILDER {
         }
         db.m_root = make(nullptr, "|", model.top, 2, 0, nullptr, -1);
         db.m_root->m_unit = model.top;
+        db.m_root->m_schema.m_entity = HDB_IDENTIFIER(model.top);
+        db.m_entities.push_back(std::make_unique<HDB_ENTITY>(model.top, model.top_src));
         for (std::size_t i = 0; i < model.decls.size(); ++i) {
             const DECLARATION& d = model.decls[i];
             if (drops.count(d.path))
@@ -173,7 +177,11 @@ struct HDB_DATABASE_BUILDER {
             }
             switch (d.kind) {
             case host_design::DECL_BUS: add_bus(parent, d, int(i)); break;
-            case host_design::DECL_INSTANCE: make(parent, d.path, d.name, 2, 0, &d, int(i)); break;
+            case host_design::DECL_INSTANCE: {
+                HDB_INSTANCE_NAME* instance = make(parent, d.path, d.name, 2, 0, &d, int(i));
+                db.m_entities.push_back(std::make_unique<HDB_ENTITY>(instance->m_unit, d.src));
+                break;
+            }
             case host_design::DECL_HIDDEN: make(parent, d.path, d.name, 5, 0, &d, int(i)); break;
             default: make(parent, d.path, d.name, 0, d.type_flag, &d, int(i)); break;
             }
@@ -214,6 +222,16 @@ HDB_INSTANCE_NAME* HDB_DATABASE::get_instance_name(const char* name) const
             }
         }
     }
+    return nullptr;
+}
+
+const HDB_ENTITY* HDB_DATABASE::find_entity(const char* name, bool ignore_case) const
+{
+    if (name == nullptr)
+        return nullptr;
+    for (const auto& entity : m_entities)
+        if (ignore_case ? same_ignoring_case(entity->get_name(), name) : entity->get_name() == name)
+            return entity.get();
     return nullptr;
 }
 

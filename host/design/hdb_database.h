@@ -26,6 +26,7 @@ public:
     HDB_INSTANCE_NAME* get_instance_name(const char* name) const override;
     const HDB_ASGN_CONTAINER* get_asgn_container() const override { return this; }
     const char* find_assignment(int variable_type) const override;
+    const HDB_ENTITY* find_entity(const char* name, bool ignore_case) const override;
 
     // Every entry, root first, in description order.
     const std::vector<HDB_INSTANCE_NAME*>& entries() const { return m_entries; }
@@ -41,6 +42,7 @@ private:
     std::vector<HDB_INSTANCE_NAME*> m_entries;
     std::unordered_map<std::string, std::string> m_origin;  // renamed paths only
     std::string m_top;
+    std::vector<std::unique_ptr<HDB_ENTITY>> m_entities;  // the top first, then instance units
 };
 
 }  // namespace host_design

@@ -68,3 +68,4 @@ void qui_enable_locate_menu_actions(AFCQ_LOCATE_MENU* menu, unsigned flags)
     }
     menu->menuAction()->setEnabled(any);
 }
+

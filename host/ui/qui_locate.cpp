@@ -7,7 +7,13 @@
 #include "host_test.h"
 #include "qui_frame.h"
 
+#include "../design/design_state.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QStatusBar>
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -30,7 +36,39 @@ std::string target_text(const CLSID& target)
     return "?";
 }
 
+QUI_DESIGN_FILE_OPENER& design_file_opener()
+{
+    static QUI_DESIGN_FILE_OPENER opener;
+    return opener;
+}
+
+// Hands "file:line" to the opener; a location without a line opens at the top.
+void open_design_file(const std::string& location)
+{
+    if (location.empty() || !design_file_opener())
+        return;
+    QString path = QString::fromStdString(location);
+    int line = 1;
+    const qsizetype colon = path.lastIndexOf(u':');
+    if (colon > 0) {
+        bool ok = false;
+        const int value = path.mid(colon + 1).toInt(&ok);
+        if (ok) {
+            line = std::max(1, value);
+            path.truncate(colon);
+        }
+    }
+    if (QFileInfo(path).isRelative())
+        path = QDir(QString::fromStdString(host_design::project_dir())).filePath(path);
+    design_file_opener()(path, line);
+}
+
 }  // namespace
+
+void qui_set_design_file_opener(QUI_DESIGN_FILE_OPENER opener)
+{
+    design_file_opener() = std::move(opener);
+}
 
 void qui_locate(const CLSID& target, MSG_GEN_LOCATION_SCHEMA* schema, bool)
 {
@@ -51,6 +89,7 @@ void qui_locate_to_design_file(MSG_GEN_LOCATION_SCHEMA* schema, bool)
         return;
     }
     show("qui_locate_to_design_file " + schema->get_file_location() + " " + schema->get_node_name());
+    open_design_file(schema->get_file_location());
 }
 
 MSG_GEN_LOCATION_SCHEMA* hdb_get_design_file_location(const HDB_INSTANCE_NAME* name)

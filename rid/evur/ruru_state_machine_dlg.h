@@ -12,3 +12,25 @@ extern QString RURU_STATE_MACHINE_NO_PRE_SYNTHESIS_FOUND_STRING;
 extern QString RURU_STATE_MACHINE_NO_POST_FITTING_FOUND_STRING;
 extern QString RURU_STATE_MACHINE_NO_PRE_SYNTHESIS_TAPPED_STRING;
 extern QString RURU_STATE_MACHINE_NO_POST_FITTING_TAPPED_STRING;
+
+#include "afcq_dialog.h"
+
+class QTreeWidget;
+class RURU_FRAME_WND;
+
+// Lists the design's state machines; adds their state registers as nodes, or recreates their
+// mnemonic tables (recreate_mnemonics). It makes its own changes.
+class RURU_STATE_MACHINE_DLG : public AFCQ_DIALOG {
+    Q_OBJECT
+public:
+    RURU_STATE_MACHINE_DLG(RURU_FRAME_WND* frame, bool recreate_mnemonics, QWidget* parent);
+    ~RURU_STATE_MACHINE_DLG() override;
+
+    bool is_recreate_mnemonics() const { return m_recreate_mnemonics; }
+    QTreeWidget* get_state_machine_list() const { return m_list; }
+
+private:
+    RURU_FRAME_WND* m_frame_wnd;
+    bool m_recreate_mnemonics;
+    QTreeWidget* m_list = nullptr;
+};

@@ -606,6 +606,7 @@ public:
     static bool m_cfg_show_time_bars;
 
     bool get_align_left() const { return m_align_left; }
+    void set_align_left(bool left) { m_align_left = left; }
     bool get_state_display_mode() const { return m_state_display_mode; }
     int get_print_rows_per_page() const { return m_print_rows_per_page; }
     int get_print_columns_per_page() const { return m_print_columns_per_page; }

@@ -399,15 +399,3 @@ void RURU_VIEW::reset_drag_rect()
 {
     m_drag_rect = QRect();
 }
-
-// ---- Commands ----
-
-// The node commands behind these come with the node list.
-void RURU_VIEW::on_edit_delete() {}
-
-void RURU_VIEW::on_update_edit_menu()
-{
-    const bool has_nodes = !m_tx_manager->is_empty() && m_tx_manager->get_node_count(-1) > 0;
-    m_tx_manager->get_action(442)->setEnabled(has_nodes);
-}
-

@@ -14,6 +14,7 @@
 #include "afcq_action.h"
 #include "mem_alloc_sys.h"
 #include "ntfq_notify.h"
+#include "qui_frame.h"
 #include "ruru_bus.h"
 #include "ruru_double.h"
 #include "ruru_find_dlg.h"
@@ -514,6 +515,43 @@ public slots:
     // Auto-scroll while the view's own rows are dragged (ruru_view_drop.cpp).
     void on_drag_scroll();
 
+    // Grouping, deletion, aliases, locate and state-machine nodes (ruru_view_nodes.cpp).
+    void on_node_group();
+    bool on_update_node_group();
+    void on_node_ungroup();
+    bool on_update_node_ungroup();
+    bool on_update_edit_delete();
+    void on_node_remove_alias();
+    bool on_update_node_remove_alias();
+    bool on_update_node_set_alias();
+    bool on_update_node_rename();
+    void on_update_alias_menu();
+    void on_locate_design_file();
+    void on_locate(CLSID locate_target);
+    void on_update_locate();
+    void on_node_add_state_machine();
+    void on_node_recreate_state_machine_mnemonics();
+
+    // Bus display formats, bit order, alignment, mnemonic tables and plug-ins
+    // (ruru_view_format.cpp).
+    void on_update_bus_display_format_menu();
+    void on_bus_display_format(QAction* action);
+    void on_bus_order(QAction* action);
+    void on_update_bus_order(AFCQ_ACTION_ENUM id);
+    void on_view_align_left();
+    void on_view_align_right();
+    void on_update_alignment();
+    void on_mnemonic_table_setup();
+    void on_mnemonic(QAction* action);
+    void on_update_plugin_menu();
+    void on_plugin(QAction* action);
+    void on_plugin_options();
+    bool on_update_plugin_options();
+
+    // Whole-menu enablers (ruru_view_enablers.cpp).
+    void on_update_name_menu();
+    void on_update_data_menu();
+
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* event) override;
@@ -605,6 +643,23 @@ private:
     int get_insert_value_width(int* reference);
     // The drop passes of the view's own rows.
     void drop_selected_rows(bool copy);
+
+    // What the menu enablers read of the editor's state.
+    struct MENU_STATE {
+        bool project = false;      // a host project is open
+        bool ready = false;        // a setup is open, the instance idle, a project open
+        bool all_changes = false;  // lock mode "Allow all changes"
+        bool advanced = false;     // an advanced-trigger tab is current
+    };
+    MENU_STATE get_menu_state();
+    void update_find_actions();
+    // Runs a bool enabler slot by name; false when the view has none.
+    bool call_enabler(const char* name);
+    // The selected buses may have their format or bit order changed now.
+    bool is_bus_command_enabled();
+    // Nodes may be added from the design: a project, an idle open setup (and lock mode
+    // "Allow all changes" when asked).
+    bool is_node_import_enabled(bool need_all_changes);
 
     RURU_EDIT* m_edit = nullptr;
     QRect m_drag_rect;

@@ -1,0 +1,26 @@
+#include "ruru_state_machine_dlg.h"
+
+#include "ruru_frame_wnd.h"
+
+#include <QDialogButtonBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+// The design-database back ends that fill the list and make the changes grow here with the
+// dialogs; for now the dialog shows its frame and closes.
+RURU_STATE_MACHINE_DLG::RURU_STATE_MACHINE_DLG(RURU_FRAME_WND* frame, bool recreate_mnemonics, QWidget* parent)
+    : AFCQ_DIALOG(parent), m_frame_wnd(frame), m_recreate_mnemonics(recreate_mnemonics)
+{
+    setWindowTitle(recreate_mnemonics ? QStringLiteral("Recreate State Machine Mnemonics")
+                                      : QStringLiteral("Add State Machine Nodes"));
+    setModal(true);
+    m_list = new QTreeWidget(this);
+    m_list->setHeaderLabels({QStringLiteral("State Machine"), QStringLiteral("Status")});
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list);
+    layout->addWidget(buttons);
+}
+
+RURU_STATE_MACHINE_DLG::~RURU_STATE_MACHINE_DLG() = default;
