@@ -366,8 +366,9 @@ TEST_F(ViewSelectionTest, TheMenuBarTakingTheFocusKeepsTheActionsConnected)
 TEST_F(ViewSelectionTest, ActionsWithoutASlotAnywhereStayAsTheyWere)
 {
     open_rows(plain_rows(3));
-    // 285 reaches a slot neither the view nor the manager has yet.
-    QAction* search = manager()->get_action(285);
+    // 299 (the list view of captured data) reaches a slot neither the view nor the manager
+    // has yet.
+    QAction* search = manager()->get_action(299);
     search->setEnabled(false);
     ASSERT_TRUE(focus_view());
     EXPECT_FALSE(search->isEnabled());
