@@ -68,4 +68,3 @@ void qui_enable_locate_menu_actions(AFCQ_LOCATE_MENU* menu, unsigned flags)
     }
     menu->menuAction()->setEnabled(any);
 }
-

@@ -6,6 +6,7 @@
 
 #include "afcq_dialog.h"
 #include "host_test.h"
+#include "msg_location.h"
 #include "ruru_frame_wnd.h"
 #include "ruru_node.h"
 #include "ruru_tx_manager.h"
@@ -13,6 +14,8 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+
+#include <algorithm>
 
 namespace {
 
@@ -436,14 +439,19 @@ TEST_F(ViewLocateTest, LocateInAToolSendsTheKnownNodesOnce)
     emit locate_menu()->locate_triggered(AFCQ_LOCATE_MENU::get_locate_target(4));
     const std::vector<std::string> calls = locate_trace();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].rfind("qui_locate 2 ", 0), 0u) << calls[0];
+    // Tool 4, the two nodes the design knows.
+    EXPECT_EQ(calls[0].rfind("qui_locate 4 node ", 0), 0u) << calls[0];
+    int located = 0;
+    for (std::size_t at = calls[0].find(" node "); at != std::string::npos; at = calls[0].find(" node ", at + 1))
+        ++located;
+    EXPECT_EQ(located, 2) << calls[0];
     EXPECT_EQ(host_test::hdb_outstanding("RURU_VIEW::do_locate_triggered"), 0);
 
     // Nothing known: still one call, with an empty schema.
     select({1});
     mark_trace();
     emit locate_menu()->locate_triggered(AFCQ_LOCATE_MENU::get_locate_target(0));
-    EXPECT_EQ(locate_trace(), (std::vector<std::string>{"qui_locate 0"}));
+    EXPECT_EQ(locate_trace(), (std::vector<std::string>{"qui_locate 0"}));  // tool 0, no node
 }
 
 TEST_F(ViewLocateTest, LocateInDesignFileOpensTheSourceOrTheEntitysSource)
@@ -463,9 +471,9 @@ TEST_F(ViewLocateTest, LocateInDesignFileOpensTheSourceOrTheEntitysSource)
     select({0, 1, 2, 3});
     mark_trace();
     locate_menu()->get_design_file_action()->trigger();
-    EXPECT_EQ(locate_trace(), (std::vector<std::string>{"qui_locate_to_design_file rtl/top.v:20",
-                                                        "qui_locate_to_design_file rtl/top.v:1",
-                                                        "qui_locate_to_design_file rtl/ctrl.v:1"}));
+    EXPECT_EQ(locate_trace(), (std::vector<std::string>{"qui_locate_to_design_file rtl/top.v:20 count[3]",
+                                                        "qui_locate_to_design_file rtl/top.v:1 noise",
+                                                        "qui_locate_to_design_file rtl/ctrl.v:1 ctrl|flag"}));
     EXPECT_EQ(host_test::hdb_outstanding("RURU_VIEW::do_locate_in_design_file"), 0);
 }
 
@@ -477,7 +485,9 @@ TEST_F(ViewLocateTest, DesignFileLocateOpensTheFileAtItsLine)
         opened = path;
         at = line;
     });
-    EXPECT_TRUE(qui_locate_to_design_file("rtl/top.v:20", false));
+    MSG_GEN_LOCATION_SCHEMA schema;
+    schema.set_file_location("rtl/top.v:20");
+    qui_locate_to_design_file(&schema, false);
     qui_set_design_file_opener(nullptr);
     EXPECT_TRUE(opened.endsWith(QStringLiteral("/rtl/top.v"))) << opened.toStdString();
     EXPECT_FALSE(QFileInfo(opened).isRelative());

@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <set>
+
 namespace {
 
 // Answers the plug-in dialogs as they open: the hierarchy "ctrl", the options with OK.
@@ -47,6 +49,10 @@ public:
                 dialog->get_button_box()->button(QDialogButtonBox::Ok)->click();
             });
         } else if (auto* dialog = qobject_cast<RURU_PLUGIN_OPTION_DLG*>(watched)) {
+            // A dialog may be shown more than once while it opens: count dialogs.
+            if (m_option_dialogs.count(dialog) != 0)
+                return false;
+            m_option_dialogs.insert(dialog);
             QTimer::singleShot(0, dialog, [this, dialog] {
                 ++m_options;
                 dialog->get_button_box()->button(QDialogButtonBox::Ok)->click();
@@ -56,6 +62,7 @@ public:
     }
     int m_hierarchy = 0;
     int m_options = 0;
+    std::set<QObject*> m_option_dialogs;
 };
 
 class ViewNodesSessionTest : public ViewFixture {
@@ -256,6 +263,7 @@ TEST_F(ViewNodesSessionTest, AUserBuildsABusKeepsItAndTakesItApart)
     EXPECT_EQ(alias, QStringLiteral("sample_clock"));
 
     // Ungroup, then Delete the dropped nodes: the list is as it was before the drop.
+    name_menu = view()->get_column_menu(2);  // the reopened window's
     select({4});
     view()->on_node_ungroup();
     EXPECT_EQ(rows(), "clk noise irq rst_n count[0] count[1] count[2] count[3]");
@@ -300,13 +308,18 @@ TEST_F(ViewNodesSessionTest, AUserBuildsABusKeepsItAndTakesItApart)
             bus = i;
     }
     ASSERT_NE(bus, -1) << rows();
+    // The plug-in's dialog had the focus; the user clicks into the view again.
+    view()->activateWindow();
+    view()->setFocus(Qt::MouseFocusReason);
+    process();
     view()->select_all_items(false);
     view()->select_item(bus, true);
     emit name_menu->aboutToShow();
     ASSERT_TRUE(manager()->get_action(312)->isEnabled());
+    const int options_before = dialogs.m_options;  // adding the nodes may ask for options too
     manager()->get_action(312)->trigger();
     process();
-    EXPECT_EQ(dialogs.m_options, 1);
+    EXPECT_EQ(dialogs.m_options, options_before + 1);
 }
 
 }  // namespace
