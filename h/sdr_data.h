@@ -44,6 +44,9 @@ public:
     virtual SDR_DATA_INSTANCE* find_instance(const char* name) = 0;
     // Programming file named for the JTAG chain pane; null for none.
     virtual const char* get_sif_file_name() const = 0;
+    // Builders for a session made in memory: a bare instance (no set, no trigger); null for a
+    // name in use.
+    virtual SDR_DATA_INSTANCE* create_lumiscope_instance(const char* name) { (void)name; return nullptr; }
 };
 
 class SDR_DATA_INSTANCE {
@@ -63,6 +66,8 @@ public:
     // Hidden set and trigger that hold the temporary log while data logging is off.
     virtual SDR_DATA_SIGNAL_SET* get_global_signal_set() = 0;
     virtual SDR_DATA_TRIGGER* get_global_trigger() = 0;
+    // A new signal set, made the active one; null for a name in use.
+    virtual SDR_DATA_SIGNAL_SET* create_signal_set(const char* name) { (void)name; return nullptr; }
 };
 
 class SDR_DATA_SIGNAL_SET {
@@ -78,6 +83,8 @@ public:
     virtual const char* get_clock_name() const = 0;
     // The editor facade of this signal set (owned by it).
     virtual SDR_TX_SIGNAL_SET* get_tx_signal_set() = 0;
+    // A new trigger, made the instance's active one; null for a name in use.
+    virtual SDR_DATA_TRIGGER* create_trigger(const char* name) { (void)name; return nullptr; }
     virtual std::string to_string() const = 0;
 };
 
@@ -97,6 +104,13 @@ public:
     // Cycles of trigger-out latency; negative when not available.
     virtual int get_trigger_out_latency_delay() const = 0;
     virtual SDR_TX_TRIGGER* get_tx_trigger() = 0;
+    // The stored expression of a level 0..9 (null for another index; "" for none).
+    virtual const char* get_advanced_trigger_expression(int level, bool power_up) { (void)level; (void)power_up; return nullptr; }
+    virtual bool set_advanced_trigger_expression(int level, const char* text, bool power_up)
+    {
+        (void)level; (void)text; (void)power_up;
+        return false;
+    }
     virtual std::string to_string() const = 0;
 };
 

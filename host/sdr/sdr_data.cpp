@@ -957,6 +957,61 @@ bool SDR_SESSION_DATA::rename_instance(SDR_INSTANCE_DATA* instance, const std::s
     return true;
 }
 
+SDR_DATA_INSTANCE* SDR_SESSION_DATA::create_lumiscope_instance(const char* name)
+{
+    if (name == nullptr || *name == '\0' || find_instance_data(name))
+        return nullptr;
+    SDR_INSTANCE_DATA* inst = create_default_instance(name);
+    if (inst == nullptr)
+        return nullptr;
+    // Bare: the caller builds its own set and trigger.
+    inst->m_active_trigger = nullptr;
+    inst->m_active_set = nullptr;
+    while (!inst->sets().empty())
+        inst->remove_set(inst->sets().front().get());
+    return static_cast<SDR_DATA_INSTANCE*>(inst);
+}
+
+SDR_DATA_SIGNAL_SET* SDR_INSTANCE_DATA::create_signal_set(const char* name)
+{
+    SDR_SIGNAL_SET_DATA* set = add_set(name != nullptr ? name : "");
+    if (set != nullptr) {
+        m_active_set = set;
+        m_active_trigger = nullptr;
+    }
+    return set;
+}
+
+SDR_DATA_TRIGGER* SDR_SIGNAL_SET_DATA::create_trigger(const char* name)
+{
+    SDR_TRIGGER_DATA* trigger = add_trigger(name != nullptr ? name : "");
+    if (trigger != nullptr && m_instance != nullptr && m_instance->m_active_set == this)
+        m_instance->m_active_trigger = trigger;
+    return trigger;
+}
+
+const char* SDR_TRIGGER_DATA::get_advanced_trigger_expression(int level, bool power_up)
+{
+    (void)power_up;
+    if (level < 0 || level >= SDR_MAX_TRIGGER_LEVELS)
+        return nullptr;
+    return expression(level).c_str();
+}
+
+bool SDR_TRIGGER_DATA::set_advanced_trigger_expression(int level, const char* text, bool power_up)
+{
+    (void)power_up;
+    if (level < 0 || level >= SDR_MAX_TRIGGER_LEVELS || text == nullptr)
+        return false;
+    SCI_ADVANCED_TRIGGER_FACTORY factory;
+    if (*text != '\0' && !factory.parse(text))
+        return false;
+    expression(level) = text;
+    m_unparsed[std::size_t(level)] = false;
+    rebuild_from_expression(level);
+    return true;
+}
+
 SDR_INSTANCE_DATA* SDR_SESSION_DATA::create_default_instance(const char* name)
 {
     std::string n;

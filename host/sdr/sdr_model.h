@@ -331,6 +331,8 @@ public:
     int get_trigger_out_latency_delay() const override { return m_out_latency; }
     SDR_TX_TRIGGER* get_tx_trigger() override;
     std::string to_string() const override;
+    const char* get_advanced_trigger_expression(int level, bool power_up) override;
+    bool set_advanced_trigger_expression(int level, const char* text, bool power_up) override;
 
     SDR_SIGNAL_SET_DATA* set() const { return m_set; }
     SDR_INSTANCE_DATA* instance() const;
@@ -410,6 +412,7 @@ public:
     const char* get_clock_name() const override;
     SDR_TX_SIGNAL_SET* get_tx_signal_set() override;
     std::string to_string() const override;
+    SDR_DATA_TRIGGER* create_trigger(const char* name) override;
 
     SDR_INSTANCE_DATA* instance() const { return m_instance; }
     SDR_SESSION_DATA* session() const;
@@ -488,6 +491,7 @@ public:
     const std::vector<std::unique_ptr<SDR_SIGNAL_SET_DATA>>& sets() const { return m_sets; }
     SDR_SIGNAL_SET_DATA* find_set_data(const std::string& name) const;
     SDR_SIGNAL_SET_DATA* add_set(std::string name);
+    SDR_DATA_SIGNAL_SET* create_signal_set(const char* name) override;
     bool remove_set(SDR_SIGNAL_SET_DATA* set);
     // The hidden set and trigger of the temporary log, made on first use.
     SDR_TRIGGER_DATA* global_trigger();
@@ -600,6 +604,7 @@ public:
     SDR_DATA_INSTANCE* get_instance_at(int index) override;
     SDR_DATA_INSTANCE* find_instance(const char* name) override;
     const char* get_sif_file_name() const override { return m_sif_file ? m_sif_file->c_str() : nullptr; }
+    SDR_DATA_INSTANCE* create_lumiscope_instance(const char* name) override;
 
     const std::string& name() const { return m_name; }
     void set_registered_name(std::string name) { m_name = std::move(name); }
