@@ -243,17 +243,19 @@ bool RURU_WIZARD::create_triggers(const QString& name, const QString& path)
     const int n = trigger->get_trigger_level();
     if (n > MAX_LEVELS)
         return false;
+    bool written = true;
     for (int l = 0; l < n; ++l) {
         m_roots[l] = nullptr;
-        if (!trigger->is_trigger_level_basic_condition(l))
-            m_advanced_trigger_used = true;
+        if (trigger->is_trigger_level_basic_condition(l))
+            continue;
+        m_advanced_trigger_used = true;
+        // An advanced condition needs the host's logic generation, which this host does not
+        // offer yet.
+        qWarning("Cannot write the advanced trigger condition as HDL module %s: the host has no logic generation",
+                 qPrintable(hdl_module_name(name, l)));
+        written = false;
     }
-    if (!m_advanced_trigger_used)
-        return true;
-    // Levels with an advanced condition need the host's logic generation, which this host
-    // does not offer yet.
-    qWarning("Cannot write the advanced trigger conditions as HDL: the host has no logic generation");
-    return false;
+    return written;
 }
 
 bool RURU_WIZARD::save_document(const char* file)
@@ -494,6 +496,11 @@ bool RURU_WIZARD::is_advanced_trigger_complete(int level)
             return false;
     }
     return true;
+}
+
+QString RURU_WIZARD::hdl_module_name(const QString& name, int level)
+{
+    return QStringLiteral("%1_level_%2").arg(name).arg(level + 1);
 }
 
 int RURU_WIZARD::get_delay(int level) const

@@ -100,6 +100,8 @@ public:
     int get_pipeline_latency(int level);
     bool is_advanced_trigger_complete(int level);
     int get_delay(int level) const;
+    // The HDL module of a level: "<name>_level_<level + 1>".
+    static QString hdl_module_name(const QString& name, int level);
     bool is_advanced_trigger_used() const { return m_advanced_trigger_used; }
 
     // For the embedding host and tests.

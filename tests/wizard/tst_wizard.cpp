@@ -295,6 +295,12 @@ TEST_F(WizardTest, AdvancedLevelWithoutLogicGenerationFails)
     EXPECT_FALSE(wizard().is_advanced_trigger_used());
 }
 
+TEST(WizardModuleName, LevelsCountFromOne)
+{
+    EXPECT_EQ(RURU_WIZARD::hdl_module_name(QStringLiteral("top"), 0), QStringLiteral("top_level_1"));
+    EXPECT_EQ(RURU_WIZARD::hdl_module_name(QStringLiteral("top"), 9), QStringLiteral("top_level_10"));
+}
+
 TEST_F(WizardTest, CreateAndDestroyTwiceLeavesNothingBehind)
 {
     for (int round = 0; round < 2; ++round) {
