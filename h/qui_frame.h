@@ -348,7 +348,8 @@ public:
     const QList<QUI_FRAME_WND*>& get_opened_frame_wnd_list() const { return m_frames; }
     // The open frames of one document class.
     QList<QUI_FRAME_WND*> get_opened_frame_wnd_list(const CLSID& clsid) const;
-    // Asks the host to open a file in a frame of its own; the stand-in records the call.
+    // Asks the host to open a file in a frame of its own; the stand-in records the call and,
+    // outside test mode, shows the file read-only in a text window.
     bool open_file(const QString& path, bool in_new_window, bool activate);
 
 private:

@@ -4,7 +4,13 @@
 
 #include "ui_internal.h"
 
+#include "host_test.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
 
 #include <cstring>
 
@@ -54,9 +60,26 @@ QList<QUI_FRAME_WND*> QUI_FRAME_MGR::get_opened_frame_wnd_list(const CLSID& clsi
     return frames;
 }
 
-bool QUI_FRAME_MGR::open_file(const QString& path, bool, bool)
+bool QUI_FRAME_MGR::open_file(const QString& path, bool, bool activate)
 {
     host_ui::ui_state().frame_mgr_open_calls.push_back(path.toStdString());
+    if (host_test::is_enabled() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return true;
+    // Outside tests a file opens read-only in a text window of its own.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    auto* window = new QPlainTextEdit;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setReadOnly(true);
+    window->setLineWrapMode(QPlainTextEdit::NoWrap);
+    window->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    window->setPlainText(QString::fromLocal8Bit(file.readAll()));
+    window->setWindowTitle(QFileInfo(path).fileName());
+    window->resize(800, 600);
+    window->show();
+    if (activate)
+        window->activateWindow();
     return true;
 }
 

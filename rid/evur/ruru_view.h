@@ -298,6 +298,10 @@ public:
     bool draw_pattern_header(int level, QRect* rect, QPainter* painter, bool hit_test, bool enabled,
                              bool powerup);
 
+    // The listing's default file: the session's name less every ".lmx" (else "LumiscopeList"),
+    // "_", the instance's name with each "/" made "_", and ".txt".
+    static QString get_list_file_name(const QString& session_name, const QString& instance_name);
+
     // --- node-row cells (ruru_view_paint_cells.cpp) ----------------------------------------
     // Trigger conditions may be edited: not while acquiring, and in a power-up trigger view
     // only in lock mode "Allow all changes".
@@ -442,6 +446,10 @@ public slots:
     bool on_update_edit_find();
     bool on_update_edit_find_next();
     void on_print(QPrinter* printer);
+    // The text listing of the current log (ruru_list_view.cpp): to the default file, which
+    // the host then opens; or to the file given, which is not opened.
+    void show_list_view();
+    void show_list_view(const QString& file_name);
     void on_update_edit_menu();
     void on_update_waveform_menu();
     void on_sel_change_advanced_trigger_combo(const QString& text);

@@ -1,0 +1,257 @@
+// The text listing of captured data: whole listings of small captures compared line by line,
+// the default file name, how the file is shown, failures, and list-view mode afterwards.
+
+#include "view_fixture.h"
+
+#include "host_test.h"
+#include "ruru_tx_manager.h"
+#include "sdr_data.h"
+#include "sdr_session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using host_test::CAPTURE_BUILDER;
+using host_test::CAPTURE_PATTERN;
+
+class ListViewTest : public ViewFixture {
+protected:
+    void open_capture(const CAPTURE_BUILDER& capture, const std::string& instance_name = "lumi_0")
+    {
+        SETUP_INSTANCE instance;
+        instance.name = instance_name;
+        instance.rows = " ";
+        open(instance);
+        ASSERT_NE(capture.build(manager()->get_tx_session(), 0), nullptr);
+        manager()->refresh_data_log_cache();
+        show_tab(0);
+    }
+    SDR_TX_SIGNAL_SET* signal_set() { return manager()->get_signal_nodes(-1); }
+    // The listing written to a file of the test's own.
+    QString listing()
+    {
+        const QString file = path("list.txt");
+        view()->show_list_view(file);
+        EXPECT_FALSE(manager()->is_list_view_mode());
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return QStringLiteral("<not written>");
+        return QString::fromLocal8Bit(in.readAll());
+    }
+};
+
+// A single node and a group of four bits: 0, 1, 2, 3 in samples 0..3, trigger at 2.
+CAPTURE_BUILDER small_capture()
+{
+    CAPTURE_BUILDER capture(4);
+    capture.bit("a", CAPTURE_PATTERN::sequence({1, 0, 1, 1})).bus("g", 4, CAPTURE_PATTERN::counter(0)).trigger(2);
+    return capture;
+}
+
+TEST_F(ListViewTest, CollapsedGroupIsOneColumnAndSamplesCountFromTheTrigger)
+{
+    open_capture(small_capture());
+    ASSERT_TRUE(host_test::set_node_display_type_unchecked(signal_set(), 1, 2));
+    EXPECT_EQ(listing(), QStringLiteral("Signal Legend:\n"
+                                        "\n"
+                                        "Key        Signal Name\n"
+                                        "\n"
+                                        "0        = a\n"
+                                        "1        = g\n"
+                                        "\n"
+                                        "Data Table:\n"
+                                        "\n"
+                                        "Signals-> 0 1  \n"
+                                        "\n"
+                                        "sample\n"
+                                        "\n"
+                                        "-2        1 0h \n"
+                                        "-1        0 1h \n"
+                                        "0         1 2h \n"
+                                        "1         1 3h \n"));
+}
+
+TEST_F(ListViewTest, ExpandedGroupAlsoListsItsMembersAsBitColumns)
+{
+    open_capture(small_capture());
+    EXPECT_EQ(listing(), QStringLiteral("Signal Legend:\n"
+                                        "\n"
+                                        "Key        Signal Name\n"
+                                        "\n"
+                                        "0        = a\n"
+                                        "1        = g\n"
+                                        "2        = g[3]\n"
+                                        "3        = g[2]\n"
+                                        "4        = g[1]\n"
+                                        "5        = g[0]\n"
+                                        "\n"
+                                        "Data Table:\n"
+                                        "\n"
+                                        "Signals-> 0 1  2 3 4 5 \n"
+                                        "\n"
+                                        "sample\n"
+                                        "\n"
+                                        "-2        1 0h 0 0 0 0 \n"
+                                        "-1        0 1h 0 0 0 1 \n"
+                                        "0         1 2h 0 0 1 0 \n"
+                                        "1         1 3h 0 0 1 1 \n"));
+}
+
+TEST_F(ListViewTest, AFailedMemberMarksItsLineAndTheGroupShowsX)
+{
+    open_capture(small_capture());
+    // A member renamed after the capture has no wire in the log.
+    ASSERT_TRUE(signal_set()->rename_node(4, "g_gone"));
+    EXPECT_EQ(listing(), QStringLiteral("Signal Legend:\n"
+                                        "\n"
+                                        "Key        Signal Name\n"
+                                        "\n"
+                                        "0        = a\n"
+                                        "1        = g\n"
+                                        "2        = g[3]\n"
+                                        "3        = g[2]\n"
+                                        "4        = g_gone [failed connection]\n"
+                                        "5        = g[0]\n"
+                                        "\n"
+                                        "Data Table:\n"
+                                        "\n"
+                                        "Signals-> 0 1 2 3 4 5 \n"
+                                        "\n"
+                                        "sample\n"
+                                        "\n"
+                                        "-2        1 x 0 0 x 0 \n"
+                                        "-1        0 x 0 0 x 1 \n"
+                                        "0         1 x 0 0 x 0 \n"
+                                        "1         1 x 0 0 x 1 \n"));
+}
+
+TEST_F(ListViewTest, SegmentsLabelTheFirstColumnSegmentAndSample)
+{
+    CAPTURE_BUILDER capture(192);
+    capture.bit("a", CAPTURE_PATTERN::constant(1)).segments(64);
+    open_capture(capture);
+    const QStringList lines = listing().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 13 + 192 + 1);
+    EXPECT_EQ(lines[8], QStringLiteral("Signals-> 0 "));
+    EXPECT_EQ(lines[10], QStringLiteral("segment/"));
+    EXPECT_EQ(lines[11], QStringLiteral("sample"));
+    EXPECT_EQ(lines[12], QString());
+    EXPECT_EQ(lines[13], QStringLiteral("0/0       1 "));
+    EXPECT_EQ(lines[13 + 130], QStringLiteral("2/2       1 "));
+}
+
+TEST_F(ListViewTest, KeyTenTakesTwoCharactersInTheKeyLineAndAfterEachBit)
+{
+    CAPTURE_BUILDER capture(2);
+    for (int i = 0; i < 11; ++i)
+        capture.bit("b" + std::to_string(i), CAPTURE_PATTERN::constant(i == 10 ? 1 : 0));
+    open_capture(capture);
+    const QStringList lines = listing().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 22 + 2 + 1);
+    EXPECT_EQ(lines[14], QStringLiteral("10       = b10"));
+    EXPECT_EQ(lines[18], QStringLiteral("Signals-> 0 1 2 3 4 5 6 7 8 9 10 "));
+    EXPECT_EQ(lines[22], QStringLiteral("0         0 0 0 0 0 0 0 0 0 0 1  "));
+}
+
+// ---- the default file and how it is shown ----
+
+TEST(ListViewFileName, SessionLessLmxThenInstanceWithoutSlashes)
+{
+    const struct {
+        const char* session;
+        const char* instance;
+        const char* file;
+    } cases[] = {
+        {"", "lumi_0", "LumiscopeList_lumi_0.txt"},
+        {"/d/setup.lmx", "lumi_0", "/d/setup_lumi_0.txt"},
+        {"/d/a.lmx.b.lmx", "i", "/d/a.b_i.txt"},
+        {"/d/A.LMX", "i", "/d/A.LMX_i.txt"},
+        {".lmx", "top/sub/x", "LumiscopeList_top_sub_x.txt"},
+        {"/d/s.lmx", "x; touch y", "/d/s_x; touch y.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RURU_VIEW::get_list_file_name(QString::fromLatin1(c.session), QString::fromLatin1(c.instance)),
+                  QString::fromLatin1(c.file));
+}
+
+TEST_F(ListViewTest, DefaultFileIsNamedForSessionAndInstanceAndOpenedByTheHost)
+{
+    CAPTURE_BUILDER capture(2);
+    capture.bit("a", CAPTURE_PATTERN::constant(1));
+    open_capture(capture, "top/lumi");
+    // "/" in the instance name would make a folder of "view_top".
+    const QString expected = QDir(m_dir.path()).filePath(QStringLiteral("view_top_lumi.txt"));
+    for (bool project : {true, false}) {
+        SCOPED_TRACE(project);
+        host_test::null_prj_ui_mgr(!project);
+        const std::size_t before = host_test::frame_mgr_open_calls().size();
+        QFile::remove(expected);
+        view()->show_list_view();
+        EXPECT_FALSE(manager()->is_list_view_mode());
+        EXPECT_TRUE(QFileInfo::exists(expected));
+        ASSERT_EQ(host_test::frame_mgr_open_calls().size(), before + 1);
+        EXPECT_EQ(QFileInfo(QString::fromStdString(host_test::frame_mgr_open_calls().back())).absoluteFilePath(),
+                  expected);
+    }
+    host_test::null_prj_ui_mgr(false);
+    // A file given by name is written and not shown.
+    const std::size_t before = host_test::frame_mgr_open_calls().size();
+    view()->show_list_view(path("given.txt"));
+    EXPECT_TRUE(QFileInfo::exists(path("given.txt")));
+    EXPECT_EQ(host_test::frame_mgr_open_calls().size(), before);
+}
+
+TEST_F(ListViewTest, ShellCharactersInTheNameAreOnlyPartOfTheFileName)
+{
+    CAPTURE_BUILDER capture(2);
+    capture.bit("a", CAPTURE_PATTERN::constant(1));
+    open_capture(capture, "x; touch y");
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    view()->show_list_view();
+    QDir::setCurrent(saved);
+    const QString expected = QDir(m_dir.path()).filePath(QStringLiteral("view_x; touch y.txt"));
+    EXPECT_TRUE(QFileInfo::exists(expected));
+    EXPECT_FALSE(QFileInfo::exists(path("y")));
+    ASSERT_FALSE(host_test::frame_mgr_open_calls().empty());
+    EXPECT_EQ(QFileInfo(QString::fromStdString(host_test::frame_mgr_open_calls().back())).absoluteFilePath(),
+              expected);
+}
+
+// ---- failures ----
+
+TEST_F(ListViewTest, WithoutALogNothingIsWrittenAndTheUserIsTold)
+{
+    open(SETUP_INSTANCE{});
+    const std::size_t messages = host_test::messages().size();
+    const std::size_t opened = host_test::frame_mgr_open_calls().size();
+    view()->show_list_view();
+    EXPECT_FALSE(manager()->is_list_view_mode());
+    ASSERT_EQ(host_test::messages().size(), messages + 1);
+    EXPECT_EQ(host_test::messages().back().text, "Cannot create List File");
+    EXPECT_EQ(host_test::frame_mgr_open_calls().size(), opened);
+}
+
+TEST_F(ListViewTest, AFileThatCannotBeWrittenIsReportedAndNotShown)
+{
+    CAPTURE_BUILDER capture(2);
+    capture.bit("a", CAPTURE_PATTERN::constant(1));
+    open_capture(capture);
+    const std::size_t messages = host_test::messages().size();
+    const std::size_t opened = host_test::frame_mgr_open_calls().size();
+    host_test::fail_safe_write(1, ENOSPC);
+    view()->show_list_view();
+    EXPECT_FALSE(manager()->is_list_view_mode());
+    ASSERT_EQ(host_test::messages().size(), messages + 1);
+    EXPECT_EQ(host_test::messages().back().text, "Cannot create List File");
+    EXPECT_EQ(host_test::frame_mgr_open_calls().size(), opened);
+    // A folder that does not exist fails the same way.
+    view()->show_list_view(path("missing/list.txt"));
+    EXPECT_EQ(host_test::messages().size(), messages + 2);
+    EXPECT_FALSE(manager()->is_list_view_mode());
+}
+
+}  // namespace
