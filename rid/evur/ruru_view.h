@@ -288,6 +288,14 @@ public:
     // saves the widths and relays out; returns the new width.
     int set_column_width(int column, QPoint point);
     int get_stored_column_width(int column) const;
+    // Pixels an exported image may hold: beyond this the export is refused before the image
+    // is made (a deep node list at full width would take gigabytes).
+    static constexpr qint64 MAX_IMAGE_PIXELS = qint64(1) << 28;
+    // Writes the grid as the screen paints it to an image file whose suffix (".bmp", ".jpg")
+    // names the format: every row and, unless the picture would be wider than 32765 pixels
+    // (the user is asked then), every sample at zoom level 1. The view's size, zoom and
+    // scroll position are put back. True when the file was written.
+    bool export_image(const QString& file_name);
     // The full extent of the grid, for image export.
     int calculate_needed_horizontal_pixels();
     int calculate_needed_vertical_pixels();
