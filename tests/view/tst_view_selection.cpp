@@ -363,15 +363,14 @@ TEST_F(ViewSelectionTest, TheMenuBarTakingTheFocusKeepsTheActionsConnected)
     EXPECT_TRUE(view()->are_actions_connected());
 }
 
-TEST_F(ViewSelectionTest, ActionsWithoutASlotAnywhereStayAsTheyWere)
+TEST_F(ViewSelectionTest, TheListViewActionIsTakenOverWithTheFocus)
 {
     open_rows(plain_rows(3));
-    // 299 (the list view of captured data) reaches a slot neither the view nor the manager
-    // has yet.
+    // 299 (the text listing of captured data) reaches the view's show_list_view.
     QAction* search = manager()->get_action(299);
     search->setEnabled(false);
     ASSERT_TRUE(focus_view());
-    EXPECT_FALSE(search->isEnabled());
+    EXPECT_TRUE(search->isEnabled());
 }
 
 // ---- Keys and wheel ----
