@@ -14,6 +14,7 @@
 
 #include "afcq_action.h"
 #include "host_test.h"
+#include "large_capture.h"
 #include "qui_frame.h"
 #include "ruru_frame_wnd.h"
 #include "ruru_grid_layout.h"
@@ -42,41 +43,9 @@ namespace {
 using host_test::CAPTURE_BUILDER;
 using host_test::CAPTURE_PATTERN;
 
-constexpr int NODES = 2048;
-constexpr int DEPTH = 131072;
-
-// As bench_capture: per 64 wires one 32-bit bus, two 8-bit buses and 16 single bits.
-CAPTURE_BUILDER make_capture()
-{
-    CAPTURE_BUILDER capture(DEPTH);
-    int wires = 0;
-    for (int block = 0; wires < NODES; ++block) {
-        const std::string prefix = "top|core" + std::to_string(block) + "|";
-        capture.bus(prefix + "addr", 32, CAPTURE_PATTERN::counter(std::uint64_t(block) << 20, 4, 3));
-        capture.bus(prefix + "data", 8, CAPTURE_PATTERN::random(std::uint64_t(block), 5));
-        capture.bus(prefix + "state", 8, CAPTURE_PATTERN::sequence({0x01, 0x02, 0x04, 0x80}, 97), SDR_GTYPE_BINARY);
-        wires += 48;
-        for (int b = 0; b < 16 && wires < NODES; ++b, ++wires) {
-            const std::string name = prefix + "sig" + std::to_string(b);
-            switch (b % 4) {
-            case 0:
-                capture.bit(name, CAPTURE_PATTERN::clock(1 + b, b));
-                break;
-            case 1:
-                capture.bit(name, CAPTURE_PATTERN::counter(std::uint64_t(b), 1, 1000 + block));
-                break;
-            case 2:
-                capture.bit(name, CAPTURE_PATTERN::sequence({0, 1, 1, 0, 1}, 7));
-                break;
-            default:
-                capture.bit(name, CAPTURE_PATTERN::random(std::uint64_t(block * 16 + b)));
-                break;
-            }
-        }
-    }
-    capture.invalid(1000, 200).invalid(70000, 3000).segments(16384, 2048);
-    return capture;
-}
+using bench_capture::DEPTH;
+using bench_capture::NODES;
+using bench_capture::make_capture;
 
 using CLOCK = std::chrono::steady_clock;
 
