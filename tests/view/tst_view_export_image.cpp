@@ -68,7 +68,7 @@ protected:
                 dialog->reject();
                 return;
             }
-            (answer == 2 ? dialog->get_fit_button() : dialog->get_maintain_button())->setChecked(true);
+            (answer == 2 ? dialog->get_fit_button() : dialog->get_maintain_button())->click();
             dialog->get_button_box()->button(QDialogButtonBox::Ok)->click();
         });
     }
