@@ -1,5 +1,5 @@
 #pragma once
-// Choice of the design instance whose nodes a mnemonic-table plug-in adds.
+// Choice of the design hierarchy whose nodes a mnemonic-table plug-in adds.
 
 #include "afcq_dialog.h"
 
@@ -7,25 +7,27 @@
 
 class QDialogButtonBox;
 class QListWidget;
-class QListWidgetItem;
+class QPushButton;
 
-// Lists the given hierarchy paths in order. Every change of the selection writes the
-// selected path to the caller's string; OK needs a selection, a double-click accepts.
+// Lists the given names in order. Each change of the selection writes the first selected name
+// into the caller's string at once, so it holds the last selected name even after Cancel: the
+// caller reads it only after an accepted exec(). OK needs a selection; a double click accepts.
 class RURU_PLUGIN_HIERARCHY_DLG : public AFCQ_DIALOG {
     Q_OBJECT
 public:
-    RURU_PLUGIN_HIERARCHY_DLG(const QStringList& paths, QString* chosen, QWidget* parent = nullptr);
+    RURU_PLUGIN_HIERARCHY_DLG(const QStringList& names, QString* result);
     ~RURU_PLUGIN_HIERARCHY_DLG() override;
 
     QListWidget* get_list() const { return m_list; }
-    QDialogButtonBox* get_button_box() const { return m_buttons; }
+    QPushButton* get_ok_button() const { return m_ok_button; }
+    QDialogButtonBox* get_button_box() const { return m_button_box; }
 
-private slots:
+public slots:
     void on_selection_changed();
-    void on_item_double_clicked(QListWidgetItem* item);
 
 private:
-    QString* m_chosen;
-    QListWidget* m_list;
-    QDialogButtonBox* m_buttons;
+    QString* m_result;
+    QListWidget* m_list = nullptr;
+    QPushButton* m_ok_button = nullptr;
+    QDialogButtonBox* m_button_box = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "ruru_plugin_option_dlg.h"
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -87,7 +88,7 @@ public:
     bool m_accept_options = true;
     std::function<void(RURU_PLUGIN_OPTION_DLG*)> m_edit;
     QStringList m_paths_shown;
-    QStringList m_tables_shown;
+    QStringList m_options_shown;
     int m_option_dialogs = 0;
 
 private:
@@ -108,7 +109,7 @@ private:
     {
         ++m_option_dialogs;
         for (int i = 0; i < dialog->get_tree()->topLevelItemCount(); ++i)
-            m_tables_shown.append(dialog->get_tree()->topLevelItem(i)->text(0));
+            m_options_shown.append(dialog->get_tree()->topLevelItem(i)->text(0));
         if (m_edit)
             m_edit(dialog);
         if (m_accept_options)
@@ -543,7 +544,8 @@ TEST_F(PluginNodesTest, CommandAddsTheChosenInstancesBusesAndOpensTheirOptions)
     DIALOG_DRIVER driver;
     driver.m_path = QStringLiteral("a|w");
     driver.m_edit = [](RURU_PLUGIN_OPTION_DLG* dialog) {
-        dialog->get_tree()->topLevelItem(0)->child(0)->setText(1, QStringLiteral("8"));
+        // The first row, "depth", is selected when the dialog opens.
+        dialog->get_value_edit()->setText(QStringLiteral("8"));
     };
     EXPECT_TRUE(run());
 
@@ -552,8 +554,8 @@ TEST_F(PluginNodesTest, CommandAddsTheChosenInstancesBusesAndOpensTheirOptions)
     EXPECT_EQ(log(), "nodes n n[1] n[0] m other\nopen s\nopen d\noptions s 8\n");
     EXPECT_EQ(node_rows(trigger()), "a|w|sbus{a|w|n[1] a|w|n[0]} a|w|m");
     EXPECT_EQ(node_rows(data()), "a|w|dbus{a|w|m}");
-    // Only tables with options are shown; OK stores the values with the group.
-    EXPECT_EQ(driver.m_tables_shown, QStringList{QStringLiteral("s")});
+    // The options of the new tables are shown; OK stores the values with the group.
+    EXPECT_EQ(driver.m_options_shown, QStringList{QStringLiteral("depth")});
     const char* value = nullptr;
     ASSERT_TRUE(trigger()->get_mnemonics_plugin_info(0)->get_user_option_at(0, nullptr, &value, nullptr, nullptr));
     EXPECT_STREQ(value, "8");
@@ -615,7 +617,7 @@ TEST_F(PluginNodesTest, CommandWithoutTablesChangesNothingAndStillOffersTheOptio
     EXPECT_TRUE(run());
     EXPECT_EQ(log(), "nodes\n");
     EXPECT_EQ(driver.m_option_dialogs, 1);
-    EXPECT_TRUE(driver.m_tables_shown.isEmpty());
+    EXPECT_TRUE(driver.m_options_shown.isEmpty());
     EXPECT_EQ(node_rows(trigger()), "user");
     EXPECT_EQ(node_rows(data()), "user");
     EXPECT_TRUE(host_test::messages().empty());
@@ -683,7 +685,7 @@ TEST_F(ShippedPluginNodesTest, StateBusShowsItsStatesAfterAnAcquisition)
     ASSERT_TRUE(m_manager->open_plugin(QStringLiteral("Controller Decoder")));
     m_manager->end_action(RURU_CHECK, -1);
     EXPECT_EQ(driver.m_paths_shown, QStringList{QStringLiteral("ctrl")});
-    EXPECT_EQ(driver.m_tables_shown, QStringList{QStringLiteral("ctrl_cmd")});
+    EXPECT_EQ(driver.m_options_shown, (QStringList{QStringLiteral("Opcode file"), QStringLiteral("Show value")}));
 
     SDR_TX_TRIGGER* trigger = m_manager->get_trigger_nodes(-1);
     SDR_TX_SIGNAL_SET* data = m_manager->get_signal_nodes(-1);
