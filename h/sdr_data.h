@@ -30,7 +30,8 @@ public:
     virtual SDR_DATA_SESSION* find_session(const char* name) = 0;
     // A new, empty session registered under the name.
     virtual SDR_DATA_SESSION* create_session(const char* name) = 0;
-    // Drops one reference; the session goes with the last.
+    // Drops one reference; the session goes with the last. A session an editor shows is
+    // never closed here: it goes when its editor lets go of it.
     virtual void close_session(SDR_DATA_SESSION* session) = 0;
 };
 
@@ -197,14 +198,17 @@ public:
     virtual int get_num_entries() const = 0;
     virtual const char* get_symbol_at(int index) const = 0;
     virtual const char* get_value_at(int index) const = 0;
-    // Pattern of "0", "1" and "X", MSB first; false for a wrong width, a duplicate symbol
-    // or an empty value.
+    // Appends an entry: one symbol and a pattern of one character per bit, MSB first ("X"
+    // matches either bit). False for a missing text or a pattern whose length is not the
+    // width; symbols and patterns may repeat, so a table is read back as it was written.
     virtual bool add_entry(const char* symbol, const char* value) = 0;
     virtual void clear_entries() = 0;
     // First entry whose pattern matches the value (X matches either bit); null for none.
     virtual const char* get_first_symbol(const char* value) const = 0;
-    // Pattern of a symbol; null when unknown.
+    // Pattern of a symbol (its first entry); null when unknown.
     virtual const char* get_value(const char* symbol) const = 0;
+    // Makes this table a copy of the source (width and entries); the name stays.
+    virtual bool clone(SDR_DATA_MNEMONICS_TABLE* source) = 0;
 };
 
 class SDR_DATA_MNEMONICS {
@@ -216,4 +220,6 @@ public:
     // Null for a duplicate name.
     virtual SDR_DATA_MNEMONICS_TABLE* create_table(const char* name, int width) = 0;
     virtual bool remove_table(const char* name) = 0;
+    // Deletes a table of this collection; false for any other.
+    virtual bool delete_table(SDR_DATA_MNEMONICS_TABLE* table) = 0;
 };

@@ -826,12 +826,9 @@ const char* SDR_MNEMONICS_TABLE_DATA::get_value_at(int index) const
 
 bool SDR_MNEMONICS_TABLE_DATA::add_entry(const char* symbol, const char* value)
 {
-    if (symbol == nullptr || *symbol == '\0' || value == nullptr || *value == '\0')
+    if (symbol == nullptr || value == nullptr || *value == '\0' || int(std::strlen(value)) != m_width)
         return false;
     const std::string pattern = value;
-    if (int(pattern.size()) != m_width
-        || pattern.find_first_not_of("01X") != std::string::npos || get_value(symbol) != nullptr)
-        return false;
     m_entries.emplace_back(symbol, pattern);
     if (m_session)
         m_session->set_sticky_modified();
@@ -872,6 +869,24 @@ const char* SDR_MNEMONICS_TABLE_DATA::get_value(const char* symbol) const
     return nullptr;
 }
 
+bool SDR_MNEMONICS_TABLE_DATA::clone(SDR_DATA_MNEMONICS_TABLE* source)
+{
+    if (source == nullptr) {
+        contract("clone: null source table");
+        return false;
+    }
+    if (source == this)
+        return true;
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < source->get_num_entries(); ++i)
+        entries.emplace_back(source->get_symbol_at(i), source->get_value_at(i));
+    m_width = source->get_width();
+    m_entries = std::move(entries);
+    if (m_session)
+        m_session->set_sticky_modified();
+    return true;
+}
+
 SDR_DATA_MNEMONICS_TABLE* SDR_MNEMONICS_DATA::get_table_at(int index)
 {
     return child_at(m_tables, index, "get_table_at");
@@ -898,6 +913,19 @@ bool SDR_MNEMONICS_DATA::remove_table(const char* name)
                            [&](const auto& t) { return name && t->get_name() == std::string(name); });
     if (it == m_tables.end())
         return false;
+    m_tables.erase(it);
+    if (m_session)
+        m_session->set_sticky_modified();
+    return true;
+}
+
+bool SDR_MNEMONICS_DATA::delete_table(SDR_DATA_MNEMONICS_TABLE* table)
+{
+    auto it = std::find_if(m_tables.begin(), m_tables.end(), [&](const auto& t) { return t.get() == table; });
+    if (it == m_tables.end()) {
+        contract("delete_table: not a table of this setup");
+        return false;
+    }
     m_tables.erase(it);
     if (m_session)
         m_session->set_sticky_modified();
@@ -1216,6 +1244,11 @@ void SDR_REPOSITORY::close_session(SDR_DATA_SESSION* session)
     auto* s = static_cast<SDR_SESSION_DATA*>(session);
     if (s == nullptr || !contains(s)) {
         contract("close_session: unknown session");
+        return;
+    }
+    // Only the references taken by open_session are given back here.
+    if (s->m_references <= s->m_editors) {
+        contract("close_session: the session of an open editor");
         return;
     }
     release(s);

@@ -558,6 +558,7 @@ public:
     void clear_entries() override;
     const char* get_first_symbol(const char* value) const override;
     const char* get_value(const char* symbol) const override;
+    bool clone(SDR_DATA_MNEMONICS_TABLE* source) override;
 
     const std::vector<std::pair<std::string, std::string>>& entries() const { return m_entries; }
 
@@ -576,6 +577,7 @@ public:
     SDR_DATA_MNEMONICS_TABLE* find_table(const char* name) override;
     SDR_DATA_MNEMONICS_TABLE* create_table(const char* name, int width) override;
     bool remove_table(const char* name) override;
+    bool delete_table(SDR_DATA_MNEMONICS_TABLE* table) override;
 
     const std::vector<std::unique_ptr<SDR_MNEMONICS_TABLE_DATA>>& tables() const { return m_tables; }
 
@@ -640,6 +642,7 @@ public:
     std::optional<std::string> m_sif_file;
     NAMED_VALUES m_values;
     int m_references = 0;  // repository count
+    int m_editors = 0;     // editor sessions that show this one (their references among the count)
     std::vector<EMBEDDED_SIF> m_embedded_sifs;  // attached programming files, in order
 
 private:

@@ -143,6 +143,7 @@ bool SDR_TX_SESSION::create_session(const char* path)
     data->attach_root(m_impl->root);
     data->create_default_instance(nullptr);
     data->mark_saved();
+    ++data->m_editors;
     m_impl->data = data;
     m_impl->owned = true;
     m_impl->path = has_path ? path : "";
@@ -189,6 +190,7 @@ bool SDR_TX_SESSION::open_session(const char* path)
     SDR_SESSION_DATA* d = data.release();
     repo.add(d, key);
     d->attach_root(m_impl->root);
+    ++d->m_editors;
     m_impl->data = d;
     m_impl->owned = true;
     m_impl->path = path;
@@ -250,8 +252,10 @@ void SDR_TX_SESSION::close_session()
     const bool survives = !m_impl->owned || data->m_references > 1;
     if (data->root() == m_impl->root)
         data->detach_root(survives);
-    if (m_impl->owned)
+    if (m_impl->owned) {
+        --data->m_editors;
         SDR_REPOSITORY::instance().release(data);
+    }
     m_impl->data = nullptr;
     m_impl->owned = false;
     m_impl->path.clear();

@@ -353,19 +353,47 @@ TEST_F(SessionTest, MnemonicTablesMatchPatternsMsbFirst)
     };
     const ENTRY_CASE entries[] = {
         {"IDLE", "000", true}, {"LOW", "0X1", true}, {"ANY", "1XX", true},
-        {"IDLE", "111", false},  // duplicate symbol
-        {"WIDE", "0000", false}, {"BAD", "012", false}, {"EMPTY", "", false},
+        // A symbol or a pattern may repeat: the editor's tables are read back as written.
+        {"IDLE", "111", true}, {"AGAIN", "0X1", true}, {"", "101", true},
+        {"WIDE", "0000", false}, {"SHORT", "01", false}, {"EMPTY", "", false},
     };
     for (const auto& e : entries)
         EXPECT_EQ(table->add_entry(e.symbol, e.value), e.added) << e.symbol;
-    EXPECT_EQ(table->get_num_entries(), 3);
+    EXPECT_FALSE(table->add_entry(nullptr, "000"));
+    EXPECT_FALSE(table->add_entry("NONE", nullptr));
+    EXPECT_EQ(table->get_num_entries(), 6);
+    EXPECT_STREQ(table->get_symbol_at(3), "IDLE");
+    EXPECT_STREQ(table->get_value_at(3), "111");
     EXPECT_STREQ(table->get_first_symbol("000"), "IDLE");
     EXPECT_STREQ(table->get_first_symbol("011"), "LOW");
     EXPECT_STREQ(table->get_first_symbol("001"), "LOW");
     EXPECT_STREQ(table->get_first_symbol("110"), "ANY");
     EXPECT_EQ(table->get_first_symbol("010"), nullptr);
     EXPECT_STREQ(table->get_value("LOW"), "0X1");
+    EXPECT_STREQ(table->get_value("IDLE"), "000");
     EXPECT_EQ(table->get_value("NONE"), nullptr);
+
+    // A copy takes the width and the entries in order, and keeps its own name.
+    SDR_DATA_MNEMONICS_TABLE* copy = m->create_table("copy", 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->clone(table));
+    EXPECT_STREQ(copy->get_name(), "copy");
+    EXPECT_EQ(copy->get_width(), 3);
+    ASSERT_EQ(copy->get_num_entries(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_STREQ(copy->get_symbol_at(i), table->get_symbol_at(i)) << i;
+        EXPECT_STREQ(copy->get_value_at(i), table->get_value_at(i)) << i;
+    }
+    EXPECT_TRUE(m->delete_table(copy));
+    EXPECT_EQ(m->find_table("copy"), nullptr);
+    // A table of another setup is not this collection's to delete.
+    TEST_SESSION foreign;
+    ASSERT_TRUE(foreign.session.create_session(nullptr));
+    SDR_DATA_MNEMONICS_TABLE* theirs = foreign.session.get_data_session()->get_mnemonics()->create_table("st", 3);
+    const std::size_t warnings = host_test::contract_warnings().size();
+    EXPECT_FALSE(m->delete_table(theirs));
+    EXPECT_EQ(host_test::contract_warnings().size(), warnings + 1);
+    EXPECT_NE(m->find_table("st"), nullptr);
     EXPECT_TRUE(m->remove_table("st"));
     EXPECT_TRUE(m->remove_table("zero"));
     EXPECT_EQ(m->get_num_tables(), 0);
@@ -399,6 +427,45 @@ TEST_F(SessionTest, RepositoryKnowsOpenFilesAndFollowsSaves)
     EXPECT_NE(import->get_mnemonics()->find_table("live"), nullptr);
     repo->close_session(import);
     EXPECT_EQ(repo->get_session_opened(b.c_str()), nullptr);
+}
+
+TEST_F(SessionTest, RepositoryNeverClosesTheSessionOfAnOpenEditor)
+{
+    SDR_DATA_MANAGER* repo = SDR_DATA_MANAGER::get_data_repository_manager();
+    const std::string own = path("own.lmx");
+    const std::string other = path("other.lmx");
+    {
+        TEST_SESSION maker;
+        ASSERT_TRUE(maker.session.create_session(nullptr));
+        maker.session.get_data_session()->get_mnemonics()->create_table("theirs", 2);
+        ASSERT_TRUE(maker.session.save_session(other.c_str()));
+    }
+    TEST_SESSION t;
+    ASSERT_TRUE(t.session.create_session(nullptr));
+    ASSERT_TRUE(t.session.save_session(own.c_str()));
+    SDR_DATA_SESSION* editor = t.session.get_data_session();
+
+    // Each open of another file is counted; the session goes with the last close.
+    SDR_DATA_SESSION* first = repo->open_session(other.c_str());
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, editor);
+    EXPECT_NE(first->get_mnemonics()->find_table("theirs"), nullptr);
+    EXPECT_EQ(repo->open_session(other.c_str()), first);
+    repo->close_session(first);
+    EXPECT_EQ(repo->get_session_opened(other.c_str()), first);
+    repo->close_session(first);
+    EXPECT_EQ(repo->get_session_opened(other.c_str()), nullptr);
+
+    // The open setup's own file gives back the editor's session; closing that borrow, even
+    // once too often, leaves the editor's session open.
+    EXPECT_EQ(repo->open_session(own.c_str()), editor);
+    repo->close_session(editor);
+    const std::size_t warnings = host_test::contract_warnings().size();
+    repo->close_session(editor);
+    EXPECT_EQ(host_test::contract_warnings().size(), warnings + 1);
+    EXPECT_EQ(repo->get_session_opened(own.c_str()), editor);
+    EXPECT_EQ(t.session.get_data_session(), editor);
+    EXPECT_EQ(editor->get_mnemonics()->get_num_tables(), 0);
 }
 
 TEST_F(SessionTest, AdoptedSessionStaysWithItsOwner)
