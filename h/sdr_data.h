@@ -82,6 +82,10 @@ public:
     virtual SDR_DATA_TRIGGER* get_trigger_at(int index) = 0;
     virtual SDR_DATA_TRIGGER* find_trigger(const char* name) = 0;
     virtual const char* get_clock_name() const = 0;
+    // The leaves of the node list (its data wires, as SDR_DATA_LOG numbers them): their
+    // count, and the name of one; null outside 0 .. width - 1.
+    virtual int get_data_wire_width() const { return 0; }
+    virtual const char* get_data_wire_at(int index) const { (void)index; return nullptr; }
     // The editor facade of this signal set (owned by it).
     virtual SDR_TX_SIGNAL_SET* get_tx_signal_set() = 0;
     // A new trigger, made the instance's active one; null for a name in use.

@@ -745,6 +745,19 @@ const char* SDR_SIGNAL_SET_DATA::get_clock_name() const
     return m_state.clock ? m_state.clock->c_str() : nullptr;
 }
 
+int SDR_SIGNAL_SET_DATA::get_data_wire_width() const
+{
+    if (!m_wire_cache_valid)
+        build_wire_cache();
+    return int(m_wire_row.size());
+}
+
+const char* SDR_SIGNAL_SET_DATA::get_data_wire_at(int index) const
+{
+    const std::string* name = data_wire_name(index);
+    return name != nullptr ? name->c_str() : nullptr;
+}
+
 SDR_TX_SIGNAL_SET* SDR_SIGNAL_SET_DATA::get_tx_signal_set()
 {
     if (!m_tx)

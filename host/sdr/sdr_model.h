@@ -410,6 +410,8 @@ public:
     SDR_DATA_TRIGGER* get_trigger_at(int index) override;
     SDR_DATA_TRIGGER* find_trigger(const char* name) override;
     const char* get_clock_name() const override;
+    int get_data_wire_width() const override;
+    const char* get_data_wire_at(int index) const override;
     SDR_TX_SIGNAL_SET* get_tx_signal_set() override;
     std::string to_string() const override;
     SDR_DATA_TRIGGER* create_trigger(const char* name) override;

@@ -1,0 +1,531 @@
+// The data-log exporter (see h/ice_export.h): a copy of the log's samples as the Data tab
+// reads them, written as a table, CSV or VCD through the safe write.
+
+#include "ice_export.h"
+
+#include "fio_safe_write.h"
+#include "sdr_data.h"
+#include "sdr_session.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TIME = __int128;
+
+// One exported row of the node list.
+struct COLUMN {
+    std::string path;          // the row's name as the node list holds it
+    bool bus = false;
+    std::vector<int> leaves;   // the leaves read, most significant first; -1 for a wire the log lacks
+};
+
+QByteArray time_text(TIME value)
+{
+    if (value == 0)
+        return QByteArrayLiteral("0");
+    const bool negative = value < 0;
+    unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-(value + 1)) + 1
+                                           : static_cast<unsigned __int128>(value);
+    char digits[48];
+    int n = 0;
+    while (magnitude != 0) {
+        digits[n++] = char('0' + int(magnitude % 10));
+        magnitude /= 10;
+    }
+    QByteArray out;
+    out.reserve(n + 1);
+    if (negative)
+        out += '-';
+    while (n > 0)
+        out += digits[--n];
+    return out;
+}
+
+// Timescales from the largest: size in ps and text.
+struct SCALE {
+    long long ps;
+    const char* text;
+};
+constexpr SCALE SCALES[] = {
+    {100000000000000LL, "100 s"}, {10000000000000LL, "10 s"}, {1000000000000LL, "1 s"},
+    {100000000000LL, "100 ms"},   {10000000000LL, "10 ms"},   {1000000000LL, "1 ms"},
+    {100000000LL, "100 us"},      {10000000LL, "10 us"},      {1000000LL, "1 us"},
+    {100000LL, "100 ns"},         {10000LL, "10 ns"},         {1000LL, "1 ns"},
+    {100LL, "100 ps"},            {10LL, "10 ps"},            {1LL, "1 ps"},
+};
+
+// The unit of a timescale without its multiplier (1 s for 100 s), as size and name.
+void base_unit(long long scale_ps, long long* unit_ps, const char** name)
+{
+    static const SCALE UNITS[] = {{1000000000000LL, "s"}, {1000000000LL, "ms"}, {1000000LL, "us"},
+                                  {1000LL, "ns"}, {1LL, "ps"}};
+    for (const SCALE& unit : UNITS)
+        if (scale_ps >= unit.ps) {
+            *unit_ps = unit.ps;
+            *name = unit.text;
+            return;
+        }
+    *unit_ps = 1;
+    *name = "ps";
+}
+
+// A name part as a VCD token: no white space, and not mistaken for a keyword.
+std::string vcd_token(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + 1);
+    for (char c : text)
+        out += (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f') ? '_' : c;
+    if (out.empty() || out[0] == '$')
+        out.insert(out.begin(), '_');
+    return out;
+}
+
+std::vector<std::string> split_path(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    for (;;) {
+        const std::string::size_type bar = path.find('|', start);
+        parts.push_back(path.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos)
+            return parts;
+        start = bar + 1;
+    }
+}
+
+QByteArray csv_field(const std::string& text)
+{
+    QByteArray field = QByteArray::fromStdString(text);
+    if (field.contains(',') || field.contains('"') || field.contains('\r') || field.contains('\n')) {
+        field.replace("\"", "\"\"");
+        field = '"' + field + '"';
+    }
+    return field;
+}
+
+void pad(QByteArray* out, qsizetype start, int width)
+{
+    const qsizetype used = out->size() - start;
+    if (used < width)
+        out->append(QByteArray(width - used, ' '));
+}
+
+// Output through the safe write, in pieces.
+class WRITER {
+public:
+    explicit WRITER(const QString& path) : m_file(path) { m_ok = m_file.open(); }
+    QByteArray& buffer() { return m_buffer; }
+    void flush_if_full()
+    {
+        if (m_buffer.size() >= (qsizetype(1) << 16))
+            flush();
+    }
+    bool commit()
+    {
+        flush();
+        if (!m_ok) {
+            m_file.cancel();
+            return false;
+        }
+        return m_file.commit();
+    }
+
+private:
+    void flush()
+    {
+        if (m_ok && !m_buffer.isEmpty())
+            m_ok = m_file.write(m_buffer) == m_buffer.size();
+        m_buffer.clear();
+    }
+    FIO_SAFE_WRITE m_file;
+    QByteArray m_buffer;
+    bool m_ok = false;
+};
+
+}  // namespace
+
+struct ICE_DATA_LOG_EXPORTER::DATABASE {
+    ICE_DATA_LOG_EXPORTER_OUTPUT_FORMAT format = ICE_EXPORT_TABLE;
+    long long interval = 0;
+    int depth = 0;
+    int trigger = -1;
+    std::string clock;
+    std::vector<COLUMN> columns;
+    std::vector<std::vector<unsigned char>> leaves;  // packed as the log keeps them, inversion applied
+    std::vector<unsigned char> valid;
+    std::vector<bool> trigger_samples;
+
+    bool is_valid(int s) const { return (valid[std::size_t(s >> 3)] >> (s & 7)) & 1; }
+    // '0', '1' or 'x' of one leaf.
+    char bit(int leaf, int s) const
+    {
+        if (leaf < 0 || !is_valid(s))
+            return 'x';
+        return (leaves[std::size_t(leaf)][std::size_t(s >> 3)] >> (s & 7)) & 1 ? '1' : '0';
+    }
+    // A column's value, most significant bit first; x's where the sample is invalid.
+    void value(const COLUMN& column, int s, std::string* out) const
+    {
+        out->resize(column.leaves.size());
+        for (std::size_t i = 0; i < column.leaves.size(); ++i)
+            (*out)[i] = bit(column.leaves[i], s);
+    }
+    // Number of a sample counted from the trigger.
+    long long number(int s) const { return (long long)s - (trigger >= 0 ? trigger : 0); }
+
+    bool write_table(WRITER* out) const;
+    bool write_csv(WRITER* out) const;
+    bool write_vcd(WRITER* out) const;
+};
+
+ICE_DATA_LOG_EXPORTER::ICE_DATA_LOG_EXPORTER() = default;
+ICE_DATA_LOG_EXPORTER::~ICE_DATA_LOG_EXPORTER() = default;
+
+const char* ICE_DATA_LOG_EXPORTER::get_timescale(long long clock_interval_ps, long long* unit_ps)
+{
+    if (clock_interval_ps < 1)
+        return "";
+    for (const SCALE& scale : SCALES)
+        if (clock_interval_ps % scale.ps == 0) {
+            if (unit_ps != nullptr)
+                *unit_ps = scale.ps;
+            return scale.text;
+        }
+    return "";
+}
+
+std::string ICE_DATA_LOG_EXPORTER::get_identifier_code(long long index)
+{
+    // Bijective base 94: every code of one character comes before the first of two.
+    std::string code;
+    long long n = index < 0 ? 0 : index;
+    code += char('!' + n % 94);
+    n /= 94;
+    while (n > 0) {
+        --n;
+        code += char('!' + n % 94);
+        n /= 94;
+    }
+    return code;
+}
+
+bool ICE_DATA_LOG_EXPORTER::create_vector_database(SDR_DATA_LOG* log, ICE_DATA_LOG_EXPORTER_OUTPUT_FORMAT format,
+                                                   long long clock_interval_ps)
+{
+    m_database.reset();
+    if (log == nullptr || clock_interval_ps < 1)
+        return false;
+    if (format != ICE_EXPORT_TABLE && format != ICE_EXPORT_CSV && format != ICE_EXPORT_VCD)
+        return false;
+    const int depth = log->get_sample_depth();
+    SDR_DATA_SIGNAL_SET* set = log->get_signal_set();
+    if (depth <= 0 || !log->is_data_available(false) || set == nullptr)
+        return false;
+    SDR_TX_SIGNAL_SET* nodes = set->get_tx_signal_set();
+    const unsigned char* valid = log->get_packed_valid();
+    if (nodes == nullptr || valid == nullptr)
+        return false;
+
+    auto db = std::make_unique<DATABASE>();
+    db->format = format;
+    db->interval = clock_interval_ps;
+    db->depth = depth;
+    db->trigger = log->get_data_trigger_position();
+    if (db->trigger >= depth)
+        db->trigger = -1;
+    db->clock = set->get_clock_name() != nullptr ? set->get_clock_name() : "";
+    const std::size_t bytes = std::size_t(depth + 7) / 8;
+    db->valid.assign(valid, valid + bytes);
+    db->trigger_samples.assign(std::size_t(depth), false);
+    for (int s = 0; s < depth; ++s)
+        db->trigger_samples[std::size_t(s)] = log->is_bit_trigger(s) || s == db->trigger;
+
+    // Leaf of each row, then the columns in row order.
+    const int count = nodes->get_node_count();
+    std::vector<int> leaf_of_row(std::size_t(std::max(count, 0)), -1);
+    for (int row = 0; row < count; ++row) {
+        const SDR_DATA_NODE_DISPLAY_TYPE type = nodes->get_node_display_type(row);
+        if (type == SDR_NODE_GROUP_EXPANDED || type == SDR_NODE_GROUP_COLLAPSED)
+            continue;
+        const unsigned char* bits = log->get_packed_bits(nodes->get_data_wire_index(row));
+        if (bits == nullptr)
+            continue;
+        std::vector<unsigned char> copy(bits, bits + bytes);
+        if (nodes->is_node_signal_inverted(row))
+            for (unsigned char& byte : copy)
+                byte = static_cast<unsigned char>(~byte);
+        leaf_of_row[std::size_t(row)] = int(db->leaves.size());
+        db->leaves.push_back(std::move(copy));
+    }
+    for (int row = 0; row < count; ++row) {
+        const SDR_DATA_NODE_DISPLAY_TYPE type = nodes->get_node_display_type(row);
+        const char* name = nodes->get_node_name(row);
+        COLUMN column;
+        column.path = name != nullptr ? name : "";
+        if (type == SDR_NODE_GROUP_EXPANDED || type == SDR_NODE_GROUP_COLLAPSED) {
+            column.bus = true;
+            for (int m = row + 1; m < count; ++m) {
+                const SDR_DATA_NODE_DISPLAY_TYPE member = nodes->get_node_display_type(m);
+                if (member != SDR_NODE_GROUP_MEMBER && member != SDR_NODE_LAST_GROUP_MEMBER)
+                    break;
+                column.leaves.push_back(leaf_of_row[std::size_t(m)]);
+                if (member == SDR_NODE_LAST_GROUP_MEMBER)
+                    break;
+            }
+            if (column.leaves.empty())
+                continue;
+            // Shown least significant bit first, the first member is bit 0.
+            if (nodes->get_node_lsb_to_msb(row))
+                std::reverse(column.leaves.begin(), column.leaves.end());
+        } else {
+            column.leaves.push_back(leaf_of_row[std::size_t(row)]);
+        }
+        db->columns.push_back(std::move(column));
+    }
+    m_database = std::move(db);
+    return true;
+}
+
+bool ICE_DATA_LOG_EXPORTER::export_file(const char* path)
+{
+    if (!m_database || path == nullptr || *path == '\0')
+        return false;
+    WRITER out(QString::fromLocal8Bit(path));
+    bool written = false;
+    switch (m_database->format) {
+    case ICE_EXPORT_CSV:
+        written = m_database->write_csv(&out);
+        break;
+    case ICE_EXPORT_VCD:
+        written = m_database->write_vcd(&out);
+        break;
+    default:
+        written = m_database->write_table(&out);
+        break;
+    }
+    return written && out.commit();
+}
+
+// ---- table ----
+
+bool ICE_DATA_LOG_EXPORTER::DATABASE::write_table(WRITER* out) const
+{
+    QByteArray& text = out->buffer();
+    text += "# Clock: " + QByteArray::fromStdString(clock) + '\n';
+    text += "# Interval: " + QByteArray::number(interval) + " ps\n";
+    text += "# Trigger position: " + QByteArray::number(trigger) + '\n';
+    text += "# Depth: " + QByteArray::number(depth) + '\n';
+
+    const QByteArray first_time = time_text(TIME(number(0)) * interval);
+    const QByteArray last_time = time_text(TIME(number(depth - 1)) * interval);
+    const int sample_width =
+        int(std::max({QByteArray("sample").size(), QByteArray::number(number(0)).size(),
+                      QByteArray::number(number(depth - 1)).size()}));
+    const int time_width = int(std::max({QByteArray("time (ps)").size(), first_time.size(), last_time.size()}));
+    std::vector<int> widths;
+    for (const COLUMN& column : columns)
+        widths.push_back(std::max(int(column.path.size()), int(column.leaves.size())));
+
+    const qsizetype head = text.size();
+    text += "# sample";
+    pad(&text, head, sample_width + 3);
+    qsizetype field = text.size();
+    text += "time (ps)";
+    pad(&text, field, time_width + 1);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        field = text.size();
+        text += QByteArray::fromStdString(columns[c].path);
+        pad(&text, field, widths[c] + 1);
+    }
+    while (text.endsWith(' '))
+        text.chop(1);
+    text += '\n';
+
+    std::string value;
+    for (int s = 0; s < depth; ++s) {
+        const qsizetype line = text.size();
+        text += "  ";
+        field = text.size();
+        const QByteArray n = QByteArray::number(number(s));
+        pad(&text, field, sample_width - int(n.size()));
+        text += n + ' ';
+        field = text.size();
+        const QByteArray t = time_text(TIME(number(s)) * interval);
+        pad(&text, field, time_width - int(t.size()));
+        text += t + ' ';
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            field = text.size();
+            this->value(columns[c], s, &value);
+            text += QByteArray::fromStdString(value);
+            pad(&text, field, widths[c] + 1);
+        }
+        // No blanks at the line's end.
+        while (text.size() > line && text.endsWith(' '))
+            text.chop(1);
+        text += '\n';
+        out->flush_if_full();
+    }
+    return true;
+}
+
+// ---- comma-separated values ----
+
+bool ICE_DATA_LOG_EXPORTER::DATABASE::write_csv(WRITER* out) const
+{
+    long long scale = 1;
+    ICE_DATA_LOG_EXPORTER::get_timescale(interval, &scale);
+    long long unit = 1;
+    const char* unit_name = "ps";
+    base_unit(scale, &unit, &unit_name);
+    const long long step = interval / unit;
+
+    QByteArray& text = out->buffer();
+    text += "sample,";
+    text += csv_field(std::string("time (") + unit_name + ")");
+    for (const COLUMN& column : columns)
+        text += ',' + csv_field(column.path);
+    text += "\r\n";
+    std::string value;
+    for (int s = 0; s < depth; ++s) {
+        text += QByteArray::number(number(s)) + ',' + time_text(TIME(number(s)) * step);
+        const bool ok = is_valid(s);
+        for (const COLUMN& column : columns) {
+            text += ',';
+            if (!ok)
+                continue;
+            this->value(column, s, &value);
+            // A wire the log lacks has no value either.
+            if (value.find('x') == std::string::npos)
+                text += QByteArray::fromStdString(value);
+        }
+        text += "\r\n";
+        out->flush_if_full();
+    }
+    return true;
+}
+
+// ---- value change dump ----
+
+namespace {
+
+struct SCOPE {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> vars;  // declaration body, code
+    std::vector<std::unique_ptr<SCOPE>> children;
+    std::map<std::string, SCOPE*> by_name;
+
+    SCOPE* child(const std::string& part)
+    {
+        auto it = by_name.find(part);
+        if (it != by_name.end())
+            return it->second;
+        children.push_back(std::make_unique<SCOPE>());
+        children.back()->name = part;
+        by_name.emplace(part, children.back().get());
+        return children.back().get();
+    }
+    void write(QByteArray* text) const
+    {
+        for (const auto& var : vars)
+            *text += "$var wire " + QByteArray::fromStdString(var.first) + " $end\n";
+        for (const auto& scope : children) {
+            *text += "$scope module " + QByteArray::fromStdString(scope->name) + " $end\n";
+            scope->write(text);
+            *text += "$upscope $end\n";
+        }
+    }
+};
+
+}  // namespace
+
+bool ICE_DATA_LOG_EXPORTER::DATABASE::write_vcd(WRITER* out) const
+{
+    long long scale = 1;
+    const char* timescale = ICE_DATA_LOG_EXPORTER::get_timescale(interval, &scale);
+    const long long step = interval / scale;
+
+    QByteArray& text = out->buffer();
+    text += "$date\n    " + QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("ddd MMM d HH:mm:ss yyyy")).toLatin1()
+            + "\n$end\n";
+    text += "$version\n    Brimlow data log exporter\n$end\n";
+    text += "$timescale " + QByteArray(timescale) + " $end\n";
+
+    // Codes: the trigger marker first, then the columns in order.
+    SCOPE root;
+    std::vector<std::string> codes;
+    std::vector<std::string> root_names;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const std::vector<std::string> parts = split_path(columns[c].path);
+        SCOPE* scope = &root;
+        for (std::size_t p = 0; p + 1 < parts.size(); ++p)
+            scope = scope->child(vcd_token(parts[p]));
+        const std::string code = ICE_DATA_LOG_EXPORTER::get_identifier_code(static_cast<long long>(c) + 1);
+        codes.push_back(code);
+        const int width = int(columns[c].leaves.size());
+        std::string body = std::to_string(columns[c].bus ? width : 1) + ' ' + code + ' ' + vcd_token(parts.back());
+        if (columns[c].bus)
+            body += " [" + std::to_string(width - 1) + ":0]";
+        scope->vars.emplace_back(body, code);
+        if (scope == &root)
+            root_names.push_back(vcd_token(parts.back()));
+    }
+    std::string marker = "trigger";
+    while (std::find(root_names.begin(), root_names.end(), marker) != root_names.end())
+        marker += '_';
+    const std::string marker_code = ICE_DATA_LOG_EXPORTER::get_identifier_code(0);
+    root.vars.insert(root.vars.begin(), {"1 " + marker_code + ' ' + marker, marker_code});
+    root.write(&text);
+    text += "$enddefinitions $end\n";
+
+    std::vector<std::string> last(columns.size());
+    std::string value;
+    auto change = [&](std::size_t c, const std::string& now) {
+        if (columns[c].bus)
+            text += 'b' + QByteArray::fromStdString(now) + ' ' + QByteArray::fromStdString(codes[c]) + '\n';
+        else
+            text += QByteArray::fromStdString(now + codes[c]) + '\n';
+    };
+    text += "#0\n$dumpvars\n";
+    text += QByteArray(trigger_samples[0] ? "1" : "0") + QByteArray::fromStdString(marker_code) + '\n';
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        this->value(columns[c], 0, &last[c]);
+        change(c, last[c]);
+    }
+    text += "$end\n";
+    bool marker_value = trigger_samples[0];
+    for (int s = 1; s < depth; ++s) {
+        bool stamped = false;
+        auto stamp = [&] {
+            if (!stamped)
+                text += '#' + time_text(TIME(s) * step) + '\n';
+            stamped = true;
+        };
+        if (trigger_samples[std::size_t(s)] != marker_value) {
+            marker_value = trigger_samples[std::size_t(s)];
+            stamp();
+            text += QByteArray(marker_value ? "1" : "0") + QByteArray::fromStdString(marker_code) + '\n';
+        }
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            this->value(columns[c], s, &value);
+            if (value == last[c])
+                continue;
+            stamp();
+            last[c] = value;
+            change(c, value);
+        }
+        out->flush_if_full();
+    }
+    text += '#' + time_text(TIME(depth) * step) + '\n';
+    return true;
+}

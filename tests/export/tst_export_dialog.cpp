@@ -1,0 +1,390 @@
+// The export dialog: its tables (formats, units, extensions, default name), the period check
+// that keeps the dialog open, the controls an image format greys out, and the failures that
+// end in the one failure message without a file.
+
+#include "export_fixture.h"
+
+#include "ruru_util.h"
+#include "ruru_waveform_export_data.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QApplication>
+#include <QImage>
+
+#include <cerrno>
+
+namespace {
+
+using host_test::CAPTURE_BUILDER;
+using host_test::CAPTURE_PATTERN;
+
+class ExportDialogTest : public ExportFixture {
+protected:
+    SDR_DATA_LOG* open_small()
+    {
+        CAPTURE_BUILDER capture(64);
+        capture.bit("a", CAPTURE_PATTERN::clock(2)).bus("cnt", 4, CAPTURE_PATTERN::counter(0)).trigger(8);
+        return open_capture(capture);
+    }
+};
+
+}  // namespace
+
+TEST(ExportTables, FormatIndexGivesExtensionAndCode)
+{
+    struct ROW {
+        int index;
+        const char* extension;
+        ICE_DATA_LOG_EXPORTER_OUTPUT_FORMAT format;
+    };
+    const ROW rows[] = {
+        {0, ".csv", ICE_EXPORT_CSV}, {1, ".tbl", ICE_EXPORT_TABLE}, {2, ".vcd", ICE_EXPORT_VCD},
+        {3, ".bmp", ICE_EXPORT_BMP}, {4, ".jpg", ICE_EXPORT_JPEG},
+        // Outside the list: the table format.
+        {5, ".tbl", ICE_EXPORT_TABLE}, {-1, ".tbl", ICE_EXPORT_TABLE},
+    };
+    for (const ROW& row : rows) {
+        SCOPED_TRACE(row.index);
+        EXPECT_STREQ(RURU_EXPORT_DLG::get_extension(row.index), row.extension);
+        EXPECT_EQ(RURU_EXPORT_DLG::get_output_format(row.index), row.format);
+    }
+    // The codes are the host's: CSV 1, table 0, VCD 2.
+    EXPECT_EQ(int(ICE_EXPORT_CSV), 1);
+    EXPECT_EQ(int(ICE_EXPORT_TABLE), 0);
+    EXPECT_EQ(int(ICE_EXPORT_VCD), 2);
+}
+
+TEST(ExportTables, PeriodAndUnitGiveTheIntervalInPicoseconds)
+{
+    struct ROW {
+        double period;
+        int unit;
+        std::int64_t interval;
+        BIG_TIME::TIME_UNIT time_unit;
+    };
+    const ROW rows[] = {
+        {1, 0, 1000000000000LL, BIG_TIME::TU_S},
+        {10000, 0, 10000000000000000LL, BIG_TIME::TU_S},
+        {2, 1, 2000000000LL, BIG_TIME::TU_MS},
+        {3, 2, 3000000LL, BIG_TIME::TU_US},
+        {2.5, 3, 2500, BIG_TIME::TU_NS},
+        {10, 3, 10000, BIG_TIME::TU_NS},
+        {7, 4, 7, BIG_TIME::TU_PS},
+        {50, 5, 20000, BIG_TIME::TU_MHZ},
+        {3, 5, 333333, BIG_TIME::TU_MHZ},  // the fraction is dropped
+        {10000, 5, 100, BIG_TIME::TU_MHZ},
+        // A binary fraction just below a whole number is that number.
+        {1.005, 3, 1005, BIG_TIME::TU_NS},
+        {4.35, 3, 4350, BIG_TIME::TU_NS},
+        // Outside the list: picoseconds.
+        {9, 6, 9, BIG_TIME::TU_PS},
+        {9, -1, 9, BIG_TIME::TU_PS},
+    };
+    for (const ROW& row : rows) {
+        SCOPED_TRACE(std::to_string(row.period) + " unit " + std::to_string(row.unit));
+        EXPECT_EQ(RURU_EXPORT_DLG::get_clock_interval(row.period, row.unit), row.interval);
+        EXPECT_EQ(RURU_EXPORT_DLG::get_time_unit(row.unit), row.time_unit);
+    }
+}
+
+TEST(ExportTables, TheExtensionCutsTheFilesOwnNameAtItsFirstOccurrence)
+{
+    struct ROW {
+        const char* typed;
+        int format;
+        const char* expected;
+    };
+    const ROW rows[] = {
+        {"data", 0, "data.csv"},
+        {"data.csv", 0, "data.csv"},
+        {"data.csv.old", 0, "data.csv"},
+        {"DATA.CSV", 0, "DATA.CSV.csv"},  // case-sensitive
+        {"a.csv.b.csv", 0, "a.csv"},
+        {"", 0, ".csv"},
+        {"out.tbl", 0, "out.tbl.csv"},
+        {"out.tbl", 1, "out.tbl"},
+        {"wave", 2, "wave.vcd"},
+        {"shot.jpg", 4, "shot.jpg"},
+        // A folder named like the file is not the file.
+        {"/runs/x.csv/out", 0, "/runs/x.csv/out.csv"},
+        {"/runs/a.csv.d/out", 0, "/runs/a.csv.d/out.csv"},
+        {"/runs/x.csv/out.csv.1", 0, "/runs/x.csv/out.csv"},
+        {"runs\\x.csv\\out", 0, "runs\\x.csv\\out.csv"},
+        {"/runs/x.csv/", 0, "/runs/x.csv/.csv"},
+        {"data", 7, "data.tbl"},
+    };
+    for (const ROW& row : rows) {
+        SCOPED_TRACE(std::string(row.typed) + " format " + std::to_string(row.format));
+        EXPECT_EQ(RURU_EXPORT_DLG::get_export_file_name(QString::fromLatin1(row.typed), row.format),
+                  QString::fromLatin1(row.expected));
+    }
+}
+
+TEST(ExportTables, TheDefaultNameIsTheSetupsNameWithoutFolderAndSuffix)
+{
+    struct ROW {
+        const char* session;
+        const char* expected;
+    };
+    const ROW rows[] = {
+        {"/work/proj/top.lmx", "top"},
+        {"/work/proj/top.v2.lmx", "top.v2"},
+        {"top.lmx", "top.lmx"},          // no folder: kept whole
+        {"/work/proj/top", "/work/proj/top"},  // no suffix: kept whole
+        {"C:\\proj\\top.lmx", "top"},
+        {"/work/proj.d/top", "top"},
+        {"", ""},
+    };
+    for (const ROW& row : rows) {
+        SCOPED_TRACE(row.session);
+        EXPECT_EQ(RURU_EXPORT_DLG::get_default_file_name(QString::fromLatin1(row.session)),
+                  QString::fromLatin1(row.expected));
+    }
+}
+
+TEST(ExportRequest, DefaultsAndSetters)
+{
+    RURU_WAVEFORM_EXPORT_DATA request;
+    EXPECT_EQ(request.get_filename(), "");
+    EXPECT_EQ(request.get_clock_interval(), 0);
+    EXPECT_EQ(request.get_time_unit(), BIG_TIME::TU_NS);
+    EXPECT_EQ(int(request.get_time_unit()), 3);
+
+    EXPECT_FALSE(request.set_filename(nullptr));
+    EXPECT_TRUE(request.set_filename("out.csv"));
+    EXPECT_FALSE(request.set_filename(nullptr));
+    EXPECT_EQ(request.get_filename(), "out.csv");
+
+    EXPECT_TRUE(request.set_clock_interval(2500));
+    EXPECT_EQ(request.get_clock_interval(), 2500);
+    EXPECT_FALSE(request.set_clock_interval(0));
+    EXPECT_EQ(request.get_clock_interval(), 0);
+    EXPECT_TRUE(request.set_clock_interval(7));
+    EXPECT_FALSE(request.set_clock_interval(-5));
+    EXPECT_EQ(request.get_clock_interval(), 0);
+
+    EXPECT_TRUE(request.set_type(ICE_EXPORT_VCD));
+    EXPECT_TRUE(request.set_time_unit(BIG_TIME::TU_MHZ));
+    EXPECT_EQ(request.get_time_unit(), BIG_TIME::TU_MHZ);
+    EXPECT_FALSE(request.create_vector_database(nullptr));
+}
+
+TEST_F(ExportDialogTest, ControlsLayoutAndDefaults)
+{
+    SDR_DATA_LOG* log = open_small();
+    RURU_EXPORT_DLG dialog(log, m_frame.get(), m_frame.get());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Export"));
+    EXPECT_EQ(dialog.get_file_control()->text(), QStringLiteral("top"));
+
+    QStringList formats;
+    for (int i = 0; i < dialog.get_format_combo()->count(); ++i)
+        formats << dialog.get_format_combo()->itemText(i);
+    EXPECT_EQ(formats, (QStringList{"Comma Separated Values - (*.csv)", "Table File - (*.tbl)",
+                                    "Value Change Dump - (*.vcd)", "BMP Image File - (*.bmp)",
+                                    "JPEG Image File - (*.jpg)"}));
+    QStringList units;
+    for (int i = 0; i < dialog.get_unit_combo()->count(); ++i)
+        units << dialog.get_unit_combo()->itemText(i);
+    EXPECT_EQ(units, (QStringList{"s", "ms", "us", "ns", "ps", "MHz"}));
+    EXPECT_EQ(dialog.get_format_combo()->currentIndex(), 0);
+    EXPECT_EQ(dialog.get_unit_combo()->currentIndex(), 0);
+    EXPECT_EQ(dialog.get_period_edit()->text(), QStringLiteral("1"));
+
+    EXPECT_EQ(dialog.get_clock_edit()->text(), QStringLiteral("clk"));
+    EXPECT_TRUE(dialog.get_clock_edit()->isReadOnly());
+    EXPECT_EQ(dialog.get_clock_edit()->palette().color(QPalette::Base), RURU_GREY_BASE_PALETTE.color(QPalette::Base));
+
+    const QStringList filters{"Export Types(*.csv;*.tbl;*.vcd;*.bmp;*.jpg)", "All Files(*.*)"};
+    EXPECT_EQ(dialog.get_file_control()->get_filter_list(), filters);
+
+    // Rows of the grid: labels in column 0, the period and unit side by side in row 5.
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    ASSERT_NE(grid, nullptr);
+    auto text_at = [&](int row, int column) {
+        QLayoutItem* item = grid->itemAtPosition(row, column);
+        auto* label = item != nullptr ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+        return label != nullptr ? label->text() : QString();
+    };
+    EXPECT_EQ(text_at(0, 0), QStringLiteral("Specify settings for exporting Lumiscope waveform data"));
+    EXPECT_EQ(text_at(2, 0), QStringLiteral("File name: "));
+    EXPECT_EQ(text_at(3, 0), QStringLiteral("Export format: "));
+    EXPECT_EQ(text_at(4, 0), QStringLiteral("Clock signal: "));
+    EXPECT_EQ(text_at(5, 0), QStringLiteral("Clock period: "));
+    EXPECT_EQ(grid->itemAtPosition(5, 1)->widget(), dialog.get_period_edit());
+    EXPECT_EQ(grid->itemAtPosition(5, 2)->widget(), dialog.get_unit_combo());
+    EXPECT_EQ(grid->itemAtPosition(6, 1)->widget(), dialog.get_button_box());
+    EXPECT_NE(dialog.get_button_box()->button(QDialogButtonBox::Help), nullptr);
+}
+
+TEST_F(ExportDialogTest, ImageFormatsGreyOutThePeriodAndUnit)
+{
+    SDR_DATA_LOG* log = open_small();
+    RURU_EXPORT_DLG dialog(log, m_frame.get(), m_frame.get());
+    for (int index : {0, 3, 1, 4, 2, 3, 0}) {
+        SCOPED_TRACE(index);
+        dialog.get_format_combo()->setCurrentIndex(index);
+        const bool data = index < 3;
+        EXPECT_EQ(dialog.get_period_edit()->isEnabled(), data);
+        EXPECT_EQ(dialog.get_unit_combo()->isEnabled(), data);
+    }
+}
+
+TEST_F(ExportDialogTest, APeriodOutOfRangeKeepsTheDialogOpenWithTheMessage)
+{
+    SDR_DATA_LOG* log = open_small();
+    struct ROW {
+        const char* period;
+        bool passes;
+    };
+    const ROW rows[] = {{"1", true},      {"10000", true}, {"0.5", false}, {"10001", false},
+                        {"", false},      {"abc", false},  {"0.999", false}, {"-3", false},
+                        {"nan", false},   {"inf", false},  {"2.5", true}};
+    for (const ROW& row : rows) {
+        SCOPED_TRACE(row.period);
+        const QString file = path("period");
+        QFile::remove(file + ".csv");
+        RURU_EXPORT_DLG dialog(log, m_frame.get(), m_frame.get());
+        dialog.show();
+        const bool open = press_ok(&dialog, {file, 0, QString::fromLatin1(row.period), 3});
+        EXPECT_EQ(open, !row.passes);
+        EXPECT_EQ(QFileInfo::exists(file + ".csv"), row.passes);
+        const std::vector<std::string> notices = take_notices();
+        ASSERT_EQ(notices.size(), 1u);
+        if (row.passes) {
+            EXPECT_EQ(notices[0], SUCCESS_PREFIX + (file + ".csv").toStdString() + "\"");
+        } else {
+            EXPECT_EQ(notices[0], RANGE_TEXT);
+            // The user corrects the period in the open dialog and exports.
+            EXPECT_FALSE(press_ok(&dialog, {file, 0, QStringLiteral("10"), 3}));
+            EXPECT_TRUE(QFileInfo::exists(file + ".csv"));
+            EXPECT_EQ(take_notices().size(), 1u);
+        }
+    }
+}
+
+TEST_F(ExportDialogTest, ImageFormatsExportWhateverThePeriodSays)
+{
+    SDR_DATA_LOG* log = open_small();
+    for (int format : {3, 4}) {
+        SCOPED_TRACE(format);
+        const QString file = path("shot");
+        EXPECT_FALSE(export_through_dialog(log, {file, format, QStringLiteral("abc"), 0}));
+        const QString written = file + (format == 3 ? ".bmp" : ".jpg");
+        QImage image(written);
+        EXPECT_FALSE(image.isNull());
+        EXPECT_EQ(take_notices(), (std::vector<std::string>{SUCCESS_PREFIX + written.toStdString() + "\""}));
+    }
+}
+
+TEST_F(ExportDialogTest, CancelAndEscapeExportNothing)
+{
+    SDR_DATA_LOG* log = open_small();
+    RURU_EXPORT_DLG dialog(log, m_frame.get(), m_frame.get());
+    dialog.show();
+    dialog.get_file_control()->setText(path("nothing"));
+    dialog.get_button_box()->button(QDialogButtonBox::Cancel)->click();
+    process();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({"nothing*"}).isEmpty());
+    EXPECT_TRUE(take_notices().empty());
+}
+
+TEST_F(ExportDialogTest, FailuresGiveTheFailureMessageAndNoFile)
+{
+    SDR_DATA_LOG* log = open_small();
+
+    // A folder that is not there, for data and images.
+    for (int format : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(format);
+        EXPECT_FALSE(export_through_dialog(log, {path("missing/out"), format, "1", 0}));
+        EXPECT_EQ(take_notices(), std::vector<std::string>{FAILED_TEXT});
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("missing")));
+
+    // A write that fails halfway leaves the file that was there whole.
+    const QString old_file = path("kept.vcd");
+    {
+        QFile f(old_file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old contents\n");
+    }
+    host_test::fail_safe_write(1, ENOSPC, old_file.toStdString());
+    EXPECT_FALSE(export_through_dialog(log, {path("kept"), 2, "10", 3}));
+    EXPECT_EQ(take_notices(), std::vector<std::string>{FAILED_TEXT});
+    EXPECT_EQ(contents(old_file), QByteArray("old contents\n"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({"kept*"}), QStringList{"kept.vcd"});
+
+    // A log without samples.
+    log->set_sample_depth(0);
+    manager()->refresh_data_log_cache();
+    for (int format : {0, 1, 2}) {
+        SCOPED_TRACE(format);
+        EXPECT_FALSE(export_through_dialog(log, {path("empty"), format, "1", 0}));
+        EXPECT_EQ(take_notices(), std::vector<std::string>{FAILED_TEXT});
+    }
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({"empty*"}).isEmpty());
+}
+
+TEST_F(ExportDialogTest, ALogWithoutSignalSetShowsNoClockAndIsRefused)
+{
+    SDR_DATA_LOG* log = open_small();
+    LOG_WITHOUT_SET orphan(log);
+    RURU_EXPORT_DLG dialog(&orphan, m_frame.get(), m_frame.get());
+    EXPECT_EQ(dialog.get_clock_edit()->text(), QString());
+    dialog.show();
+    for (int format : {0, 2, 3}) {
+        SCOPED_TRACE(format);
+        host_test::expect_internal_error("signal_set != NULL");
+        RURU_EXPORT_DLG again(&orphan, m_frame.get(), m_frame.get());
+        again.show();
+        EXPECT_FALSE(press_ok(&again, {path("orphan"), format, "1", 0}));
+        EXPECT_EQ(take_notices(), std::vector<std::string>{FAILED_TEXT});
+    }
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({"orphan*"}).isEmpty());
+
+    // The request alone refuses it too.
+    RURU_WAVEFORM_EXPORT_DATA request;
+    request.set_filename(path("orphan.csv").toLocal8Bit().constData());
+    request.set_type(ICE_EXPORT_CSV);
+    request.set_clock_interval(1000);
+    EXPECT_FALSE(request.create_vector_database(&orphan));
+    EXPECT_EQ(request.get_full_data_signal_by_index(&orphan, 0), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(path("orphan.csv")));
+}
+
+TEST_F(ExportDialogTest, TheRequestNamesTheDataWiresOfTheLogsSet)
+{
+    SDR_DATA_LOG* log = open_small();
+    RURU_WAVEFORM_EXPORT_DATA request;
+    const char* expected[] = {"a", "cnt[3]", "cnt[2]", "cnt[1]", "cnt[0]"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_STREQ(request.get_full_data_signal_by_index(log, i), expected[i]) << i;
+    EXPECT_EQ(request.get_full_data_signal_by_index(log, 5), nullptr);
+    EXPECT_EQ(request.get_full_data_signal_by_index(nullptr, 0), nullptr);
+}
+
+TEST_F(ExportDialogTest, TheFramesExportCommandRunsTheDialogOnTheCurrentLog)
+{
+    open_small();
+    QMetaObject::invokeMethod(m_frame.get(), "on_update_file_menu");  // the File menu opens
+    QAction* action = manager()->get_action(144);
+    ASSERT_TRUE(action->isEnabled());
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<RURU_EXPORT_DLG*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        EXPECT_EQ(dialog->get_file_control()->text(), QStringLiteral("top"));
+        press_ok(dialog, {path("from_menu"), 2, "10", 3});
+    });
+    action->trigger();
+    process();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(QFileInfo::exists(path("from_menu.vcd")));
+    EXPECT_EQ(take_notices(), (std::vector<std::string>{SUCCESS_PREFIX + path("from_menu.vcd").toStdString() + "\""}));
+}
