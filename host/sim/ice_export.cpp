@@ -121,7 +121,7 @@ void pad(QByteArray* out, qsizetype start, int width)
         out->append(QByteArray(width - used, ' '));
 }
 
-// Output through the safe write, in pieces.
+// Output through the safe write, in chunks.
 class WRITER {
 public:
     explicit WRITER(const QString& path) : m_file(path) { m_ok = m_file.open(); }
