@@ -111,9 +111,12 @@ public:
     virtual SDR_TX_TRIGGER* get_tx_trigger() = 0;
     // The stored expression of a level 0..9 (null for another index; "" for none).
     virtual const char* get_advanced_trigger_expression(int level, bool power_up) { (void)level; (void)power_up; return nullptr; }
-    virtual bool set_advanced_trigger_expression(int level, const char* text, bool power_up)
+    // Parses the text first: text that does not parse is refused (false, nothing stored) and,
+    // with error, the parser's message ("Syntax error at column 5: ...") is given back there.
+    virtual bool set_advanced_trigger_expression(int level, const char* text, bool power_up,
+                                                 std::string* error = nullptr)
     {
-        (void)level; (void)text; (void)power_up;
+        (void)level; (void)text; (void)power_up; (void)error;
         return false;
     }
     virtual std::string to_string() const = 0;

@@ -4,6 +4,7 @@
 //
 //   brimlow [SETUP.lmx] [--design FILE.bdsn] [--script FILE.tcl] [--regtest] [--answers 6,1,...]
 //           [--settings-dir DIR] [--module PATH] [--embedded] [--exit-after-script]
+//           [--wizard FOLDER [wizard options]]   (the embedded editor alone: wizard_window.h)
 
 #include "atcl_glue.h"
 #include "host_test.h"
@@ -30,6 +31,7 @@
 namespace {
 
 typedef QUI_FRAME_WND* (*CREATE_FRAME_FN)(QUI_FW_STATE_ENUM, QUI_FRAME_INFO*);
+typedef QWidget* (*OPEN_WIZARD_FN)(const QStringList&, QString*);
 
 struct OPTIONS {
     QString setup;
@@ -37,6 +39,7 @@ struct OPTIONS {
     QString script;
     QString module;
     QList<int> answers;
+    QStringList wizard;  // the folder and the wizard's own options
     bool exit_after_script = false;
     bool regtest = false;
     bool embedded = false;
@@ -69,6 +72,14 @@ OPTIONS parse(const QStringList& args)
             o.regtest = true;
         } else if (a == QLatin1String("--embedded")) {
             o.embedded = true;
+        } else if (a == QLatin1String("--wizard")) {
+            // The rest of the line belongs to the wizard mode.
+            o.wizard = args.mid(i + 1);
+            if (o.wizard.isEmpty()) {
+                std::fprintf(stderr, "brimlow: --wizard needs a folder\n");
+                o.valid = false;
+            }
+            break;
         } else if (!a.startsWith(QLatin1String("--")) && o.setup.isEmpty()) {
             o.setup = a;
         } else {
@@ -95,6 +106,8 @@ struct RUN {
     QLibrary* module = nullptr;
     QPointer<QUI_FRAME_WND> frame;
     QPointer<QUI_FRAME_WND> host_frame;
+    QPointer<QWidget> wizard;
+    QLibrary* wizard_library = nullptr;
 };
 RUN* s_run = nullptr;
 
@@ -110,6 +123,10 @@ int end_run(RUN& run, int exit_code, bool in_script)
             open->save_modified(true);
     delete run.frame.data();
     delete run.host_frame.data();
+    // The wizard's window holds the module's objects: it goes before the module.
+    delete run.wizard.data();
+    if (run.wizard_library != nullptr)
+        run.wizard_library->unload();
     run.module->unload();
     if (!in_script)
         Tcl_DeleteInterp(run.interp);
@@ -205,7 +222,28 @@ int main(int argc, char** argv)
     run.module = &module;
     s_run = &run;
     Tcl_SetExitProc(on_tcl_exit);
-    {
+    QLibrary wizard_library(QDir(QFileInfo(module.fileName()).absolutePath()).filePath(QStringLiteral("libbrimlow_wizard.so")));
+    if (!options.wizard.isEmpty()) {
+        // Loaded after the module, whose copy it shares.
+        auto open = wizard_library.load()
+                        ? reinterpret_cast<OPEN_WIZARD_FN>(wizard_library.resolve("brimlow_open_wizard"))
+                        : nullptr;
+        if (open == nullptr) {
+            std::fprintf(stderr, "brimlow: %s\n", qPrintable(wizard_library.errorString()));
+            return 1;
+        }
+        run.wizard_library = &wizard_library;
+        QString error;
+        run.wizard = open(options.wizard, &error);
+        if (run.wizard == nullptr) {
+            std::fprintf(stderr, "brimlow: %s\n", qPrintable(error));
+            run.wizard_library = nullptr;
+            wizard_library.unload();
+            module.unload();
+            return 1;
+        }
+    }
+    if (options.wizard.isEmpty()) {
         // With --embedded the host's own main window holds the editor as an MDI child.
         QPointer<QUI_FRAME_WND>& host_frame = run.host_frame;
         if (options.embedded) {
@@ -227,7 +265,8 @@ int main(int argc, char** argv)
         else
             frame->resize(1200, 800);
         frame->show();
-
+    }
+    {
         if (!options.script.isEmpty()) {
             QTimer::singleShot(0, [&]() {
                 if (Tcl_EvalFile(interp, options.script.toLocal8Bit().constData()) != TCL_OK) {

@@ -1039,14 +1039,20 @@ const char* SDR_TRIGGER_DATA::get_advanced_trigger_expression(int level, bool po
     return expression(level).c_str();
 }
 
-bool SDR_TRIGGER_DATA::set_advanced_trigger_expression(int level, const char* text, bool power_up)
+bool SDR_TRIGGER_DATA::set_advanced_trigger_expression(int level, const char* text, bool power_up,
+                                                       std::string* error)
 {
     (void)power_up;
+    if (error != nullptr)
+        error->clear();
     if (level < 0 || level >= SDR_MAX_TRIGGER_LEVELS || text == nullptr)
         return false;
     SCI_ADVANCED_TRIGGER_FACTORY factory;
-    if (*text != '\0' && !factory.parse(text))
+    if (*text != '\0' && !factory.parse(text)) {
+        if (error != nullptr)
+            *error = factory.get_error();
         return false;
+    }
     expression(level) = text;
     m_unparsed[std::size_t(level)] = false;
     rebuild_from_expression(level);

@@ -332,7 +332,8 @@ public:
     SDR_TX_TRIGGER* get_tx_trigger() override;
     std::string to_string() const override;
     const char* get_advanced_trigger_expression(int level, bool power_up) override;
-    bool set_advanced_trigger_expression(int level, const char* text, bool power_up) override;
+    bool set_advanced_trigger_expression(int level, const char* text, bool power_up,
+                                         std::string* error = nullptr) override;
 
     SDR_SIGNAL_SET_DATA* set() const { return m_set; }
     SDR_INSTANCE_DATA* instance() const;

@@ -30,6 +30,18 @@ QUI_FRAME_WND* editor_frame()
     return frames.isEmpty() ? nullptr : frames.last();
 }
 
+// The window a user looks at: the editor frame's, else (brimlow's wizard mode, with no frame)
+// the window shown.
+QWidget* editor_window()
+{
+    if (QUI_FRAME_WND* frame = editor_frame())
+        return frame->window();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowType() == Qt::Window)
+            return top;
+    return nullptr;
+}
+
 Tcl_Obj* string_obj(const std::string& text)
 {
     return Tcl_NewStringObj(text.c_str(), int(text.size()));
@@ -189,15 +201,15 @@ int cmd_process_events(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const 
     return TCL_OK;
 }
 
-// grab FILE: renders the editor window into an image file (PNG by its name), as on screen.
+// grab FILE: renders the editor window (brimlow's wizard window in its wizard mode) into an
+// image file (PNG by its name), as on screen.
 int cmd_grab(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (need_args(interp, objc, objv, 1, 1, "file") != TCL_OK)
         return TCL_ERROR;
-    QUI_FRAME_WND* frame = editor_frame();
-    if (frame == nullptr)
+    QWidget* window = editor_window();
+    if (window == nullptr)
         return fail(interp, "no editor window");
-    QWidget* window = frame->window();
     const bool saved = window->grab().save(QString::fromUtf8(Tcl_GetString(objv[1])));
     Tcl_SetObjResult(interp, Tcl_NewBooleanObj(saved));
     return TCL_OK;
@@ -210,10 +222,9 @@ int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (need_args(interp, objc, objv, 1, 1, "text") != TCL_OK)
         return TCL_ERROR;
-    QUI_FRAME_WND* frame = editor_frame();
-    if (frame == nullptr)
+    QWidget* window = editor_window();
+    if (window == nullptr)
         return fail(interp, "no editor window");
-    QWidget* window = frame->window();
     const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
     auto plain = [](QString s) { return s.remove(QLatin1Char('&')); };
     bool done = false;

@@ -141,15 +141,21 @@ bool RURU_WIZARD::initialize_storage_qualifier_type(const QString& type)
     return true;
 }
 
-bool RURU_WIZARD::initialize_advanced_trigger_expression(int level, const QString& expr)
+bool RURU_WIZARD::initialize_advanced_trigger_expression(int level, const QString& expr, QString* error)
 {
+    if (error != nullptr)
+        error->clear();
     if (m_data_trigger == nullptr || !is_level(level))
         return false;
     SDR_TX_TRIGGER* t = m_data_trigger->get_tx_trigger();
     if (expr.isEmpty() || expr == QLatin1String("NONE"))
         return t->set_trigger_level_basic_condition(level, true) || t->is_trigger_level_basic_condition(level);
     t->set_trigger_level_basic_condition(level, false);
-    return m_data_trigger->set_advanced_trigger_expression(level, expr.toUtf8().constData(), false);
+    std::string message;
+    const bool set = m_data_trigger->set_advanced_trigger_expression(level, expr.toUtf8().constData(), false, &message);
+    if (!set && error != nullptr)
+        *error = QString::fromStdString(message);
+    return set;
 }
 
 bool RURU_WIZARD::initialize_ram_type(const QString& type)

@@ -41,7 +41,9 @@ public:
     bool initialize_trigger_out(bool on);
     bool initialize_record_data_discontinuities(bool on);
     bool initialize_storage_qualifier_type(const QString& type);
-    bool initialize_advanced_trigger_expression(int level, const QString& expr);
+    // A text that does not parse is refused (false); error, when given, then holds the
+    // parser's message.
+    bool initialize_advanced_trigger_expression(int level, const QString& expr, QString* error = nullptr);
     bool initialize_ram_type(const QString& type);
 
     bool create_document();

@@ -1,65 +1,14 @@
 // The embedded editor: private session, initialisers, frame geometry and the teardown.
 
-#include "host_fixture.h"
+#include "wizard_fixture.h"
+
 #include "ruru_object_widget.h"
 #include "ruru_tx_manager.h"
-#include "ruru_wizard.h"
 
-#include "sdr_data.h"
-#include "sdr_session.h"
-
-#include <QApplication>
 #include <QSplitter>
 #include <QTest>
-#include <QWidget>
-
-#include <memory>
 
 namespace {
-
-class WizardTest : public HostFixture {
-protected:
-    void TearDown() override
-    {
-        if (m_wizard) {
-            m_wizard->destroy_triggers();
-            m_wizard->destroy_frame();
-            m_wizard->destroy_document();
-        }
-        m_parent.reset();
-        m_wizard.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        HostFixture::TearDown();
-    }
-
-    RURU_WIZARD& wizard()
-    {
-        if (!m_wizard) {
-            m_wizard = std::make_unique<RURU_WIZARD>();
-            EXPECT_NE(m_wizard->create_session(), nullptr);
-        }
-        return *m_wizard;
-    }
-    SDR_TX_TRIGGER* tx_trigger() { return wizard().get_data_trigger()->get_tx_trigger(); }
-    SDR_TX_SIGNAL_SET* tx_set() { return wizard().get_data_signal_set()->get_tx_signal_set(); }
-
-    void open(int levels = 1)
-    {
-        ASSERT_TRUE(wizard().initialize_trigger_level(levels));
-        ASSERT_TRUE(wizard().create_document());
-    }
-    void open_frame(int width = 800, int height = 600)
-    {
-        m_parent = std::make_unique<QWidget>();
-        m_parent->resize(width, height);
-        wizard().create_frame(m_parent.get());
-        m_parent->show();
-        QCoreApplication::processEvents();
-    }
-
-    std::unique_ptr<RURU_WIZARD> m_wizard;
-    std::unique_ptr<QWidget> m_parent;
-};
 
 TEST_F(WizardTest, SessionIsTheReservedOneWithOneInstanceSetAndTrigger)
 {
@@ -184,8 +133,16 @@ TEST_F(WizardTest, AdvancedExpressionInitialiser)
     EXPECT_FALSE(wizard().get_trigger_expression(0, &text));
     EXPECT_TRUE(text.isEmpty());
     EXPECT_FALSE(wizard().get_trigger_expression(11, &text));
-    // A malformed expression is refused.
+    // A malformed expression is refused with the parser's message, and nothing is stored.
+    QString error = QStringLiteral("stale");
+    EXPECT_FALSE(wizard().initialize_advanced_trigger_expression(2, QStringLiteral("and('a',"), &error));
+    EXPECT_TRUE(error.startsWith(QLatin1String("Syntax error at column"))) << error.toStdString();
+    EXPECT_TRUE(wizard().get_trigger_expression(2, &text));
+    EXPECT_EQ(text, QStringLiteral("ec(4,2,C,1,'a')"));
     EXPECT_FALSE(wizard().initialize_advanced_trigger_expression(1, QStringLiteral("and(")));
+    // A good text clears what an earlier refusal left.
+    EXPECT_TRUE(wizard().initialize_advanced_trigger_expression(1, QStringLiteral("'a'"), &error));
+    EXPECT_TRUE(error.isEmpty());
 }
 
 TEST_F(WizardTest, SignalSetInitialisers)
@@ -303,6 +260,7 @@ TEST(WizardModuleName, LevelsCountFromOne)
 
 TEST_F(WizardTest, CreateAndDestroyTwiceLeavesNothingBehind)
 {
+    const long live = host_test::mem_live("RURU");
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         m_wizard.reset();
@@ -316,7 +274,12 @@ TEST_F(WizardTest, CreateAndDestroyTwiceLeavesNothingBehind)
         EXPECT_TRUE(m_parent->findChildren<QWidget*>().isEmpty());
         wizard().destroy_document();
         EXPECT_EQ(wizard().get_manager(), nullptr);
+        // The editor session and its root object are gone with the document.
+        EXPECT_EQ(host_test::mem_live("RURU"), live);
         m_parent.reset();
+        // The data session stays under its reserved name until the next wizard replaces it.
+        EXPECT_EQ(SDR_DATA_MANAGER::get_data_repository_manager()->find_session(RURU_WIZARD::SESSION_NAME),
+                  wizard().get_data_session());
     }
 }
 
