@@ -83,6 +83,12 @@ void acf_foreign_lock(int kind);
 void null_acf_manager(bool on);
 // Action points a client borrowed and has not given back ("" counts every client).
 int hdb_outstanding(const std::string& client);
+// Writes the loaded project's keypoint files as a compile does; false without a design.
+bool write_keypoints();
+// The names of the keypoint databases loaded now ("" for one loaded without a name), and
+// unloading all of them (for tests that leave one behind on purpose).
+std::vector<std::string> kpt_loaded();
+void kpt_unload_all();
 // The partition manager disappears while the project stays open (until the next load or reset).
 void remove_partition_manager();
 // The node finder's next answer in test mode (an empty list is Cancel); without one it cancels

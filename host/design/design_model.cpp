@@ -521,11 +521,14 @@ private:
             fail(line, "state machines take no range");
         std::string src;
         o.take("src", &src);
+        FSM f;
+        f.path = p.path;
+        std::string encoding;
+        if (o.take("encoding", &encoding))
+            f.encoding = need_switch(encoding, "binary", "onehot", line, "encoding") ? FSM::BINARY : FSM::ONE_HOT;
         o.expect_none(line);
         if (t.size() < 2)
             fail(line, "a state machine needs at least one state");
-        FSM f;
-        f.path = p.path;
         for (std::size_t i = 1; i < t.size(); ++i) {
             const std::size_t colon = t[i].find(':');
             std::int64_t dwell = 0;
@@ -564,6 +567,26 @@ private:
             r.driver.kind = DRIVER_FSM_REG;
             r.driver.fsm = index;
             r.driver.state = int(s);
+            r.post_fitting = f.encoding == FSM::ONE_HOT;
+            add_decl(r);
+        }
+        if (f.encoding == FSM::ONE_HOT)
+            return;
+        const std::vector<std::string> bits = fsm_register_bits(f);
+        for (std::size_t k = 0; k < bits.size(); ++k) {
+            DECLARATION r;
+            r.line = line;
+            r.path = bits[k];
+            r.parent = p.parent;
+            r.name = bits[k].substr(bits[k].rfind('|') == std::string::npos ? 0 : bits[k].rfind('|') + 1);
+            r.kind = DECL_BIT;
+            r.type_flag = 0x10;
+            r.unit = r.name;
+            r.src = src;
+            r.driver.kind = DRIVER_FSM_CODE;
+            r.driver.fsm = index;
+            r.driver.bit = int(k);
+            r.pre_synthesis = false;
             add_decl(r);
         }
     }
@@ -793,6 +816,29 @@ bool parse_design(const std::string& text, DESIGN_MODEL* model, std::string* err
     return true;
 }
 
+std::vector<std::string> fsm_register_bits(const FSM& fsm)
+{
+    std::vector<std::string> bits;
+    if (fsm.encoding == FSM::ONE_HOT) {
+        for (const std::string& state : fsm.states)
+            bits.push_back(fsm.path + "." + state);
+        return bits;
+    }
+    int width = 1;
+    while ((std::size_t(1) << width) < fsm.states.size())
+        ++width;
+    for (int k = 0; k < width; ++k)
+        bits.push_back(fsm.path + "~" + std::to_string(k));
+    return bits;
+}
+
+int fsm_register_bit(const FSM& fsm, int state, int bit)
+{
+    if (fsm.encoding == FSM::ONE_HOT)
+        return state == bit ? 1 : 0;
+    return (state >> bit) & 1;
+}
+
 std::uint32_t lfsr_step(std::uint32_t seed, std::uint64_t n)
 {
     const auto& powers = lfsr_powers();
@@ -820,6 +866,9 @@ U128 decl_value(const DESIGN_MODEL& model, int decl, std::int64_t t)
     case DRIVER_COPY: v = node_value(model, dr.source_node, t - dr.delay); break;
     case DRIVER_FSM_STATE: v = U128(fsm_state_at(model.fsms[dr.fsm], t)); break;
     case DRIVER_FSM_REG: v = fsm_state_at(model.fsms[dr.fsm], t) == dr.state ? 1 : 0; break;
+    case DRIVER_FSM_CODE:
+        v = U128(fsm_register_bit(model.fsms[dr.fsm], int(fsm_state_at(model.fsms[dr.fsm], t)), dr.bit));
+        break;
     }
     return mask(v, d.width());
 }

@@ -21,6 +21,7 @@ enum DRIVER_KIND {
     DRIVER_COPY,      // copy NAME [delay=d]
     DRIVER_FSM_STATE, // the state machine entry itself: the index of the current state
     DRIVER_FSM_REG,   // one-hot register P.S
+    DRIVER_FSM_CODE,  // bit of an encoded state register P~k
 };
 
 struct DRIVER {
@@ -36,6 +37,7 @@ struct DRIVER {
     std::int64_t delay = 0;
     int fsm = -1;    // index into DESIGN_MODEL::fsms
     int state = -1;  // DRIVER_FSM_REG: state index
+    int bit = -1;    // DRIVER_FSM_CODE: bit of the state code
 };
 
 enum DECL_KIND {
@@ -58,13 +60,20 @@ struct DECLARATION {
     std::string src;
     DRIVER driver;
     int value_bits = 0;  // a state machine entry: the width of its state index
+    // The netlists that have the entry: an encoded machine's one-hot registers exist before
+    // synthesis only, the bits of its code after fitting only.
+    bool pre_synthesis = true;
+    bool post_fitting = true;
 
     int width() const;
     int dim_size(int d) const;
 };
 
 struct FSM {
+    // onehot: one register P.S per state; binary: after fitting, the state index in bits P~k.
+    enum ENCODING { ONE_HOT, BINARY };
     std::string path;
+    ENCODING encoding = ONE_HOT;
     std::vector<std::string> states;
     std::vector<std::int64_t> dwell;
     std::int64_t period = 0;
@@ -133,6 +142,11 @@ bool parse_design(const std::string& text, DESIGN_MODEL* model, std::string* err
 
 // The value of a declaration at cycle t (0 before cycle 0); bits above 128 read as 0.
 U128 decl_value(const DESIGN_MODEL& model, int decl, std::int64_t t);
+
+// The state register bits of a machine after fitting, bit 0 first (the one-hot registers in
+// state order, or the code bits P~0 ..), and the value of bit k in state s.
+std::vector<std::string> fsm_register_bits(const FSM& fsm);
+int fsm_register_bit(const FSM& fsm, int state, int bit);
 
 // The 32-bit Galois LFSR stepped n times from a seed.
 std::uint32_t lfsr_step(std::uint32_t seed, std::uint64_t n);

@@ -33,6 +33,12 @@ std::shared_ptr<HDB_DATABASE> database(HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE fil
 // Makes the post-fitting database, as a compile does; false without a design.
 bool create_post_fitting_database();
 
+// The keypoint files of a compile: ".map.kpt" from the state machines, ".cmp.kpt" from the
+// post-fitting renames (format in h/kpt_keypoints.h).
+void keypoint_texts(const DESIGN_MODEL& model, std::string* map_text, std::string* cmp_text);
+// Writes "<db dir><revision>.map.kpt" and ".cmp.kpt"; false without a design or on a failed write.
+bool write_keypoints();
+
 // Called by load and unload for the other families' state.
 void acf_load(const DESIGN_MODEL& model, const std::string& project_dir, bool read_saved);
 void acf_unload();

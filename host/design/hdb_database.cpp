@@ -166,7 +166,7 @@ struct HDB_DATABASE_BUILDER {
         db.m_entities.push_back(std::make_unique<HDB_ENTITY>(model.top, model.top_src));
         for (std::size_t i = 0; i < model.decls.size(); ++i) {
             const DECLARATION& d = model.decls[i];
-            if (drops.count(d.path))
+            if (drops.count(d.path) || !(post ? d.post_fitting : d.pre_synthesis))
                 continue;
             HDB_INSTANCE_NAME* parent = db.m_root;
             if (!d.parent.empty()) {

@@ -1,7 +1,7 @@
 // The simulated compile (flow 12): the frame's setup becomes the compiled design. Each
 // trigger's current CRC becomes its compiled CRC, the programming file "<setup>.sif" is
-// written next to the setup and the post-fitting database is made; on the next pass of the
-// event loop the flow ends and every frame hears of it.
+// written next to the setup, the post-fitting database and the keypoint files are made; on
+// the next pass of the event loop the flow ends and every frame hears of it.
 
 #include "sim_internal.h"
 
@@ -65,6 +65,7 @@ bool run_flow(QUI_FRAME_WND* frame, int flow, const QString&)
                 trigger->m_compiled_crc = trigger->get_crc_value(false);
     write_programming_file(programming_file_of(path), *session);
     host_design::create_post_fitting_database();
+    host_design::write_keypoints();
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
         QUI_FRAME_WND::end_flow();
         ntfq_broadcast(ntfq_get_message(QUI_NTFQ_POST_NOTIFY_FLOW_FINISH));

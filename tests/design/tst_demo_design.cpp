@@ -45,7 +45,7 @@ TEST_F(DemoDesignTest, LoadsWithBothDatabasesAndAPartition)
             ++two_dimensional;
     }
     EXPECT_GE(nodes, 200);
-    EXPECT_EQ(machines, 1);
+    EXPECT_EQ(machines, 3);
     EXPECT_EQ(two_dimensional, 1);
     EXPECT_NE(root->find_in_descendants("ctrl|seq|step[3]", false), nullptr);
 

@@ -35,6 +35,7 @@ const char* const DRIVERS =
     "wire late[3:0] copy pat delay=2\n"
     "wire bit2 copy up[2]\n"
     "fsm st A:2 B:1 C:3\n"
+    "fsm enc P:1 Q:1 R:2 encoding=binary\n"
     "mem m[1:0][3:0] const 0xA5\n"
     "reg asc[0:3] const 0x2\n"
     "reg wide[63:0] counter from=0xFFFFFFFF step=1\n"
@@ -56,6 +57,8 @@ constexpr VALUE_CASE VALUES[] = {
     {"bit2", 3, 0}, {"bit2", 4, 1},
     {"st.A", 0, 1}, {"st.A", 1, 1}, {"st.A", 2, 0}, {"st.B", 2, 1}, {"st.C", 3, 1}, {"st.C", 5, 1},
     {"st.A", 6, 1}, {"st.B", 6, 0}, {"st", 0, 0}, {"st", 2, 1}, {"st", 4, 2},
+    {"enc~0", 0, 0}, {"enc~0", 1, 1}, {"enc~1", 1, 0}, {"enc~0", 2, 0}, {"enc~1", 3, 1}, {"enc~1", 4, 0},
+    {"enc.Q", 1, 1}, {"enc.R", 3, 1},
     {"m", 0, 0xA5}, {"m[1]", 0, 0xA}, {"m[0]", 0, 0x5}, {"m[1][3]", 0, 1}, {"m[1][2]", 0, 0}, {"m[0][1]", 0, 0},
     {"row", 0, 0}, {"row", 1, 0xA},
     {"asc[1]", 0, 1}, {"asc[2]", 0, 0}, {"asc", 0, 2},
