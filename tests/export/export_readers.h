@@ -23,7 +23,10 @@
 // Runs a tool to its end; its standard output, or a failure.
 inline bool run_tool(const QString& program, const QStringList& args, QByteArray* out, std::string* error)
 {
-    const QString found = QStandardPaths::findExecutable(program);
+    // The system's own first: a user's shims on the path may lack a configuration in CI.
+    QString found = QStandardPaths::findExecutable(program, {QStringLiteral("/usr/bin")});
+    if (found.isEmpty())
+        found = QStandardPaths::findExecutable(program);
     if (found.isEmpty()) {
         *error = program.toStdString() + " is not installed (scripts/setup installs it)";
         return false;

@@ -217,7 +217,10 @@ TEST_F(ExportDialogTest, ControlsLayoutAndDefaults)
     EXPECT_EQ(grid->itemAtPosition(5, 1)->widget(), dialog.get_period_edit());
     EXPECT_EQ(grid->itemAtPosition(5, 2)->widget(), dialog.get_unit_combo());
     EXPECT_EQ(grid->itemAtPosition(6, 1)->widget(), dialog.get_button_box());
-    EXPECT_NE(dialog.get_button_box()->button(QDialogButtonBox::Help), nullptr);
+    ASSERT_NE(dialog.get_button_box()->button(QDialogButtonBox::Help), nullptr);
+    dialog.get_button_box()->button(QDialogButtonBox::Help)->click();
+    const auto& trace = host_test::trace();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "help RURU_EXPORT_DLG"), trace.end());
 }
 
 TEST_F(ExportDialogTest, ImageFormatsGreyOutThePeriodAndUnit)
