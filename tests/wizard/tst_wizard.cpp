@@ -6,6 +6,7 @@
 #include "ruru_tx_manager.h"
 
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -233,6 +234,49 @@ TEST_F(WizardTest, ResizeHalvesTheViewAndGivesTheCanvasTheRest)
     EXPECT_LE(qAbs(v[0] - v[1]), 1);
     // The canvas arranges its objects once the new sizes are in force.
     QTest::qWait(30);
+}
+
+TEST_F(WizardTest, ResizeOfEightHundredPixelsGives211And589)
+{
+    open();
+    open_frame(800, 600);
+    QSplitter* h = wizard().get_horizontal_splitter();
+    auto total = [h] {
+        const QList<int> sizes = h->sizes();
+        return sizes.value(0) + sizes.value(1);
+    };
+    // The parent made as wide as it takes for the two panes to share exactly 800 pixels.
+    m_parent->resize(m_parent->width() + 800 - total(), 600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return total() == 800; }));
+    wizard().resize_frame();
+    EXPECT_EQ(h->sizes(), (QList<int>{211, 589}));
+    QTest::qWait(30);
+}
+
+TEST_F(WizardTest, SaveDocumentWritesASetupThatOpensAgain)
+{
+    open(2);
+    ASSERT_TRUE(wizard().initialize_advanced_trigger_expression(1, QStringLiteral("and('a','b')")));
+    wizard().begin_action();
+    ASSERT_TRUE(wizard().insert_node(QStringLiteral("a")));
+    ASSERT_TRUE(wizard().insert_node(QStringLiteral("b")));
+    wizard().end_action();
+    QTemporaryDir dir;
+    const QByteArray file = dir.filePath(QStringLiteral("wizard.lmx")).toUtf8();
+    ASSERT_TRUE(wizard().save_document(file.constData()));
+
+    SDR_DATA_SESSION* saved = SDR_DATA_MANAGER::get_data_repository_manager()->open_session(file.constData());
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(saved->get_num_instances(), 1);
+    SDR_DATA_TRIGGER* trigger = saved->get_instance_at(0)->get_signal_set_at(0)->get_trigger_at(0);
+    EXPECT_EQ(trigger->get_tx_trigger()->get_trigger_level(), 2);
+    ASSERT_EQ(trigger->get_tx_trigger()->get_node_count(), 2);
+    EXPECT_STREQ(trigger->get_tx_trigger()->get_node_name(1), "b");
+    EXPECT_FALSE(trigger->get_tx_trigger()->is_trigger_level_basic_condition(1));
+    EXPECT_STREQ(trigger->get_advanced_trigger_expression(1, false), "and('a','b')");
+    SDR_DATA_MANAGER::get_data_repository_manager()->close_session(saved);
+    // A folder that cannot be written to: false.
+    EXPECT_FALSE(wizard().save_document(dir.filePath(QStringLiteral("no/such/folder/w.lmx")).toUtf8().constData()));
 }
 
 TEST_F(WizardTest, BasicLevelsWriteNoLogic)
