@@ -107,6 +107,9 @@ public:
 
     // Constants and variables.
     bool is_value() const;
+    // Cycles from a sample on the inputs to the condition in the generated logic: one for the
+    // output register plus the largest sum of get_delay() on a path from this node to an input.
+    int get_pipeline_latency() const;
     // Width known from the node and what feeds it, 0 when only its place can tell.
     virtual int get_own_width() const { return 1; }
 
@@ -427,6 +430,42 @@ public:
 private:
     struct IMPL;
     std::unique_ptr<IMPL> m_impl;
+};
+
+// Logic generation for the analyser's trigger conditions.
+class SCI_ADVANCED_TRIGGER_UTILITY {
+public:
+    // Lines the levels up: delays[i] = the largest latency - latency of roots[i], a null root
+    // counting as latency 1, so that every level's condition reaches the analyser at the same
+    // cycle.
+    static void set_coordinated_latency_delay(SCI_ADVANCED_TRIGGER_BASE* const* roots, int* delays, int count);
+
+    // Writes the condition under `root` as a Verilog-2001 module to "<path>/<module>.v" through
+    // the safe write. False, leaving any old file whole, when the module name is no plain
+    // identifier, a node name cannot be a port, the tree is too deep or its delays too long
+    // (see generate_advanced_trigger_hdl), or the write fails.
+    static bool create_advanced_trigger_hdl(SCI_ADVANCED_TRIGGER_BASE* root, const char* module, const char* path);
+
+    // The module's text. Ports: the clock "clk", one input per node name the tree reads, in
+    // name order, and the output "condition" (a node that takes the name "clk" or "condition"
+    // leaves the clock or output one more "_"). Names that are no plain identifier become
+    // escaped identifiers.
+    //
+    // Every register starts at 0. Each node is computed as the evaluator computes it; a node
+    // with a delay passes its value through that many registers, an edge pattern or an edge
+    // counter keeps the last value it read, and the condition leaves through one more
+    // register: `condition` in the cycle after a sample is the evaluator's answer for that
+    // sample, get_pipeline_latency() cycles after the inputs it looked at.
+    // The localparam FILL is the evaluator's run-in (per node on the longest path, its delay
+    // plus one): counters count from cycle FILL after power-up, so module cycle c answers as
+    // the evaluator's sample c - FILL of a search that starts at sample 0.
+    //
+    // False, with an error text, for a null root, a tree deeper than 2 * SCI_MAX_NESTING, a
+    // FILL over 65536 cycles (where the evaluator gives up too), a node name that is empty or
+    // holds blanks or characters outside printable ASCII, or a module name that is no plain
+    // Verilog identifier (a keyword, a path).
+    static bool generate_advanced_trigger_hdl(SCI_ADVANCED_TRIGGER_BASE* root, const char* module, std::string* text,
+                                              std::string* error = nullptr);
 };
 
 // --- state-based flow control -------------------------------------------------------------

@@ -17,6 +17,7 @@ class SDR_DATA_MNEMONICS;
 class SDR_DATA_MNEMONICS_TABLE;
 class SDR_TX_SIGNAL_SET;
 class SDR_TX_TRIGGER;
+class SCI_ADVANCED_TRIGGER_FACTORY;
 
 // Process-wide repository: canonical path (or name) -> reference-counted data session.
 class SDR_DATA_MANAGER {
@@ -109,6 +110,16 @@ public:
     // Cycles of trigger-out latency; negative when not available.
     virtual int get_trigger_out_latency_delay() const = 0;
     virtual SDR_TX_TRIGGER* get_tx_trigger() = 0;
+    // Parses the stored expression of each advanced level for get_advanced_trigger_factory.
+    virtual void finalize_triggers() {}
+    // An advanced level's tree from the last finalize_triggers (owned by the trigger, valid
+    // until the next one); null for a basic level, text that does not parse, the power-up
+    // copy or a level outside the trigger's.
+    virtual SCI_ADVANCED_TRIGGER_FACTORY* get_advanced_trigger_factory(int level, bool power_up)
+    {
+        (void)level; (void)power_up;
+        return nullptr;
+    }
     // The stored expression of a level 0..9 (null for another index; "" for none).
     virtual const char* get_advanced_trigger_expression(int level, bool power_up) { (void)level; (void)power_up; return nullptr; }
     // Parses the text first: text that does not parse is refused (false, nothing stored) and,

@@ -1059,6 +1059,26 @@ bool SDR_TRIGGER_DATA::set_advanced_trigger_expression(int level, const char* te
     return true;
 }
 
+void SDR_TRIGGER_DATA::finalize_triggers()
+{
+    for (int level = 0; level < SDR_MAX_TRIGGER_LEVELS; ++level) {
+        auto& factory = m_factories[std::size_t(level)];
+        factory.reset();
+        if (level >= m_state.levels || m_state.level[std::size_t(level)].basic[0] || expression(level).empty())
+            continue;
+        factory = std::make_unique<SCI_ADVANCED_TRIGGER_FACTORY>();
+        if (!factory->parse(expression(level).c_str()))
+            factory.reset();
+    }
+}
+
+SCI_ADVANCED_TRIGGER_FACTORY* SDR_TRIGGER_DATA::get_advanced_trigger_factory(int level, bool power_up)
+{
+    if (power_up || level < 0 || level >= SDR_MAX_TRIGGER_LEVELS)
+        return nullptr;
+    return m_factories[std::size_t(level)].get();
+}
+
 SDR_INSTANCE_DATA* SDR_SESSION_DATA::create_default_instance(const char* name)
 {
     std::string n;

@@ -334,6 +334,8 @@ public:
     const char* get_advanced_trigger_expression(int level, bool power_up) override;
     bool set_advanced_trigger_expression(int level, const char* text, bool power_up,
                                          std::string* error = nullptr) override;
+    void finalize_triggers() override;
+    SCI_ADVANCED_TRIGGER_FACTORY* get_advanced_trigger_factory(int level, bool power_up) override;
 
     SDR_SIGNAL_SET_DATA* set() const { return m_set; }
     SDR_INSTANCE_DATA* instance() const;
@@ -395,6 +397,7 @@ private:
     // they stay empty.
     std::array<bool, NUM_CONDITIONS> m_unparsed{};
     void rebuild_from_expression(int index);
+    std::array<std::unique_ptr<SCI_ADVANCED_TRIGGER_FACTORY>, SDR_MAX_TRIGGER_LEVELS> m_factories;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "ruru_view.h"
 
 #include "mem_alloc_sys.h"
+#include "sci_advanced_trigger.h"
 #include "sdr_data.h"
 #include "sdr_session.h"
 
@@ -239,27 +240,41 @@ void RURU_WIZARD::resize_frame()
 
 bool RURU_WIZARD::create_triggers(const QString& name, const QString& path)
 {
-    (void)path;
-    if (m_manager == nullptr || m_manager->get_tx_session() == nullptr)
+    if (m_manager == nullptr || m_manager->get_tx_session() == nullptr || m_data_trigger == nullptr)
         return false;
     m_manager->get_tx_session()->commit_session(name.toUtf8().constData());
     SDR_TX_TRIGGER* trigger = m_manager->get_trigger_nodes(-1);
     if (trigger == nullptr)
         return false;
+    m_data_trigger->finalize_triggers();
     const int n = trigger->get_trigger_level();
     if (n > MAX_LEVELS)
         return false;
-    bool written = true;
     for (int l = 0; l < n; ++l) {
         m_roots[l] = nullptr;
         if (trigger->is_trigger_level_basic_condition(l))
             continue;
         m_advanced_trigger_used = true;
-        // An advanced condition needs the host's logic generation, which this host does not
-        // offer yet.
-        qWarning("Cannot write the advanced trigger condition as HDL module %s: the host has no logic generation",
-                 qPrintable(hdl_module_name(name, l)));
-        written = false;
+        if (SCI_ADVANCED_TRIGGER_FACTORY* factory = m_data_trigger->get_advanced_trigger_factory(l, false))
+            m_roots[l] = factory->get_root();
+    }
+    SCI_ADVANCED_TRIGGER_UTILITY::set_coordinated_latency_delay(m_roots, m_delays, n);
+
+    bool written = true;
+    const QByteArray folder = path.toUtf8();
+    for (int l = 0; l < n; ++l) {
+        const QByteArray module = hdl_module_name(name, l).toUtf8();
+        if (m_roots[l] != nullptr) {
+            if (!SCI_ADVANCED_TRIGGER_UTILITY::create_advanced_trigger_hdl(m_roots[l], module.constData(),
+                                                                           folder.constData())) {
+                RURU_REPORT("create_advanced_trigger_hdl", SOURCE);
+                written = false;
+            }
+        } else if (!trigger->is_trigger_level_basic_condition(l)) {
+            // An advanced level without a complete condition has no logic to write.
+            qWarning("The advanced trigger condition of module %s is incomplete: no HDL written", module.constData());
+            written = false;
+        }
     }
     return written;
 }
@@ -475,9 +490,12 @@ bool RURU_WIZARD::get_trigger_expression(int level, QString* text)
 
 int RURU_WIZARD::get_pipeline_latency(int level)
 {
-    // No condition factory with a root is kept by this host: one clock, as for a missing root.
-    (void)level;
-    return 1;
+    if (m_data_trigger == nullptr || !is_level(level))
+        return 1;
+    SCI_ADVANCED_TRIGGER_FACTORY* factory = m_data_trigger->get_advanced_trigger_factory(level, false);
+    if (factory == nullptr || factory->get_root() == nullptr)
+        return 1;
+    return factory->get_root()->get_pipeline_latency();
 }
 
 bool RURU_WIZARD::is_advanced_trigger_complete(int level)

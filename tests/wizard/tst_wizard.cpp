@@ -286,7 +286,7 @@ TEST_F(WizardTest, BasicLevelsWriteNoLogic)
     EXPECT_FALSE(wizard().is_advanced_trigger_used());
 }
 
-TEST_F(WizardTest, AdvancedLevelWithoutLogicGenerationFails)
+TEST_F(WizardTest, AdvancedLevelWithoutAConditionFails)
 {
     open(1);
     ASSERT_TRUE(wizard().set_advanced_trigger(0, true));

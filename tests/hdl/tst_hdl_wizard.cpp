@@ -1,0 +1,149 @@
+// The embedded editor writes each advanced level as a module: the files, their names, the
+// latencies and delays, and the written logic simulated against the evaluator.
+
+#include "hdl_sim.h"
+#include "host_fixture.h"
+#include "ruru_wizard.h"
+
+#include "host_test.h"
+#include "sci_advanced_trigger.h"
+#include "sdr_data.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+class HdlWizardTest : public HostFixture {
+protected:
+    void TearDown() override
+    {
+        if (m_wizard) {
+            m_wizard->destroy_triggers();
+            m_wizard->destroy_frame();
+            m_wizard->destroy_document();
+            m_wizard.reset();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        HostFixture::TearDown();
+    }
+
+    // A wizard with the levels' expressions ("NONE" for a basic level) and nodes a, b and c.
+    RURU_WIZARD& open(const std::vector<const char*>& levels)
+    {
+        m_wizard = std::make_unique<RURU_WIZARD>();
+        EXPECT_NE(m_wizard->create_session(), nullptr);
+        EXPECT_TRUE(m_wizard->initialize_trigger_level(int(levels.size())));
+        for (std::size_t l = 0; l < levels.size(); ++l)
+            EXPECT_TRUE(m_wizard->initialize_advanced_trigger_expression(int(l), QString::fromUtf8(levels[l])))
+                << levels[l];
+        EXPECT_TRUE(m_wizard->create_document());
+        for (const char* node : {"a", "b", "c"})
+            EXPECT_TRUE(m_wizard->insert_node(QString::fromLatin1(node)));
+        return *m_wizard;
+    }
+
+    static std::string read(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+    }
+
+    std::unique_ptr<RURU_WIZARD> m_wizard;
+};
+
+TEST_F(HdlWizardTest, AndOrRisingEdgeLevelBecomesTopLevel1)
+{
+    RURU_WIZARD& w = open({"or(and('a','b'),mbpm('R',{'c'}))", "NONE"});
+    QTemporaryDir dir;
+    ASSERT_TRUE(w.create_triggers(QStringLiteral("top"), dir.path()));
+    EXPECT_TRUE(w.is_advanced_trigger_used());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("top_level_1.v")});
+    EXPECT_EQ(w.get_pipeline_latency(0), 1);
+    EXPECT_EQ(w.get_pipeline_latency(1), 1);
+    EXPECT_EQ(w.get_delay(0), 0);
+    EXPECT_EQ(w.get_delay(1), 0);
+
+    const std::string module = read(dir.filePath(QStringLiteral("top_level_1.v")));
+    const hdl_sim::MODULE_INFO info = hdl_sim::read_module(module);
+    EXPECT_EQ(info.name, "top_level_1");
+    EXPECT_EQ(info.inputs, (std::vector<std::string>{"a", "b", "c"}));
+    QString messages;
+    EXPECT_TRUE(hdl_sim::compile_only(dir.filePath(QStringLiteral("top_level_1.v")), &messages)) << messages.toStdString();
+
+    // Random inputs: the module equals the host's evaluation of the level's tree at every
+    // sample, and (a AND b) OR rising(c) itself.
+    SCI_ADVANCED_TRIGGER_FACTORY* tree = w.get_data_trigger()->get_advanced_trigger_factory(0, false);
+    ASSERT_NE(tree, nullptr);
+    const int fill = int(info.fill);
+    const int samples = 300;
+    std::mt19937 random(32);
+    std::map<std::string, std::vector<int>> bits;
+    for (const char* name : {"a", "b", "c"})
+        for (int c = 0; c < fill + samples; ++c)
+            bits[name].push_back(int(random() % 2));
+    SCI_ADVANCED_TRIGGER_EVALUATOR evaluator(*tree, [&](const std::string& name, std::int64_t t) {
+        const std::int64_t c = t + fill;
+        return c >= 0 && c < fill + samples ? bits[name][std::size_t(c)] : 0;
+    });
+    const std::vector<bool> evaluated = evaluator.evaluate(0, samples);
+    const std::string simulated = hdl_sim::simulate(module, bits, fill + samples);
+    ASSERT_EQ(int(simulated.size()), fill + samples);
+    int high = 0;
+    for (int s = 1; s < samples; ++s) {
+        const int c = s + fill;
+        const bool expected = (bits["a"][std::size_t(c)] && bits["b"][std::size_t(c)])
+                              || (!bits["c"][std::size_t(c - 1)] && bits["c"][std::size_t(c)]);
+        EXPECT_EQ(evaluated[std::size_t(s)], expected) << "sample " << s;
+        EXPECT_EQ(simulated[std::size_t(c)], evaluated[std::size_t(s)] ? '1' : '0') << "sample " << s;
+        high += expected;
+    }
+    EXPECT_GT(high, samples / 4);
+}
+
+TEST_F(HdlWizardTest, LevelsGetTheirModulesAndCoordinatedDelays)
+{
+    RURU_WIZARD& w = open({"('a'@3)", "NONE", "and('a','b')"});
+    QTemporaryDir dir;
+    ASSERT_TRUE(w.create_triggers(QStringLiteral("trig"), dir.path()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("trig_level_1.v"), QStringLiteral("trig_level_3.v")}));
+    EXPECT_EQ(w.get_pipeline_latency(0), 4);
+    EXPECT_EQ(w.get_pipeline_latency(1), 1);
+    EXPECT_EQ(w.get_pipeline_latency(2), 1);
+    EXPECT_EQ(w.get_delay(0), 0);
+    EXPECT_EQ(w.get_delay(1), 3);
+    EXPECT_EQ(w.get_delay(2), 3);
+    EXPECT_EQ(hdl_sim::read_module(read(dir.filePath(QStringLiteral("trig_level_3.v")))).name, "trig_level_3");
+
+    w.destroy_triggers();
+    EXPECT_EQ(w.get_delay(1), 0);
+    EXPECT_FALSE(w.is_advanced_trigger_used());
+}
+
+TEST_F(HdlWizardTest, AFailedWriteAnswersFalseAndGoesOn)
+{
+    RURU_WIZARD& w = open({"'a'", "'b'"});
+    QTemporaryDir dir;
+    // Under a name that is no identifier neither level is written; each failure is reported.
+    host_test::expect_internal_error("create_advanced_trigger_hdl");
+    host_test::expect_internal_error("create_advanced_trigger_hdl");
+    EXPECT_FALSE(w.create_triggers(QStringLiteral("no such/folder"), dir.path()));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    host_test::expect_internal_error("create_advanced_trigger_hdl");
+    host_test::expect_internal_error("create_advanced_trigger_hdl");
+    EXPECT_FALSE(w.create_triggers(QStringLiteral("top"), missing));
+
+    EXPECT_TRUE(w.create_triggers(QStringLiteral("top"), dir.path()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("top_level_1.v"), QStringLiteral("top_level_2.v")}));
+}
+
+}  // namespace
