@@ -125,6 +125,9 @@ void RURU_HDB_MANAGER::get_mnemonic_list(const QString& state_machine, QStringLi
         return;
     state_names->clear();
     patterns->clear();
+    // Without a hierarchy every answer is empty, as the lists and the node lists are.
+    if (m_action_point_root == nullptr)
+        return;
     HDB_INSTANCE_NAME_LIST found;
     find_state_machine_nodes_in_hdb(state_machine, &found);
     const int node_count = int(found.size());

@@ -126,6 +126,11 @@ TEST_F(HdbManagerTest, MissingDatabaseGivesEmptyListsWithoutErrors)
         QStringList nodes{QStringLiteral("stale")};
         reader.get_node_list(QStringLiteral("m"), &nodes);
         EXPECT_TRUE(nodes.isEmpty());
+        QStringList states{QStringLiteral("stale")};
+        QStringList patterns{QStringLiteral("stale")};
+        reader.get_mnemonic_list(QStringLiteral("m"), &states, &patterns);
+        EXPECT_TRUE(states.isEmpty());
+        EXPECT_TRUE(patterns.isEmpty());
         EXPECT_TRUE(reader.verify_node_list(QStringList()));
         EXPECT_FALSE(reader.verify_node_list(list({"m.A"})));
         reader.dump();
