@@ -4,6 +4,7 @@
 
 #include "mem_alloc_sys.h"
 #include "ruru_database_manager.h"
+#include "ruru_frame_wnd.h"
 #include "ruru_hdb_manager.h"
 #include "ruru_kpt_manager.h"
 #include "ruru_state_machine_dlg.h"
@@ -107,7 +108,10 @@ TEST_F(DatabaseManagerTest, PostFittingFacadesOnOneDialogShareTheDialogsReader)
 {
     const long live = MEM_MANAGER::live("RURU");
     {
-        RURU_STATE_MACHINE_DLG dialog(nullptr, false, nullptr);
+        // The dialog reads the setup through its frame, as the node list's command gives it one.
+        RURU_FRAME_WND frame(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
+        ASSERT_TRUE(frame.new_file());
+        RURU_STATE_MACHINE_DLG dialog(&frame, false, nullptr);
         dialog.get_netlist_combo_box()->setCurrentIndex(1);
         QStringList first_machines;
         {
