@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -63,6 +64,9 @@ void RURU_MNEMONIC_DLG::on_init_dlg()
     m_entries_label = new QLabel(QStringLiteral("Entries:"), this);
     m_view = new RURU_MNEMONIC_TABLE_VIEW(this);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Both columns in view, beside the vertical scroll bar.
+    m_view->setMinimumWidth(2 * RURU_MNEMONIC_TABLE_VIEW::COLUMN_WIDTH + 2 * m_view->frameWidth()
+                            + m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
     m_new_button = new QPushButton(QStringLiteral("Add &Table..."), this);
     m_import_button = new QPushButton(QStringLiteral("&Import Table..."), this);
     m_delete_button = new QPushButton(QStringLiteral("De&lete Table"), this);

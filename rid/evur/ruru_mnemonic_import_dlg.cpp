@@ -100,6 +100,9 @@ RURU_MNEMONIC_IMPORT_DLG::RURU_MNEMONIC_IMPORT_DLG(RURU_MNEMONIC_DLG* target, SD
 
 RURU_MNEMONIC_IMPORT_DLG::~RURU_MNEMONIC_IMPORT_DLG()
 {
+    // The line gives up the focus while the base class deletes it: no slot of this dialog may
+    // run then.
+    disconnect(m_browse, nullptr, this, nullptr);
     close_source();
 }
 
