@@ -7,9 +7,10 @@
 // (zoom model, fit, centring, segment numbering), ruru_view_timebars.cpp (time bars, the
 // zoom at the pointer, the time-bar cell), ruru_view_state.cpp (named values of the
 // setup and the project's device family) and ruru_view_paint.cpp (paint loop, cell frames and
-// dispatch, printing) with ruru_view_paint_header.cpp (header rows, frame, icon and check-box
+// dispatch) with ruru_view_paint_header.cpp (header rows, frame, icon and check-box
 // primitives), ruru_view_paint_cells.cpp (node-row cell contents) and ruru_view_paint_waves.cpp
-// (waveforms, bus values, charts, the sample header and the trigger and segment marks).
+// (waveforms, bus values, charts, the sample header and the trigger and segment marks), and
+// ruru_view_print.cpp (printing, with its page plan in ruru_view_print_plan).
 
 #include "afcq_action.h"
 #include "mem_alloc_sys.h"
@@ -30,6 +31,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +47,7 @@ class QScrollBar;
 class RURU_EDIT;
 class RURU_FRAME_WND;
 class RURU_GRID_LAYOUT;
+class RURU_PRINT_PLAN;
 class RURU_TX_MANAGER;
 class RURU_VIEW;
 
@@ -95,7 +98,7 @@ public:
     virtual std::string get_help_prefix() const;
     virtual void recreate_tooltip();
     // Paints the whole grid into the painter over the rectangle (view coordinates), as on
-    // screen; the event may be null and the last flag is not read. Printing goes through it.
+    // screen; the event may be null and the last flag is not read. Image export goes through it.
     virtual void paint(QPainter* painter, QPaintEvent* event, QWidget* widget, QRect rect, bool flag);
 
     RURU_TX_MANAGER* get_tx_manager() const { return m_tx_manager; }
@@ -305,6 +308,27 @@ public:
     // painter and in hit-test mode it only sets *rect to the box (null when there is none).
     bool draw_pattern_header(int level, QRect* rect, QPainter* painter, bool hit_test, bool enabled,
                              bool powerup);
+
+    // --- printing (ruru_view_print.cpp) ----------------------------------------------------
+    // The job's page plan from the manager's print settings and the node list as shown.
+    RURU_PRINT_PLAN get_print_plan();
+    // Lays out page p of the plan in 800 x 800 units over a page of the size (device units)
+    // and paints it.
+    void print_page(const RURU_PRINT_PLAN& plan, std::int64_t page, QPainter* painter, const QSize& page_size);
+    // Content of a printed cell (header or node row); true when the cell was handled.
+    bool print_item(int row, int column, QRect cell, QPainter* painter, int first_sample, int end_sample);
+    bool print_header(int column, QRect cell, QPainter* painter, int first_sample, int end_sample);
+    void print_wave_header(QRect cell, QPainter* painter, int first_sample, int end_sample, bool segment_form);
+    // Samples between the ruler's labels.
+    int get_print_marker_width(QPainter* painter, QRect cell, int first_sample, int end_sample);
+    void print_rect(int row, int kind, QRect cell, QPainter* painter);
+    // False for a type without a code.
+    bool print_type(SDR_DATA_SIGNAL_TYPE type, bool group, QRect cell, QPainter* painter);
+    // Traces of the samples first..end - 1; bits and the bus rows are indexed by sample.
+    void print_wave(const bool* bits, QRect cell, QPainter* painter, int first_sample, int end_sample);
+    void print_bus(int node, const RURU_BUS& bus, int member_count, QRect cell, QPainter* painter, int first_sample,
+                   int end_sample);
+    void print_unknown_wave(const bool* bits, QRect cell, QPainter* painter);
 
     // The listing's default file: the session's name less every ".lmx" (else "LumiscopeList"),
     // "_", the instance's name with each "/" made "_", and ".txt".
@@ -730,4 +754,6 @@ private:
     QMap<int, QMenu*> m_column_menus;
     QList<RURU_CONNECTION> m_connections;
     bool m_actions_connected = false;
+    // The plan of the page being printed, null outside print_page.
+    const RURU_PRINT_PLAN* m_print_plan = nullptr;
 };

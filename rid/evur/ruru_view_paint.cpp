@@ -1,5 +1,5 @@
 // The paint loop of the grid: background, rows and columns, each cell's frame and content,
-// the drop mark after the last row and the texts of an empty view; printing goes through it.
+// the drop mark after the last row and the texts of an empty view.
 
 #include "ruru_view.h"
 
@@ -14,24 +14,12 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPrinter>
 
 namespace {
 
 const char* const SOURCE = "rid/evur/ruru_view";
 
 }  // namespace
-
-void RURU_VIEW::on_print(QPrinter* printer)
-{
-    if (printer == nullptr)
-        return;
-    QPainter painter;
-    if (!painter.begin(printer))
-        return;
-    paint(&painter, nullptr, this, painter.viewport(), true);
-    painter.end();
-}
 
 void RURU_VIEW::paint(QPainter* painter, QPaintEvent*, QWidget*, QRect rect, bool)
 {
