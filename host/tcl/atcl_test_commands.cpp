@@ -12,8 +12,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QPrinter>
 #include <QTabBar>
 #include <QWidget>
 
@@ -215,6 +217,36 @@ int cmd_grab(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_OK;
 }
 
+// print FILE ?FROM TO?: File > Print as a user who picks, in the printer dialog, a PDF file
+// and the pages FROM to TO (all pages without them, or with FROM 0). 1 when the file was
+// written.
+int cmd_print(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 1, 3, "file ?from to?") != TCL_OK)
+        return TCL_ERROR;
+    if (objc == 3)
+        return fail(interp, "give both pages of the range");
+    QUI_FRAME_WND* frame = editor_frame();
+    if (frame == nullptr)
+        return fail(interp, "no editor window");
+    int from = 0;
+    int to = 0;
+    if (objc == 4
+        && (Tcl_GetIntFromObj(interp, objv[2], &from) != TCL_OK || Tcl_GetIntFromObj(interp, objv[3], &to) != TCL_OK))
+        return TCL_ERROR;
+    if (from < 0 || (from != 0 && to < from))
+        return fail(interp, "not a page range");
+    const QString file = QString::fromUtf8(Tcl_GetString(objv[1]));
+    QFile::remove(file);
+    QPrinter* printer = frame->get_printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(file);
+    printer->setFromTo(from, from == 0 ? 0 : to);
+    frame->on_print_file();
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(QFileInfo(file).size() > 0));
+    return TCL_OK;
+}
+
 // click TEXT: as a user clicking what shows the text in the editor window: a tab of that
 // title, else an enabled action, else an enabled button of that text or tooltip (mnemonic
 // ampersands ignored). 1 when it found one, 0 when not.
@@ -321,7 +353,7 @@ constexpr COMMAND_ROW COMMANDS[] = {
     {"file", cmd_file},
     {"save", cmd_save},             {"close", cmd_close},
     {"process_events", cmd_process_events}, {"grab", cmd_grab},
-    {"click", cmd_click},
+    {"click", cmd_click},           {"print", cmd_print},
     {"quit", cmd_quit},
     {"family", cmd_family},         {"open_project", cmd_open_project},
     {"close_project", cmd_close_project},

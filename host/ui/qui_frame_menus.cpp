@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QMenuBar>
+#include <QPrintDialog>
 #include <QToolBar>
 
 namespace {
@@ -165,8 +166,18 @@ void QUI_FRAME_WND::build_menus()
             [this] { get_command_frame()->on_save_action(); });
     connect(save_as_action, &QAction::triggered, this,
             [this] { get_command_frame()->on_save_as_action(); });
-    connect(print_action, &QAction::triggered, this,
-            [this] { get_command_frame()->on_print_file(); });
+    // The printer dialog (printer or PDF file, page range) comes first; tests set the
+    // printer up themselves.
+    connect(print_action, &QAction::triggered, this, [this] {
+        QUI_FRAME_WND* frame = get_command_frame();
+        if (!host_test::is_enabled()) {
+            QPrintDialog dialog(frame->get_printer(), this);
+            dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+        }
+        frame->on_print_file();
+    });
     connect(exit_action, &QAction::triggered, qApp, &QApplication::closeAllWindows);
 
     // Edit: hidden until a document frame shows it.

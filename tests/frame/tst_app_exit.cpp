@@ -152,3 +152,24 @@ TEST(AppExit, ClickFindsTabsActionsAndButtonsByTheirText)
     EXPECT_EQ(run.code, 0) << run.output.toStdString();
     expect_clean(run);
 }
+
+// brimlow::test::print prints as File > Print does after the printer dialog: to the PDF file
+// and over the page range given; a range without its end or running backwards is an error.
+TEST(AppExit, PrintWritesThePdfFileAsThePrinterDialogWouldHaveIt)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
+    const QString script = QStringLiteral("brimlow::test::process_events\n"
+                                          "if {![brimlow::test::print {%1}]} { error \"not printed\" }\n"
+                                          "if {![catch {brimlow::test::print {%1} 2}]} { error \"half a range\" }\n"
+                                          "if {![catch {brimlow::test::print {%1} 3 2}]} { error \"backwards\" }\n"
+                                          "if {![brimlow::test::print {%1} 1 1]} { error \"no first page\" }\n")
+                               .arg(pdf);
+    const RUN_RESULT run = run_brimlow(script, false);
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.code, 0) << run.output.toStdString();
+    expect_clean(run);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+}
