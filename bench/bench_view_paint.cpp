@@ -11,6 +11,12 @@
 // finding each cell from the top. First arg: 0 full zoom out, 1 close zoom. Counters: ms per
 // paint (the ratio is reference / view at one zoom); BM_cells also the rows painted.
 // BM_capture_setup is the one-off cost of a capture: building it and attaching its log.
+//
+// BM_print prints the same capture to a PDF in fit mode (4 pages wide, 32 tall: 128 pages of
+// 68 rows by 32769 samples), pages 1 to 16 of the job: through the job's route, which
+// reads only each page column's samples (arg 1), beside the per-sample reference, which reads
+// every row's whole capture for each page (arg 0). BM_print_job prints the whole job once.
+// Counters: ms per printed page, the pages printed and the PDF's size in MB.
 
 #include "afcq_action.h"
 #include "host_test.h"
@@ -21,13 +27,16 @@
 #include "ruru_layout_widget.h"
 #include "ruru_tx_manager.h"
 #include "ruru_view.h"
+#include "ruru_view_print_plan.h"
 #include "sdr_session.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
 #include <QImage>
+#include <QFileInfo>
 #include <QPainter>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -193,6 +202,70 @@ void BM_cells(benchmark::State& state)
     state.SetLabel(std::string(close ? "close zoom, " : "full zoom out, ") + (fast ? "view" : "reference"));
 }
 
+// Prints pages from..to (0: all) of the fit-mode job to a PDF; the pages the job has.
+std::int64_t print_fit(DATA_VIEW& data, const QString& file, int from, int to)
+{
+    RURU_TX_MANAGER* manager = data.manager();
+    manager->set_print_fit_data(1);
+    manager->set_print_pages_wide(4);
+    manager->set_print_pages_tall(32);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setFromTo(from, to);
+    data.view()->on_print(&printer);
+    const std::int64_t pages = data.view()->get_print_plan().get_page_count();
+    manager->set_print_fit_data(0);
+    return pages;
+}
+
+void BM_print(benchmark::State& state)
+{
+    DATA_VIEW& data = data_view();
+    if (!data.ok()) {
+        state.SkipWithError("no capture");
+        return;
+    }
+    const bool fast = state.range(0) != 0;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("print.pdf"));
+    data.view()->set_wave_reference(!fast);
+    const int pages = 16;
+    double seconds = 0;
+    for (auto _ : state) {
+        const CLOCK::time_point start = CLOCK::now();
+        print_fit(data, file, 1, pages);
+        seconds += std::chrono::duration<double>(CLOCK::now() - start).count();
+    }
+    data.view()->set_wave_reference(false);
+    state.counters["ms/page"] = benchmark::Counter(1000.0 * seconds / double(state.iterations()) / pages);
+    state.counters["pages"] = benchmark::Counter(pages);
+    state.counters["MB"] = benchmark::Counter(double(QFileInfo(file).size()) / 1e6);
+    state.SetLabel(fast ? "fit mode, view" : "fit mode, reference");
+}
+
+void BM_print_job(benchmark::State& state)
+{
+    DATA_VIEW& data = data_view();
+    if (!data.ok()) {
+        state.SkipWithError("no capture");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("print.pdf"));
+    double seconds = 0;
+    std::int64_t pages = 0;
+    for (auto _ : state) {
+        const CLOCK::time_point start = CLOCK::now();
+        pages = print_fit(data, file, 0, 0);
+        seconds += std::chrono::duration<double>(CLOCK::now() - start).count();
+    }
+    state.counters["ms/page"] = benchmark::Counter(1000.0 * seconds / double(state.iterations()) / double(pages));
+    state.counters["pages"] = benchmark::Counter(double(pages));
+    state.counters["MB"] = benchmark::Counter(double(QFileInfo(file).size()) / 1e6);
+    state.SetLabel("fit mode, whole job");
+}
+
 void BM_capture_setup(benchmark::State& state)
 {
     DATA_VIEW& data = data_view();
@@ -206,6 +279,8 @@ void BM_capture_setup(benchmark::State& state)
 BENCHMARK(BM_capture_setup)->Iterations(1);
 BENCHMARK(BM_view_paint)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cells)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_print)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_print_job)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
