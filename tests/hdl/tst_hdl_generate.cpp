@@ -389,6 +389,17 @@ TEST_F(HdlTest, EveryConstructSimulatesLikeTheEvaluator)
         const std::string module = generate(tree->get_root());
         const COMPARISON c = compare_with_evaluator(*tree, module, 120, random);
         ASSERT_EQ(c.simulated, as_text(c.evaluated)) << module;
+
+        // The compiler has nothing to say about it.
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("top_level_1.v"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(module.c_str());
+        f.close();
+        QString messages;
+        EXPECT_TRUE(hdl_sim::compile_only(file, &messages));
+        EXPECT_TRUE(messages.trimmed().isEmpty()) << messages.toStdString() << module;
     }
 }
 

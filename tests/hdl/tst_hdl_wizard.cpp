@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -54,6 +55,38 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
     }
 
+    // Random inputs: the module equals the host's evaluation of the tree at every sample,
+    // and (a AND b) OR rising(c) itself.
+    static void check_and_or_rising(const std::string& module, const SCI_ADVANCED_TRIGGER_FACTORY& tree)
+    {
+        const hdl_sim::MODULE_INFO info = hdl_sim::read_module(module);
+        EXPECT_EQ(info.inputs, (std::vector<std::string>{"a", "b", "c"}));
+        const int fill = int(info.fill);
+        const int samples = 300;
+        std::mt19937 random(32);
+        std::map<std::string, std::vector<int>> bits;
+        for (const char* name : {"a", "b", "c"})
+            for (int c = 0; c < fill + samples; ++c)
+                bits[name].push_back(int(random() % 2));
+        SCI_ADVANCED_TRIGGER_EVALUATOR evaluator(tree, [&](const std::string& name, std::int64_t t) {
+            const std::int64_t c = t + fill;
+            return c >= 0 && c < fill + samples ? bits[name][std::size_t(c)] : 0;
+        });
+        const std::vector<bool> evaluated = evaluator.evaluate(0, samples);
+        const std::string simulated = hdl_sim::simulate(module, bits, fill + samples);
+        ASSERT_EQ(int(simulated.size()), fill + samples);
+        int high = 0;
+        for (int s = 1; s < samples; ++s) {
+            const int c = s + fill;
+            const bool expected = (bits["a"][std::size_t(c)] && bits["b"][std::size_t(c)])
+                                  || (!bits["c"][std::size_t(c - 1)] && bits["c"][std::size_t(c)]);
+            EXPECT_EQ(evaluated[std::size_t(s)], expected) << "sample " << s;
+            EXPECT_EQ(simulated[std::size_t(c)], evaluated[std::size_t(s)] ? '1' : '0') << "sample " << s;
+            high += expected;
+        }
+        EXPECT_GT(high, samples / 4);
+    }
+
     std::unique_ptr<RURU_WIZARD> m_wizard;
 };
 
@@ -76,34 +109,40 @@ TEST_F(HdlWizardTest, AndOrRisingEdgeLevelBecomesTopLevel1)
     QString messages;
     EXPECT_TRUE(hdl_sim::compile_only(dir.filePath(QStringLiteral("top_level_1.v")), &messages)) << messages.toStdString();
 
-    // Random inputs: the module equals the host's evaluation of the level's tree at every
-    // sample, and (a AND b) OR rising(c) itself.
     SCI_ADVANCED_TRIGGER_FACTORY* tree = w.get_data_trigger()->get_advanced_trigger_factory(0, false);
     ASSERT_NE(tree, nullptr);
-    const int fill = int(info.fill);
-    const int samples = 300;
-    std::mt19937 random(32);
-    std::map<std::string, std::vector<int>> bits;
-    for (const char* name : {"a", "b", "c"})
-        for (int c = 0; c < fill + samples; ++c)
-            bits[name].push_back(int(random() % 2));
-    SCI_ADVANCED_TRIGGER_EVALUATOR evaluator(*tree, [&](const std::string& name, std::int64_t t) {
-        const std::int64_t c = t + fill;
-        return c >= 0 && c < fill + samples ? bits[name][std::size_t(c)] : 0;
-    });
-    const std::vector<bool> evaluated = evaluator.evaluate(0, samples);
-    const std::string simulated = hdl_sim::simulate(module, bits, fill + samples);
-    ASSERT_EQ(int(simulated.size()), fill + samples);
-    int high = 0;
-    for (int s = 1; s < samples; ++s) {
-        const int c = s + fill;
-        const bool expected = (bits["a"][std::size_t(c)] && bits["b"][std::size_t(c)])
-                              || (!bits["c"][std::size_t(c - 1)] && bits["c"][std::size_t(c)]);
-        EXPECT_EQ(evaluated[std::size_t(s)], expected) << "sample " << s;
-        EXPECT_EQ(simulated[std::size_t(c)], evaluated[std::size_t(s)] ? '1' : '0') << "sample " << s;
-        high += expected;
+    check_and_or_rising(module, *tree);
+}
+
+TEST_F(HdlWizardTest, WizardModeOkWritesTopLevel1)
+{
+    // brimlow in its wizard mode with nodes a, b and c and condition 1 advanced; a script
+    // presses OK once the window is up.
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("ok.tcl"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("brimlow::test::process_events\nbrimlow::test::click OK\nbrimlow::test::process_events\n");
     }
-    EXPECT_GT(high, samples / 4);
+    const char* condition = "or(and('a','b'),mbpm('R',{'c'}))";
+    const QString folder = dir.filePath(QStringLiteral("hdl"));
+    QProcess brimlow;
+    brimlow.start(QStringLiteral(BRIMLOW_PROGRAM),
+                  {QStringLiteral("--regtest"), QStringLiteral("--script"), script, QStringLiteral("--exit-after-script"),
+                   QStringLiteral("--wizard"), folder, QStringLiteral("--node"), QStringLiteral("a"), QStringLiteral("--node"),
+                   QStringLiteral("b"), QStringLiteral("--node"), QStringLiteral("c"), QStringLiteral("--condition"),
+                   QStringLiteral("1=") + QString::fromLatin1(condition)});
+    ASSERT_TRUE(brimlow.waitForFinished(120000));
+    const QString printed = QString::fromLocal8Bit(brimlow.readAllStandardOutput());
+    EXPECT_EQ(brimlow.exitCode(), 0) << brimlow.readAllStandardError().toStdString();
+    const QString file = QDir(folder).filePath(QStringLiteral("top_level_1.v"));
+    EXPECT_TRUE(printed.contains(file)) << printed.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("top_level_1.v")});
+
+    SCI_ADVANCED_TRIGGER_FACTORY tree;
+    ASSERT_TRUE(tree.parse(condition));
+    check_and_or_rising(read(file), tree);
 }
 
 TEST_F(HdlWizardTest, LevelsGetTheirModulesAndCoordinatedDelays)
