@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -317,6 +318,32 @@ TEST_F(WizardWindowTest, RefusedValuesSayWhy)
         EXPECT_TRUE(error.startsWith(QLatin1String(c.reason))) << error.toStdString();
         m_window.reset();
     }
+}
+
+TEST_F(WizardWindowTest, OkWithAnIncompleteConditionOrOnlyBasicLevels)
+{
+    BRIMLOW_WIZARD_OPTIONS o;
+    o.folder = m_dir.filePath(QStringLiteral("hdl"));
+    o.levels = 2;
+    o.nodes = QStringList{"a"};
+    QString error;
+    ASSERT_TRUE(open_window(o, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(show());
+    // Condition 2 advanced with nothing drawn: OK says so and writes nothing.
+    m_window->get_condition_combo()->setCurrentIndex(1);
+    QTest::mouseClick(m_window->get_advanced_check(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(wizard().is_advanced_trigger(1));
+    QTest::mouseClick(m_window->get_ok_button(), Qt::LeftButton);
+    EXPECT_TRUE(m_window->get_status_label()->text().startsWith(QLatin1String("An advanced condition is not complete")))
+        << m_window->get_status_label()->text().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(o.folder));
+    // Made basic again: nothing to write, and OK is done.
+    QTest::mouseClick(m_window->get_advanced_check(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_FALSE(wizard().is_advanced_trigger(1));
+    QTest::mouseClick(m_window->get_ok_button(), Qt::LeftButton);
+    EXPECT_EQ(m_window->get_status_label()->text(), QStringLiteral("No advanced condition: no logic to write"));
+    EXPECT_TRUE(m_window->get_written_files().isEmpty());
+    EXPECT_FALSE(wizard().is_advanced_trigger_used());
 }
 
 TEST_F(WizardWindowTest, UserDrawsAnAdvancedConditionResizesAndPressesOk)
