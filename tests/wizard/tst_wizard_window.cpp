@@ -1,6 +1,7 @@
 // brimlow's wizard window as a user meets it: the command line's values, nodes typed in and
 // inserted, condition 1 made advanced and drawn on the canvas, the window resized, then OK.
 
+#include "../hdl/hdl_sim.h"
 #include "host_fixture.h"
 #include "wizard_window.h"
 
@@ -12,13 +13,16 @@
 #include "ruru_view.h"
 #include "ruru_wizard.h"
 
+#include "sci_advanced_trigger.h"
 #include "sdr_data.h"
 #include "sdr_session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +36,10 @@
 #include <QTreeView>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -414,6 +421,43 @@ TEST_F(WizardWindowTest, UserDrawsAnAdvancedConditionResizesAndPressesOk)
     canvas()->arrange_objects();
     EXPECT_EQ(layout(), arranged);
     EXPECT_EQ(equation(), EQUATION);
+
+    // OK writes the condition's logic into the chosen folder.
+    QTest::mouseClick(m_window->get_ok_button(), Qt::LeftButton);
+    const QString module = QFileInfo(m_dir.filePath(QStringLiteral("hdl/top_level_1.v"))).absoluteFilePath();
+    ASSERT_TRUE(QFileInfo::exists(module)) << m_window->get_status_label()->text().toStdString();
+    EXPECT_EQ(m_window->get_written_files(), QStringList{module});
+    EXPECT_EQ(m_window->get_status_label()->text(), QStringLiteral("Written: ") + module);
+    QFile file(module);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("module top_level_1")) << text.toStdString();
+    EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("hdl"))).entryList(QDir::Files), QStringList{"top_level_1.v"});
+    EXPECT_TRUE(wizard().is_advanced_trigger_used());
+
+    // The written module, simulated over random inputs, equals the host's evaluation of the
+    // drawn condition at every sample, its latency included.
+    const hdl_sim::MODULE_INFO info = hdl_sim::read_module(text.toStdString());
+    ASSERT_EQ(info.inputs, (std::vector<std::string>{"a", "b", "c"}));
+    SCI_ADVANCED_TRIGGER_FACTORY tree;
+    ASSERT_TRUE(tree.parse(EQUATION)) << tree.get_error();
+    const int fill = int(info.fill);
+    ASSERT_GE(fill, 0);
+    const int samples = 200;
+    std::mt19937 random(106);
+    std::map<std::string, std::vector<int>> bits;
+    for (const char* name : {"a", "b", "c"})
+        for (int c = 0; c < fill + samples; ++c)
+            bits[name].push_back(int(random() % 2));
+    SCI_ADVANCED_TRIGGER_EVALUATOR evaluator(tree, [&](const std::string& name, std::int64_t t) {
+        const std::int64_t c = t + fill;
+        return c >= 0 && c < fill + samples ? bits[name][std::size_t(c)] : 0;
+    });
+    const std::vector<bool> evaluated = evaluator.evaluate(0, samples);
+    const std::string simulated = hdl_sim::simulate(text.toStdString(), bits, fill + samples);
+    ASSERT_EQ(int(simulated.size()), fill + samples);
+    for (int s = 1; s < samples; ++s)
+        ASSERT_EQ(simulated[std::size_t(s + fill)], evaluated[std::size_t(s)] ? '1' : '0') << "sample " << s;
     EXPECT_TRUE(host_test::internal_errors().empty());
 }
 
