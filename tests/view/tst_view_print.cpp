@@ -570,6 +570,34 @@ TEST_F(ViewPrintTest, BusTraceOpensWithAWedgeOnlyWhereTheValueChangesAtThePageBo
     }
 }
 
+TEST_F(ViewPrintTest, AGroupOfTwoHundredMembersIsPrintedFromItsFirst128)
+{
+    // 200 bits made one group: the first 128 members are low, the rest high.
+    CAPTURE_BUILDER capture(64);
+    for (int i = 0; i < 200; ++i)
+        capture.bit("g" + std::to_string(i), CAPTURE_PATTERN::constant(i < 128 ? 0 : 1));
+    open_capture(capture);
+    SDR_TX_SESSION* session = manager()->get_tx_session();
+    for (SDR_TX_SIGNAL_NODES* list : {static_cast<SDR_TX_SIGNAL_NODES*>(session->get_trigger_at(0)),
+                                      static_cast<SDR_TX_SIGNAL_NODES*>(session->get_signal_set_at(0))}) {
+        ASSERT_TRUE(list->group_node(0, 199, 0));
+        list->set_group_node_name(0, "g");
+        list->set_node_group_display_type(0, SDR_GTYPE_HEXADECIMAL);
+    }
+    manager()->refresh_data_log_cache();
+    relayout();
+    ASSERT_TRUE(manager()->is_parent_item(0, -1));
+    RECORDER recorder;
+    record(0, &recorder);
+    const int h = view()->get_print_plan().get_row_height();
+    std::vector<QString> values;
+    for (const RECORDED_TEXT& t : recorder.engine().m_texts)
+        if (t.at.y() > h && t.at.y() < 2 * h && t.at.x() > 200)
+            values.push_back(t.text);
+    // 128 members: 32 hexadecimal digits, all 0 (the high members are not read).
+    EXPECT_EQ(values, (std::vector<QString>{QString(32, QLatin1Char('0')) + QLatin1Char('h')}));
+}
+
 TEST_F(ViewPrintTest, ANodeWithoutDataGetsTheCrossHatch)
 {
     CAPTURE_BUILDER capture(64);
