@@ -98,6 +98,8 @@ protected:
     {
         // Whatever a test did, the design's action points are all given back.
         EXPECT_EQ(host_test::hdb_outstanding(CLIENT), 0);
+        EXPECT_TRUE(host_test::kpt_loaded().empty()) << host_test::kpt_loaded().size() << " keypoint databases loaded";
+        host_test::kpt_unload_all();
         FrameFixture::TearDown();
     }
 
@@ -144,6 +146,14 @@ protected:
             d->get_netlist_combo_box()->setCurrentIndex(netlist);
         process();
         return d;
+    }
+    // Loads of the map keypoint database since the test began.
+    static int keypoint_loads()
+    {
+        int n = 0;
+        for (const std::string& t : host_test::trace())
+            n += t.rfind("kpt load my_lumiscope_db", 0) == 0 ? 1 : 0;
+        return n;
     }
     static QStandardItemModel* model(RURU_STATE_MACHINE_DLG* d) { return d->get_table_view()->get_model(); }
     static QStringList column(RURU_STATE_MACHINE_DLG* d, int c)
@@ -311,8 +321,15 @@ TEST_F(StateMachineDlgTest, RowStatusesInAddAndRecreateMode)
         {"add, pre-synthesis", false, 0,
          {{"ctrl|state", "state_table", true}, {"dp|state", "Already tapped", false},
           {"io|mode", "mode_table", true}}},
+        {"add, post-fitting", false, 1,
+         {{"ctrl|state", "state_table", true}, {"dp|state", "Already tapped", false},
+          {"io|mode", "Untappable due to register push-back", false}}},
         {"recreate, pre-synthesis", true, 0,
          {{"ctrl|state", "Not tapped", false}, {"dp|state", "Mnemonics unchanged", false},
+          {"io|mode", "Not tapped", false}}},
+        // The group holds pre-synthesis taps, so on this netlist it is not the machine's.
+        {"recreate, post-fitting", true, 1,
+         {{"ctrl|state", "Not tapped", false}, {"dp|state", "Not tapped", false},
           {"io|mode", "Not tapped", false}}},
     };
     for (const CASE& c : cases) {
@@ -635,4 +652,50 @@ TEST_F(StateMachineDlgTest, MachinesAreFoundInTheNodeListByTheirRegisters)
     EXPECT_EQ(r->find_state_machine_in_document(QStringLiteral("ctrl|state")), -1);
     host_test::expect_internal_error("node_index != -1");
     EXPECT_FALSE(r->is_mnemonic_table_already_in_document(-1, QStringLiteral("ctrl|state")));
+}
+
+// Post-fitting: the keypoints are read once per dialog; choosing the netlist again shows the
+// same rows and statuses even when the files have gone since.
+TEST_F(StateMachineDlgTest, PostFittingChosenTwiceReadsTheKeypointsOnce)
+{
+    load(DESIGN);
+    open_setup();
+    auto d = dialog(false, 1);
+    const QStringList names = column(d.get(), 0);
+    const QStringList statuses = column(d.get(), 1);
+    EXPECT_EQ(names, (QStringList{"ctrl|state", "dp|state", "io|mode"}));
+    EXPECT_EQ(statuses, (QStringList{"state_table", "state_table (1)", "Untappable due to register push-back"}));
+    write_keypoints("");
+    d->get_netlist_combo_box()->setCurrentIndex(0);
+    process();
+    d->get_netlist_combo_box()->setCurrentIndex(1);
+    process();
+    EXPECT_EQ(column(d.get(), 0), names);
+    EXPECT_EQ(column(d.get(), 1), statuses);
+    RURU_STATE_MACHINE_TABLE_VIEW* view = d->get_table_view();
+    QTest::mouseMove(view->viewport(), view->visualRect(model(d.get())->index(0, 0)).topLeft() + QPoint(2, 2));
+    QTest::mouseMove(view->viewport(), view->visualRect(model(d.get())->index(0, 0)).center());
+    process();
+    EXPECT_EQ(view->toolTip(), CTRL_NODES.join('\n'));
+    EXPECT_EQ(keypoint_loads(), 1);
+    // The dialog's reader goes with the dialog, and the keypoint databases with it.
+    EXPECT_FALSE(host_test::kpt_loaded().empty());
+    d.reset();
+    EXPECT_TRUE(host_test::kpt_loaded().empty());
+}
+
+// Post-fitting taps: a chosen machine goes in with tap mode 2.
+TEST_F(StateMachineDlgTest, PostFittingMachinesGoInAsPostFittingTaps)
+{
+    load(DESIGN);
+    open_setup();
+    add({"ctrl|state"}, 1);
+    const std::vector<GROUP> made = groups();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].members, CTRL_NODES);
+    EXPECT_EQ(made[0].entries, CTRL_ENTRIES);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(manager()->get_nodes(-1)->get_tap_mode(k), SDR_TAP_POST_FITTING);
+    auto d = dialog(false, 1);
+    EXPECT_EQ(column(d.get(), 1)[0], "Already tapped");
 }
