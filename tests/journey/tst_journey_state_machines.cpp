@@ -56,7 +56,10 @@ protected:
         trigger(action);
         process();
         EXPECT_TRUE(seen) << action;
+        // The dialog has given back every action point and, with its keypoint reader, every
+        // keypoint database.
         EXPECT_EQ(host_test::hdb_outstanding(CLIENT), 0);
+        EXPECT_TRUE(host_test::kpt_loaded().empty());
     }
     static QStandardItemModel* model(RURU_STATE_MACHINE_DLG* d) { return d->get_table_view()->get_model(); }
     static QStringList column(RURU_STATE_MACHINE_DLG* d, int c)
