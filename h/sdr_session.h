@@ -328,7 +328,9 @@ public:
     virtual SDR_DATA_INSTANCE_INFO get_node_info() const = 0;
 
     // Undo steps: begin_action nests, the outermost takes a snapshot and the outermost
-    // end_action keeps it when the instance changed.
+    // end_action keeps it when the instance changed. A step that changed the setup's mnemonic
+    // tables keeps them too; its undo and redo move them only while they are as it left them
+    // (or found them), so a later table edit outside any step is never lost.
     virtual void begin_action() = 0;
     virtual void end_action() = 0;
     virtual bool undo() = 0;

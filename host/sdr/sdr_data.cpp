@@ -842,16 +842,15 @@ bool SDR_MNEMONICS_TABLE_DATA::add_entry(const char* symbol, const char* value)
     if (symbol == nullptr || value == nullptr || *value == '\0' || int(std::strlen(value)) != m_width)
         return false;
     const std::string pattern = value;
+    changing();
     m_entries.emplace_back(symbol, pattern);
-    if (m_session)
-        m_session->set_sticky_modified();
     return true;
 }
 
 void SDR_MNEMONICS_TABLE_DATA::clear_entries()
 {
-    if (!m_entries.empty() && m_session)
-        m_session->set_sticky_modified();
+    if (!m_entries.empty())
+        changing();
     m_entries.clear();
 }
 
@@ -893,11 +892,16 @@ bool SDR_MNEMONICS_TABLE_DATA::clone(SDR_DATA_MNEMONICS_TABLE* source)
     std::vector<std::pair<std::string, std::string>> entries;
     for (int i = 0; i < source->get_num_entries(); ++i)
         entries.emplace_back(source->get_symbol_at(i), source->get_value_at(i));
+    changing();
     m_width = source->get_width();
     m_entries = std::move(entries);
-    if (m_session)
-        m_session->set_sticky_modified();
     return true;
+}
+
+void SDR_MNEMONICS_TABLE_DATA::changing()
+{
+    if (m_session)
+        m_session->mnemonics().changing();
 }
 
 SDR_DATA_MNEMONICS_TABLE* SDR_MNEMONICS_DATA::get_table_at(int index)
@@ -914,9 +918,8 @@ SDR_DATA_MNEMONICS_TABLE* SDR_MNEMONICS_DATA::create_table(const char* name, int
 {
     if (name == nullptr || *name == '\0' || width < 0 || width > MAX_TABLE_WIDTH || find_table(name))
         return nullptr;
+    changing();
     m_tables.push_back(std::make_unique<SDR_MNEMONICS_TABLE_DATA>(m_session, name, width));
-    if (m_session)
-        m_session->set_sticky_modified();
     return m_tables.back().get();
 }
 
@@ -926,9 +929,8 @@ bool SDR_MNEMONICS_DATA::remove_table(const char* name)
                            [&](const auto& t) { return name && t->get_name() == std::string(name); });
     if (it == m_tables.end())
         return false;
+    changing();
     m_tables.erase(it);
-    if (m_session)
-        m_session->set_sticky_modified();
     return true;
 }
 
@@ -939,10 +941,83 @@ bool SDR_MNEMONICS_DATA::delete_table(SDR_DATA_MNEMONICS_TABLE* table)
         contract("delete_table: not a table of this setup");
         return false;
     }
+    changing();
     m_tables.erase(it);
-    if (m_session)
-        m_session->set_sticky_modified();
     return true;
+}
+
+MNEMONICS_STATE SDR_MNEMONICS_DATA::state() const
+{
+    MNEMONICS_STATE s;
+    s.id = m_state_id;
+    s.tables.reserve(m_tables.size());
+    for (const auto& t : m_tables)
+        s.tables.push_back({t->m_name, t->m_width, t->m_entries});
+    return s;
+}
+
+bool SDR_MNEMONICS_DATA::has_content(const MNEMONICS_STATE& state) const
+{
+    if (state.tables.size() != m_tables.size())
+        return false;
+    for (std::size_t i = 0; i < m_tables.size(); ++i) {
+        const SDR_MNEMONICS_TABLE_DATA& t = *m_tables[i];
+        const MNEMONICS_TABLE_STATE& s = state.tables[i];
+        if (t.m_name != s.name || t.m_width != s.width || t.m_entries != s.entries)
+            return false;
+    }
+    return true;
+}
+
+void SDR_MNEMONICS_DATA::restore(const MNEMONICS_STATE& state)
+{
+    changing();
+    std::vector<std::unique_ptr<SDR_MNEMONICS_TABLE_DATA>> tables;
+    tables.reserve(state.tables.size());
+    for (const MNEMONICS_TABLE_STATE& s : state.tables) {
+        auto it = std::find_if(m_tables.begin(), m_tables.end(), [&](const auto& t) { return t && t->m_name == s.name; });
+        std::unique_ptr<SDR_MNEMONICS_TABLE_DATA> table =
+            it != m_tables.end() ? std::move(*it) : std::make_unique<SDR_MNEMONICS_TABLE_DATA>(m_session, s.name, s.width);
+        table->m_width = s.width;
+        table->m_entries = s.entries;
+        tables.push_back(std::move(table));
+    }
+    m_tables = std::move(tables);
+    m_state_id = state.id;
+}
+
+void SDR_MNEMONICS_DATA::changing()
+{
+    if (m_watchers > 0 && !m_lazy_before)
+        m_lazy_before = std::make_shared<const MNEMONICS_STATE>(state());
+    m_state_id = next_state_id();
+}
+
+SDR_MNEMONICS_DATA::WATCH SDR_MNEMONICS_DATA::open_watch()
+{
+    WATCH watch;
+    watch.at = m_state_id;
+    if (m_lazy_before)
+        watch.before = std::make_shared<const MNEMONICS_STATE>(state());
+    ++m_watchers;
+    return watch;
+}
+
+std::shared_ptr<const MNEMONICS_STATE> SDR_MNEMONICS_DATA::close_watch(const WATCH& watch)
+{
+    if (m_watchers == 0) {
+        contract("close_watch without open_watch on the mnemonic tables");
+        return nullptr;
+    }
+    std::shared_ptr<const MNEMONICS_STATE> before;
+    if (m_state_id != watch.at) {
+        before = watch.before ? watch.before : m_lazy_before;
+        if (before && before->id != watch.at)
+            before.reset();
+    }
+    if (--m_watchers == 0)
+        m_lazy_before.reset();
+    return before;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1148,7 +1223,7 @@ void SDR_SESSION_DATA::detach_root(bool keep)
 
 bool SDR_SESSION_DATA::is_modified() const
 {
-    if (m_sticky_modified)
+    if (m_sticky_modified || m_mnemonics.is_modified())
         return true;
     for (const auto& inst : m_instances)
         if (inst->is_modified())
@@ -1159,6 +1234,7 @@ bool SDR_SESSION_DATA::is_modified() const
 void SDR_SESSION_DATA::mark_saved()
 {
     m_sticky_modified = false;
+    m_mnemonics.mark_saved();
     for (const auto& inst : m_instances)
         inst->mark_saved();
 }

@@ -6,13 +6,13 @@
 
 namespace sdr {
 
-namespace {
-
 unsigned long long next_state_id()
 {
     static unsigned long long s_id = 0;
     return ++s_id;
 }
+
+namespace {
 
 int read_values(const NAMED_VALUES& values, const char* name, int* out, int capacity)
 {
@@ -209,8 +209,14 @@ void SDR_INSTANCE_DATA::restore_snapshot(const INSTANCE_SNAPSHOT& s)
 
 void SDR_INSTANCE_DATA::begin_action()
 {
-    if (m_action_depth++ == 0)
+    if (m_action_depth++ == 0) {
         m_pending = take_snapshot();
+        if (m_session) {
+            SDR_MNEMONICS_DATA::WATCH watch = m_session->mnemonics().open_watch();
+            m_pending_tables_id = watch.at;
+            m_pending_tables = std::move(watch.before);
+        }
+    }
 }
 
 void SDR_INSTANCE_DATA::end_action()
@@ -223,9 +229,18 @@ void SDR_INSTANCE_DATA::end_action()
         return;
     INSTANCE_SNAPSHOT before = std::move(*m_pending);
     m_pending.reset();
-    if (before == take_snapshot())
+    std::shared_ptr<const MNEMONICS_STEP> tables;
+    if (m_session) {
+        SDR_MNEMONICS_DATA& mnemonics = m_session->mnemonics();
+        std::shared_ptr<const MNEMONICS_STATE> tables_before =
+            mnemonics.close_watch({m_pending_tables_id, std::move(m_pending_tables)});
+        m_pending_tables.reset();
+        if (tables_before)
+            tables = std::make_shared<const MNEMONICS_STEP>(MNEMONICS_STEP{*tables_before, mnemonics.state()});
+    }
+    if (!tables && before == take_snapshot())
         return;  // a step that changed nothing enables no Undo
-    m_undo.push_back({std::move(before), m_state_id});
+    m_undo.push_back({std::move(before), m_state_id, std::move(tables)});
     m_state_id = next_state_id();
     m_redo.clear();
     if (int(m_undo.size()) > m_max_undo)
@@ -252,9 +267,19 @@ bool SDR_INSTANCE_DATA::take_step(std::vector<STEP>& from, std::vector<STEP>& to
         return false;
     STEP step = std::move(from.back());
     from.pop_back();
-    to.push_back({take_snapshot(), m_state_id});
+    to.push_back({take_snapshot(), m_state_id, step.tables});
     restore_snapshot(step.snapshot);
     m_state_id = step.id;
+    if (step.tables && m_session) {
+        // The tables are the setup's: an edit made to them since the step (outside any step)
+        // is kept, and the step then leaves them as they are.
+        const bool undoing = &from == &m_undo;
+        const MNEMONICS_STATE& left = undoing ? step.tables->after : step.tables->before;
+        const MNEMONICS_STATE& wanted = undoing ? step.tables->before : step.tables->after;
+        SDR_MNEMONICS_DATA& mnemonics = m_session->mnemonics();
+        if (mnemonics.state_id() == left.id || mnemonics.has_content(left))
+            mnemonics.restore(wanted);
+    }
     return true;
 }
 

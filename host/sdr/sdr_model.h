@@ -202,6 +202,32 @@ struct INSTANCE_SNAPSHOT {
     }
 };
 
+// The setup's mnemonic tables as an undo step keeps them: names, widths and entries in order,
+// with the state id they had (every change gives the tables a new id).
+struct MNEMONICS_TABLE_STATE {
+    std::string name;
+    int width = 0;
+    std::vector<std::pair<std::string, std::string>> entries;
+    bool operator==(const MNEMONICS_TABLE_STATE& o) const
+    {
+        return name == o.name && width == o.width && entries == o.entries;
+    }
+};
+
+struct MNEMONICS_STATE {
+    unsigned long long id = 0;
+    std::vector<MNEMONICS_TABLE_STATE> tables;
+};
+
+// A new id for a state of an instance or of the mnemonic tables, unique in the process.
+unsigned long long next_state_id();
+
+// The tables before and after an undo step that changed them.
+struct MNEMONICS_STEP {
+    MNEMONICS_STATE before;
+    MNEMONICS_STATE after;
+};
+
 class SDR_SESSION_DATA;
 class SDR_INSTANCE_DATA;
 class SDR_MNEMONICS_TABLE_DATA;
@@ -528,6 +554,9 @@ private:
     struct STEP {
         INSTANCE_SNAPSHOT snapshot;
         unsigned long long id;
+        // Set when the step changed the setup's mnemonic tables; shared by the step's undo and
+        // redo entries.
+        std::shared_ptr<const MNEMONICS_STEP> tables;
     };
     // Undo and redo: the last step of `from` is restored, and the state it replaces goes onto
     // `to`; `what` names the call in the report of a step still open.
@@ -542,6 +571,10 @@ private:
     std::vector<STEP> m_undo;  // oldest first
     std::vector<STEP> m_redo;
     std::optional<INSTANCE_SNAPSHOT> m_pending;
+    // The mnemonic tables' state id when the open step began, and their state then when it
+    // had to be taken at once (see SDR_MNEMONICS_DATA::open_watch).
+    unsigned long long m_pending_tables_id = 0;
+    std::shared_ptr<const MNEMONICS_STATE> m_pending_tables;
     int m_action_depth = 0;
     int m_max_undo = 100;
     // Each state reached by an edit has its own id; the instance is modified while its id
@@ -569,6 +602,9 @@ public:
     const std::vector<std::pair<std::string, std::string>>& entries() const { return m_entries; }
 
 private:
+    friend class SDR_MNEMONICS_DATA;
+    void changing();
+
     SDR_SESSION_DATA* m_session;
     std::string m_name;
     int m_width;
@@ -587,9 +623,35 @@ public:
 
     const std::vector<std::unique_ptr<SDR_MNEMONICS_TABLE_DATA>>& tables() const { return m_tables; }
 
+    // Undo of the tables. Every change gives them a new state id; they are modified while
+    // the id differs from the one saved.
+    unsigned long long state_id() const { return m_state_id; }
+    MNEMONICS_STATE state() const;
+    bool has_content(const MNEMONICS_STATE& state) const;
+    // Puts the tables into `state` (tables of a kept name stay the same objects) with its id.
+    void restore(const MNEMONICS_STATE& state);
+    // Called before each change.
+    void changing();
+    // An undo step opens and closes a watch on the tables. Their state before the first
+    // change under open watches is taken only when that change comes, so steps that leave
+    // the tables alone copy nothing; a watch opened after such a change takes it at once.
+    struct WATCH {
+        unsigned long long at = 0;
+        std::shared_ptr<const MNEMONICS_STATE> before;
+    };
+    WATCH open_watch();
+    // The tables' state when the watch opened, or null when they did not change since.
+    std::shared_ptr<const MNEMONICS_STATE> close_watch(const WATCH& watch);
+    bool is_modified() const { return m_state_id != m_saved_id; }
+    void mark_saved() { m_saved_id = m_state_id; }
+
 private:
     SDR_SESSION_DATA* m_session;
     std::vector<std::unique_ptr<SDR_MNEMONICS_TABLE_DATA>> m_tables;
+    unsigned long long m_state_id = 0;
+    unsigned long long m_saved_id = 0;
+    int m_watchers = 0;
+    std::shared_ptr<const MNEMONICS_STATE> m_lazy_before;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -442,6 +442,7 @@ TEST_F(StateMachineDlgTest, AcceptAddsEveryChosenMachineInOneUndoStep)
     open_setup();
     SDR_TX_INSTANCE* instance = session()->get_instance_at(0);
     const int depth = host_test::undo_depth(instance);
+    const int table_count = tables()->get_num_tables();
 
     auto d = dialog(false);
     click_row(d.get(), 0, false);
@@ -469,14 +470,26 @@ TEST_F(StateMachineDlgTest, AcceptAddsEveryChosenMachineInOneUndoStep)
     }
     EXPECT_EQ(host_test::undo_depth(instance), depth + 1);
 
+    EXPECT_EQ(tables()->get_num_tables(), table_count + 2);
+
+    // The undo takes the tables with the groups; the redo brings both back.
     manager()->on_edit_undo();
     process();
     EXPECT_TRUE(groups().empty());
     EXPECT_EQ(manager()->get_node_count(-1), 0);
     EXPECT_EQ(host_test::undo_depth(instance), depth);
+    EXPECT_EQ(tables()->find_table("state_table"), nullptr);
+    EXPECT_EQ(tables()->find_table("state_table (1)"), nullptr);
+    EXPECT_EQ(tables()->get_num_tables(), table_count);
     manager()->on_edit_redo();
     process();
-    EXPECT_EQ(groups().size(), 2u);
+    const std::vector<GROUP> again = groups();
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0].table, "state_table");
+    EXPECT_EQ(again[0].entries, CTRL_ENTRIES);
+    EXPECT_EQ(again[1].table, "state_table (1)");
+    EXPECT_EQ(again[1].entries, (QStringList{"A=001", "B=010", "C=100"}));
+    EXPECT_EQ(tables()->get_num_tables(), table_count + 2);
 }
 
 // The rows taken at accept are the whole current selection: a Ctrl-click adds to it, and

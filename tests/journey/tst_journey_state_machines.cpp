@@ -122,6 +122,7 @@ TEST_F(JourneyStateMachineTest, AddTwoMachinesReadTheirStatesAndRecreateAChanged
     SDR_TX_INSTANCE* instance = session()->get_instance_at(1);
     const int depth = host_test::undo_depth(instance);
     const int rows = manager()->get_node_count(-1);
+    const int table_count = tables()->get_num_tables();
 
     // Both netlists list machines with their statuses; two pre-synthesis machines are chosen.
     QStringList chosen;
@@ -168,15 +169,27 @@ TEST_F(JourneyStateMachineTest, AddTwoMachinesReadTheirStatesAndRecreateAChanged
         EXPECT_EQ(manager()->get_child_item_count(group, -1), int(states.size()));
     }
     EXPECT_EQ(host_test::undo_depth(instance), depth + 1);
-    // Back in the window (a click into the node list), Ctrl+Z takes the whole step back.
+    EXPECT_EQ(tables()->get_num_tables(), table_count + 2);
+    // Back in the window (a click into the node list), Ctrl+Z takes the whole step back,
+    // the two tables with the groups; Ctrl+Y brings both back.
     ASSERT_NO_FATAL_FAILURE(focus_view());
     undo();
     EXPECT_EQ(manager()->get_node_count(-1), rows);
     EXPECT_EQ(node_named(chosen[0]), -1);
     EXPECT_EQ(node_named(chosen[1]), -1);
+    EXPECT_EQ(tables()->get_num_tables(), table_count);
+    EXPECT_EQ(tables()->find_table(table_names[0].toLocal8Bit().constData()), nullptr);
+    EXPECT_EQ(tables()->find_table(table_names[1].toLocal8Bit().constData()), nullptr);
     redo();
     ASSERT_GE(node_named(chosen[0]), 0);
     ASSERT_GE(node_named(chosen[1]), 0);
+    EXPECT_EQ(tables()->get_num_tables(), table_count + 2);
+    for (int i = 0; i < 2; ++i) {
+        QString table;
+        ASSERT_TRUE(manager()->get_node_mnemonics_table_name(node_named(chosen[i]), &table));
+        EXPECT_EQ(table, table_names[i]);
+        EXPECT_EQ(entries(table), states_of(chosen[i]));
+    }
 
     // After an acquisition the Data tab shows the machines' state names.
     make_ready();
