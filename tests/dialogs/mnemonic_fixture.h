@@ -3,6 +3,7 @@
 // and the dialogs it opens.
 
 #include "dialogs_fixture.h"
+#include "modal_dialog.h"
 
 #include "msg_base.h"
 #include "ruru_mnemonic_dlg.h"
@@ -156,29 +157,5 @@ protected:
                 if (dialog.get_view()->indexWidget(model->index(r, c)) != nullptr)
                     open.push_back(model->index(r, c));
         return open;
-    }
-
-    // Runs `open`, which shows a modal dialog; `fill` gets that dialog as soon as it shows.
-    // A dialog still open afterwards is cancelled. False when no such dialog showed.
-    template <class DIALOG>
-    static bool run_modal(const std::function<void()>& open, const std::function<void(DIALOG*)>& fill)
-    {
-        bool seen = false;
-        QTimer::singleShot(0, [&seen, fill] {
-            QWidget* modal = QApplication::activeModalWidget();
-            auto* dialog = qobject_cast<DIALOG*>(modal);
-            if (dialog == nullptr) {
-                if (auto* other = qobject_cast<QDialog*>(modal))
-                    other->reject();
-                return;
-            }
-            seen = true;
-            fill(dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        open();
-        process();
-        return seen;
     }
 };

@@ -106,13 +106,13 @@ TEST_F(MnemonicDlgTest, AddTableNamesTheTableWithItsWidth)
         SCOPED_TRACE(std::string(c.name) + "/" + c.width);
         host_test::reset();
         bool refused = false;
-        EXPECT_TRUE(run_modal<RURU_MNEMONIC_NEW_TABLE_DLG>([&] { click(dialog.get_new_button()); },
-                                                           [&](RURU_MNEMONIC_NEW_TABLE_DLG* d) {
-                                                               d->get_name_edit()->setText(QString::fromLatin1(c.name));
-                                                               d->get_width_edit()->setText(QString::fromLatin1(c.width));
-                                                               d->get_button_box()->button(QDialogButtonBox::Ok)->click();
-                                                               refused = d->isVisible();
-                                                           }));
+        EXPECT_TRUE(run_modal_dialog<RURU_MNEMONIC_NEW_TABLE_DLG>([&] { click(dialog.get_new_button()); },
+                                                                  [&](RURU_MNEMONIC_NEW_TABLE_DLG* d) {
+                                                                      d->get_name_edit()->setText(QString::fromLatin1(c.name));
+                                                                      d->get_width_edit()->setText(QString::fromLatin1(c.width));
+                                                                      d->get_button_box()->button(QDialogButtonBox::Ok)->click();
+                                                                      refused = d->isVisible();
+                                                                  }));
         if (c.refused != nullptr) {
             EXPECT_TRUE(refused);
             EXPECT_EQ(notices(), std::vector<std::string>{c.refused});
@@ -184,21 +184,21 @@ TEST_F(MnemonicDlgTest, AddEntryTakesAValueInAnyRadix)
     };
     for (const RadixCase& c : cases) {
         SCOPED_TRACE(c.radix);
-        EXPECT_TRUE(run_modal<RURU_TRIGGER_VALUE_DLG>([&] { click(dialog.get_add_entry_button()); },
-                                                      [&](RURU_TRIGGER_VALUE_DLG* d) {
-                                                          EXPECT_EQ(d->windowTitle(), "Add Entry");
-                                                          EXPECT_EQ(d->get_width(), 4);
-                                                          choose(d->get_radix_combo(), QString::fromLatin1(c.radix));
-                                                          d->get_value_edit()->setText(QString::fromLatin1(c.value));
-                                                          d->get_mnemonic_edit()->setText(QString::fromLatin1(c.symbol));
-                                                          d->get_ok_button()->click();
-                                                      }));
+        EXPECT_TRUE(run_modal_dialog<RURU_TRIGGER_VALUE_DLG>([&] { click(dialog.get_add_entry_button()); },
+                                                             [&](RURU_TRIGGER_VALUE_DLG* d) {
+                                                                 EXPECT_EQ(d->windowTitle(), "Add Entry");
+                                                                 EXPECT_EQ(d->get_width(), 4);
+                                                                 choose(d->get_radix_combo(), QString::fromLatin1(c.radix));
+                                                                 d->get_value_edit()->setText(QString::fromLatin1(c.value));
+                                                                 d->get_mnemonic_edit()->setText(QString::fromLatin1(c.symbol));
+                                                                 d->get_ok_button()->click();
+                                                             }));
     }
     EXPECT_EQ(rows(dialog), "0011=THREE 0101=FIVE 1010=TEN 1L1X=LOWISH <<new>>=<<new>>");
 
     // A double click in the grid opens the same dialog; Cancel adds nothing.
-    EXPECT_TRUE(run_modal<RURU_TRIGGER_VALUE_DLG>([&] { dialog.on_view_double_click(); },
-                                                  [](RURU_TRIGGER_VALUE_DLG* d) { d->reject(); }));
+    EXPECT_TRUE(run_modal_dialog<RURU_TRIGGER_VALUE_DLG>([&] { dialog.on_view_double_click(); },
+                                                         [](RURU_TRIGGER_VALUE_DLG* d) { d->reject(); }));
     EXPECT_EQ(dialog.get_current_set()->num_entries, 4);
 }
 

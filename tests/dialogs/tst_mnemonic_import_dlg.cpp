@@ -56,7 +56,7 @@ protected:
     bool import(RURU_MNEMONIC_DLG& dialog, const QString& file, const std::function<void(RURU_MNEMONIC_IMPORT_DLG*)>& fill)
     {
         host_test::push_file_dialog_result({file.toStdString()});
-        return run_modal<RURU_MNEMONIC_IMPORT_DLG>([&] { click(dialog.get_import_button()); }, fill);
+        return run_modal_dialog<RURU_MNEMONIC_IMPORT_DLG>([&] { click(dialog.get_import_button()); }, fill);
     }
     std::vector<std::string> asked() const
     {

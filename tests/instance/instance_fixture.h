@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -139,6 +140,16 @@ protected:
         return nullptr;
     }
     void trigger(int action) { manager()->get_action(AFCQ_ACTION_ENUM(action))->trigger(); }
+    // Runs the instance of a top-level row from its Run button until the capture is complete.
+    void acquire_to_end(int row)
+    {
+        select({{row, false}});
+        QTest::mouseClick(button(22), Qt::LeftButton);
+        ASSERT_EQ(host_test::acq().running(), 1);
+        while (host_test::acq().step(1) > 0) {
+        }
+        process();
+    }
 
     bool m_saved_show_buttons = true;
 };

@@ -59,12 +59,7 @@ TEST_F(NavigationWalkthroughTest, TransitionsBusValuesAndTimeUnitsAfterAnAcquisi
 {
     open_demo();
     make_ready();
-    select({{1, false}});
-    QTest::mouseClick(button(22), Qt::LeftButton);
-    ASSERT_EQ(host_test::acq().running(), 1);
-    while (host_test::acq().step(1) > 0) {
-    }
-    process();
+    ASSERT_NO_FATAL_FAILURE(acquire_to_end(1));
     m_frame->get_layout_widget()->get_instance_tab_widget()->setCurrentIndex(1);
     process();
     ASSERT_TRUE(manager()->is_data_available(false, -1, nullptr));

@@ -6,6 +6,7 @@
 // the setup as it was.
 
 #include "journey_fixture.h"
+#include "modal_dialog.h"
 
 #include "ruru_frame_wnd.h"
 #include "ruru_mnemonic_dlg.h"
@@ -64,29 +65,6 @@ protected:
         process();
         ASSERT_TRUE(view()->hasFocus());
     }
-    // `open` shows a modal dialog; `fill` works it as soon as it shows. A dialog still open
-    // afterwards is cancelled. False when no such dialog showed.
-    template <class DIALOG>
-    static bool modal(const std::function<void()>& open, const std::function<void(DIALOG*)>& fill)
-    {
-        bool seen = false;
-        QTimer::singleShot(0, [&seen, fill] {
-            QWidget* widget = QApplication::activeModalWidget();
-            auto* dialog = qobject_cast<DIALOG*>(widget);
-            if (dialog == nullptr) {
-                if (auto* other = qobject_cast<QDialog*>(widget))
-                    other->reject();
-                return;
-            }
-            seen = true;
-            fill(dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        open();
-        process();
-        return seen;
-    }
     // Mnemonic Table Setup from the node list's menu.
     bool setup_tables(const std::function<void(RURU_MNEMONIC_DLG*)>& fill)
     {
@@ -96,31 +74,31 @@ protected:
         focus_view();
         view()->on_update_name_menu();
         EXPECT_TRUE(enabled(310));
-        return modal<RURU_MNEMONIC_DLG>([this] { trigger(310); }, fill);
+        return run_modal_dialog<RURU_MNEMONIC_DLG>([this] { trigger(310); }, fill);
     }
     static void add_table(RURU_MNEMONIC_DLG* d, const char* name, const char* width)
     {
-        EXPECT_TRUE(modal<RURU_MNEMONIC_NEW_TABLE_DLG>([d] { click(d->get_new_button()); },
-                                                       [&](RURU_MNEMONIC_NEW_TABLE_DLG* n) {
-                                                           n->get_name_edit()->setFocus();
-                                                           QTest::keyClicks(n->get_name_edit(), QString::fromLatin1(name));
-                                                           n->get_width_edit()->setFocus();
-                                                           n->get_width_edit()->selectAll();
-                                                           QTest::keyClicks(n->get_width_edit(), QString::fromLatin1(width));
-                                                           click(n->get_button_box()->button(QDialogButtonBox::Ok));
-                                                       }));
+        EXPECT_TRUE(run_modal_dialog<RURU_MNEMONIC_NEW_TABLE_DLG>([d] { click(d->get_new_button()); },
+                                                                  [&](RURU_MNEMONIC_NEW_TABLE_DLG* n) {
+                                                                      n->get_name_edit()->setFocus();
+                                                                      QTest::keyClicks(n->get_name_edit(), QString::fromLatin1(name));
+                                                                      n->get_width_edit()->setFocus();
+                                                                      n->get_width_edit()->selectAll();
+                                                                      QTest::keyClicks(n->get_width_edit(), QString::fromLatin1(width));
+                                                                      click(n->get_button_box()->button(QDialogButtonBox::Ok));
+                                                                  }));
     }
     static void add_entry(RURU_MNEMONIC_DLG* d, const char* radix, const char* value, const char* symbol)
     {
-        EXPECT_TRUE(modal<RURU_TRIGGER_VALUE_DLG>([d] { click(d->get_add_entry_button()); },
-                                                  [&](RURU_TRIGGER_VALUE_DLG* v) {
-                                                      choose(v->get_radix_combo(), QString::fromLatin1(radix));
-                                                      v->get_value_edit()->setFocus();
-                                                      QTest::keyClicks(v->get_value_edit(), QString::fromLatin1(value));
-                                                      v->get_mnemonic_edit()->setFocus();
-                                                      QTest::keyClicks(v->get_mnemonic_edit(), QString::fromLatin1(symbol));
-                                                      click(v->get_ok_button());
-                                                  }));
+        EXPECT_TRUE(run_modal_dialog<RURU_TRIGGER_VALUE_DLG>([d] { click(d->get_add_entry_button()); },
+                                                             [&](RURU_TRIGGER_VALUE_DLG* v) {
+                                                                 choose(v->get_radix_combo(), QString::fromLatin1(radix));
+                                                                 v->get_value_edit()->setFocus();
+                                                                 QTest::keyClicks(v->get_value_edit(), QString::fromLatin1(value));
+                                                                 v->get_mnemonic_edit()->setFocus();
+                                                                 QTest::keyClicks(v->get_mnemonic_edit(), QString::fromLatin1(symbol));
+                                                                 click(v->get_ok_button());
+                                                             }));
     }
     // A click on a cell, a second click to edit it, the text typed over it and Return.
     static void type_in_cell(RURU_MNEMONIC_DLG* d, int row, int column, const char* text)
@@ -156,19 +134,19 @@ protected:
     {
         host_test::push_file_dialog_result({file.toStdString()});
         host_test::push_answers(answers);
-        EXPECT_TRUE(modal<RURU_MNEMONIC_IMPORT_DLG>([d] { click(d->get_import_button()); },
-                                                    [&](RURU_MNEMONIC_IMPORT_DLG* i) {
-                                                        for (const QString& name : names) {
-                                                            const auto found =
-                                                                i->get_available_list()->findItems(name, Qt::MatchExactly);
-                                                            ASSERT_EQ(found.size(), 1) << name.toStdString();
-                                                            i->get_available_list()->clearSelection();
-                                                            found.first()->setSelected(true);
-                                                            click(i->get_select_button());
-                                                        }
-                                                        click(i->get_button_box()->button(
-                                                            accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel));
-                                                    }));
+        EXPECT_TRUE(run_modal_dialog<RURU_MNEMONIC_IMPORT_DLG>([d] { click(d->get_import_button()); },
+                                                               [&](RURU_MNEMONIC_IMPORT_DLG* i) {
+                                                                   for (const QString& name : names) {
+                                                                       const auto found =
+                                                                           i->get_available_list()->findItems(name, Qt::MatchExactly);
+                                                                       ASSERT_EQ(found.size(), 1) << name.toStdString();
+                                                                       i->get_available_list()->clearSelection();
+                                                                       found.first()->setSelected(true);
+                                                                       click(i->get_select_button());
+                                                                   }
+                                                                   click(i->get_button_box()->button(
+                                                                       accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel));
+                                                               }));
     }
     // Gives the bus its table from the display-format submenu, as the view's menu does.
     void show_by_table(const char* bus, const QString& table)

@@ -193,12 +193,7 @@ TEST_F(JourneyStateMachineTest, AddTwoMachinesReadTheirStatesAndRecreateAChanged
 
     // After an acquisition the Data tab shows the machines' state names.
     make_ready();
-    select({{1, false}});
-    QTest::mouseClick(button(22), Qt::LeftButton);
-    ASSERT_EQ(host_test::acq().running(), 1);
-    while (host_test::acq().step(1) > 0) {
-    }
-    process();
+    ASSERT_NO_FATAL_FAILURE(acquire_to_end(1));
     ASSERT_TRUE(manager()->is_data_available(false, -1, nullptr));
     layout()->get_data_setup_tab_widget(-1)->setCurrentIndex(0);
     process();
