@@ -101,6 +101,12 @@ int atcl_register_host_test_commands(Tcl_Interp* interp);
 // null) gets the exit code it asked for.
 bool atcl_quit_requested(int* code);
 
+// Objects that the host's commands made for scripts (location schemas, "loc_schema_<n>"), by
+// name: true and *object set when interp's host knows the name, else false and *object 0.
+bool atcl_get_ptr(Tcl_Interp* interp, const char* name, long* object);
+// Host only: keeps an object under a name for atcl_get_ptr (the host owns what it registers).
+void atcl_register_ptr(const std::string& name, void* object);
+
 // False in Brimlow: modules declare static packages at load.
 bool atcl_is_dynamically_loading();
 

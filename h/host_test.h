@@ -119,7 +119,7 @@ const std::vector<FILE_DIALOG_RECORD>& file_dialogs();
 // modal dialog; empty when none waits.
 std::string armed_command();
 // How long a modal window may stay open in test mode before the host rejects it and records
-// a failure (default BRIMLOW_MODAL_TIMEOUT_MS, else 5000; reset() restores it).
+// a failure (default BRIMLOW_MODAL_TIMEOUT_MS, else 10000; reset() restores it).
 void modal_timeout_ms(int ms);
 // What afcq_keyboard_modifiers() and afcq_cursor_pos() answer, in place of the window
 // system's state, until cleared or reset(): a Qt::KeyboardModifiers value, and a global

@@ -7,6 +7,7 @@
 #include <vector>
 
 class HDB_INSTANCE_NAME;
+struct Tcl_Interp;
 
 class MSG_GEN_LOC_OBJECT {
 public:
@@ -15,20 +16,64 @@ public:
     virtual std::string get_text() const = 0;
 };
 
-// A design node, by the id HDB_NAME_MGR::get_iname_id gave its hierarchy name.
+// A design node, by the id HDB_NAME_MGR::get_iname_id gave its hierarchy name, or by its name
+// as a location text gave it (id 0).
 class MSG_GEN_LOC_NODE : public MSG_GEN_LOC_OBJECT {
 public:
     explicit MSG_GEN_LOC_NODE(unsigned long iname_id) : m_iname_id(iname_id) {}
+    explicit MSG_GEN_LOC_NODE(const std::string& name) : m_iname_id(0), m_name(name) {}
     unsigned long get_iname_id() const { return m_iname_id; }
-    std::string get_text() const override { return "node " + std::to_string(m_iname_id); }
+    const std::string& get_name() const { return m_name; }
+    std::string get_text() const override
+    {
+        return m_name.empty() ? "node " + std::to_string(m_iname_id) : "node " + m_name;
+    }
 
 private:
     unsigned long m_iname_id;
+    std::string m_name;
 };
 
-class MSG_GEN_LOCATION_SCHEMA {
+// The name of a location's source (a design or setup file).
+class MSG_IDENTIFIER {
+public:
+    MSG_IDENTIFIER() = default;
+    explicit MSG_IDENTIFIER(const std::string& text) : m_text(text) {}
+    const std::string& get_string() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+class MSG_GEN_LOCATION_SCHEMA;
+
+// A location as the suite's tools pass it around. The only kind the stand-in makes is the
+// general schema (kind 11).
+class MSG_LOCATION_SCHEMA {
+public:
+    enum { GEN_LOCATION_SCHEMA_KIND = 11 };
+    virtual ~MSG_LOCATION_SCHEMA() = default;
+    virtual int get_kind() const = 0;
+    // The object as a general schema; null for another kind.
+    virtual MSG_GEN_LOCATION_SCHEMA* get_gen_location_schema() = 0;
+    const MSG_IDENTIFIER& get_source() const { return m_source; }
+    void set_source(const std::string& source) { m_source = MSG_IDENTIFIER(source); }
+
+    // Parses a location given as Tcl words: "func -file PATH ?-nodes {NAME ...}?" (-file is
+    // required, the node list may be empty). On success the new general schema is kept by the
+    // host under the name "loc_schema_<n>" (for atcl_get_ptr), that name is the interpreter's
+    // result, and the answer is 0. Otherwise the answer is 1 and the result says what is wrong.
+    static int from_tcl_string(void* reserved, Tcl_Interp* interp, int argc, const char** argv);
+
+private:
+    MSG_IDENTIFIER m_source;
+};
+
+class MSG_GEN_LOCATION_SCHEMA : public MSG_LOCATION_SCHEMA {
 public:
     MSG_GEN_LOCATION_SCHEMA() = default;
+    int get_kind() const override { return GEN_LOCATION_SCHEMA_KIND; }
+    MSG_GEN_LOCATION_SCHEMA* get_gen_location_schema() override { return this; }
     // Takes the object.
     void add_object(MSG_GEN_LOC_OBJECT* object) { m_objects.emplace_back(object); }
     int get_object_count() const { return int(m_objects.size()); }

@@ -8,15 +8,29 @@
 #include "acf_assignment.h"
 #include "host_test.h"
 #include "qui_frame.h"
+#include "tst_test_mode.h"
+
+#include "../ui/ui_internal.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QPrinter>
 #include <QTabBar>
+#include <QPointer>
 #include <QWidget>
 
 #include <string>
@@ -281,6 +295,208 @@ int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_OK;
 }
 
+
+// arm SCRIPT: as a module command that opens a dialog, arms SCRIPT for the next modal dialog
+// (regression-test mode only); see qui_prepare_for_modal_dlg_if_in_test for the rule.
+int cmd_arm(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 1, 1, "script") != TCL_OK)
+        return TCL_ERROR;
+    if (!tst_is_regtest_mode())
+        return fail(interp, "arming works in the regression-test mode only (--regtest)");
+    qui_prepare_for_modal_dlg_if_in_test(Tcl_GetString(objv[1]), 1000);
+    return TCL_OK;
+}
+
+// armed_error: takes the error a failed armed command left for the command that opened its
+// dialog, as a module command does after its dialog closed; "" when there is none.
+int cmd_armed_error(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 0, 0, "") != TCL_OK)
+        return TCL_ERROR;
+    Tcl_SetObjResult(interp, string_obj(qui_take_modal_dlg_error_if_in_test()));
+    return TCL_OK;
+}
+
+// focus CLASS: as a user clicking into the editor's first visible widget of that Qt class
+// (the node list "RURU_VIEW", the canvas "RURU_OBJECT_WIDGET"): its window becomes active and
+// it takes the keyboard focus. 1 when it found one.
+int cmd_focus(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 1, 1, "class") != TCL_OK)
+        return TCL_ERROR;
+    QWidget* window = editor_window();
+    if (window == nullptr)
+        return fail(interp, "no editor window");
+    const char* name = Tcl_GetString(objv[1]);
+    QWidget* target = nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (target == nullptr && w->isVisible() && w->inherits(name))
+            target = w;
+    if (target != nullptr) {
+        target->window()->activateWindow();
+        target->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+    }
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(target != nullptr && target->hasFocus()));
+    return TCL_OK;
+}
+
+// action ID ?DATA?: as a user choosing the editor's action of that id (the one whose data is
+// DATA, when given) from a menu that holds it: the menus' enablers run as they open, then the
+// action is triggered when enabled. It acts on what is selected, as the user's choice does.
+// 1 when it was triggered, 0 when there is no such action or it is disabled.
+int cmd_action(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 1, 2, "id ?data?") != TCL_OK)
+        return TCL_ERROR;
+    int id = 0;
+    if (Tcl_GetIntFromObj(interp, objv[1], &id) != TCL_OK)
+        return TCL_ERROR;
+    const QString data = objc == 3 ? QString::fromUtf8(Tcl_GetString(objv[2])) : QString();
+    bool done = false;
+    for (QAction* action : host_ui::actions_with_id(id)) {
+        if (done || (objc == 3 && action->data().toString() != data))
+            continue;
+        QPointer<QAction> guard(action);
+        for (QObject* holder : action->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(holder))
+                emit menu->aboutToShow();
+        if (guard != nullptr && guard->isEnabled()) {
+            guard->trigger();
+            done = true;
+        }
+    }
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(done));
+    return TCL_OK;
+}
+
+QString plain_label(QString text)
+{
+    return text.remove(QLatin1Char('&')).trimmed();
+}
+
+// The fields a label names: its buddy, else the widgets beside it in its grid row.
+QList<QWidget*> fields_of(QLabel* label)
+{
+    if (label->buddy() != nullptr)
+        return {label->buddy()};
+    QList<QWidget*> fields;
+    QWidget* parent = label->parentWidget();
+    const QList<QGridLayout*> grids = parent != nullptr ? parent->findChildren<QGridLayout*>() : QList<QGridLayout*>();
+    QList<QGridLayout*> all = grids;
+    if (auto* own = qobject_cast<QGridLayout*>(parent != nullptr ? parent->layout() : nullptr))
+        all.prepend(own);
+    for (QGridLayout* grid : all) {
+        const int at = grid->indexOf(label);
+        if (at < 0)
+            continue;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(at, &row, &column, &rows, &columns);
+        for (int c = column + columns; c < grid->columnCount(); ++c) {
+            QLayoutItem* item = grid->itemAtPosition(row, c);
+            if (item != nullptr && item->widget() != nullptr && !fields.contains(item->widget()))
+                fields.append(item->widget());
+        }
+        break;
+    }
+    return fields;
+}
+
+// Sets one field as a user would: text into a line edit (also one inside a composite field),
+// an entry of a list by its text, a check box by 0 or 1, a spin box by number.
+bool set_field(QWidget* field, const QString& value)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(field)) {
+        const int index = combo->findText(value);
+        if (index >= 0)
+            combo->setCurrentIndex(index);
+        else if (combo->isEditable())
+            combo->setEditText(value);
+        return index >= 0 || combo->isEditable();
+    }
+    if (auto* check = qobject_cast<QCheckBox*>(field)) {
+        check->setChecked(value == QLatin1String("1"));
+        return true;
+    }
+    if (auto* spin = qobject_cast<QSpinBox*>(field)) {
+        spin->setValue(value.toInt());
+        return true;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    if (edit == nullptr) {
+        const QList<QLineEdit*> edits = field->findChildren<QLineEdit*>();
+        edit = edits.isEmpty() ? nullptr : edits.first();
+    }
+    if (edit == nullptr)
+        return false;
+    edit->setText(value);
+    emit edit->editingFinished();
+    return true;
+}
+
+// fill ?LABEL VALUE ...?: as a user filling the open modal dialog: each field named by its
+// label (ampersands and the blanks around it ignored) gets its value (a row of several fields
+// takes a list of values), then OK is clicked. 1 when the dialog closed accepted, 0 when it
+// stayed open; an error for a label the dialog does not show or a value a field cannot take.
+int cmd_fill(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc % 2 != 1) {
+        Tcl_WrongNumArgs(interp, 1, objv, "?label value ...?");
+        return TCL_ERROR;
+    }
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr)
+        return fail(interp, "no modal dialog is open");
+    for (int i = 1; i < objc; i += 2) {
+        const QString wanted = plain_label(QString::fromUtf8(Tcl_GetString(objv[i])));
+        QList<QWidget*> fields;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (fields.isEmpty() && label->isVisibleTo(dialog) && plain_label(label->text()) == wanted)
+                fields = fields_of(label);
+        if (fields.isEmpty())
+            return fail(interp, "the dialog shows no field labelled \"" + wanted.toStdString() + "\"");
+        QStringList values{QString::fromUtf8(Tcl_GetString(objv[i + 1]))};
+        if (fields.size() > 1) {
+            int count = 0;
+            Tcl_Obj** words = nullptr;
+            if (Tcl_ListObjGetElements(interp, objv[i + 1], &count, &words) != TCL_OK)
+                return TCL_ERROR;
+            values.clear();
+            for (int w = 0; w < count; ++w)
+                values << QString::fromUtf8(Tcl_GetString(words[w]));
+        }
+        for (int f = 0; f < fields.size() && f < values.size(); ++f)
+            if (!set_field(fields[f], values[f]))
+                return fail(interp, "the field labelled \"" + wanted.toStdString() + "\" cannot take \""
+                                        + values[f].toStdString() + "\"");
+    }
+    QPointer<QDialog> guard(dialog);
+    QPushButton* ok = nullptr;
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+        if (ok == nullptr && box->button(QDialogButtonBox::Ok) != nullptr)
+            ok = box->button(QDialogButtonBox::Ok);
+    if (ok != nullptr)
+        ok->click();
+    else
+        dialog->accept();
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(guard == nullptr || !guard->isVisible()));
+    return TCL_OK;
+}
+
+// modal_dialogs: the titles of the modal windows open now, "" for none.
+int cmd_modal_dialogs(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 0, 0, "") != TCL_OK)
+        return TCL_ERROR;
+    Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->isWindow() && top->windowModality() != Qt::NonModal)
+            Tcl_ListObjAppendElement(interp, list, string_obj(top->windowTitle().toStdString()));
+    Tcl_SetObjResult(interp, list);
+    return TCL_OK;
+}
+
 // Whether brimlow::test::quit has run, and the code it asked for last.
 bool s_quit_asked = false;
 int s_quit_code = 0;
@@ -357,6 +573,9 @@ constexpr COMMAND_ROW COMMANDS[] = {
     {"quit", cmd_quit},
     {"family", cmd_family},         {"open_project", cmd_open_project},
     {"close_project", cmd_close_project},
+    {"arm", cmd_arm},               {"armed_error", cmd_armed_error},
+    {"focus", cmd_focus},           {"action", cmd_action},
+    {"fill", cmd_fill},             {"modal_dialogs", cmd_modal_dialogs},
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "host_test.h"
 #include "ui_internal.h"
 
+#include <QPointer>
+
 #include <QAction>
 #include <QMetaObject>
 
@@ -62,8 +64,33 @@ QByteArray method_signature(const char* text, bool* is_signal)
 
 }  // namespace
 
+namespace {
+
+// Every action made from the table, for the test commands that choose one by id.
+QList<QPointer<QAction>>& made_actions()
+{
+    static auto* s_actions = new QList<QPointer<QAction>>;
+    return *s_actions;
+}
+
+}  // namespace
+
+QList<QAction*> host_ui::actions_with_id(int id)
+{
+    QList<QAction*> found;
+    QList<QPointer<QAction>>& actions = made_actions();
+    actions.removeAll(QPointer<QAction>());
+    for (const QPointer<QAction>& action : actions)
+        if (action->property("afcq_id").toInt() == id)
+            found.append(action.data());
+    return found;
+}
+
 bool afcq_init_action(QAction* action, AFCQ_ACTION_ENUM id)
 {
+    if (action->property("afcq_id").isNull())
+        made_actions().append(QPointer<QAction>(action));
+    action->setProperty("afcq_id", int(id));
     const ACTION_ROW* row = find_row(id);
     if (row == nullptr) {
         action->setText(QStringLiteral("Action %1").arg(id));

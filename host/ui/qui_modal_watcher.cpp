@@ -1,7 +1,19 @@
 // The modal watcher: in test mode no modal window may block a run. A QMessageBox opened
 // directly (not through MSG_BASE) is answered from the host's answer queue; any modal window
-// still open after the time-out is rejected and recorded as a failure. In regression-test
-// mode it also runs the command armed for the next modal dialog.
+// still open after the time-out (10 s unless BRIMLOW_MODAL_TIMEOUT_MS says otherwise) is
+// rejected and recorded as a failure, which fails the run.
+//
+// In regression-test mode it also runs the command armed for the next modal dialog. The rule:
+// - One armed text at a time; a later arming replaces it. Message boxes never take it: the
+//   next modal QDialog that shows does, and the text runs in the interpreter from a 0-ms timer
+//   inside that dialog's modal loop.
+// - The command ran without a Tcl error and the dialog is still open: the dialog is accepted
+//   (its OK). The command closed the dialog itself: nothing more.
+// - The command failed, or the dialog stayed open after its OK (the dialog refused what it
+//   was given): the dialog is rejected, a failure is recorded, and the error waits for the
+//   command that opened the dialog (qui_take_modal_dlg_error_if_in_test), which fails with it.
+// - No modal dialog within the arming's wait (1000 ms from the module): the text is dropped
+//   and a failure recorded.
 
 #include "tst_test_mode.h"
 
@@ -24,6 +36,8 @@ namespace {
 
 std::string s_armed_command;
 quint64 s_arm_generation = 0;
+// The error of the last armed command that failed, for the command that opened its dialog.
+std::string s_armed_error;
 
 struct ANSWER_BUTTON {
     int answer;
@@ -95,14 +109,21 @@ void run_armed_command(QPointer<QDialog> dialog, const std::string& command)
         code = Tcl_EvalEx(interp, command.c_str(), -1, TCL_EVAL_GLOBAL);
         result = Tcl_GetStringResult(interp);
     }
-    if (code != TCL_OK)
+    if (code != TCL_OK) {
+        s_armed_error = result;
         host_internal::record_failure("armed command failed: " + command + ": " + result);
+        if (dialog != nullptr && dialog->isVisible())
+            dialog->reject();
+        return;
+    }
     if (dialog == nullptr || !dialog->isVisible())
         return;
-    if (code == TCL_OK && result == "1")
-        dialog->accept();
-    else
+    dialog->accept();
+    if (dialog != nullptr && dialog->isVisible()) {
+        s_armed_error = command + ": " + describe(dialog) + " refused OK and stayed open";
+        host_internal::record_failure("armed command left its dialog open: " + s_armed_error);
         dialog->reject();
+    }
 }
 
 class QUI_MODAL_WATCHER : public QObject {
@@ -186,6 +207,13 @@ void clear_modal_arming()
 
 }  // namespace host_ui
 
+std::string qui_take_modal_dlg_error_if_in_test()
+{
+    std::string error;
+    error.swap(s_armed_error);
+    return error;
+}
+
 std::string host_test::armed_command()
 {
     return s_armed_command;
@@ -195,6 +223,9 @@ void qui_prepare_for_modal_dlg_if_in_test(const std::string& command, int timeou
 {
     if (!tst_is_regtest_mode())
         return;
+    host_test::record_trace("arm " + command);
+    // A new chain starts: an error nobody took belongs to none of its commands.
+    s_armed_error.clear();
     s_armed_command = command;
     const quint64 generation = ++s_arm_generation;
     if (QCoreApplication::instance() == nullptr)

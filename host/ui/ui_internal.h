@@ -5,6 +5,8 @@
 #include "afcq_action.h"
 #include "host_test.h"
 
+#include <QList>
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -31,6 +33,9 @@ struct UI_TEST_STATE {
 UI_TEST_STATE& ui_state();
 // BRIMLOW_MODAL_TIMEOUT_MS, else 5000.
 int default_modal_timeout_ms();
+
+// The live actions made from the host's action table with this id, oldest first.
+QList<QAction*> actions_with_id(int id);
 
 // True while a command armed by qui_prepare_for_modal_dlg_if_in_test waits for its dialog.
 bool is_modal_armed();

@@ -47,7 +47,7 @@ int default_modal_timeout_ms()
         if (end != env && *end == '\0' && ms > 0)
             return int(ms);
     }
-    return 5000;
+    return 10000;
 }
 
 void set_project_open(bool open)

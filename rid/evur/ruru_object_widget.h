@@ -26,6 +26,9 @@ struct RURU_FIND_STATE;
 
 class RURU_OBJECT_WIDGET : public QWidget {
     Q_OBJECT
+    // The GUI test hooks send their events straight to the handlers, as the user's input does.
+    friend class RURU_TEST_OBJECT_WIDGET;
+
 public:
     static constexpr int DEFAULT_ZOOM_LEVEL = 10;
     static constexpr int MAX_ZOOM_LEVEL = 40;

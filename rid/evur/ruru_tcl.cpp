@@ -1,19 +1,112 @@
 #include "ruru_tcl.h"
 
+#include "ruru_assert.h"
 #include "gen_util.h"
+#include "msg_location.h"
 #include "qui_frame.h"
+#include "ruru_find_dlg.h"
 #include "ruru_frame_wnd.h"
+#include "ruru_mnemonic_dlg.h"
+#include "ruru_mnemonic_import_dlg.h"
+#include "ruru_property_dlg.h"
+#include "ruru_test.h"
+#include "ruru_time_units_dlg.h"
+#include "ruru_tx_manager.h"
+#include "ruru_view.h"
 #include "tst_test_mode.h"
+
+#include <QApplication>
+#include <QPrinter>
 
 #include <string>
 #include <vector>
 
 namespace {
 
+constexpr const char* SOURCE = "rid/evur/ruru_tcl";
+
 // Every arming gives the dialog this long to open.
 constexpr int RURU_ARMING_TIMEOUT_MS = 1000;
 
 typedef std::string (*RURU_ARMING)(const RURU_TCL_OPTIONS& values);
+
+// One call of a command once its line is good: what its hook works on and, when the hook
+// fails, why (the command then ends with a Tcl error that says so).
+struct RURU_TCL_CALL {
+    Tcl_Interp* interp;
+    RURU_FRAME_WND* frame;  // the main editor frame; null for the commands that need none
+    const RURU_TCL_OPTIONS& values;
+    QString error;
+};
+typedef bool (*RURU_HOOK)(RURU_TCL_CALL& call);
+
+// The open editor frames in opening order.
+QList<RURU_FRAME_WND*> open_editor_frames()
+{
+    QList<RURU_FRAME_WND*> frames;
+    QUI_APP* app = qui_get_app();
+    QUI_FRAME_MGR* manager = app != nullptr ? app->get_frame_wnd_mgr() : QUI_FRAME_MGR::get_frame_wnd_mgr();
+    for (QUI_FRAME_WND* frame : manager->get_opened_frame_wnd_list(AFC_CLSID_SED_DEFAULT_DOC))
+        if (auto* editor = qobject_cast<RURU_FRAME_WND*>(frame))
+            frames.append(editor);
+    return frames;
+}
+
+// ruru_do_locate: every node of the location goes to the editor that shows its source file;
+// the untitled name stands for the editor opened last.
+bool hook_do_locate(RURU_TCL_CALL& call)
+{
+    const QList<RURU_FRAME_WND*> frames = open_editor_frames();
+    const std::string text = call.values.get_text(RURU_AUTO_ARGUMENT_SCHEMA).toStdString();
+    MSG_GEN_LOCATION_SCHEMA* schema = ruru_get_schema_from_tcl_string(text.c_str());
+    if (!RURU_CHECK(schema != NULL, SOURCE)) {
+        // The host's parser left its message as the result.
+        const char* message = call.interp != nullptr ? Tcl_GetStringResult(call.interp) : "";
+        call.error = QStringLiteral("not a location: ") + QString::fromUtf8(*message != '\0' ? message : text.c_str());
+        return false;
+    }
+    const QString source = QString::fromLocal8Bit(schema->get_source().get_string().c_str());
+    if (call.interp != nullptr)
+        Tcl_ResetResult(call.interp);
+    RURU_FRAME_WND* target = nullptr;
+    for (RURU_FRAME_WND* frame : frames) {
+        if (source == QLatin1String("New Lumiscope File")) {
+            target = frames.last();
+            break;
+        }
+        if (frame->get_file_path() == source) {
+            target = frame;
+            break;
+        }
+    }
+    if (target == nullptr) {
+        call.error = QStringLiteral("no open editor shows \"%1\"").arg(source);
+        return false;
+    }
+    for (int i = 0; i < schema->get_object_count(); ++i) {
+        const auto* node = dynamic_cast<const MSG_GEN_LOC_NODE*>(schema->get_object(i));
+        if (!RURU_CHECK(node != NULL, SOURCE)) {
+            call.error = QStringLiteral("location object %1 is no node").arg(i);
+            return false;
+        }
+        target->add_node(QString::fromLocal8Bit(node->get_name().c_str()));
+    }
+    return true;
+}
+
+// ruru_add_node: the node goes to the first editor whose file path is the one given.
+bool hook_add_node(RURU_TCL_CALL& call)
+{
+    const QString file = call.values.get_text(RURU_AUTO_ARGUMENT_FILENAME);
+    for (RURU_FRAME_WND* frame : open_editor_frames()) {
+        if (frame->get_file_path() == file) {
+            frame->add_node(call.values.get_text(RURU_AUTO_ARGUMENT_NODENAME));
+            return true;
+        }
+    }
+    call.error = QStringLiteral("no open editor shows \"%1\"").arg(file);
+    return false;
+}
 
 // What one command does once its line is good.
 struct RURU_TCL_COMMAND {
@@ -25,7 +118,238 @@ struct RURU_TCL_COMMAND {
     bool uses_frame;
     // The command acts inside an open dialog and answers "1".
     bool result;
+    // What the command does; null: nothing beyond its arming and result.
+    RURU_HOOK hook;
 };
+
+
+// ---- The commands' hooks on the main editor frame ----
+
+RURU_VIEW* view_of(const RURU_TCL_CALL& call)
+{
+    return RURU_TEST_FRAME_WND::get_test_view(call.frame);
+}
+
+RURU_OBJECT_WIDGET* canvas_of(const RURU_TCL_CALL& call)
+{
+    return RURU_TEST_FRAME_WND::get_test_object_widget(call.frame);
+}
+
+QString text(const RURU_TCL_CALL& call, RURU_AUTO_ARGUMENT_ENUM option)
+{
+    return call.values.get_text(option);
+}
+
+// The current dialog as the class a hook works on; null for none or another class.
+template <class DIALOG>
+DIALOG* current_dialog()
+{
+    return dynamic_cast<DIALOG*>(RURU_TEST_FRAME_WND::ruru_find_current_dialog());
+}
+
+bool hook_show_list_view(RURU_TCL_CALL& call)
+{
+    RURU_TEST_VIEW::test_show_list_view(view_of(call), text(call, RURU_AUTO_ARGUMENT_FILENAME));
+    return true;
+}
+
+bool hook_open_file(RURU_TCL_CALL& call)
+{
+    call.frame->open_file(text(call, RURU_AUTO_ARGUMENT_FILENAME));
+    return true;
+}
+
+bool hook_on_print_file(RURU_TCL_CALL& call)
+{
+    call.frame->get_printer()->setOutputFormat(QPrinter::PdfFormat);
+    static_cast<QUI_FRAME_WND*>(call.frame)->on_print_file();
+    return true;
+}
+
+bool hook_on_mnemonic_dialog(RURU_TCL_CALL& call)
+{
+    RURU_TEST_VIEW::test_on_mnemonic_table_setup(view_of(call));
+    return true;
+}
+
+bool hook_add_table(RURU_TCL_CALL& call)
+{
+    return RURU_TEST_VIEW::test_on_add_table(current_dialog<RURU_MNEMONIC_DLG>(), &call.error);
+}
+
+bool hook_add_table_accept(RURU_TCL_CALL& call)
+{
+    return RURU_TEST_VIEW::test_on_add_table_set_data(text(call, RURU_AUTO_ARGUMENT_TABLE_NAME),
+                                                      text(call, RURU_AUTO_ARGUMENT_TABLE_WIDTH), &call.error);
+}
+
+bool hook_add_entry(RURU_TCL_CALL& call)
+{
+    return RURU_TEST_VIEW::test_on_add_entry(current_dialog<RURU_MNEMONIC_DLG>(), &call.error);
+}
+
+bool hook_add_entry_accept(RURU_TCL_CALL& call)
+{
+    return RURU_TEST_VIEW::test_on_add_entry_set_data(text(call, RURU_AUTO_ARGUMENT_ENTRY_VALUE),
+                                                      text(call, RURU_AUTO_ARGUMENT_ENTRY_MNEMONIC),
+                                                      text(call, RURU_AUTO_ARGUMENT_ENTRY_RADIX), &call.error);
+}
+
+bool hook_file_dialog(RURU_TCL_CALL& call)
+{
+    return RURU_TEST_VIEW::test_on_import(current_dialog<RURU_MNEMONIC_DLG>(), &call.error);
+}
+
+bool hook_file_dialog_accept(RURU_TCL_CALL& call)
+{
+    return RURU_TEST_VIEW::test_on_file_set_data(text(call, RURU_AUTO_ARGUMENT_IMPORT_FILENAME), &call.error);
+}
+
+bool hook_import_dialog_accept(RURU_TCL_CALL& call)
+{
+    if (!RURU_CHECK(qui_get_app() != NULL, "rid/evur/ruru_test")) {
+        call.error = QStringLiteral("no host application");
+        return false;
+    }
+    QWidget* active_modal_widget = QApplication::activeModalWidget();
+    if (!RURU_CHECK(active_modal_widget != NULL, "rid/evur/ruru_test")) {
+        call.error = QStringLiteral("no mnemonic import dialog is open");
+        return false;
+    }
+    return RURU_TEST_VIEW::test_on_import_set_data(qobject_cast<RURU_MNEMONIC_IMPORT_DLG*>(active_modal_widget),
+                                                   &call.error);
+}
+
+bool hook_delete_table(RURU_TCL_CALL& call)
+{
+    return RURU_TEST_VIEW::test_on_delete_table(current_dialog<RURU_MNEMONIC_DLG>(), &call.error);
+}
+
+bool hook_delete_entry(RURU_TCL_CALL& call)
+{
+    return RURU_TEST_VIEW::test_on_delete_entry(text(call, RURU_AUTO_ARGUMENT_ENTRY_ROW),
+                                                current_dialog<RURU_MNEMONIC_DLG>(), &call.error);
+}
+
+bool hook_switch_to_advanced_view(RURU_TCL_CALL& call)
+{
+    return RURU_TEST_VIEW::test_advanced_view(view_of(call), call.values.get_int(RURU_AUTO_ARGUMENT_COMBOBOX_TYPE),
+                                              &call.error);
+}
+
+bool hook_on_property_dialog(RURU_TCL_CALL& call)
+{
+    RURU_TEST_OBJECT_WIDGET::test_on_l_double_click(canvas_of(call), call.values.get_int(RURU_AUTO_ARGUMENT_X_COORD),
+                                                    call.values.get_int(RURU_AUTO_ARGUMENT_Y_COORD));
+    return true;
+}
+
+bool hook_property_dialog(RURU_TCL_CALL& call)
+{
+    return RURU_TEST_FRAME_WND::test_property_dialog(&call.error);
+}
+
+bool hook_advanced_menu_actions(RURU_TCL_CALL& call)
+{
+    return RURU_TEST_OBJECT_WIDGET::test_advanced_context_menu(
+        canvas_of(call), text(call, RURU_AUTO_ARGUMENT_ACTION), call.values.get_int(RURU_AUTO_ARGUMENT_X_COORD),
+        call.values.get_int(RURU_AUTO_ARGUMENT_Y_COORD), &call.error);
+}
+
+bool hook_advanced_focus_in(RURU_TCL_CALL& call)
+{
+    RURU_TEST_OBJECT_WIDGET::test_advanced_focus_in(canvas_of(call));
+    return true;
+}
+
+bool hook_property_dialog_insert(RURU_TCL_CALL& call)
+{
+    return RURU_TEST_OBJECT_WIDGET::test_advanced_insert(current_dialog<RURU_OBJECT_PROPERTIES_DLG>(), &call.error);
+}
+
+bool hook_on_time_units(RURU_TCL_CALL& call)
+{
+    RURU_TEST_VIEW::test_on_time_units(view_of(call));
+    return true;
+}
+
+bool hook_time_units_dialog(RURU_TCL_CALL& call)
+{
+    return RURU_TEST_VIEW::test_time_units_set_data(text(call, RURU_AUTO_ARGUMENT_TIME),
+                                                    text(call, RURU_AUTO_ARGUMENT_TIME_UNIT_INDEX),
+                                                    current_dialog<RURU_TIME_UNITS_DLG>(), &call.error);
+}
+
+bool hook_on_insert_time_bar(RURU_TCL_CALL& call)
+{
+    RURU_TEST_VIEW::test_on_insert_time_bar(view_of(call));
+    return true;
+}
+
+bool hook_insert_time_bar_dialog(RURU_TCL_CALL& call)
+{
+    return RURU_TEST_VIEW::test_insert_time_bar_set_data(
+        view_of(call), text(call, RURU_AUTO_ARGUMENT_TIME), text(call, RURU_AUTO_ARGUMENT_TIME_UNIT_INDEX),
+        text(call, RURU_AUTO_ARGUMENT_SAMPLE_NUMBER), RURU_TEST_FRAME_WND::ruru_find_current_dialog(), &call.error);
+}
+
+bool hook_advanced_key_press(RURU_TCL_CALL& call)
+{
+    RURU_TEST_OBJECT_WIDGET::test_advanced_key_press(canvas_of(call), text(call, RURU_AUTO_ARGUMENT_KEYBOARD_KEY),
+                                                     int(call.values.get_uint(RURU_AUTO_ARGUMENT_KEYBOARD_MODIFIER)));
+    return true;
+}
+
+bool hook_find(RURU_TCL_CALL& call)
+{
+    const QByteArray find = text(call, RURU_AUTO_ARGUMENT_FIND_STRING).toLocal8Bit();
+    RURU_TEST_OBJECT_WIDGET::test_find_dlg(canvas_of(call), find.constData(),
+                                           int(call.values.get_uint(RURU_AUTO_ARGUMENT_DIRECTION)));
+    return true;
+}
+
+bool hook_find_dialog(RURU_TCL_CALL& call)
+{
+    return RURU_TEST_OBJECT_WIDGET::test_find_next(current_dialog<RURU_FIND_DLG>(), &call.error);
+}
+
+bool hook_check_locate_enable(RURU_TCL_CALL& call)
+{
+    RURU_TEST_VIEW::test_check_locate_enable(view_of(call), call.frame->get_locate_menu());
+    return true;
+}
+
+bool hook_set_storage_qualifier(RURU_TCL_CALL& call)
+{
+    call.frame->get_tx_manager()->set_storage_qualifier_type(text(call, RURU_AUTO_ARGUMENT_TYPE));
+    return true;
+}
+
+bool hook_undo_view(RURU_TCL_CALL& call)
+{
+    call.frame->get_tx_manager()->on_edit_undo();
+    return true;
+}
+
+bool hook_redo_view(RURU_TCL_CALL& call)
+{
+    call.frame->get_tx_manager()->on_edit_redo();
+    return true;
+}
+
+bool hook_set_active(RURU_TCL_CALL& call)
+{
+    RURU_TEST_FRAME_WND::test_set_active(call.frame, text(call, RURU_AUTO_ARGUMENT_SIGNAL_SET_NAME),
+                                         text(call, RURU_AUTO_ARGUMENT_TRIGGER_NAME),
+                                         text(call, RURU_AUTO_ARGUMENT_LOG_NAME));
+    return true;
+}
+
+bool hook_delete_all_node_in_view(RURU_TCL_CALL& call)
+{
+    RURU_TEST_VIEW::test_delete_all_node_in_view(view_of(call));
+    return true;
+}
 
 std::string arm_add_table_accept(const RURU_TCL_OPTIONS& v)
 {
@@ -121,41 +445,41 @@ std::string arm_by_key(const RURU_TCL_OPTIONS& v)
 
 // In command-index order.
 const RURU_TCL_COMMAND RURU_TCL_COMMANDS[RURU_AUTO_COMMAND_COUNT] = {
-    {CMD(do_locate), nullptr, false, false},
-    {CMD(show_list_view), nullptr, true, false},
-    {CMD(open_file), nullptr, true, false},
-    {CMD(on_print_file), nullptr, true, false},
-    {CMD(add_node), nullptr, false, false},
-    {CMD(on_mnemonic_dialog), arm_by_mnemonic_action, true, false},
-    {CMD(dlg_trigger_add_table_dialog), arm_add_table_accept, true, false},
-    {CMD(dlg_trigger_add_table_dialog_accept), nullptr, true, true},
-    {CMD(dlg_trigger_add_entry_dialog), arm_add_entry_accept, true, false},
-    {CMD(dlg_trigger_add_entry_dialog_accept), nullptr, true, true},
-    {CMD(dlg_trigger_file_dialog), arm_file_accept, true, false},
-    {CMD(dlg_trigger_file_dialog_accept), arm_import_accept, true, true},
-    {CMD(dlg_trigger_import_dialog_accept), nullptr, true, true},
-    {CMD(dlg_trigger_delete_table), nullptr, true, true},
-    {CMD(dlg_trigger_delete_entry), nullptr, true, true},
-    {CMD(switch_to_advanced_view), nullptr, true, false},
-    {CMD(on_property_dialog), arm_property_dialog, true, false},
-    {CMD(dlg_trigger_property_dialog), nullptr, true, true},
-    {CMD(dlg_trigger_property_dialog_accept), nullptr, false, true},
-    {CMD(test_advanced_menu_actions), arm_by_menu_action, true, false},
-    {CMD(test_advanced_focus_in), nullptr, true, false},
-    {CMD(dlg_trigger_property_dialog_insert), nullptr, true, true},
-    {CMD(on_time_units_dialog), arm_time_units, true, false},
-    {CMD(dlg_trigger_time_units_dialog), nullptr, true, true},
-    {CMD(on_insert_time_bar_dialog), arm_insert_time_bar, true, false},
-    {CMD(dlg_trigger_insert_time_bar_dialog), nullptr, true, true},
-    {CMD(on_advanced_key_press), arm_by_key, true, false},
-    {CMD(find), arm_find, true, false},
-    {CMD(dlg_trigger_find_dialog), nullptr, true, false},
-    {CMD(check_locate_enable), nullptr, true, false},
-    {CMD(set_storage_qualifier), nullptr, true, false},
-    {CMD(undo_view), nullptr, true, false},
-    {CMD(redo_view), nullptr, true, false},
-    {CMD(set_active), nullptr, true, false},
-    {CMD(delete_all_node_in_view), nullptr, true, false},
+    {CMD(do_locate), nullptr, false, false, hook_do_locate},
+    {CMD(show_list_view), nullptr, true, false, hook_show_list_view},
+    {CMD(open_file), nullptr, true, false, hook_open_file},
+    {CMD(on_print_file), nullptr, true, false, hook_on_print_file},
+    {CMD(add_node), nullptr, false, false, hook_add_node},
+    {CMD(on_mnemonic_dialog), arm_by_mnemonic_action, true, false, hook_on_mnemonic_dialog},
+    {CMD(dlg_trigger_add_table_dialog), arm_add_table_accept, true, false, hook_add_table},
+    {CMD(dlg_trigger_add_table_dialog_accept), nullptr, true, true, hook_add_table_accept},
+    {CMD(dlg_trigger_add_entry_dialog), arm_add_entry_accept, true, false, hook_add_entry},
+    {CMD(dlg_trigger_add_entry_dialog_accept), nullptr, true, true, hook_add_entry_accept},
+    {CMD(dlg_trigger_file_dialog), arm_file_accept, true, false, hook_file_dialog},
+    {CMD(dlg_trigger_file_dialog_accept), arm_import_accept, true, true, hook_file_dialog_accept},
+    {CMD(dlg_trigger_import_dialog_accept), nullptr, true, true, hook_import_dialog_accept},
+    {CMD(dlg_trigger_delete_table), nullptr, true, true, hook_delete_table},
+    {CMD(dlg_trigger_delete_entry), nullptr, true, true, hook_delete_entry},
+    {CMD(switch_to_advanced_view), nullptr, true, false, hook_switch_to_advanced_view},
+    {CMD(on_property_dialog), arm_property_dialog, true, false, hook_on_property_dialog},
+    {CMD(dlg_trigger_property_dialog), nullptr, true, true, hook_property_dialog},
+    {CMD(dlg_trigger_property_dialog_accept), nullptr, false, true, nullptr},
+    {CMD(test_advanced_menu_actions), arm_by_menu_action, true, false, hook_advanced_menu_actions},
+    {CMD(test_advanced_focus_in), nullptr, true, false, hook_advanced_focus_in},
+    {CMD(dlg_trigger_property_dialog_insert), nullptr, true, true, hook_property_dialog_insert},
+    {CMD(on_time_units_dialog), arm_time_units, true, false, hook_on_time_units},
+    {CMD(dlg_trigger_time_units_dialog), nullptr, true, true, hook_time_units_dialog},
+    {CMD(on_insert_time_bar_dialog), arm_insert_time_bar, true, false, hook_on_insert_time_bar},
+    {CMD(dlg_trigger_insert_time_bar_dialog), nullptr, true, true, hook_insert_time_bar_dialog},
+    {CMD(on_advanced_key_press), arm_by_key, true, false, hook_advanced_key_press},
+    {CMD(find), arm_find, true, false, hook_find},
+    {CMD(dlg_trigger_find_dialog), nullptr, true, false, hook_find_dialog},
+    {CMD(check_locate_enable), nullptr, true, false, hook_check_locate_enable},
+    {CMD(set_storage_qualifier), nullptr, true, false, hook_set_storage_qualifier},
+    {CMD(undo_view), nullptr, true, false, hook_undo_view},
+    {CMD(redo_view), nullptr, true, false, hook_redo_view},
+    {CMD(set_active), nullptr, true, false, hook_set_active},
+    {CMD(delete_all_node_in_view), nullptr, true, false, hook_delete_all_node_in_view},
 };
 
 #undef CMD
@@ -182,6 +506,22 @@ int run_command(RURU_AUTO_COMMAND_ENUM index, Tcl_Interp* interp, int argc, cons
     }
     if (command.arming != nullptr)
         qui_prepare_for_modal_dlg_if_in_test(command.arming(values), RURU_ARMING_TIMEOUT_MS);
+    if (command.hook != nullptr) {
+        RURU_TCL_CALL call{interp, command.uses_frame ? qobject_cast<RURU_FRAME_WND*>(qui_get_main_frame_wnd()) : nullptr,
+                           values, QString()};
+        bool done = command.hook(call);
+        // A dialog the hook opened may have failed the command armed for it.
+        const std::string armed_error = qui_take_modal_dlg_error_if_in_test();
+        if (done && !armed_error.empty()) {
+            done = false;
+            call.error = QString::fromStdString(armed_error);
+        }
+        if (!done) {
+            const std::string message = std::string(command.def->name) + ": " + call.error.toStdString();
+            Tcl_SetObjResult(interp, Tcl_NewStringObj(message.c_str(), int(message.size())));
+            return TCL_ERROR;
+        }
+    }
     if (command.result)
         Tcl_SetResult(interp, const_cast<char*>("1"), TCL_VOLATILE);
     return status;
@@ -233,6 +573,32 @@ void RURU_TCL_OPTIONS::read(const ATCL_ARGS& args, const ATCL_ARG_DEFINITION* ta
             break;
         }
     }
+}
+
+MSG_GEN_LOCATION_SCHEMA* ruru_get_schema_from_tcl_string(const char* text)
+{
+    Tcl_Interp* interp = atcl_get_interpreter();
+    if (!RURU_CHECK(interp != NULL, SOURCE))
+        return nullptr;
+    const std::string line = std::string("func ") + (text != nullptr ? text : "");
+    int count = 0;
+    const char** words = nullptr;
+    if (Tcl_SplitList(interp, line.c_str(), &count, &words) != TCL_OK)
+        return nullptr;
+    MSG_GEN_LOCATION_SCHEMA* result = nullptr;
+    if (MSG_LOCATION_SCHEMA::from_tcl_string(nullptr, interp, count, words) == 0) {
+        long object = 0;
+        atcl_get_ptr(interp, Tcl_GetStringResult(interp), &object);
+        auto* loc_schema = reinterpret_cast<MSG_LOCATION_SCHEMA*>(object);
+        if (RURU_CHECK(loc_schema != NULL, SOURCE)) {
+            if (loc_schema->get_kind() != MSG_LOCATION_SCHEMA::GEN_LOCATION_SCHEMA_KIND)
+                RURU_REPORT("Qt code should only create MSG_GEN_LOCATION_SCHEMAs.", SOURCE);
+            else
+                result = loc_schema->get_gen_location_schema();
+        }
+    }
+    Tcl_Free(reinterpret_cast<char*>(words));
+    return result;
 }
 
 std::string ruru_tcl_arming_text(const char* command,

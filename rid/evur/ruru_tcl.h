@@ -51,6 +51,13 @@ std::string ruru_tcl_arming_text(const char* command,
                                  std::initializer_list<RURU_AUTO_ARGUMENT_ENUM> options,
                                  const RURU_TCL_OPTIONS& values);
 
+class MSG_GEN_LOCATION_SCHEMA;
+
+// A design location given as Tcl words after "func" (the host's location text), as the host's
+// general location schema; null when Tcl cannot split the text or the host cannot parse it
+// (the host's message is then the interpreter's result).
+MSG_GEN_LOCATION_SCHEMA* ruru_get_schema_from_tcl_string(const char* text);
+
 // The command procedures, one per command (ruru_find for "ruru_find", ...). Each parses its
 // line with its parser; a fault or a help option ends it with the parser's status and result.
 #define RURU_TCL_DECLARE_PROC(U, l) int ruru_##l(ClientData data, Tcl_Interp* interp, int argc, const char* argv[]);

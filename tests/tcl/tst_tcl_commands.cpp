@@ -16,7 +16,37 @@ protected:
     {
         TclFixture::SetUp();
         open_frame();
+        ASSERT_TRUE(m_frame->new_file());
         ASSERT_EQ(eval("package require ruru"), "1.0");
+    }
+
+    // The first arming since the host's recorders were reset: the text armed, or "-" for none.
+    static std::string first_arming()
+    {
+        for (const std::string& entry : host_test::trace())
+            if (entry.rfind("arm ", 0) == 0)
+                return entry.substr(4);
+        return "-";
+    }
+
+    // The commands that run inside dialogs only record how they were called, so that the
+    // dialogs the tested commands open take them and close accepted (their own commands stay
+    // as ::brimlow::sedq::<name>).
+    void record_armed_commands()
+    {
+        for (const char* name :
+             {"ruru_dlg_trigger_add_table_dialog", "ruru_dlg_trigger_add_table_dialog_accept",
+              "ruru_dlg_trigger_add_entry_dialog", "ruru_dlg_trigger_add_entry_dialog_accept",
+              "ruru_dlg_trigger_file_dialog", "ruru_dlg_trigger_file_dialog_accept",
+              "ruru_dlg_trigger_import_dialog_accept", "ruru_dlg_trigger_delete_table",
+              "ruru_dlg_trigger_delete_entry", "ruru_dlg_trigger_property_dialog",
+              "ruru_dlg_trigger_property_dialog_accept", "ruru_dlg_trigger_property_dialog_insert",
+              "ruru_dlg_trigger_time_units_dialog", "ruru_dlg_trigger_insert_time_bar_dialog",
+              "ruru_dlg_trigger_find_dialog"}) {
+            eval(std::string("rename ") + name + " {}; proc " + name
+                 + " args {lappend ::ran [list [lindex [info level 0] 0] {*}$args]; return 1}");
+            ASSERT_EQ(m_code, TCL_OK) << name;
+        }
     }
 };
 
@@ -122,37 +152,14 @@ TEST_F(TclCommandsTest, EveryCommandAnswersUnderItsOwnName)
     }
 }
 
-// Good lines with the editor open: "1" from the commands that act inside an open dialog.
+// Good lines with the editor open that need no dialog: "1" only from the command that acts
+// inside a dialog and touches nothing.
 const LineCase GOOD_LINES[] = {
-    {"ruru_do_locate -schema loc_schema_1", TCL_OK, ""},
-    {"ruru_show_list_view", TCL_OK, ""},
-    {"ruru_open_file -filename a.lmx", TCL_OK, ""},
-    {"ruru_on_print_file", TCL_OK, ""},
-    {"ruru_add_node -filename a.lmx -nodename n", TCL_OK, ""},
-    {"ruru_on_mnemonic_dialog -action x", TCL_OK, ""},
-    {"ruru_dlg_trigger_add_table_dialog", TCL_OK, ""},
-    {"ruru_dlg_trigger_add_table_dialog_accept -table_name t -table_width 4", TCL_OK, "1"},
-    {"ruru_dlg_trigger_add_entry_dialog", TCL_OK, ""},
-    {"ruru_dlg_trigger_add_entry_dialog_accept", TCL_OK, "1"},
-    {"ruru_dlg_trigger_file_dialog", TCL_OK, ""},
-    {"ruru_dlg_trigger_file_dialog_accept -import_filename f.lmx", TCL_OK, "1"},
-    {"ruru_dlg_trigger_import_dialog_accept", TCL_OK, "1"},
-    {"ruru_dlg_trigger_delete_table", TCL_OK, "1"},
-    {"ruru_dlg_trigger_delete_entry -entry_row 0", TCL_OK, "1"},
+    {"ruru_do_locate -schema {-file {New Lumiscope File} -nodes n1}", TCL_OK, ""},
+    {"ruru_add_node -filename {} -nodename n2", TCL_OK, ""},
     {"ruru_switch_to_advanced_view -combobox_type 0", TCL_OK, ""},
-    {"ruru_on_property_dialog -x_coord -5 -y_coord 0x10", TCL_OK, ""},
-    {"ruru_dlg_trigger_property_dialog", TCL_OK, "1"},
     {"ruru_dlg_trigger_property_dialog_accept", TCL_OK, "1"},
-    {"ruru_test_advanced_menu_actions -action properties -x_coord 1 -y_coord 1", TCL_OK, ""},
     {"ruru_test_advanced_focus_in", TCL_OK, ""},
-    {"ruru_dlg_trigger_property_dialog_insert", TCL_OK, "1"},
-    {"ruru_on_time_units_dialog -time 10 -time_unit_index 1", TCL_OK, ""},
-    {"ruru_dlg_trigger_time_units_dialog -time 10 -time_unit_index 1", TCL_OK, "1"},
-    {"ruru_on_insert_time_bar_dialog", TCL_OK, ""},
-    {"ruru_dlg_trigger_insert_time_bar_dialog -sample_number 3", TCL_OK, "1"},
-    {"ruru_on_advanced_key_press -keyboard_key A -keyboard_modifier 0", TCL_OK, ""},
-    {"ruru_find -d 1 -f a", TCL_OK, ""},
-    {"ruru_dlg_trigger_find_dialog", TCL_OK, ""},
     {"ruru_check_locate_enable", TCL_OK, ""},
     {"ruru_set_storage_qualifier -type {Start/Stop}", TCL_OK, ""},
     {"ruru_undo_view", TCL_OK, ""},
@@ -163,12 +170,70 @@ const LineCase GOOD_LINES[] = {
 
 TEST_F(TclCommandsTest, GoodLinesAnswerOneOnlyInsideDialogs)
 {
-    ASSERT_EQ(std::size(GOOD_LINES), size_t(RURU_AUTO_COMMAND_COUNT));
+    // Setting the active objects asks whether to go on without undo.
+    host_test::push_answers({6});
     for (const LineCase& c : GOOD_LINES) {
         SCOPED_TRACE(c.line);
         eval("set stale stale");
         EXPECT_EQ(eval(c.line), c.result);
         EXPECT_EQ(m_code, c.code);
+    }
+}
+
+// Outside the dialog it fills, a command fails and says what it expected, so that no "1"
+// stands for a step not done; the hooks that find no dialog at all report it as the host's
+// internal error too.
+struct OutsideCase {
+    const char* line;
+    const char* result;
+    const char* internal_error;  // or null
+};
+
+const OutsideCase OUTSIDE_DIALOGS[] = {
+    {"ruru_dlg_trigger_add_table_dialog", "ruru_dlg_trigger_add_table_dialog: no mnemonic table dialog is open",
+     "mnemonic_dlg != NULL"},
+    {"ruru_dlg_trigger_add_table_dialog_accept -table_name t -table_width 4",
+     "ruru_dlg_trigger_add_table_dialog_accept: no new table dialog is open", "active_modal_widget != NULL"},
+    {"ruru_dlg_trigger_add_entry_dialog", "ruru_dlg_trigger_add_entry_dialog: no mnemonic table dialog is open",
+     "mnemonic_dlg != NULL"},
+    {"ruru_dlg_trigger_add_entry_dialog_accept", "ruru_dlg_trigger_add_entry_dialog_accept: no value dialog is open",
+     "active_modal_widget != NULL"},
+    {"ruru_dlg_trigger_file_dialog", "ruru_dlg_trigger_file_dialog: no mnemonic table dialog is open",
+     "mnemonic_dlg != NULL"},
+    {"ruru_dlg_trigger_file_dialog_accept -import_filename f.lmx",
+     "ruru_dlg_trigger_file_dialog_accept: no file dialog is open", "active_modal_widget != NULL"},
+    {"ruru_dlg_trigger_import_dialog_accept", "ruru_dlg_trigger_import_dialog_accept: no mnemonic import dialog is open",
+     "active_modal_widget != NULL"},
+    {"ruru_dlg_trigger_delete_table", "ruru_dlg_trigger_delete_table: no mnemonic table dialog is open",
+     "mnemonic_dlg != NULL"},
+    {"ruru_dlg_trigger_delete_entry -entry_row 0", "ruru_dlg_trigger_delete_entry: no mnemonic table dialog is open",
+     "mnemonic_dlg != NULL"},
+    {"ruru_dlg_trigger_property_dialog", "ruru_dlg_trigger_property_dialog: no object properties dialog is open",
+     nullptr},
+    {"ruru_dlg_trigger_property_dialog_insert",
+     "ruru_dlg_trigger_property_dialog_insert: no object properties dialog is open", nullptr},
+    {"ruru_dlg_trigger_time_units_dialog -time 10 -time_unit_index 1",
+     "ruru_dlg_trigger_time_units_dialog: no time units dialog is open", nullptr},
+    {"ruru_dlg_trigger_insert_time_bar_dialog -sample_number 3",
+     "ruru_dlg_trigger_insert_time_bar_dialog: no insert time bar dialog is open", nullptr},
+    {"ruru_dlg_trigger_find_dialog", "ruru_dlg_trigger_find_dialog: no find dialog is open", nullptr},
+    {"ruru_switch_to_advanced_view -combobox_type 99",
+     "ruru_switch_to_advanced_view: no Basic/Advanced list 99: expected 0 to 12", nullptr},
+    {"ruru_switch_to_advanced_view -combobox_type -1",
+     "ruru_switch_to_advanced_view: no Basic/Advanced list -1: expected 0 to 12", nullptr},
+    {"ruru_test_advanced_menu_actions -action delete -x_coord 0 -y_coord 0",
+     "ruru_test_advanced_menu_actions: no menu action \"delete\"", nullptr},
+};
+
+TEST_F(TclCommandsTest, OutsideTheirDialogTheCommandsFailAndSayWhatTheyExpected)
+{
+    for (const OutsideCase& c : OUTSIDE_DIALOGS) {
+        SCOPED_TRACE(c.line);
+        if (c.internal_error != nullptr)
+            host_test::expect_internal_error(c.internal_error);
+        eval("set stale stale");
+        EXPECT_EQ(eval(c.line), c.result);
+        EXPECT_EQ(m_code, TCL_ERROR);
     }
 }
 
@@ -237,29 +302,54 @@ const LineCase ARMINGS[] = {
     {"ruru_on_advanced_key_press -keyboard_key B -keyboard_modifier 1", TCL_OK, ""},
     {"ruru_find -direction 2 -find_string a", TCL_OK, "ruru_dlg_trigger_find_dialog"},
     {"ruru_undo_view", TCL_OK, "-"},
-    {"ruru_dlg_trigger_add_table_dialog_accept", TCL_OK, "-"},
-    {"ruru_dlg_trigger_find_dialog", TCL_OK, "-"},
+    {"ruru_set_active", TCL_OK, "-"},
+    {"ruru_delete_all_node_in_view", TCL_OK, "-"},
 };
 
 TEST_F(TclCommandsTest, DialogCommandsArmTheNextCommandOfTheirChain)
 {
     host_test::set_regtest(true);
-    for (const LineCase& c : ARMINGS) {
-        SCOPED_TRACE(c.line);
-        qui_prepare_for_modal_dlg_if_in_test("-", 1000);
-        eval(c.line);
-        EXPECT_EQ(m_code, c.code);
-        EXPECT_EQ(host_test::armed_command(), c.result);
+    // First the commands of a chain's inner steps, called outside their dialogs (they arm,
+    // then fail); then the commands that open a dialog, whose armed command only records.
+    for (const bool inner : {true, false}) {
+        if (!inner)
+            record_armed_commands();
+        for (const LineCase& c : ARMINGS) {
+            if (inner != (std::string(c.line).rfind("ruru_dlg_", 0) == 0))
+                continue;
+            SCOPED_TRACE(c.line);
+            host_test::reset();
+            // A dialog that nothing armed for stays open: the host closes it soon.
+            host_test::modal_timeout_ms(50);
+            eval(c.line);
+            EXPECT_EQ(first_arming(), c.result);
+            qui_prepare_for_modal_dlg_if_in_test("", 0);
+        }
     }
-    qui_prepare_for_modal_dlg_if_in_test("", 0);
+    host_test::reset();
+}
+
+// An action outside the table arms nothing, and the dialog opens all the same (the host's
+// watchdog closes it, as nothing armed is there to).
+TEST_F(TclCommandsTest, AnUnknownActionArmsNothingAndTheDialogStillOpens)
+{
+    host_test::set_regtest(true);
+    host_test::modal_timeout_ms(50);
+    eval("ruru_on_mnemonic_dialog -action {Add table}");
+    EXPECT_EQ(m_code, TCL_OK);
+    EXPECT_EQ(first_arming(), "");
+    const std::vector<std::string> failures = host_test::failures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind("modal window still open after 50 ms: RURU_MNEMONIC_DLG", 0), 0u) << failures[0];
+    host_test::reset();
 }
 
 TEST_F(TclCommandsTest, ArmedValuesReachTheArmedCommandAsGivenAndRunNothing)
 {
     host_test::set_regtest(true);
-    // The armed command records what it receives and accepts the dialog.
-    eval("rename ruru_dlg_trigger_add_table_dialog_accept {}\n"
-         "proc ruru_dlg_trigger_add_table_dialog_accept args {set ::received $args; return 1}");
+    // The armed command records what it receives; the mnemonic dialog closes accepted.
+    eval("rename ruru_dlg_trigger_add_table_dialog {}\n"
+         "proc ruru_dlg_trigger_add_table_dialog args {set ::received $args; return 1}");
     ASSERT_EQ(m_code, TCL_OK);
     const char* const values[] = {
         "plain",
@@ -283,10 +373,8 @@ TEST_F(TclCommandsTest, ArmedValuesReachTheArmedCommandAsGivenAndRunNothing)
         SCOPED_TRACE(value);
         eval("unset -nocomplain ::received ::ran");
         Tcl_SetVar(m_interp, "value", value, TCL_GLOBAL_ONLY);
-        eval("ruru_dlg_trigger_add_table_dialog -table_name $value");
+        eval("ruru_on_mnemonic_dialog -action {add table} -table_name $value");
         ASSERT_EQ(m_code, TCL_OK) << Tcl_GetStringResult(m_interp);
-        QDialog dialog(m_frame.get());
-        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
         EXPECT_EQ(eval("expr {$::received eq [list -table_name $value -table_width {}]}"), "1");
         EXPECT_EQ(eval("info exists ::ran"), "0");
     }

@@ -208,6 +208,14 @@ int fill_file_name_command(ClientData, Tcl_Interp*, int argc, const char* argv[]
     return TCL_OK;
 }
 
+// What a module command does after its dialog closed: takes the error an armed command left.
+int armed_error_command(ClientData, Tcl_Interp* interp, int, const char*[])
+{
+    const std::string error = qui_take_modal_dlg_error_if_in_test();
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(error.c_str(), int(error.size())));
+    return TCL_OK;
+}
+
 class ArmingTest : public HostFixture {
 protected:
     void SetUp() override
@@ -218,6 +226,7 @@ protected:
         Tcl_CreateCommand(m_interp, "arm", arm_command, nullptr, nullptr);
         Tcl_CreateCommand(m_interp, "open_nested", open_nested_command, nullptr, nullptr);
         Tcl_CreateCommand(m_interp, "fill_file_name", fill_file_name_command, nullptr, nullptr);
+        Tcl_CreateCommand(m_interp, "armed_error", armed_error_command, nullptr, nullptr);
         atcl_set_interpreter(m_interp);
     }
     void TearDown() override
@@ -241,9 +250,10 @@ struct ArmCase {
     bool fails;
 };
 
+// The command's result does not matter: a command that ran without error accepts the dialog.
 constexpr ArmCase kArmCases[] = {
     {"set ::ran 1; expr 1", QDialog::Accepted, false},
-    {"set ::ran 1; expr 0", QDialog::Rejected, false},
+    {"set ::ran 1; expr 0", QDialog::Accepted, false},
     {"set ::ran 1; error boom", QDialog::Rejected, true},
 };
 
@@ -271,8 +281,57 @@ TEST_F(ArmingTest, ArmedCommandMayArmANestedDialog)
 {
     qui_prepare_for_modal_dlg_if_in_test("arm {expr 1}; set ::nested [open_nested]; expr 0", 1000);
     QDialog outer;
-    EXPECT_EQ(outer.exec(), QDialog::Rejected);
+    EXPECT_EQ(outer.exec(), QDialog::Accepted);
     EXPECT_EQ(tcl_var("nested"), "accepted");
+}
+
+// A dialog that refuses its OK stays open after the armed command: it is rejected, and the
+// error goes to whoever opened it (once); so does the error of a failed command.
+class RefusingDialog : public QDialog {
+public:
+    void accept() override { ++m_refused; }
+    int m_refused = 0;
+};
+
+TEST_F(ArmingTest, ARefusedOkOrAFailedCommandRejectsAndTellsTheOpener)
+{
+    qui_prepare_for_modal_dlg_if_in_test("set ::ran 1", 1000);
+    RefusingDialog refusing;
+    refusing.setWindowTitle(QStringLiteral("Picky"));
+    EXPECT_EQ(refusing.exec(), QDialog::Rejected);
+    EXPECT_EQ(refusing.m_refused, 1);
+    EXPECT_EQ(qui_take_modal_dlg_error_if_in_test(), "set ::ran 1: QDialog \"Picky\" refused OK and stayed open");
+    EXPECT_EQ(qui_take_modal_dlg_error_if_in_test(), "");
+    EXPECT_TRUE(has_failure("armed command left its dialog open"));
+    host_test::reset();
+
+    qui_prepare_for_modal_dlg_if_in_test("error {no such field}", 1000);
+    QDialog failing;
+    EXPECT_EQ(failing.exec(), QDialog::Rejected);
+    EXPECT_EQ(qui_take_modal_dlg_error_if_in_test(), "no such field");
+    EXPECT_TRUE(has_failure("armed command failed: error {no such field}: no such field"));
+    host_test::reset();
+
+    // A nested dialog's failure reaches the command that opened it, which fails the outer one.
+    qui_prepare_for_modal_dlg_if_in_test(
+        "arm {error inner}; open_nested; set e [armed_error]; if {$e ne {}} {error \"outer: $e\"}", 1000);
+    QDialog outer;
+    EXPECT_EQ(outer.exec(), QDialog::Rejected);
+    EXPECT_EQ(qui_take_modal_dlg_error_if_in_test(), "outer: inner");
+    host_test::reset();
+}
+
+// Message boxes never take the armed command; the next dialog does.
+TEST_F(ArmingTest, MessageBoxesNeverTakeTheArmedCommand)
+{
+    qui_prepare_for_modal_dlg_if_in_test("set ::ran 1", 1000);
+    host_test::push_answers({1});
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Brimlow"), QStringLiteral("note"), QMessageBox::Ok);
+    box.exec();
+    EXPECT_EQ(tcl_var("ran"), "");
+    QDialog dialog;
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(tcl_var("ran"), "1");
 }
 
 TEST_F(ArmingTest, ArmingLapsesWithoutADialog)

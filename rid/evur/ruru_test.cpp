@@ -1,0 +1,443 @@
+#include "ruru_test.h"
+
+#include "afcq_dialog.h"
+#include "qui_frame.h"
+#include "ruru_assert.h"
+#include "ruru_find_dlg.h"
+#include "ruru_frame_wnd.h"
+#include "ruru_insert_time_bar_dlg.h"
+#include "ruru_layout_widget.h"
+#include "ruru_mnemonic_dlg.h"
+#include "ruru_mnemonic_import_dlg.h"
+#include "ruru_mnemonic_new_table_dlg.h"
+#include "ruru_mnemonic_table_view.h"
+#include "ruru_msgs.h"
+#include "ruru_object_widget.h"
+#include "ruru_property_dlg.h"
+#include "ruru_time_units_dlg.h"
+#include "ruru_trigger_value_dlg.h"
+#include "ruru_tx_manager.h"
+#include "ruru_view.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTabWidget>
+
+namespace {
+
+constexpr const char* SOURCE = "rid/evur/ruru_test";
+
+bool fail(QString* error, const QString& text)
+{
+    if (error != nullptr)
+        *error = text;
+    return false;
+}
+
+// A list entry chosen by its index as text; an index the list does not have is refused.
+bool set_list_index(QComboBox* combo, const QString& text, const char* what, QString* error)
+{
+    const int index = text.toInt();
+    if (combo == nullptr)
+        return fail(error, QStringLiteral("the dialog has no %1 list").arg(QLatin1String(what)));
+    if (index < 0 || index >= combo->count())
+        return fail(error, QStringLiteral("no %1 %2: expected 0 to %3")
+                               .arg(QLatin1String(what), text)
+                               .arg(combo->count() - 1));
+    combo->setCurrentIndex(index);
+    return true;
+}
+
+// The application's active modal widget as the dialog class the hook fills.
+template <class DIALOG>
+DIALOG* active_modal_dialog(const char* condition, const char* what, QString* error)
+{
+    if (!RURU_CHECK(qui_get_app() != NULL, SOURCE)) {
+        fail(error, QStringLiteral("no host application"));
+        return nullptr;
+    }
+    QWidget* active_modal_widget = QApplication::activeModalWidget();
+    if (!RURU_CHECK(active_modal_widget != NULL, SOURCE)) {
+        fail(error, QStringLiteral("no %1 is open").arg(QLatin1String(what)));
+        return nullptr;
+    }
+    auto* dialog = qobject_cast<DIALOG*>(active_modal_widget);
+    if (dialog == nullptr) {
+        RURU_REPORT(condition, SOURCE);
+        fail(error, QStringLiteral("the open dialog is no %1").arg(QLatin1String(what)));
+    }
+    return dialog;
+}
+
+bool need_mnemonic_dialog(const RURU_MNEMONIC_DLG* dialog, QString* error)
+{
+    RURU_MNEMONIC_DLG const* mnemonic_dlg = dialog;
+    if (!RURU_CHECK(mnemonic_dlg != NULL, SOURCE))
+        return fail(error, QStringLiteral("no mnemonic table dialog is open"));
+    return true;
+}
+
+}  // namespace
+
+// ---- View hooks ----
+
+bool RURU_TEST_VIEW::test_advanced_view(RURU_VIEW* view, int index, QString* error)
+{
+    if (index < 0 || index >= RURU_VIEW::ADVANCED_TRIGGER_COMBO_COUNT)
+        return fail(error, QStringLiteral("no Basic/Advanced list %1: expected 0 to %2")
+                               .arg(index)
+                               .arg(RURU_VIEW::ADVANCED_TRIGGER_COMBO_COUNT - 1));
+    QComboBox* combo = view->get_advanced_trigger_combo(index - 3);
+    if (combo->count() < 2)
+        return fail(error, QStringLiteral("Basic/Advanced list %1 has no \"Advanced\"").arg(index));
+    combo->setCurrentIndex(1);
+    return true;
+}
+
+void RURU_TEST_VIEW::test_delete_all_node_in_view(RURU_VIEW* view)
+{
+    view->setFocus(Qt::OtherFocusReason);
+    view->select_all_items(true);
+    view->on_edit_delete();
+}
+
+void RURU_TEST_VIEW::test_on_time_units(RURU_VIEW* view)
+{
+    view->on_time_units();
+}
+
+void RURU_TEST_VIEW::test_on_mnemonic_table_setup(RURU_VIEW* view)
+{
+    view->on_mnemonic_table_setup();
+}
+
+void RURU_TEST_VIEW::test_on_insert_time_bar(RURU_VIEW* view)
+{
+    view->on_insert_time_bar();
+}
+
+void RURU_TEST_VIEW::test_show_list_view(RURU_VIEW* view, const QString& file)
+{
+    view->show_list_view(file);
+}
+
+void RURU_TEST_VIEW::test_check_locate_enable(RURU_VIEW* view, AFCQ_LOCATE_MENU* menu)
+{
+    view->setFocus(Qt::OtherFocusReason);
+    view->select_item(0, true);
+    view->on_update_locate();
+    ruru_msg_debug(menu != nullptr && menu->menuAction()->isEnabled() ? "locate enabled" : "locate disabled");
+}
+
+bool RURU_TEST_VIEW::test_time_units_set_data(const QString& time, const QString& unit, RURU_TIME_UNITS_DLG* dialog,
+                                              QString* error)
+{
+    if (dialog == nullptr)
+        return fail(error, QStringLiteral("no time units dialog is open"));
+    if (!set_list_index(dialog->get_unit_combo(), unit, "time unit", error))
+        return false;
+    dialog->get_time_edit()->setText(time);
+    return true;
+}
+
+bool RURU_TEST_VIEW::test_insert_time_bar_set_data(RURU_VIEW* view, const QString& time, const QString& unit,
+                                                   const QString& sample, QDialog* current, QString* error)
+{
+    if (view->is_showing_time_units())
+        return test_time_units_set_data(time, unit, dynamic_cast<RURU_TIME_UNITS_DLG*>(current), error);
+    auto* dialog = dynamic_cast<RURU_INSERT_TIME_BAR_DLG*>(current);
+    if (dialog == nullptr)
+        return fail(error, QStringLiteral("no insert time bar dialog is open"));
+    if (!set_list_index(dialog->get_unit_combo(), unit, "time unit", error))
+        return false;
+    dialog->get_time_edit()->setText(time);
+    dialog->get_sample_edit()->setText(sample);
+    return true;
+}
+
+bool RURU_TEST_VIEW::test_on_add_entry_set_data(const QString& value, const QString& mnemonic, const QString& radix,
+                                                QString* error)
+{
+    auto* trigger_value_dlg =
+        active_modal_dialog<RURU_TRIGGER_VALUE_DLG>("trigger_value_dlg != NULL", "value dialog", error);
+    if (trigger_value_dlg == nullptr)
+        return false;
+    if (!set_list_index(trigger_value_dlg->get_radix_combo(), radix, "radix", error))
+        return false;
+    trigger_value_dlg->get_value_edit()->setText(value);
+    trigger_value_dlg->get_mnemonic_edit()->setText(mnemonic);
+    return true;
+}
+
+bool RURU_TEST_VIEW::test_on_add_table_set_data(const QString& name, const QString& width, QString* error)
+{
+    auto* add_table_dlg =
+        active_modal_dialog<RURU_MNEMONIC_NEW_TABLE_DLG>("add_table_dlg != NULL", "new table dialog", error);
+    if (add_table_dlg == nullptr)
+        return false;
+    add_table_dlg->get_name_edit()->setText(name);
+    add_table_dlg->get_width_edit()->setText(width);
+    return true;
+}
+
+bool RURU_TEST_VIEW::test_on_file_set_data(const QString& file, QString* error)
+{
+    auto* file_dlg = active_modal_dialog<AFCQ_FILE_DLG>("file_dlg != NULL", "file dialog", error);
+    if (file_dlg == nullptr)
+        return false;
+    const QList<QLineEdit*> edits = file_dlg->findChildren<QLineEdit*>();
+    if (edits.isEmpty())
+        return fail(error, QStringLiteral("the file dialog has no file name field"));
+    edits.first()->setText(file);
+    return true;
+}
+
+bool RURU_TEST_VIEW::test_on_import_set_data(RURU_MNEMONIC_IMPORT_DLG* dialog, QString* error)
+{
+    RURU_MNEMONIC_IMPORT_DLG* import_dlg = dialog;
+    if (!RURU_CHECK(import_dlg != NULL, SOURCE))
+        return fail(error, QStringLiteral("no mnemonic import dialog is open"));
+    import_dlg->on_select();
+    import_dlg->on_unselect();
+    import_dlg->on_select_all();
+    return true;
+}
+
+bool RURU_TEST_VIEW::test_on_add_table(RURU_MNEMONIC_DLG* dialog, QString* error)
+{
+    RURU_MNEMONIC_DLG* mnemonic_dlg = dialog;
+    if (!need_mnemonic_dialog(mnemonic_dlg, error))
+        return false;
+    mnemonic_dlg->on_new();
+    return true;
+}
+
+bool RURU_TEST_VIEW::test_on_add_entry(RURU_MNEMONIC_DLG* dialog, QString* error)
+{
+    if (!need_mnemonic_dialog(dialog, error))
+        return false;
+    if (dialog->get_current_set() == nullptr)
+        return fail(error, QStringLiteral("the mnemonic table dialog has no table to add an entry to"));
+    dialog->on_add_entry();
+    return true;
+}
+
+bool RURU_TEST_VIEW::test_on_import(RURU_MNEMONIC_DLG* dialog, QString* error)
+{
+    if (!need_mnemonic_dialog(dialog, error))
+        return false;
+    dialog->on_import();
+    return true;
+}
+
+bool RURU_TEST_VIEW::test_on_delete_table(RURU_MNEMONIC_DLG* dialog, QString* error)
+{
+    if (!need_mnemonic_dialog(dialog, error))
+        return false;
+    if (dialog->get_current_set() == nullptr)
+        return fail(error, QStringLiteral("the mnemonic table dialog has no table to delete"));
+    dialog->on_delete();
+    return true;
+}
+
+bool RURU_TEST_VIEW::test_on_delete_entry(const QString& row, RURU_MNEMONIC_DLG* dialog, QString* error)
+{
+    if (!need_mnemonic_dialog(dialog, error))
+        return false;
+    RURU_MNEMONIC_TABLE_VIEW* entries = dialog->get_view();
+    QAbstractItemModel* model = entries != nullptr ? entries->model() : nullptr;
+    const int index = row.toInt();
+    const int count = model != nullptr ? model->rowCount() : 0;
+    if (dialog->get_current_set() == nullptr || index < 0 || index >= count)
+        return fail(error, QStringLiteral("no entry %1 in the current table (it has %2)").arg(row).arg(count));
+    entries->setCurrentIndex(model->index(index, 0));
+    dialog->on_delete_entry();
+    return true;
+}
+
+// ---- Canvas hooks ----
+
+void RURU_TEST_OBJECT_WIDGET::test_advanced_focus_in(RURU_OBJECT_WIDGET* canvas)
+{
+    QFocusEvent event(QEvent::FocusIn, Qt::OtherFocusReason);
+    canvas->focusInEvent(&event);
+}
+
+void RURU_TEST_OBJECT_WIDGET::test_on_l_double_click(RURU_OBJECT_WIDGET* canvas, int x, int y)
+{
+    const QPointF point(x, y);
+    QMouseEvent event(QEvent::MouseButtonDblClick, point, canvas->mapToGlobal(point), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    canvas->mouseDoubleClickEvent(&event);
+}
+
+void RURU_TEST_OBJECT_WIDGET::test_advanced_key_press(RURU_OBJECT_WIDGET* canvas, const QString& key, int modifier)
+{
+    Qt::KeyboardModifiers modifiers = Qt::ControlModifier;
+    if (modifier == 1)
+        modifiers = Qt::NoModifier;
+    else if (modifier == 2)
+        modifiers = Qt::ShiftModifier;
+    else if (modifier == 3)
+        modifiers = Qt::AltModifier;
+
+    struct KEY {
+        const char* text;
+        Qt::Key key;
+    };
+    static const KEY KEYS[] = {
+        {"D", Qt::Key_D},         {"I", Qt::Key_I},       {"R", Qt::Key_R},
+        {"A", Qt::Key_A},         {"Up", Qt::Key_Up},     {"Down", Qt::Key_Down},
+        {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right}, {"Enter", Qt::Key_Enter},
+    };
+    Qt::Key code = Qt::Key_Escape;
+    for (const KEY& k : KEYS) {
+        if (key == QLatin1String(k.text)) {
+            code = k.key;
+            break;
+        }
+    }
+    QKeyEvent event(QEvent::KeyPress, code, modifiers, QString(), false, 1);
+    canvas->keyPressEvent(&event);
+}
+
+void RURU_TEST_OBJECT_WIDGET::test_find_dlg(RURU_OBJECT_WIDGET* canvas, const char* text, int direction)
+{
+    RURU_FIND_STATE state = canvas->get_find_state();
+    state.m_match_case = false;
+    state.m_whole_words = false;
+    state.m_regular_expression = false;
+    for (bool& category : state.m_find_in)
+        category = true;
+    state.m_find_text = text != nullptr ? text : "";
+    state.m_direction = direction == 1   ? QStringLiteral("Up")
+                        : direction == 2 ? QStringLiteral("Down")
+                                         : QStringLiteral("All");
+    canvas->set_find_state(state);
+    canvas->on_edit_find();
+}
+
+bool RURU_TEST_OBJECT_WIDGET::test_find_next(RURU_FIND_DLG* dialog, QString* error)
+{
+    if (dialog == nullptr)
+        return fail(error, QStringLiteral("no find dialog is open"));
+    dialog->on_find_all_state_changed(false);
+    dialog->on_find_all_state_changed(true);
+    dialog->on_find_option_changed();
+    dialog->on_find_next_clicked();
+    dialog->on_find_next_clicked();
+    dialog->on_object_widget_find_next();
+    return true;
+}
+
+bool RURU_TEST_OBJECT_WIDGET::test_advanced_insert(RURU_OBJECT_PROPERTIES_DLG* dialog, QString* error)
+{
+    if (dialog == nullptr)
+        return fail(error, QStringLiteral("no object properties dialog is open"));
+    dialog->m_general_widget->object_alias_edit_changed(QStringLiteral("test"));
+    dialog->get_type_combo()->setCurrentIndex(0);
+    return true;
+}
+
+bool RURU_TEST_OBJECT_WIDGET::test_advanced_context_menu(RURU_OBJECT_WIDGET* canvas, const QString& action, int x,
+                                                         int y, QString* error)
+{
+    const QPointF point(x, y);
+    QMouseEvent press(QEvent::MouseButtonPress, point, canvas->mapToGlobal(point), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    canvas->mousePressEvent(&press);
+    canvas->on_update_locate();
+    canvas->on_update_edit_undo();
+    canvas->on_update_edit_redo();
+
+    struct MENU_ROW {
+        const char* text;
+        AFCQ_ACTION_ENUM id;
+        void (RURU_OBJECT_WIDGET::*update)();
+    };
+    static const MENU_ROW ROWS[] = {
+        {"arrange all objects", AFCQ_ACTION_ENUM(8), &RURU_OBJECT_WIDGET::on_update_edit_select_all},
+        {"detach", AFCQ_ACTION_ENUM(10), &RURU_OBJECT_WIDGET::on_update_detach},
+        {"insert", AFCQ_ACTION_ENUM(12), &RURU_OBJECT_WIDGET::on_update_insert},
+        {"remove", AFCQ_ACTION_ENUM(16), &RURU_OBJECT_WIDGET::on_update_remove},
+        {"append", AFCQ_ACTION_ENUM(7), &RURU_OBJECT_WIDGET::on_update_append},
+        {"move up", AFCQ_ACTION_ENUM(14), &RURU_OBJECT_WIDGET::on_update_move_up},
+        {"move down", AFCQ_ACTION_ENUM(13), &RURU_OBJECT_WIDGET::on_update_move_down},
+        {"expand", AFCQ_ACTION_ENUM(11), &RURU_OBJECT_WIDGET::on_update_expand},
+        {"collapse", AFCQ_ACTION_ENUM(9), &RURU_OBJECT_WIDGET::on_update_collapse},
+        {"properties", AFCQ_ACTION_ENUM(15), &RURU_OBJECT_WIDGET::on_update_properties},
+    };
+    for (const MENU_ROW& row : ROWS) {
+        if (action != QLatin1String(row.text))
+            continue;
+        QAction* menu_action = canvas->m_tx_manager->get_action(row.id, QVariant());
+        if (menu_action == nullptr)
+            return fail(error, QStringLiteral("the editor has no action \"%1\"").arg(action));
+        (canvas->*row.update)();
+        menu_action->activate(QAction::Trigger);
+        return true;
+    }
+    return fail(error, QStringLiteral("no menu action \"%1\"").arg(action));
+}
+
+// ---- Frame hooks ----
+
+RURU_VIEW* RURU_TEST_FRAME_WND::get_test_view(RURU_FRAME_WND* frame)
+{
+    return frame->get_layout_widget()->get_view();
+}
+
+RURU_OBJECT_WIDGET* RURU_TEST_FRAME_WND::get_test_object_widget(RURU_FRAME_WND* frame)
+{
+    return frame->get_layout_widget()->get_object_widget();
+}
+
+QDialog* RURU_TEST_FRAME_WND::ruru_find_current_dialog()
+{
+    QUI_APP* app = qui_get_app();
+    if (!RURU_CHECK(app != NULL, SOURCE))
+        return nullptr;
+    QWidget* top = app->get_top_widget();
+    if (top == nullptr)
+        return nullptr;
+    QDialog* current = nullptr;
+    for (QDialog* dialog : top->findChildren<QDialog*>())
+        if (dialog->windowModality() != Qt::NonModal)
+            current = dialog;
+    // A dialog of a pane that no window holds (the shared view before any instance tab took
+    // it) is no child of the top widget; the modal dialog the user faces is then the one.
+    if (current == nullptr)
+        current = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    return current;
+}
+
+bool RURU_TEST_FRAME_WND::test_property_dialog(QString* error)
+{
+    auto* dialog = dynamic_cast<RURU_OBJECT_PROPERTIES_DLG*>(ruru_find_current_dialog());
+    if (dialog == nullptr)
+        return fail(error, QStringLiteral("no object properties dialog is open"));
+    dialog->m_general_widget->object_alias_edit_changed(QStringLiteral("test"));
+    dialog->get_type_combo()->setCurrentIndex(3);
+    dialog->m_tab_widget->setCurrentIndex(1);
+    RURU_PARAMETER_WIDGET* parameters = dialog->m_parameter_widget;
+    parameters->on_setting_combo_changed(1);
+    parameters->on_setting_combo_edit_text_changed(QStringLiteral("setting"));
+    parameters->on_reset_button();
+    parameters->on_reset_all_button();
+    parameters->on_parameter_configurable_check(Qt::Checked);
+    return true;
+}
+
+void RURU_TEST_FRAME_WND::test_set_active(RURU_FRAME_WND* frame, const QString& signal_set, const QString& trigger,
+                                          const QString& log)
+{
+    RURU_TX_MANAGER* manager = frame->get_tx_manager();
+    manager->set_active(signal_set, trigger, log);
+    manager->update_all_views(nullptr, 0x20000005);
+}
