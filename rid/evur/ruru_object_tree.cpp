@@ -3,6 +3,7 @@
 #include "ruru_object.h"
 
 #include "ruru_assert.h"
+#include "ruru_trigger_object.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ void RURU_OBJECT::generate_tree(void* factory)
 {
     RURU_ADVANCED_TRIGGER_TREE_GENERATOR generator;
     generator.create_advanced_trigger_tree(static_cast<SCI_ADVANCED_TRIGGER_FACTORY*>(factory), this);
+    if (m_trigger_object != nullptr)
+        m_trigger_object->m_arrange_pending = true;
 }
 
 bool RURU_ADVANCED_TRIGGER_TREE_GENERATOR::create_advanced_trigger_tree(SCI_ADVANCED_TRIGGER_FACTORY* factory,

@@ -5,6 +5,7 @@
 #include "cfgq_registry.h"
 #include "qui_frame.h"
 #include "ruru_frame_wnd.h"
+#include "ruru_trigger_object.h"
 #include "ruru_tx_manager.h"
 #include "ruru_util.h"
 #include "sdr_data.h"
@@ -290,6 +291,15 @@ void RURU_OBJECT_WIDGET::on_update(QObject*, int hint)
             auto* result = new RURU_OBJECT(this, centre, nullptr);
             result->set_type(RURU_OBJECT::RURU_RESULT);
             m_object_array->append(result);
+        }
+    }
+    if (m_object_array != nullptr) {
+        // A diagram rebuilt from its expression has every object at the origin; it is laid
+        // out before anyone sees it, and before its first snapshot.
+        RURU_TRIGGER_OBJECT* condition = m_tx_manager->get_shown_condition();
+        if (condition != nullptr && condition->m_arrange_pending) {
+            condition->m_arrange_pending = false;
+            arrange_whole_diagram();
         }
     }
     if (m_tx_manager->is_advanced_mode(nullptr) && m_undo_list != nullptr && m_undo_list->isEmpty()) {
@@ -699,18 +709,29 @@ void RURU_OBJECT_WIDGET::save_undo_state(bool flag)
         return;
     auto* snapshot = new QList<RURU_OBJECT*>;
     clone_array(snapshot, *m_object_array, nullptr);
+    RURU_TRIGGER_OBJECT* condition = m_tx_manager->get_shown_condition();
     if (m_undo_position != -1) {
         while (m_undo_position < m_undo_list->size() - 1) {
             QList<RURU_OBJECT*>* dropped = m_undo_list->takeLast();
             free_array(dropped);
             delete dropped;
         }
+        // The saved snapshot went with the redo tail: no place in the list is the file's now.
+        if (condition != nullptr && condition->m_saved_position > m_undo_position)
+            condition->m_saved_position = -1;
     }
     m_undo_list->append(snapshot);
     m_undo_position = m_undo_list->size() - 1;
     m_tx_manager->set_undo_position(m_undo_position);
     if (m_undo_position != 0)
         m_tx_manager->update_advanced_modified_flag(flag, true);
+}
+
+bool RURU_OBJECT_WIDGET::is_saved_position() const
+{
+    // Without a condition to ask, snapshot 0 stands for what is on disk.
+    RURU_TRIGGER_OBJECT* condition = m_tx_manager->get_shown_condition();
+    return m_undo_position == (condition != nullptr ? condition->m_saved_position : 0);
 }
 
 void RURU_OBJECT_WIDGET::on_edit_undo()
@@ -722,7 +743,7 @@ void RURU_OBJECT_WIDGET::on_edit_undo()
     free_array(m_object_array);
     clone_array(m_object_array, *m_undo_list->at(m_undo_position), nullptr);
     update();
-    m_tx_manager->update_advanced_modified_flag(true, m_undo_position >= 1);
+    m_tx_manager->update_advanced_modified_flag(true, !is_saved_position());
     on_update_edit_undo();
     on_update_edit_redo();
 }
@@ -737,7 +758,7 @@ void RURU_OBJECT_WIDGET::on_edit_redo()
     free_array(m_object_array);
     clone_array(m_object_array, *m_undo_list->at(m_undo_position), nullptr);
     update();
-    m_tx_manager->update_advanced_modified_flag(true, m_undo_position >= 1);
+    m_tx_manager->update_advanced_modified_flag(true, !is_saved_position());
     on_update_edit_undo();
     on_update_edit_redo();
 }

@@ -140,6 +140,9 @@ public:
 
     // Clipboard, drops and cloning.
     void copy(QPoint* anchor);
+    // What an own drag carries: each selected object with every object below it, shown or
+    // hidden, into the clipboard, and the diagram without them into m_drag_array.
+    void start_drag_of_selection(const QPoint& anchor);
     void cut(QPoint* anchor);
     void paste(QPoint* anchor);
     RURU_OBJECT* fix_illegal_connection(RURU_OBJECT* parent, RURU_OBJECT* child, RURU_OBJECT* holder);
@@ -233,6 +236,11 @@ private:
     // Takes back an insert or append whose properties were cancelled: the diagram of the
     // snapshot the command took before its change, whether or not the canvas has the focus.
     void restore_command_snapshot();
+    // At the snapshot the setup file holds, where the condition reads unmodified.
+    bool is_saved_position() const;
+    // Lays every tree out as one, re-lays the canvas out and centres the scroll bars; no
+    // snapshot.
+    void arrange_whole_diagram();
     // What a drag over the canvas would do there; entering and moving alike.
     void offer_drop_action(QDragMoveEvent* event);
     // The source of a drop, through the seam.

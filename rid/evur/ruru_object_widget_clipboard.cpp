@@ -28,6 +28,17 @@ void set_int(RURU_OBJECT* object, RURU_INT_PROPERTY id, int value)
     object->m_property.set(id, value, RURU_AUTOMATIC_COPY);
 }
 
+bool is_on(const RURU_OBJECT* object)
+{
+    return object->m_property[RURU_INT_SELECTED] == 1;
+}
+
+bool is_fixed_type(const RURU_OBJECT* object)
+{
+    const int type = object->get_type();
+    return type == RURU_OBJECT::RURU_INCREMENTAL_CONDITION || type == RURU_OBJECT::RURU_RESULT;
+}
+
 }  // namespace
 
 // ---- Clipboard ----
@@ -48,6 +59,34 @@ void RURU_OBJECT_WIDGET::copy(QPoint* anchor)
     }
     for (RURU_OBJECT* object : m_clipboard_array)
         object->start_drag(point);
+}
+
+void RURU_OBJECT_WIDGET::start_drag_of_selection(const QPoint& anchor)
+{
+    if (m_object_array == nullptr)
+        return;
+    // A move falls back to the diagram without the dragged objects: an operator left its
+    // shown inputs behind as new roots unless they went with it.
+    free_array(&m_drag_array);
+    clone_array(&m_drag_array, *m_object_array, nullptr);
+    for (RURU_OBJECT* object : m_drag_array)
+        if (is_on(object) && !is_fixed_type(object))
+            object->select_all_descendents();
+    delete_selected_objects(&m_drag_array);
+
+    // The clone lists every object after the objects below it: walking back, an object whose
+    // parent is still there hangs under a kept object (a dropped object frees its inputs).
+    free_array(&m_clipboard_array);
+    clone_array(&m_clipboard_array, *m_object_array, nullptr);
+    for (int i = int(m_clipboard_array.size()) - 1; i >= 0; --i) {
+        RURU_OBJECT* object = m_clipboard_array.at(i);
+        if (!is_fixed_type(object) && (is_on(object) || object->is_hidden() || object->get_parent() != nullptr))
+            continue;
+        m_clipboard_array.removeAt(i);
+        delete object;
+    }
+    for (RURU_OBJECT* object : m_clipboard_array)
+        object->start_drag(anchor);
 }
 
 void RURU_OBJECT_WIDGET::cut(QPoint* anchor)

@@ -362,6 +362,14 @@ void RURU_OBJECT_WIDGET::on_edit_arrange_all_objects()
 {
     if (m_object_array == nullptr)
         return;
+    arrange_whole_diagram();
+    save_undo_state(true);
+}
+
+void RURU_OBJECT_WIDGET::arrange_whole_diagram()
+{
+    if (m_object_array == nullptr)
+        return;
     auto* holder = new RURU_OBJECT(this, RURU_OBJECT::ORIGIN_POINT, nullptr);
     set_int(holder, RURU_INT_EXPANDED, 1);
     holder->set_type(RURU_OBJECT::RURU_BUS_OBJECT);
@@ -376,7 +384,6 @@ void RURU_OBJECT_WIDGET::on_edit_arrange_all_objects()
     resizeEvent(nullptr);
     m_hscroll_bar->setValue((m_hscroll_bar->maximum() - m_hscroll_bar->minimum()) / 2);
     m_vscroll_bar->setValue((m_vscroll_bar->maximum() - m_vscroll_bar->minimum()) / 2);
-    save_undo_state(true);
 }
 
 void RURU_OBJECT_WIDGET::on_properties()

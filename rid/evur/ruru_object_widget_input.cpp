@@ -157,11 +157,8 @@ void RURU_OBJECT_WIDGET::mousePressEvent(QMouseEvent* event)
                 select(object);
             }
         }
-        free_array(&m_drag_array);
-        clone_array(&m_drag_array, *m_object_array, nullptr);
-        delete_selected_objects(&m_drag_array);
         // Anchored at the press, where the mouse cursor stands.
-        copy(&point);
+        start_drag_of_selection(point);
         m_drag_active = true;
         auto* drag = new QDrag(this);
         auto* data = new QMimeData;

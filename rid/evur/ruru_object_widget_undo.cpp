@@ -3,6 +3,7 @@
 
 #include "ruru_object_widget.h"
 
+#include "ruru_trigger_object.h"
 #include "ruru_tx_manager.h"
 
 namespace {
@@ -136,11 +137,15 @@ void RURU_OBJECT_WIDGET::restore_command_snapshot()
         QList<RURU_OBJECT*>* dropped = m_undo_list->takeAt(m_undo_position);
         free_array(dropped);
         delete dropped;
+        // A save while the command ran saved the diagram it started from, the snapshot before.
+        RURU_TRIGGER_OBJECT* condition = m_tx_manager->get_shown_condition();
+        if (condition != nullptr && condition->m_saved_position >= m_undo_position)
+            --condition->m_saved_position;
         --m_undo_position;
         m_tx_manager->set_undo_position(m_undo_position);
     }
     arrange_objects();
-    m_tx_manager->update_advanced_modified_flag(true, m_undo_position >= 1);
+    m_tx_manager->update_advanced_modified_flag(true, !is_saved_position());
     on_update_edit_undo();
     on_update_edit_redo();
 }

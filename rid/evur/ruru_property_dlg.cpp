@@ -419,6 +419,11 @@ RURU_IS_POWERUP_TRIGGER RURU_PARAMETER_WIDGET::get_copy(int row) const
                : RURU_NORMAL_COPY;
 }
 
+bool RURU_PARAMETER_WIDGET::is_configurable_only() const
+{
+    return m_powerup || m_lock_mode != RURU_LOCK_MODE_ALLOW_ALL;
+}
+
 int RURU_PARAMETER_WIDGET::get_first_selected_row() const
 {
     int first = -1;
@@ -635,7 +640,7 @@ void RURU_PARAMETER_WIDGET::reset(bool all_rows)
             rows.append(index.row());
     std::sort(rows.begin(), rows.end());
     const RURU_PROPERTY defaults;
-    update_parameter_list(defaults, all_rows, m_lock_mode != RURU_LOCK_MODE_ALLOW_ALL);
+    update_parameter_list(defaults, all_rows, is_configurable_only());
     // Selecting a row that is still selected changes nothing; the editor must show the new text.
     m_setting_view->clearSelection();
     for (int row : rows)
@@ -818,7 +823,7 @@ void RURU_PARAMETER_SETTING_VIEW::selectionChanged(const QItemSelection& selecte
     page->get_configurable(row, &configurable, &choice);
     page->m_configurable_check->setEnabled(choice && editable_lock && !page->m_powerup);
     page->m_configurable_check->setChecked(configurable);
-    if (page->m_powerup || !editable_lock) {
+    if (page->is_configurable_only()) {
         page->get_configurable(row, &configurable, &choice);
         if (!configurable)
             combo->setEnabled(false);

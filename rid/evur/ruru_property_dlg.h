@@ -142,6 +142,9 @@ public:
     // The copy a row is read from and written to: the power-up copy in a power-up dialog where
     // the working bag keeps the row there, else the normal copy.
     RURU_IS_POWERUP_TRIGGER get_copy(int row) const;
+    // Only runtime-configurable rows may change: under a restricted lock, and in a power-up
+    // dialog, whose other rows are written to the normal copy.
+    bool is_configurable_only() const;
 
     QGroupBox* m_parameter_group = nullptr;
     QLabel* m_name_label = nullptr;

@@ -37,4 +37,10 @@ public:
     // position in them.
     QList<QList<RURU_OBJECT*>*> m_undo_list;
     int m_undo_position = 0;
+    // The snapshot that the setup file holds: at it the condition is unmodified. -1 once a new
+    // edit has cut it off.
+    int m_saved_position = 0;
+    // Rebuilt from an expression, every object stands at the origin until the canvas lays
+    // the diagram out.
+    bool m_arrange_pending = false;
 };

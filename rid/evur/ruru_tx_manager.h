@@ -130,6 +130,8 @@ public:
     void set_undo_position(int position);
     QList<QList<RURU_OBJECT*>*>* get_undo_list();
     QList<RURU_OBJECT*>* get_object_array();
+    // The condition the current advanced page shows; null outside advanced mode.
+    RURU_TRIGGER_OBJECT* get_shown_condition();
     bool is_pattern_enabled(int pattern);
     void toggle_pattern(int pattern);
     int get_num_instances();
@@ -535,6 +537,9 @@ private:
                                    int instance);
     // Removes the logs a run request made and gives their instances back the logs they
     // showed before; the current instance's cache follows.
+    // The first advanced trigger level (from 0) of the instance whose condition, in either
+    // trigger view the instance runs, is incomplete or has an error; -1 when there is none.
+    int find_faulty_advanced_level(int instance);
     void discard_run_logs(const std::vector<std::pair<int, SDR_DATA_LOG*>>& made,
                           const std::vector<SDR_DATA_LOG*>& previous);
     // The session's entries by what they show: the instance, and whether it is its power-up
@@ -679,6 +684,8 @@ private:
     RURU_OBJECT* find_incremental_condition(RURU_TRIGGER_OBJECT* root);
     // Root of the condition the current advanced page shows; null outside advanced mode.
     RURU_TRIGGER_OBJECT* get_shown_advanced_root(bool* advanced);
+    // After a save: each condition's current snapshot is the one the file holds.
+    void mark_advanced_conditions_saved();
     void undo_redo(bool undo);
     bool rename_checked(bool accepted);
     QTabWidget* get_tab_widget(int instance) const;

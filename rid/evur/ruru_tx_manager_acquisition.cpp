@@ -13,6 +13,7 @@
 #include "ruru_frame_wnd.h"
 #include "ruru_instance_widget.h"
 #include "ruru_layout_widget.h"
+#include "ruru_msgs.h"
 #include "ruru_number.h"
 
 #include <QMessageBox>
@@ -181,6 +182,20 @@ void RURU_TX_MANAGER::run(CHI_CONTROL::ACQ_PARAMETER_VECTOR* params)
 {
     if (params == nullptr || m_tx_session == nullptr)
         return;
+    // The target would trigger on whatever text it last had for a faulty condition: such a
+    // request starts nothing, before any log is made.
+    for (const CHI_CONTROL::ACQ_PARAMETER& record : *params) {
+        const auto* receiver = static_cast<const RURU_CONTROL_CMD_ELA_INT*>(record.receiver);
+        if (receiver == nullptr)
+            continue;
+        const int instance = receiver->get_instance();
+        const int level = find_faulty_advanced_level(instance);
+        if (level >= 0) {
+            SDR_TX_INSTANCE* tx = m_tx_session->get_instance_at(instance, false);
+            ruru_show_msg(MSG_RURU::O::ERROR_IN_ADVANCED_TRIGGER(level + 1, tx != nullptr ? tx->get_name() : ""));
+            return;
+        }
+    }
     bool compatible = true;
     // What this request made, so that a cancelled request takes back exactly that.
     std::vector<std::pair<int, SDR_DATA_LOG*>> made;
@@ -275,6 +290,32 @@ void RURU_TX_MANAGER::run(CHI_CONTROL::ACQ_PARAMETER_VECTOR* params)
     if (!m_frame_wnd->save_modified(true))
         return;
     m_frame_wnd->start_flow(COMPILE_FLOW, QString(), true, false, true);
+}
+
+int RURU_TX_MANAGER::find_faulty_advanced_level(int instance)
+{
+    SDR_TX_TRIGGER* trigger = m_tx_session != nullptr ? m_tx_session->get_trigger_at(instance, false) : nullptr;
+    if (trigger == nullptr)
+        return -1;
+    SDR_DATA_SESSION* data = m_tx_session->get_data_session();
+    SDR_DATA_MNEMONICS* mnemonics = data != nullptr ? data->get_mnemonics() : nullptr;
+    const bool powerup = m_tx_session->is_power_up_trigger(instance);
+    int levels = 0;
+    get_trigger_level(&levels, instance);
+    for (int j = 0; j < levels; ++j) {
+        if (!is_advanced_trigger(j, instance))
+            continue;
+        SDR_TX_TREE_OBJECT* root = trigger->get_trigger_adv_condition_root(j);
+        if (root == nullptr) {
+            RURU_REPORT("root != NULL", SOURCE);
+            continue;
+        }
+        std::string text;
+        if (!root->get_equation(&text, mnemonics, trigger, j + 1, false)
+            || (powerup && !root->get_equation(&text, mnemonics, trigger, j + 1, true)))
+            return j;
+    }
+    return -1;
 }
 
 void RURU_TX_MANAGER::discard_run_logs(const std::vector<std::pair<int, SDR_DATA_LOG*>>& made,

@@ -395,6 +395,7 @@ bool RURU_TX_MANAGER::save_document(const char* path)
 
     const bool saved = m_tx_session->save_session(path);
     if (saved) {
+        mark_advanced_conditions_saved();
         set_modified_flag(false);
     } else {
         // The question comes before the write; when the write then fails, the project must not

@@ -262,6 +262,26 @@ QList<QList<RURU_OBJECT*>*>* RURU_TX_MANAGER::get_undo_list()
     return root != nullptr ? &root->m_undo_list : nullptr;
 }
 
+RURU_TRIGGER_OBJECT* RURU_TX_MANAGER::get_shown_condition()
+{
+    bool advanced = false;
+    return get_shown_advanced_root(&advanced);
+}
+
+void RURU_TX_MANAGER::mark_advanced_conditions_saved()
+{
+    const int count = m_tx_session != nullptr ? m_tx_session->get_num_instances() : 0;
+    for (int i = 0; i < count; ++i) {
+        SDR_TX_TRIGGER* trigger = m_tx_session->get_trigger_at(i, false);
+        for (int level = -3; level < 10 && trigger != nullptr; ++level) {
+            RURU_TRIGGER_OBJECT* root = get_advanced_root(trigger, level);
+            // A condition never shown has no snapshot yet: its first one is what was saved.
+            if (root != nullptr)
+                root->m_saved_position = root->m_undo_position < 0 ? 0 : root->m_undo_position;
+        }
+    }
+}
+
 QList<RURU_OBJECT*>* RURU_TX_MANAGER::get_object_array()
 {
     bool advanced = false;

@@ -86,4 +86,35 @@ TEST_F(AdvancedAcquisitionTest, ConditionThatNeverHoldsWaitsForStop)
     EXPECT_FALSE(manager()->is_stopped_at_trigger());
 }
 
+// The target would trigger on the last text it had for the level; a faulty condition stops
+// the request before anything is made, and says which level it is.
+TEST_F(AdvancedAcquisitionTest, AConditionWithAnErrorStartsNoAcquisition)
+{
+    add_nodes({"count[0]", "count[1]"});
+    ASSERT_TRUE(trigger()->set_trigger_level_basic_condition(0, false));
+    ASSERT_NO_FATAL_FAILURE(set_condition_text("and('count[0]','count[1]')"));
+    host_test::acq().program(session());
+    // The and gate loses its inputs: the diagram now has an error.
+    auto* root = dynamic_cast<RURU_TRIGGER_OBJECT*>(trigger()->get_trigger_adv_condition_root(0));
+    for (RURU_OBJECT* object : root->m_objects)
+        if (object->get_type() == RURU_OBJECT::RURU_NODE_OBJECT)
+            object->detach(nullptr);
+    std::string text;
+    ASSERT_FALSE(root->get_equation(&text, nullptr, trigger(), 1, false));
+
+    SDR_DATA_LOG* before = session()->get_log_at(0, false);
+    m_pane->m_events.clear();
+    auto params = request({0});
+    manager()->run(&params);
+    EXPECT_EQ(host_test::acq().running(), 0);
+    EXPECT_EQ(session()->get_log_at(0, false), before) << "no log was made";
+    EXPECT_TRUE(m_pane->m_events.empty());
+    const auto& messages = host_test::messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              "Advanced Trigger 1 in instance \"" + std::string(instance()->get_name())
+                  + "\" is incomplete or has an error that can cause compilation errors");
+    m_pane.reset(new STATUS_PANE(manager()));  // their receivers never hear anything
+}
+
 }  // namespace

@@ -17,6 +17,10 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 std::string attr(const char* key, const char* value)
@@ -485,6 +489,51 @@ TEST_F(CanvasTest, WidthMarksStayVisibleBesideAnError)
         for (int x = head.x() + 7; x <= head.x() + 11; ++x)
             dark = dark || QColor(image.pixel(x, y)).value() < 100;
     EXPECT_TRUE(dark);
+}
+
+TEST_F(CanvasTest, DiagramRebuiltFromItsExpressionOpensArranged)
+{
+    open_setup("levels=\"1\" sq=\"0\" flow=\"0\"",
+               "<level index=\"0\" basic=\"0\" expression=\"and('a',or('bus[0]','bus[1]'),!'a')\"/>");
+    RURU_TRIGGER_OBJECT* condition = root(0);
+    ASSERT_EQ(condition->m_objects.size(), 8);
+    ASSERT_TRUE(show_level(0));
+    // Each object relative to the Result, which the whole layout hangs from.
+    auto places = [this] {
+        const QPoint anchor = *find(RURU_OBJECT::RURU_RESULT)->get_top_left();
+        QList<QPoint> at;
+        for (RURU_OBJECT* object : *canvas()->get_object_array())
+            at << *object->get_top_left() - anchor;
+        return at;
+    };
+    const QList<RURU_OBJECT*> shown = *canvas()->get_object_array();
+    for (int i = 0; i < shown.size(); ++i) {
+        const QRect one = shown[i]->get_rect();  // the getter's value is shared: copied
+        for (int j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(one.intersects(shown[j]->get_rect())) << shown[i]->get_type() << " over " << shown[j]->get_type();
+    }
+    // Laid out as Arrange All Objects lays it out, in its first snapshot, and nothing marked.
+    ASSERT_EQ(condition->m_undo_list.size(), 1);
+    EXPECT_FALSE(manager()->get_trigger_nodes(-1)->is_trigger_level_adv_condition_modified(0));
+    EXPECT_FALSE(m_frame->isWindowModified());
+    // The first snapshot holds the arranged diagram: undoing to it stacks nothing again.
+    auto sorted = [](const QList<RURU_OBJECT*>& objects) {
+        std::vector<std::pair<int, int>> at;
+        for (RURU_OBJECT* object : objects)
+            at.emplace_back(object->m_property[RURU_INT_LEFT], object->m_property[RURU_INT_TOP]);
+        std::sort(at.begin(), at.end());
+        return at;
+    };
+    EXPECT_EQ(sorted(*condition->m_undo_list.first()), sorted(shown));
+    const QList<QPoint> opened = places();
+    canvas()->on_edit_arrange_all_objects();
+    EXPECT_EQ(places(), opened);
+    // A later showing arranges nothing again.
+    RURU_OBJECT* shifted = find(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+    shifted->move(shifted->m_property[RURU_INT_LEFT] + 7, shifted->m_property[RURU_INT_TOP]);
+    const QList<QPoint> moved = places();
+    canvas()->on_update(nullptr, 0x100);
+    EXPECT_EQ(places(), moved);
 }
 
 TEST_F(CanvasTest, ErrorInsideACollapsedTreeIsShownWithoutLosingRedo)

@@ -265,15 +265,17 @@ TEST_F(CanvasClipboardTest, PaletteGroupDropsEveryEntryStacked)
 
 TEST_F(CanvasClipboardTest, OwnDragMovesWithShiftAndCopiesWithout)
 {
+    // Collapsed or expanded, the gate carries its inputs along.
+    for (const bool shown : {false, true})
     for (const bool shift : {true, false}) {
         SCOPED_TRACE(shift ? "move" : "copy");
+        SCOPED_TRACE(shown ? "expanded" : "collapsed");
         open_rows(result(gate("and", node("a") + node("b"))));
         place(result_object(), QPoint(500, 250));
         settle();
         RURU_OBJECT* and_gate = find(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
         and_gate->detach(nullptr);
-        // Collapsed, the gate carries its inputs along.
-        set_expanded(and_gate, false);
+        set_expanded(and_gate, shown);
         settle();
         canvas()->save_undo_state(true);
         const int count = int(objects().size());
@@ -282,12 +284,19 @@ TEST_F(CanvasClipboardTest, OwnDragMovesWithShiftAndCopiesWithout)
         const QPoint grab = and_gate->get_rect().topLeft() + QPoint(50, 60);
         const QPoint target(150, 550);
         ASSERT_EQ(canvas()->hit_test(target), nullptr);
+        const QPoint input_at = and_gate->get_inputs().first()->get_rect().center();
+        if (shown)
+            ASSERT_EQ(canvas()->hit_test(input_at), and_gate->get_inputs().first());
         Qt::DropAction offered = Qt::IgnoreAction;
         m_on_drag = [&](QDrag* drag) {
             EXPECT_EQ(drag->source(), canvas());
-            // Over the dragged object itself nothing is offered.
+            // Over the dragged object itself nothing is offered, nor over its shown inputs.
             EXPECT_EQ(drop(canvas(), drag->mimeData(), grab, Qt::NoModifier, Qt::CopyAction | Qt::MoveAction, false),
                       Qt::IgnoreAction);
+            if (shown)
+                EXPECT_EQ(drop(canvas(), drag->mimeData(), input_at, Qt::NoModifier, Qt::CopyAction | Qt::MoveAction,
+                               false),
+                          Qt::IgnoreAction);
             offered = drop(canvas(), drag->mimeData(), target, shift ? Qt::ShiftModifier : Qt::NoModifier,
                            Qt::CopyAction | Qt::MoveAction);
             return offered;
@@ -307,6 +316,9 @@ TEST_F(CanvasClipboardTest, OwnDragMovesWithShiftAndCopiesWithout)
         EXPECT_EQ(snapshots(), before + 1) << "one undo step";
         RURU_OBJECT* dropped = gates.last();
         EXPECT_EQ(dropped->get_inputs().size(), 2);
+        // No input stays behind as a root of its own.
+        for (RURU_OBJECT* node_object : of_type(RURU_OBJECT::RURU_NODE_OBJECT))
+            EXPECT_NE(node_object->get_parent(), nullptr) << node_object->get_name().toStdString();
         EXPECT_EQ(*dropped->get_top_left(), target - (grab - gate_at)) << "it keeps its offset from the mouse";
         if (shift) {
             // Undo puts the gate back where it stood, alone.
@@ -315,6 +327,8 @@ TEST_F(CanvasClipboardTest, OwnDragMovesWithShiftAndCopiesWithout)
             const QList<RURU_OBJECT*> back = of_type(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
             ASSERT_EQ(back.size(), 1);
             EXPECT_EQ(*back.first()->get_top_left(), gate_at);
+            EXPECT_EQ(back.first()->get_inputs().size(), 2);
+            EXPECT_EQ(int(objects().size()), count);
         }
         m_on_drag = nullptr;
         m_drags = 0;

@@ -135,6 +135,50 @@ TEST_F(CanvasUndoTest, UndoToTheFirstSnapshotClearsTheConditionsMark)
     EXPECT_TRUE(m_frame->isWindowModified());
 }
 
+// The unmodified snapshot is the one the file holds: a save moves it, and a new edit that cuts
+// it off leaves no snapshot unmodified.
+TEST_F(CanvasUndoTest, SavingMovesTheUnmodifiedSnapshot)
+{
+    open_diagram(result(node("a")));
+    SDR_TX_TRIGGER* trigger = manager()->get_trigger_nodes(-1);
+    edit("detector_a");
+    ASSERT_TRUE(manager()->save_document(path("saved.lmx").toUtf8().constData()));
+    ASSERT_FALSE(trigger->is_trigger_level_adv_condition_modified(0));
+    ASSERT_FALSE(m_frame->isWindowModified());
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int position;
+        bool modified;
+    };
+    const Step steps[] = {
+        {"undo to the first snapshot, not the file's", [this] { canvas()->on_edit_undo(); }, 0, true},
+        {"redo to the saved one", [this] { canvas()->on_edit_redo(); }, 1, false},
+        {"undo again", [this] { canvas()->on_edit_undo(); }, 0, true},
+        {"a new edit cuts the saved snapshot off", [this] { edit("detector_b"); }, 1, true},
+        {"nothing in the list is the file's", [this] { canvas()->on_edit_undo(); }, 0, true},
+        {"nor its old place", [this] { canvas()->on_edit_redo(); }, 1, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        focus();
+        step.act();
+        EXPECT_EQ(canvas()->get_undo_position(), step.position);
+        EXPECT_EQ(trigger->is_trigger_level_adv_condition_modified(0), step.modified);
+        EXPECT_EQ(m_frame->isWindowModified(), step.modified);
+        EXPECT_EQ(manager()->get_tx_session()->is_modified(), step.modified) << "what closing asks about";
+    }
+
+    // Saved at snapshot 1 again: undo to 0 and redo back read as on disk.
+    ASSERT_TRUE(manager()->save_document(path("saved.lmx").toUtf8().constData()));
+    focus();
+    canvas()->on_edit_undo();
+    EXPECT_TRUE(m_frame->isWindowModified());
+    canvas()->on_edit_redo();
+    EXPECT_FALSE(m_frame->isWindowModified());
+}
+
 TEST_F(CanvasUndoTest, UndoAndRedoNeedTheFocus)
 {
     open_diagram(result(node("a")));

@@ -364,6 +364,39 @@ TEST_F(PropertyDlgTest, PowerUpWithRestrictedLockResetsNothing)
     EXPECT_EQ(text, QStringLiteral("3"));
 }
 
+// A power-up dialog may change only the runtime-configurable rows; the others are the normal
+// copy's, and neither Reset nor Reset All may reach them.
+TEST_F(PropertyDlgTest, PowerUpResetLeavesTheNormalCopysRows)
+{
+    m_powerup = true;
+    RURU_OBJECT* compare = object(RURU_OBJECT::RURU_COMPARISON_OPERATOR);
+    compare->m_property.set_setting_text(RURU_INT_SIGNED_COMPARISON, QStringLiteral("Signed Comparison"),
+                                         RURU_NORMAL_COPY);
+    compare->m_property.set_setting_text(RURU_INT_PIPELINE_LENGTH, QStringLiteral("2"), RURU_NORMAL_COPY);
+    compare->m_property.set_setting_text(RURU_INT_COMPARISON, QStringLiteral("Greater Than"), RURU_POWERUP_COPY);
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "Reset All" : "Reset");
+        auto d = dialog(false, RURU_LOCK_MODE_ALLOW_ALL);
+        ASSERT_EQ(rows(d.get()), (QStringList{"Comparison Type", "Signed/Unsigned Type", "Pipeline"}));
+        ASSERT_EQ(rows(d.get(), 1), (QStringList{"Greater Than", "Signed Comparison", "2"}));
+        d->m_parameter_widget->m_setting_view->selectAll();
+        if (all)
+            d->m_parameter_widget->on_reset_all_button();
+        else
+            d->m_parameter_widget->on_reset_button();
+        EXPECT_EQ(rows(d.get(), 1), (QStringList{"Equality", "Signed Comparison", "2"}));
+        d->accept();
+        QString text;
+        compare->m_property.get_setting_text(RURU_INT_SIGNED_COMPARISON, &text, RURU_NORMAL_COPY);
+        EXPECT_EQ(text, QStringLiteral("Signed Comparison"));
+        compare->m_property.get_setting_text(RURU_INT_PIPELINE_LENGTH, &text, RURU_NORMAL_COPY);
+        EXPECT_EQ(text, QStringLiteral("2"));
+        compare->m_property.get_setting_text(RURU_INT_COMPARISON, &text, RURU_POWERUP_COPY);
+        EXPECT_EQ(text, QStringLiteral("Equality"));
+        compare->m_property.set_setting_text(RURU_INT_COMPARISON, QStringLiteral("Greater Than"), RURU_POWERUP_COPY);
+    }
+}
+
 TEST_F(PropertyDlgTest, ResetAllOnAShift)
 {
     RURU_OBJECT* shift = object(RURU_OBJECT::RURU_SHIFT_OPERATOR);

@@ -353,6 +353,33 @@ TEST_F(WizardWindowTest, OkWithAnIncompleteConditionOrOnlyBasicLevels)
     EXPECT_FALSE(wizard().is_advanced_trigger_used());
 }
 
+TEST_F(WizardWindowTest, AConditionFromTheCommandLineOpensArranged)
+{
+    BRIMLOW_WIZARD_OPTIONS o;
+    o.folder = m_dir.filePath(QStringLiteral("hdl"));
+    o.levels = 2;
+    o.nodes = QStringList{"a", "b", "c"};
+    o.conditions = {{1, QStringLiteral("and('a',or('b','c'),!'a')")}};
+    QString error;
+    ASSERT_TRUE(open_window(o, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(show());
+    // Chosen after the window settled: no resize arranges it.
+    m_window->get_condition_combo()->setCurrentIndex(1);
+    ASSERT_TRUE(m_window->get_advanced_check()->isChecked());
+    ASSERT_EQ(objects().size(), 8);
+    for (int i = 0; i < objects().size(); ++i) {
+        const QRect one = objects()[i]->get_rect();  // the getter's value is shared: copied
+        for (int j = i + 1; j < objects().size(); ++j)
+            EXPECT_FALSE(one.intersects(objects()[j]->get_rect()))
+                << objects()[i]->get_name().toStdString() << " over " << objects()[j]->get_name().toStdString();
+    }
+    // The whole diagram is in view.
+    QRect bounds;
+    for (RURU_OBJECT* object : objects())
+        bounds |= object->get_rect();
+    EXPECT_TRUE(canvas()->rect().contains(bounds)) << layout().toStdString();
+}
+
 TEST_F(WizardWindowTest, UserDrawsAnAdvancedConditionResizesAndPressesOk)
 {
     BRIMLOW_WIZARD_OPTIONS o;
