@@ -190,3 +190,13 @@ QString ruru_shown_name(const QString& name)
 {
     return name.size() <= RURU_SHOWN_NAME_LENGTH ? name : cut_short(name.left(RURU_SHOWN_NAME_LENGTH));
 }
+
+QString ruru_shown_name_end(const QString& name)
+{
+    if (name.size() <= RURU_SHOWN_NAME_LENGTH)
+        return name;
+    qsizetype from = name.size() - (RURU_SHOWN_NAME_LENGTH - 1);
+    if (name.at(from).isLowSurrogate())
+        ++from;
+    return QChar(0x2026) + name.mid(from);
+}

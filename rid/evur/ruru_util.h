@@ -73,3 +73,6 @@ void ruru_debug(const char* text);
 constexpr int RURU_SHOWN_NAME_LENGTH = 128;
 QString ruru_shown_name(const char* name);  // UTF-8
 QString ruru_shown_name(const QString& name);
+// The same from the end: a longer name shows as "\u2026" and its last characters, for a
+// cell that shows the end of a name.
+QString ruru_shown_name_end(const QString& name);

@@ -175,7 +175,7 @@ public:
     const QRect& get_drag_rect() const { return m_drag_rect; }
     // Stores the drop place of the view's own rows at the point (find_drop_item above); a
     // place that is negative, on a selected row or inside a group shown with plug-in symbols
-    // refuses the drop (false, no drop item).
+    // (after its last member too) refuses the drop (false, no drop item).
     bool find_drop_item(const QPoint& point);
     void set_context_level(int level) { m_context_level = level; }
     void set_edit_node(int node) { m_edit_node = node; }
@@ -683,15 +683,11 @@ private:
     int get_insert_value_width(int* reference);
     // The drop passes of the view's own rows.
     void drop_selected_rows(bool copy);
+    // The group row whose members rows dropped at the drop item would join, -1 for none.
+    int get_drop_group(int item, bool before);
 
-    // What the menu enablers read of the editor's state.
-    struct MENU_STATE {
-        bool project = false;      // a host project is open
-        bool ready = false;        // a setup is open, the instance idle, a project open
-        bool all_changes = false;  // lock mode "Allow all changes"
-        bool advanced = false;     // an advanced-trigger tab is current
-    };
-    MENU_STATE get_menu_state();
+    // The full menu enablers read the host's project manager first and report it missing.
+    void check_project_manager();
     void update_find_actions();
     // Runs a bool enabler slot by name; false when the view has none.
     bool call_enabler(const char* name);
@@ -700,6 +696,8 @@ private:
     // Nodes may be added from the design: a project, an idle open setup (and lock mode
     // "Allow all changes" when asked).
     bool is_node_import_enabled(bool need_all_changes);
+    // Mnemonic Table Setup may open: a setup is open and no advanced-trigger tab is shown.
+    bool is_mnemonic_table_setup_enabled();
 
     RURU_EDIT* m_edit = nullptr;
     QRect m_drag_rect;

@@ -168,16 +168,19 @@ void RURU_VIEW::drop_selected_rows(bool copy)
     if (drop_item == -1 && !before) {
         target = m_tx_manager->get_node_count(-1);
     } else {
-        join = m_tx_manager->is_group_member(target)
-               || (!before && m_tx_manager->is_last_group_member(drop_item));
+        join = get_drop_group(drop_item, before) != -1;
     }
 
     // First pass: whole groups are selected whole; dropped into a group they arrive as loose
     // members, as groups do not nest.
     int first_member = -1;
     for (int i = 0; i < m_tx_manager->get_node_count(-1); ++i) {
-        if (!is_item_selected(i) || i == target)
+        if (!is_item_selected(i) || i == target) {
+            // A remembered first member belongs to its own group only.
+            if (m_tx_manager->is_group_node(i))
+                first_member = -1;
             continue;
+        }
         int group = -1;
         if (m_tx_manager->is_group_node(i)) {
             group = i;

@@ -100,14 +100,17 @@ void RURU_EDIT::commit()
 {
     const QString text = this->text();
     const int level = m_column - 12;
-    // The lock or an acquisition may have come while the editor was open.
-    if (m_column == 1 || m_column == 2) {
+    // An alias only labels its row: no lock mode guards it. For the rest, the lock or an
+    // acquisition may have come while the editor was open.
+    if (m_column == 1) {
+        m_tx_manager->begin_action(-1);
+        m_tx_manager->set_node_alias(m_node, text);
+        m_tx_manager->end_action(RURU_NO_CHECK, -1);
+    } else if (m_column == 2) {
         if (!m_view->is_setup_enabled())
             return;
         m_tx_manager->begin_action(-1);
-        if (m_column == 1)
-            m_tx_manager->set_node_alias(m_node, text);
-        else if (m_tx_manager->is_parent_item(m_node, -1))
+        if (m_tx_manager->is_parent_item(m_node, -1))
             m_tx_manager->rename_group(m_node, text);
         else
             m_tx_manager->rename_node(m_node, text);
@@ -132,15 +135,16 @@ void RURU_EDIT::commit()
 
 void RURU_VIEW::on_node_rename()
 {
-    m_edit_node = get_selected_item();
-    if (m_edit_node == -1 || !is_setup_enabled())
+    // The enabler records the only selected row as the edit row.
+    if (!on_update_node_rename())
         return;
     m_edit = new RURU_EDIT(this, m_tx_manager, m_edit_node, 2);
 }
 
 void RURU_VIEW::on_node_set_alias()
 {
-    if (m_edit_node < 0 || !is_setup_enabled())
+    // An alias only labels its row: no lock mode is asked.
+    if (m_edit_node < 0)
         return;
     m_edit = new RURU_EDIT(this, m_tx_manager, m_edit_node, 1);
 }

@@ -29,23 +29,14 @@ bool RURU_VIEW::call_enabler(const char* name)
     return enabled;
 }
 
-RURU_VIEW::MENU_STATE RURU_VIEW::get_menu_state()
+void RURU_VIEW::check_project_manager()
 {
-    MENU_STATE state;
     ACF_MANAGER* acf_mgr = ACF_MANAGER::get_acf_manager();
-    if (!RURU_CHECK(acf_mgr != NULL, SOURCE))
-        state.project = false;
-    else
-        state.project = acf_mgr->is_project_open();
-    const bool open = !m_tx_manager->is_empty();
-    const bool idle = !m_tx_manager->is_instance_acquiring(-1);
-    state.ready = open && idle && state.project;
-    state.all_changes = m_tx_manager->get_lock_mode(false) == RURU_LOCK_MODE_ALLOW_ALL;
-    state.advanced = m_tx_manager->is_advanced_mode(nullptr);
-    return state;
+    RURU_CHECK(acf_mgr != NULL, SOURCE);
 }
 
-// Steps 1 to 4 of both full menus.
+// Steps 1 to 4 of both full menus. Every entry asks the question its command asks before
+// it acts, so that an enabled entry never does nothing.
 void RURU_VIEW::update_find_actions()
 {
     m_tx_manager->get_action(113)->setEnabled(on_update_edit_delete());
@@ -62,15 +53,15 @@ void RURU_VIEW::on_update_edit_menu()
     RURU_CHECK(this->m_frame_wnd != NULL, SOURCE);
     if (QApplication::focusWidget() != this)
         return;
-    const MENU_STATE state = get_menu_state();
+    check_project_manager();
     if (!hasFocus())
         return;
     update_find_actions();
     if (m_frame_wnd != nullptr)
         m_frame_wnd->get_plugin_menu()->setEnabled(false);
-    m_tx_manager->get_action(283)->setEnabled(state.ready && state.all_changes);
-    m_tx_manager->get_action(284)->setEnabled(state.ready && state.all_changes);
-    m_tx_manager->get_action(313)->setEnabled(state.ready);
+    m_tx_manager->get_action(283)->setEnabled(is_node_import_enabled(true));
+    m_tx_manager->get_action(284)->setEnabled(is_node_import_enabled(true));
+    m_tx_manager->get_action(313)->setEnabled(is_node_import_enabled(false));
     m_tx_manager->get_action(312)->setEnabled(on_update_plugin_options());
     m_tx_manager->get_action(315)->setEnabled(on_update_node_set_alias());
     m_tx_manager->get_action(302)->setEnabled(on_update_node_remove_alias());
@@ -83,27 +74,27 @@ void RURU_VIEW::on_update_edit_menu()
     on_update_transition_menu();
     on_update_bus_order(311);
     on_update_bus_order(309);
-    m_tx_manager->get_action(310)->setEnabled(!state.advanced);
+    m_tx_manager->get_action(310)->setEnabled(is_mnemonic_table_setup_enabled());
 }
 
 void RURU_VIEW::on_update_name_menu()
 {
     RURU_CHECK(this->m_frame_wnd != NULL, SOURCE);
-    const MENU_STATE state = get_menu_state();
+    check_project_manager();
     if (!hasFocus())
         return;
     update_find_actions();
     if (m_frame_wnd != nullptr)
-        m_frame_wnd->get_plugin_menu()->setEnabled(state.ready && state.all_changes
+        m_frame_wnd->get_plugin_menu()->setEnabled(is_node_import_enabled(true)
                                                    && !m_tx_manager->get_plugin_names().isEmpty());
-    m_tx_manager->get_action(283)->setEnabled(state.ready && state.all_changes);
-    m_tx_manager->get_action(284)->setEnabled(state.ready && state.all_changes);
-    m_tx_manager->get_action(313)->setEnabled(state.ready);
+    m_tx_manager->get_action(283)->setEnabled(is_node_import_enabled(true));
+    m_tx_manager->get_action(284)->setEnabled(is_node_import_enabled(true));
+    m_tx_manager->get_action(313)->setEnabled(is_node_import_enabled(false));
     m_tx_manager->get_action(312)->setEnabled(on_update_plugin_options());
     m_tx_manager->get_action(307)->setEnabled(on_update_node_group());
     m_tx_manager->get_action(329)->setEnabled(on_update_node_ungroup());
     m_tx_manager->get_action(314)->setEnabled(on_update_node_rename());
-    m_tx_manager->get_action(310)->setEnabled(!state.advanced);
+    m_tx_manager->get_action(310)->setEnabled(is_mnemonic_table_setup_enabled());
     m_tx_manager->get_action(299)->setEnabled(m_tx_manager->get_trigger() != nullptr
                                               && m_tx_manager->is_data_available(false, -1, nullptr)
                                               && m_tx_manager->is_data_mode(-1));

@@ -168,7 +168,8 @@ void RURU_VIEW::on_update_bus_display_format_menu()
 
     if (group == nullptr)
         return;
-    if (!any || m_tx_manager->is_advanced_mode(nullptr)) {
+    // The command's own question: selected buses that may change now.
+    if (!any || !is_bus_command_enabled()) {
         group->setEnabled(false);
         for (QAction* action : group->actions())
             action->setEnabled(false);
@@ -234,6 +235,7 @@ void RURU_VIEW::on_update_bus_order(AFCQ_ACTION_ENUM id)
         action->setChecked(false);
         return;
     }
+    // Checked by the selected buses' order even where it may not change now.
     const bool want = id == ACTION_LSB_FIRST;
     bool wanted = false;
     bool other = false;
@@ -248,7 +250,7 @@ void RURU_VIEW::on_update_bus_order(AFCQ_ACTION_ENUM id)
         else
             other = true;
     }
-    action->setEnabled(wanted || other);
+    action->setEnabled((wanted || other) && is_bus_command_enabled());
     action->setChecked(wanted && !other);
 }
 
@@ -284,10 +286,15 @@ void RURU_VIEW::on_update_alignment()
 
 // ---- Mnemonic tables ----
 
+bool RURU_VIEW::is_mnemonic_table_setup_enabled()
+{
+    // The tables belong to an open setup.
+    return !m_tx_manager->is_advanced_mode(nullptr) && !m_tx_manager->is_empty();
+}
+
 void RURU_VIEW::on_mnemonic_table_setup()
 {
-    if (!RURU_CHECK(this->m_frame_wnd != NULL, SOURCE) || m_tx_manager->is_advanced_mode(nullptr)
-        || m_tx_manager->is_empty())
+    if (!RURU_CHECK(this->m_frame_wnd != NULL, SOURCE) || !is_mnemonic_table_setup_enabled())
         return;
     RURU_MNEMONIC_DLG dialog(this, m_frame_wnd);
     dialog.exec();

@@ -433,6 +433,8 @@ void RURU_VIEW::resizeEvent(QResizeEvent* event)
     }
 
     update_advanced_trigger_combo_positions();
+    // The transition buttons sit at the ends of the Value column, which may have moved.
+    show_timebar_buttons();
 }
 
 void RURU_VIEW::update_advanced_trigger_combo_positions()

@@ -508,22 +508,34 @@ bool RURU_VIEW::find_drop_item(const QPoint& point)
     const int item = find_drop_item(point, &before);
     set_drop_item(item, before);
     bool refused = item < 0 || is_item_selected(item);
-    // Rows cannot go into a group shown with plug-in symbols: the group the insertion
-    // point lies in is the first group row above it.
-    const int target = before ? item : item + 1;
-    if (!refused && m_tx_manager->is_group_member(target)) {
-        for (int r = target - 1; r >= 0; --r) {
-            if (!m_tx_manager->is_group_node(r))
-                continue;
-            SDR_DATA_GROUP_DISPLAY_TYPE type = SDR_DATA_GROUP_DISPLAY_TYPE(0);
-            m_tx_manager->get_node_group_display_type(r, &type);
-            refused = int(type) == PLUGIN_DISPLAY_TYPE;
-            break;
-        }
+    // Rows cannot join a group shown with plug-in symbols: its width is the plug-in's.
+    const int group = refused ? -1 : get_drop_group(item, before);
+    if (group != -1) {
+        SDR_DATA_GROUP_DISPLAY_TYPE type = SDR_DATA_GROUP_DISPLAY_TYPE(0);
+        m_tx_manager->get_node_group_display_type(group, &type);
+        refused = int(type) == PLUGIN_DISPLAY_TYPE;
     }
     if (refused)
         reset_drop_item();
     return !refused;
+}
+
+int RURU_VIEW::get_drop_group(int item, bool before)
+{
+    const int count = m_tx_manager->get_node_count(-1);
+    if (item < 0 || item >= count)
+        return -1;
+    // Rows dropped before a member, or after the last member of a group, become members.
+    const int target = before ? item : item + 1;
+    int member = -1;
+    if (target < count && m_tx_manager->is_group_member(target))
+        member = target;
+    else if (!before && m_tx_manager->is_last_group_member(item))
+        member = item;
+    for (int r = member - 1; member != -1 && r >= 0; --r)
+        if (m_tx_manager->is_group_node(r))
+            return r;
+    return -1;
 }
 
 // ---- Release, double click, menus ----

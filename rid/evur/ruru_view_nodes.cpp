@@ -65,7 +65,8 @@ private:
 
 bool RURU_VIEW::on_update_node_group()
 {
-    if (m_tx_manager->is_advanced_mode(nullptr))
+    // Groups change the node list: not under a lock, nor while acquiring.
+    if (m_tx_manager->is_advanced_mode(nullptr) || !is_setup_enabled())
         return false;
     const int count = fit_selection();
     bool any = false;
@@ -82,7 +83,7 @@ bool RURU_VIEW::on_update_node_group()
 void RURU_VIEW::on_node_group()
 {
     // A shortcut reaches the command whatever the menu showed.
-    if (!on_update_node_group() || !is_setup_enabled())
+    if (!on_update_node_group())
         return;
     const int count = fit_selection();
     m_tx_manager->begin_action(-1);
@@ -115,7 +116,7 @@ void RURU_VIEW::on_node_group()
 
 bool RURU_VIEW::on_update_node_ungroup()
 {
-    if (m_tx_manager->is_advanced_mode(nullptr))
+    if (m_tx_manager->is_advanced_mode(nullptr) || !is_setup_enabled())
         return false;
     const int count = fit_selection();
     for (int i = 0; i < count; ++i)
@@ -126,7 +127,7 @@ bool RURU_VIEW::on_update_node_ungroup()
 
 void RURU_VIEW::on_node_ungroup()
 {
-    if (!on_update_node_ungroup() || !is_setup_enabled())
+    if (!on_update_node_ungroup())
         return;
     m_tx_manager->begin_action(-1);
     bool changed = false;
@@ -145,7 +146,8 @@ void RURU_VIEW::on_node_ungroup()
 
 bool RURU_VIEW::on_update_edit_delete()
 {
-    if (m_tx_manager->is_advanced_mode(nullptr))
+    // An acquisition, or a power-up view under a lock, refuses every edit of the list.
+    if (m_tx_manager->is_advanced_mode(nullptr) || !is_trigger_enabled())
         return false;
     if (m_tx_manager->is_setup_mode() && m_tx_manager->get_lock_mode(true) == RURU_LOCK_MODE_ALLOW_TRIGGER)
         return false;
@@ -160,9 +162,7 @@ void RURU_VIEW::on_edit_delete()
 {
     if (!hasFocus())
         return;
-    // The enabler holds the lock rules; an acquisition or a power-up view under a lock
-    // refuses every edit of the list.
-    if (!on_update_edit_delete() || !is_trigger_enabled())
+    if (!on_update_edit_delete())
         return;
     m_tx_manager->begin_action(-1);
     unselect_plugin_group_member_items();
@@ -171,8 +171,13 @@ void RURU_VIEW::on_edit_delete()
     int count = fit_selection();
     int first_member = -1;
     for (int i = 0; i < count; ++i) {
-        if (!is_item_selected(i) || !m_tx_manager->is_node_deletable(i))
+        if (!is_item_selected(i) || !m_tx_manager->is_node_deletable(i)) {
+            // A remembered first member belongs to its own group only: the next group
+            // starts afresh, selected or not.
+            if (m_tx_manager->is_group_node(i))
+                first_member = -1;
             continue;
+        }
         if (m_tx_manager->is_group_node(i)) {
             i = select_all_group_member_items(i, true);
             first_member = -1;
@@ -237,7 +242,8 @@ bool RURU_VIEW::on_update_node_remove_alias()
 
 void RURU_VIEW::on_node_remove_alias()
 {
-    if (!on_update_node_remove_alias() || !is_setup_enabled())
+    // An alias only labels its row: no lock mode guards it, as none guards the alias editor.
+    if (!on_update_node_remove_alias())
         return;
     m_tx_manager->begin_action(-1);
     const int count = fit_selection();
@@ -264,8 +270,10 @@ bool RURU_VIEW::on_update_node_set_alias()
 bool RURU_VIEW::on_update_node_rename()
 {
     m_edit_node = get_selected_item();
+    // A node's name is the design signal it taps: a new name taps another signal, which
+    // only a setup open to all changes may do, and not while it acquires.
     if (m_edit_node == -1 || m_frame_wnd == nullptr || m_tx_manager->is_advanced_mode(nullptr)
-        || m_tx_manager->is_veltor_generated())
+        || m_tx_manager->is_veltor_generated() || !is_setup_enabled())
         return false;
     return true;
 }

@@ -14,6 +14,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <qdrawutil.h>
 
 namespace {
 
@@ -209,13 +210,11 @@ bool RURU_VIEW::draw_rect(int row, int column, bool selected, bool sequential, c
         return true;
     }
     if (column == 23) {
-        if (RURU_TX_MANAGER::m_cfg_show_horz_grid && get_sample_depth() != 0) {
-            painter->save();
-            painter->setPen(QPen(AFCQ_BRUSH(24).color(), 1));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(QRect(cell.topLeft(), QPoint(cell.right() - 1, cell.bottom() - 1)));
-            painter->restore();
-        }
+        // The frame's right and bottom lines are the next cells' left and top lines, as in
+        // every other column.
+        if (RURU_TX_MANAGER::m_cfg_show_horz_grid && get_sample_depth() != 0)
+            qDrawPlainRect(painter, QRect(cell.topLeft(), QPoint(cell.right() - 1, cell.bottom() - 1)),
+                           AFCQ_BRUSH(24).color(), 1, nullptr);
     } else {
         draw_plain_rect(cell, painter);
     }
@@ -384,7 +383,7 @@ bool RURU_VIEW::draw_header(int column, int row, const QRect& rect, QPainter* pa
             }
             if (!title) {
                 const char* name = m_tx_manager->get_trigger_level_name(level, -1);
-                return draw_condition_header(QString::fromUtf8(name != nullptr ? name : ""), rect, painter, enabled);
+                return draw_condition_header(ruru_shown_name(name), rect, painter, enabled);
             }
             text = QStringLiteral("Trigger Conditions");
             break;
@@ -425,7 +424,7 @@ bool RURU_VIEW::draw_node_item(int row, int column, const QRect& content, QPaint
             return draw_type(handle.get_type(), handle.is_parent(), inverted, partial, content, painter);
         }
         case 1:
-            return draw_in(QString::fromUtf8(handle.get_alias()), content, painter);
+            return draw_in(ruru_shown_name(handle.get_alias()), content, painter);
         case 2:
             return draw_name(QString::fromUtf8(handle.get_name()), node, int(handle.get_parent()), selected,
                              incremental_compile, content, painter);

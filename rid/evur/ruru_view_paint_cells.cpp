@@ -89,7 +89,7 @@ bool RURU_VIEW::draw_type(SDR_DATA_SIGNAL_TYPE type, bool group_head, bool inver
 bool RURU_VIEW::draw_in(const QString& text, QRect rect, QPainter* painter)
 {
     painter->save();
-    painter->drawText(rect, Qt::AlignCenter, text);
+    painter->drawText(rect, Qt::AlignCenter, ruru_shown_name(text));
     painter->restore();
     return true;
 }
@@ -164,8 +164,11 @@ bool RURU_VIEW::draw_name(const QString& name, int item, int display_type, bool 
     painter->setPen(pen);
     painter->setBackground(background);
     painter->setBackgroundMode(Qt::OpaqueMode);
-    const Qt::TextElideMode elide = m_tx_manager->get_align_left() ? Qt::ElideRight : Qt::ElideLeft;
-    const QString shown = painter->fontMetrics().elidedText(name, elide, text_rect.right() - text_rect.left() + 1);
+    // Cut short first, so that a name of any length costs the same to fit into the cell.
+    const bool align_left = m_tx_manager->get_align_left();
+    const QString cut = align_left ? ruru_shown_name(name) : ruru_shown_name_end(name);
+    const QString shown = painter->fontMetrics().elidedText(cut, align_left ? Qt::ElideRight : Qt::ElideLeft,
+                                                            text_rect.right() - text_rect.left() + 1);
     painter->drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
 
     if (drop_target) {

@@ -50,7 +50,8 @@ bool RURU_VIEW::draw_title(QRect rect, QPainter* painter)
     painter->fillRect(r, AFCQ_BRUSH(26));
     painter->fillRect(r.adjusted(0, 0, 0, -1), AFCQ_BRUSH(22));
 
-    const auto text_of = [](const char* name) { return name != nullptr ? QString::fromUtf8(name) : QString(); };
+    // Names of any length: read only as far as shown.
+    const auto text_of = [](const char* name) { return ruru_shown_name(name); };
     QString title;
     if (m_tx_manager->is_advanced_mode(nullptr))
         title = QStringLiteral("Node List:");
@@ -62,8 +63,10 @@ bool RURU_VIEW::draw_title(QRect rect, QPainter* painter)
         title = text_of(m_tx_manager->get_signal_set());
     if (title.isEmpty())
         title = text_of(m_tx_manager->get_instance());
-    if (title.isEmpty())
+    if (title.isEmpty()) {
         m_tx_manager->get_top_entity_name(&title);
+        title = ruru_shown_name(title);
+    }
 
     painter->setFont(AFCQ_FONT(TITLE_FONT));
     painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("   ") + title);
@@ -158,7 +161,7 @@ bool RURU_VIEW::draw_condition_header(const QString& text, const QRect& rect, QP
     if (!setup_enabled)
         painter->fillRect(rect.adjusted(-1, -1, 0, 0), AFCQ_BRUSH(22));
     painter->setPen(RURU_CONDITION_NAME_PEN);
-    painter->drawText(rect, Qt::AlignCenter, text);
+    painter->drawText(rect, Qt::AlignCenter, ruru_shown_name(text));
     painter->restore();
     return true;
 }

@@ -709,10 +709,11 @@ int RURU_VIEW::draw_trigger_position(const QRect& area, QPainter* painter, int f
     const bool log_segmented = row1 && segment == 0 && log != nullptr;
     int depth = 0;
     m_tx_manager->get_data_sample_depth(&depth, -1);
-    const int visible_end = std::min(last, depth - 1);
+    // The samples shown are first..last - 1: last is where the view ends.
+    const int visible_end = std::min(last, depth) - 1;
     if (!segmented && !log_segmented) {
         int trigger = 0;
-        if (m_tx_manager->get_trigger_position(&trigger) && first <= trigger && trigger <= last)
+        if (m_tx_manager->get_trigger_position(&trigger) && first <= trigger && trigger <= visible_end)
             mark(trigger, AFCQ_COLOR(TRIGGER_COLOR));
     } else {
         const QColor boundary = AFCQ_BRUSH(SEGMENT_BRUSH).color();

@@ -170,6 +170,13 @@ TEST_F(ViewDropTest, MoveScenarios)
         {"a lone member moves alone", nodes({"a"}) + group("g", 3) + nodes({"z"}), {3}, 0, true, "g1 a g{g2 g0} z"},
         {"an only member moves the whole group", nodes({"a"}) + group("g", 1) + nodes({"z"}), {2}, -1, false,
          "a z g{g0}"},
+        // A first member is no half of another group's pair.
+        {"the first member of one group and the last of the next move alone",
+         nodes({"a"}) + group("g", 3) + group("h", 3) + nodes({"z"}), {2, 8}, -1, false, "a g{g1 g0} h{h2 h1} z g2 h0"},
+        {"members of three groups move alone", group("g", 2) + group("h", 2) + group("k", 2), {1, 4, 8}, -1, false,
+         "g{g0} h{h0} k{k1} g1 h1 k0"},
+        {"a pair in the last of three groups moves it whole", group("g", 2) + group("h", 2) + group("k", 2),
+         {1, 7, 8}, -1, false, "g{g0} h{h1 h0} g1 k{k1 k0}"},
     };
     for (const MOVE_CASE& c : cases) {
         SCOPED_TRACE(c.what);
@@ -312,6 +319,46 @@ TEST_F(ViewDropTest, MembersOfPlugInGroupsStayWhereTheyAre)
     for (const host_test::MESSAGE_RECORD& m : host_test::messages())
         told = told || m.id == "ORURU_PLUGIN_MEM_NODES_EXCLUSION";
     EXPECT_TRUE(told);
+}
+
+TEST_F(ViewDropTest, NoDropPlaceJoinsAGroupShownWithPlugInSymbols)
+{
+    // a, the plug-in group p{p1 p0}, z, the hexadecimal group g{g1 g0}.
+    open_rows(nodes({"a"}) + "<row name=\"p\" kind=\"1\" gtype=\"12\"/><row name=\"p1\" kind=\"3\" type=\"16\"/>"
+              + "<row name=\"p0\" kind=\"4\" type=\"16\"/>" + nodes({"z"}) + group("g", 2));
+    select({0});
+    enum WHERE { TOP, MIDDLE, BOTTOM };  // the top 7 pixels, the middle, the bottom 6 pixels
+    struct CASE {
+        const char* what;
+        int node;
+        WHERE where;
+        bool accepted;
+    };
+    const CASE cases[] = {
+        {"before the group row", 1, TOP, true},
+        {"after the group row: its first member", 1, MIDDLE, false},
+        {"before a member", 2, TOP, false},
+        {"after a member", 2, MIDDLE, false},
+        {"after the last member", 3, MIDDLE, false},
+        {"before the row after the group", 3, BOTTOM, true},
+        {"after the row after the group", 4, MIDDLE, true},
+        {"after the last member of a group of another format", 7, MIDDLE, true},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        QRect cell;
+        ASSERT_TRUE(view()->get_item_rect(3 + c.node, 2, &cell));
+        const int y = c.where == TOP ? cell.top() + 2 : c.where == MIDDLE ? cell.center().y() : cell.bottom() - 3;
+        EXPECT_EQ(view()->find_drop_item(QPoint(cell.left() + 5, y)), c.accepted);
+        if (!c.accepted)
+            EXPECT_EQ(view()->get_drop_item(nullptr), -1);
+    }
+    // Where the drag was refused the rows stay out of the group.
+    QRect last;
+    ASSERT_TRUE(view()->get_item_rect(3 + 3, 2, &last));
+    view()->find_drop_item(last.center());
+    drop(own_rows());
+    EXPECT_EQ(rows(), "p{p1 p0} z g{g1 g0} a");
 }
 
 TEST_F(ViewDropTest, RubberBandShowsTheDragRectangle)

@@ -236,6 +236,7 @@ TEST_F(ViewEditTest, RenameAndAliasCommandsOpenOnTheSelectedRow)
     EXPECT_EQ(alias, QStringLiteral("ali"));
 }
 
+// A name is the design signal a row taps: no rename under a lock nor during an acquisition.
 TEST_F(ViewEditTest, NamesStayUnderTheLockAndDuringAnAcquisition)
 {
     open_rows();
@@ -244,10 +245,8 @@ TEST_F(ViewEditTest, NamesStayUnderTheLockAndDuringAnAcquisition)
     const std::string before = text();
 
     manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_TRIGGER, false);
+    EXPECT_FALSE(view()->on_update_node_rename());
     view()->on_node_rename();
-    EXPECT_EQ(view()->get_edit(), nullptr);
-    view()->set_edit_node(0);
-    view()->on_node_set_alias();
     EXPECT_EQ(view()->get_edit(), nullptr);
     manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
 
@@ -266,6 +265,50 @@ TEST_F(ViewEditTest, NamesStayUnderTheLockAndDuringAnAcquisition)
     bool numeric = false;
     view()->get_trigger_string(1, 0, &pattern, &numeric);
     EXPECT_EQ(pattern, QStringLiteral("111"));
+}
+
+// The alias editor asks no lock mode: a click on an alias cell, or Set Alias, opens it and
+// its text commits under every lock.
+TEST_F(ViewEditTest, AliasesChangeUnderEveryLock)
+{
+    struct CASE {
+        const char* what;
+        RURU_LOCK_MODE lock;
+        bool click;  // else the Set Alias command
+    };
+    const CASE cases[] = {
+        {"a click, incremental route changes only", RURU_LOCK_MODE_ALLOW_INCREMENTAL, true},
+        {"a click, trigger condition changes only", RURU_LOCK_MODE_ALLOW_TRIGGER, true},
+        {"Set Alias, trigger condition changes only", RURU_LOCK_MODE_ALLOW_TRIGGER, false},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_rows();
+        if (c.lock == RURU_LOCK_MODE_ALLOW_INCREMENTAL)
+            host_test::push_answers({1});
+        manager()->set_lock_mode(c.lock, false);
+        ASSERT_EQ(manager()->get_lock_mode(false), c.lock);
+        const int depth = undo_depth();
+        if (c.click) {
+            QRect cell;
+            ASSERT_TRUE(view()->get_item_rect(3 + 5, 1, &cell));
+            QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        } else {
+            view()->select_all_items(false);
+            view()->select_item(5, true);
+            ASSERT_TRUE(view()->on_update_node_set_alias());
+            view()->on_node_set_alias();
+        }
+        process();
+        ASSERT_NE(view()->get_edit(), nullptr);
+        EXPECT_EQ(view()->get_edit()->get_column(), 1);
+        EXPECT_EQ(view()->get_edit()->get_node(), 5);
+        type(view()->get_edit(), QStringLiteral("last"));
+        QString alias;
+        manager()->get_node_alias(5, &alias);
+        EXPECT_EQ(alias, QStringLiteral("last"));
+        EXPECT_EQ(undo_depth(), depth + 1);
+    }
 }
 
 TEST_F(ViewEditTest, ACellOutOfSightGivesAHiddenEditorThatCommitsNothing)

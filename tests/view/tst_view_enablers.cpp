@@ -4,12 +4,18 @@
 #include "view_fixture.h"
 
 #include "host_test.h"
+#include "modal_dialog.h"
 #include "ruru_frame_wnd.h"
 #include "ruru_tx_manager.h"
+#include "ruru_view_edit.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -98,8 +104,10 @@ TEST_F(ViewEnablersTest, NameMenuFollowsProjectAcquisitionLockAndTab)
         // The shipped plug-in is loaded from the module's directory.
         ASSERT_FALSE(manager()->get_plugin_names().isEmpty());
         EXPECT_EQ(plugin_menu_enabled(), c.insert);
-        EXPECT_EQ(enabled(329), c.tab != ADVANCED);  // ungroup the selected bus
-        EXPECT_FALSE(enabled(307));                   // a bus is no stand-alone node
+        // Ungroup the selected bus, where the list may change: its command asks the same.
+        const bool edits = c.lock == RURU_LOCK_MODE_ALLOW_ALL && !c.acquiring;
+        EXPECT_EQ(enabled(329), c.tab != ADVANCED && edits);
+        EXPECT_FALSE(enabled(307));  // a bus is no stand-alone node
         manager()->set_instance_acq_state(-1, 0);
     }
 }
@@ -128,7 +136,8 @@ TEST_F(ViewEnablersTest, EditMenuFollowsTheSameRulesAndNeverOffersThePlugInMenu)
         EXPECT_FALSE(plugin_menu_enabled());
         EXPECT_TRUE(enabled(315));  // one row selected
         EXPECT_TRUE(enabled(302));  // it has an alias
-        EXPECT_EQ(enabled(307), c.tab != ADVANCED);
+        const bool edits = c.lock == RURU_LOCK_MODE_ALLOW_ALL && !c.acquiring;
+        EXPECT_EQ(enabled(307), c.tab != ADVANCED && edits);
         EXPECT_FALSE(enabled(329));
         manager()->set_instance_acq_state(-1, 0);
     }
@@ -174,6 +183,234 @@ TEST_F(ViewEnablersTest, TheEditMenuLeavesTheActionsAloneWhileAnotherWidgetHasTh
         view()->on_update_edit_menu();
         for (AFCQ_ACTION_ENUM id : ids)
             EXPECT_EQ(enabled(id), state) << id;
+    }
+}
+
+// ---- Enablers and commands agree ----
+
+// a (alias, marked for incremental routing, data and trigger), b (marked), the bus g of two
+// bits (hexadecimal, most significant first), z; a log of 128 samples. Lock "Allow incremental
+// route changes only" needs allocated nodes.
+class ViewAgreementTest : public ViewEnablersTest {
+protected:
+    void open_rows()
+    {
+        SETUP_INSTANCE instance;
+        instance.rows = node("a", "alias=\"x\" tap=\"2\" capture=\"3\"") + node("b", "tap=\"2\"")
+                        + "<row name=\"g\" kind=\"1\" gtype=\"5\"/><row name=\"g[1]\" kind=\"3\" type=\"16\"/>"
+                        + "<row name=\"g[0]\" kind=\"4\" type=\"16\"/>" + node("z");
+        instance.instance_attrs = "active_log=\"capture_1\"";
+        instance.signal_set_attrs = "depth=\"128\" reserved_data=\"8\" reserved_trigger=\"8\"";
+        instance.trigger_body = "<log name=\"capture_1\" depth=\"128\" segment=\"0\" trigger=\"0\"></log>";
+        open(instance);
+    }
+    // The setup opened afresh in the tab, the lock and the acquisition state, the view focused
+    // with the rows selected.
+    void prepare(int tab, RURU_LOCK_MODE lock, bool acquiring, const std::vector<int>& rows)
+    {
+        open_rows();
+        show_tab(tab);
+        manager()->set_lock_mode(lock, false);
+        ASSERT_EQ(manager()->get_lock_mode(false), lock);
+        manager()->set_instance_acq_state(-1, acquiring ? 0x2000 : 0);
+        ASSERT_TRUE(focus_view());
+        view()->select_all_items(false);
+        for (int row : rows)
+            view()->select_item(row, true);
+        // "z" was searched for before, and nothing since.
+        view()->get_find_state() = RURU_FIND_STATE();
+        view()->get_find_state().m_find_text = "z";
+    }
+    // What the user could see of a command's run: the setup changed, a dialog or the in-place
+    // editor opened, the selection or the alignment changed, a message came, or the host was
+    // asked to locate, to find nodes or to open a file.
+    bool acts(const std::function<void()>& run)
+    {
+        const std::string text = host_test::canonical_text(manager()->get_tx_session());
+        std::vector<bool> selection;
+        for (int i = 0; i < manager()->get_node_count(-1); ++i)
+            selection.push_back(view()->is_item_selected(i));
+        const bool align = manager()->get_align_left();
+        const std::size_t messages = host_test::messages().size();
+        const std::size_t traced = host_test::trace().size();
+        const std::size_t opened = host_test::frame_mgr_open_calls().size();
+        const bool dialog = run_modal_dialog<QDialog>(run, [](QDialog*) {});
+        bool changed = dialog || host_test::canonical_text(manager()->get_tx_session()) != text
+                       || manager()->get_align_left() != align || host_test::messages().size() != messages
+                       || host_test::frame_mgr_open_calls().size() != opened;
+        if (RURU_EDIT* edit = view()->get_edit()) {
+            changed = true;
+            // Closed unchanged: the focus leaving it commits nothing.
+            QTest::keyClick(edit, Qt::Key_Escape);
+            process();
+        }
+        for (int i = 0; i < manager()->get_node_count(-1) && i < int(selection.size()); ++i)
+            changed = changed || view()->is_item_selected(i) != selection[std::size_t(i)];
+        const std::vector<std::string>& trace = host_test::trace();
+        for (std::size_t i = traced; i < trace.size(); ++i)
+            changed = changed || trace[i].rfind("qui_locate", 0) == 0 || trace[i].rfind("afcq_node_finder_exec", 0) == 0;
+        return changed;
+    }
+    void finish()
+    {
+        manager()->set_instance_acq_state(-1, 0);
+        manager()->set_align_left(m_align_left);
+    }
+    void SetUp() override
+    {
+        ViewEnablersTest::SetUp();
+        m_align_left = manager()->get_align_left();
+    }
+
+    bool m_align_left = true;
+};
+
+struct AGREEMENT_STATE {
+    const char* name;
+    RURU_LOCK_MODE lock;
+    bool acquiring;
+};
+const AGREEMENT_STATE AGREEMENT_STATES[] = {
+    {"all changes", RURU_LOCK_MODE_ALLOW_ALL, false},
+    {"incremental route changes only", RURU_LOCK_MODE_ALLOW_INCREMENTAL, false},
+    {"trigger condition changes only", RURU_LOCK_MODE_ALLOW_TRIGGER, false},
+    {"acquiring", RURU_LOCK_MODE_ALLOW_ALL, true},
+    {"acquiring under the trigger lock", RURU_LOCK_MODE_ALLOW_TRIGGER, true},
+};
+
+// Every command of the Name and Edit menus that asks before it acts: under each lock mode and
+// during an acquisition, its entry is enabled exactly when the command then acts.
+TEST_F(ViewAgreementTest, EachEntryIsEnabledExactlyWhenItsCommandActs)
+{
+    ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
+    struct COMMAND {
+        const char* name;
+        AFCQ_ACTION_ENUM id;
+        std::vector<int> rows;
+        std::function<void(RURU_VIEW*, RURU_TX_MANAGER*)> run;
+    };
+    const COMMAND commands[] = {
+        {"Delete", 113, {0}, [](RURU_VIEW* v, RURU_TX_MANAGER*) { v->on_edit_delete(); }},
+        {"Group", 307, {0, 1}, [](RURU_VIEW* v, RURU_TX_MANAGER*) { v->on_node_group(); }},
+        {"Ungroup", 329, {2}, [](RURU_VIEW* v, RURU_TX_MANAGER*) { v->on_node_ungroup(); }},
+        {"Rename", 314, {0}, [](RURU_VIEW* v, RURU_TX_MANAGER*) { v->on_node_rename(); }},
+        {"Set Alias", 315, {0}, [](RURU_VIEW* v, RURU_TX_MANAGER*) { v->on_node_set_alias(); }},
+        {"Remove Alias", 302, {0}, [](RURU_VIEW* v, RURU_TX_MANAGER*) { v->on_node_remove_alias(); }},
+        {"LSB First", 309, {2}, [](RURU_VIEW* v, RURU_TX_MANAGER* m) { v->on_bus_order(m->get_action(309)); }},
+        {"Binary", 289, {2},
+         [](RURU_VIEW* v, RURU_TX_MANAGER* m) { v->on_bus_display_format(m->get_action(289)); }},
+        {"Data Disable", 300, {0}, [](RURU_VIEW* v, RURU_TX_MANAGER*) { v->on_data_disable(); }},
+        {"Trigger Disable", 327, {0}, [](RURU_VIEW* v, RURU_TX_MANAGER*) { v->on_trigger_disable(); }},
+        {"Add State Machine Nodes", 284, {0},
+         [](RURU_VIEW* v, RURU_TX_MANAGER*) { v->on_node_add_state_machine(); }},
+        {"Recreate State Machine Mnemonics", 313, {0},
+         [](RURU_VIEW* v, RURU_TX_MANAGER*) { v->on_node_recreate_state_machine_mnemonics(); }},
+        {"Mnemonic Table Setup", 310, {0}, [](RURU_VIEW* v, RURU_TX_MANAGER*) { v->on_mnemonic_table_setup(); }},
+    };
+    for (const AGREEMENT_STATE& state : AGREEMENT_STATES) {
+        for (const COMMAND& command : commands) {
+            SCOPED_TRACE(std::string(state.name) + ": " + command.name);
+            prepare(SETUP, state.lock, state.acquiring, command.rows);
+            view()->on_update_edit_menu();
+            emit m_frame->get_bus_display_format_menu()->aboutToShow();
+            const bool enabled = this->enabled(command.id);
+            // Without a lock or an acquisition every command here acts.
+            if (state.lock == RURU_LOCK_MODE_ALLOW_ALL && !state.acquiring)
+                EXPECT_TRUE(enabled);
+            EXPECT_EQ(acts([&] { command.run(view(), manager()); }), enabled);
+            finish();
+        }
+    }
+}
+
+// Every entry of the menus and their submenus, in order; the submenus are opened first, as a
+// user opens them.
+std::vector<QAction*> menu_entries(QMenu* menu)
+{
+    std::vector<QAction*> entries;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        if (QMenu* sub = action->menu()) {
+            // A disabled submenu does not open.
+            if (!action->isEnabled() || !sub->isEnabled())
+                continue;
+            emit sub->aboutToShow();
+            const std::vector<QAction*> inner = menu_entries(sub);
+            entries.insert(entries.end(), inner.begin(), inner.end());
+            continue;
+        }
+        entries.push_back(action);
+    }
+    return entries;
+}
+
+// The actions the Edit menu's enabler sets while the view has the focus.
+constexpr AFCQ_ACTION_ENUM EDIT_MENU_ACTIONS[] = {113, 442, 167, 168, 304, 305, 306, 283, 284, 313, 312, 315, 302,
+                                                  307, 329, 314, 301, 300, 328, 327, 317, 316, 319, 318, 311, 309,
+                                                  310};
+
+// Under "Allow trigger condition changes only" and during an acquisition a user opens the Name
+// and the Edit menu and tries every entry: each one enabled does what it says.
+TEST_F(ViewAgreementTest, UnderTheLockAndWhileAcquiringEveryEnabledEntryActs)
+{
+    ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
+    struct WALK {
+        const char* name;
+        int tab;
+        RURU_LOCK_MODE lock;
+        bool acquiring;
+    };
+    const WALK walks[] = {
+        {"trigger condition changes only, Setup tab", SETUP, RURU_LOCK_MODE_ALLOW_TRIGGER, false},
+        {"trigger condition changes only, Data tab", DATA, RURU_LOCK_MODE_ALLOW_TRIGGER, false},
+        {"acquiring, Setup tab", SETUP, RURU_LOCK_MODE_ALLOW_ALL, true},
+    };
+    // One row of each kind selected: a node, a bus and a member.
+    const std::vector<int> rows = {0, 2, 3};
+    for (const WALK& walk : walks) {
+        for (bool name_menu : {true, false}) {
+            const auto open_menu = [&] {
+                if (name_menu) {
+                    QMenu* menu = view()->get_column_menu(2);
+                    emit menu->aboutToShow();
+                    return menu_entries(menu);
+                }
+                view()->on_update_edit_menu();
+                std::vector<QAction*> entries;
+                for (AFCQ_ACTION_ENUM id : EDIT_MENU_ACTIONS)
+                    entries.push_back(manager()->get_action(id));
+                return entries;
+            };
+            prepare(walk.tab, walk.lock, walk.acquiring, rows);
+            std::vector<QString> texts;
+            for (QAction* entry : open_menu())
+                texts.push_back(entry->text());
+            ASSERT_GT(texts.size(), 20u);
+            int tried = 0;
+            for (const QString& text : texts) {
+                // Each entry on the setup as the user found it.
+                prepare(walk.tab, walk.lock, walk.acquiring, rows);
+                QAction* entry = nullptr;
+                for (QAction* a : open_menu())
+                    if (a->text() == text)
+                        entry = a;
+                if (entry == nullptr)
+                    continue;
+                // The checked choice of an exclusive group is the current one: choosing it
+                // again is no change.
+                const bool current = entry->isChecked() && entry->actionGroup() != nullptr
+                                     && entry->actionGroup()->isExclusive();
+                if (!entry->isEnabled() || current)
+                    continue;
+                SCOPED_TRACE(std::string(walk.name) + (name_menu ? ", Name menu: " : ", Edit menu: ")
+                             + text.toStdString());
+                ++tried;
+                EXPECT_TRUE(acts([entry] { entry->trigger(); }));
+                finish();
+            }
+            EXPECT_GT(tried, 0);
+        }
     }
 }
 

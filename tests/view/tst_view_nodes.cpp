@@ -200,6 +200,39 @@ TEST_F(ViewNodesTest, DeleteTakesWholeGroupsAndShiftedRuns)
     }
 }
 
+TEST_F(ViewNodesTest, DeleteTakesAGroupOnlyForItsOwnFirstAndLastMember)
+{
+    // g, h and k of two members: rows g 0, g[1] 1, g[0] 2, h 3, h[1] 4, h[0] 5, k 6, k[1] 7, k[0] 8.
+    const std::string three = group("g", 2) + group("h", 2) + group("k", 2);
+    struct CASE {
+        const char* name;
+        std::string rows;
+        std::vector<int> selected;
+        ROWS left;
+    };
+    const CASE cases[] = {
+        {"first member of one group, last of the next", node("a") + group("g", 3) + group("h", 3) + node("z"),
+         {2, 8},
+         {"a:0", "g:1", "g[1]:3", "g[0]:4", "h:1", "h[2]:3", "h[1]:4", "z:0"}},
+        {"first, last, last of three groups", three, {1, 5, 8},
+         {"g:1", "g[0]:4", "h:1", "h[1]:4", "k:1", "k[1]:4"}},
+        {"first, first, last of three groups", three, {1, 4, 8},
+         {"g:1", "g[0]:4", "h:1", "h[0]:4", "k:1", "k[1]:4"}},
+        {"first of one group, first and last of the next", three, {1, 4, 5},
+         {"g:1", "g[0]:4", "k:1", "k[1]:3", "k[0]:4"}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_rows(c.rows);
+        ASSERT_TRUE(focus_view());
+        view()->select_all_items(false);
+        for (int row : c.selected)
+            view()->select_item(row, true);
+        view()->on_edit_delete();
+        EXPECT_EQ(list(), c.left);
+    }
+}
+
 TEST_F(ViewNodesTest, DeleteExcludesMembersOfPlugInBusesWithOneMessage)
 {
     // The group has no plug-in table behind it: the manager reports that once it reads it.
@@ -286,12 +319,13 @@ TEST_F(ViewNodesTest, NoCommandEditsTheListUnderTheLockOrDuringAnAcquisition)
         view()->on_node_ungroup();
         select({0, 1});
         view()->on_edit_delete();
-        view()->on_node_remove_alias();
         EXPECT_EQ(list(), before);
         EXPECT_EQ(undo_depth(), depth);
-        QString alias;
+        // An alias only labels its row: no lock guards it.
+        view()->on_node_remove_alias();
+        QString alias = QStringLiteral("?");
         manager()->get_node_alias(0, &alias);
-        EXPECT_EQ(alias, QStringLiteral("x"));
+        EXPECT_TRUE(alias.isEmpty());
         manager()->set_instance_acq_state(-1, 0);
     }
 }

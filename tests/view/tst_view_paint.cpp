@@ -19,6 +19,7 @@
 #include <QTextItem>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -305,6 +306,32 @@ TEST_F(ViewPaintTest, TitleFallsBackToTheSignalSetAndTheInstance)
     }
 }
 
+// A name of any length is drawn cut short, as every name of the view is: the title of a
+// trigger named by 2 MB reads as the name shown cut short would.
+TEST_F(ViewPaintTest, TheTitleShowsALongTriggerNameCutShort)
+{
+    const std::string name(2 << 20, 't');
+    const QString file = path("long.lmx");
+    ASSERT_TRUE(host_test::write_lmx(file.toStdString(),
+                                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                     "<lumiscope_setup format=\"1\"><session><instance name=\"lumi_0\" version=\"3\" "
+                                     "active_set=\"set_1\" active_trigger=\""
+                                         + name + "\"><signal_set name=\"set_1\" clock=\"clk\" ram=\"0\" depth=\"128\">"
+                                         "<row name=\"a\" type=\"4\"/><trigger name=\"" + name
+                                         + "\" position=\"1\" levels=\"1\" sq=\"0\" flow=\"0\"><row name=\"a\" "
+                                           "type=\"4\"/></trigger></signal_set></instance></session></lumiscope_setup>\n"));
+    open(file);
+    show_tab(1);
+    ASSERT_EQ(std::strlen(manager()->get_trigger()), name.size());
+    RECORDING_DEVICE device(QSize(400, 30));
+    QPainter painter(&device);
+    view()->draw_title(QRect(2, 2, 100, 19), &painter);
+    painter.end();
+    const QString shown = ruru_shown_name(name.c_str());
+    ASSERT_EQ(shown.size(), RURU_SHOWN_NAME_LENGTH);
+    EXPECT_EQ(device.strings(), std::vector<QString>{QStringLiteral("   ") + shown});
+}
+
 TEST_F(ViewPaintTest, LockModeLabelOnlyInTheSetupTab)
 {
     SETUP_INSTANCE instance;
@@ -446,7 +473,9 @@ TEST_F(ViewPaintTest, TheHorizontalBarHidesWhenEverySampleShows)
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.level);
-        bar->setValue(0);
+        // Scrolled before: a relayout that hides the bar puts it back to 0.
+        bar->setRange(0, 4096);
+        bar->setValue(100);
         view()->set_zoom_level(c.level);
         view()->set_fudge_factor(c.offset);
         relayout();
@@ -454,7 +483,7 @@ TEST_F(ViewPaintTest, TheHorizontalBarHidesWhenEverySampleShows)
         if (c.shown) {
             EXPECT_EQ(bar->maximum(), c.maximum);
             EXPECT_EQ(bar->pageStep(), c.page);
-            bar->setValue(100);
+            EXPECT_EQ(bar->value(), 100);
         } else {
             EXPECT_EQ(bar->value(), 0);
         }

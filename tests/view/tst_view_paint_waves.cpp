@@ -548,6 +548,84 @@ TEST_F(ViewWavesTest, SegmentBoundariesOnlyWhereWiderThanTwoPixelsAndSegmentTrig
 }
 
 
+// The samples shown are first..last - 1: no mark stands where the view ends.
+TEST_F(ViewWavesTest, NoMarkStandsOnTheSampleAfterTheLastShown)
+{
+    const QRect area(100, 100, 800, 150);
+    auto column_has = [](const QImage& image, int x, QRgb color) {
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) == color)
+                return true;
+        return false;
+    };
+    auto marks = [&](int first, int last, double w) {
+        QImage image = blank();
+        QPainter painter(&image);
+        view()->draw_trigger_position(area, &painter, first, last, w);
+        painter.end();
+        return image;
+    };
+    const QRgb trigger = rgb(AFCQ_COLOR(287));
+    const QRgb boundary = rgb(AFCQ_BRUSH(26).color());
+
+    // The trigger at 300: shown from 44 to 299 it is not, from 45 to 300 it is the last sample.
+    open_capture(CAPTURE_BUILDER(512).bit("a", CAPTURE_PATTERN::clock(3)).trigger(300), QSize(1001, 300));
+    EXPECT_EQ(marks(44, 300, 3.0), blank());
+    EXPECT_TRUE(column_has(marks(45, 301, 3.0), 100 + 255 * 3, trigger));
+
+    // Segments of 64 with their triggers 10 samples in: the boundary at 128 and the trigger
+    // at 74 each lie just past a view ending there.
+    open_capture(CAPTURE_BUILDER(512).bit("a", CAPTURE_PATTERN::clock(3)).segments(64, 10), QSize(1001, 300));
+    ASSERT_GT(view()->get_row_height(1), 0);
+    const QImage to_128 = marks(0, 128, 6.0);
+    EXPECT_TRUE(column_has(to_128, 100 + 64 * 6, boundary));
+    EXPECT_FALSE(column_has(to_128, 100 + 128 * 6, boundary));
+    const QImage to_129 = marks(0, 129, 6.0);
+    EXPECT_TRUE(column_has(to_129, 100 + 128 * 6, boundary));
+    EXPECT_FALSE(column_has(marks(0, 74, 6.0), 100 + 74 * 6, trigger));
+    EXPECT_TRUE(column_has(marks(0, 75, 6.0), 100 + 74 * 6, trigger));
+}
+
+// The waveform cells' frames share their lines with the cells beside them: one-pixel lines
+// between rows, as in every other column.
+TEST_F(ViewWavesTest, WaveformRowsShareTheirGridLines)
+{
+    const bool grid = RURU_TX_MANAGER::m_cfg_show_horz_grid;
+    RURU_TX_MANAGER::m_cfg_show_horz_grid = true;
+    open_capture(CAPTURE_BUILDER(128).bit("a", CAPTURE_PATTERN::constant(0)).bit("b", CAPTURE_PATTERN::constant(0))
+                     .bit("c", CAPTURE_PATTERN::constant(0)));
+    QImage image = blank();
+    {
+        QPainter painter(&image);
+        view()->paint(&painter, nullptr, view(), view()->rect(), true);
+    }
+    RURU_TX_MANAGER::m_cfg_show_horz_grid = grid;
+    const QRgb line = rgb(AFCQ_BRUSH(24).color());
+    QRect first;
+    QRect last;
+    ASSERT_TRUE(view()->get_item_rect(3, 23, &first));
+    ASSERT_TRUE(view()->get_item_rect(5, 23, &last));
+    // Down the middle of the column: a line at each row's top and one under the last row.
+    const int x = first.center().x();
+    std::vector<int> lines;
+    for (int y = first.top(); y <= last.bottom(); ++y)
+        if (image.pixel(x, y) == line)
+            lines.push_back(y);
+    std::vector<int> expected;
+    for (int row = 3; row <= 5; ++row) {
+        QRect cell;
+        ASSERT_TRUE(view()->get_item_rect(row, 23, &cell));
+        expected.push_back(cell.top());
+    }
+    expected.push_back(last.bottom() - 1);
+    EXPECT_EQ(lines, expected);
+    // Across a row: the right line is the cell's last but one column, as the next cell's left.
+    const int y = first.center().y();
+    EXPECT_EQ(image.pixel(first.right() - 1, y), line);
+    if (first.right() < image.width())
+        EXPECT_NE(image.pixel(first.right(), y), line);
+}
+
 // The whole view painted with the waveform cells of either route: the same picture, at both
 // zooms, with a selected row, a time bar and the header.
 TEST_F(ViewWavesSameTest, TheViewsPaintIsTheSameThroughEitherRoute)

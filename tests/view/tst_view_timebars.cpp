@@ -627,6 +627,35 @@ TEST_F(ViewTimebarsTest, TheHeaderButtonsFollowTheBarsAndTheMaster)
     view()->hide();
 }
 
+TEST_F(ViewTimebarsTest, TheHeaderButtonsFollowAResizeOfTheValueColumn)
+{
+    open_capture(4096);
+    view()->show();
+    ASSERT_TRUE(view()->insert_timebar(0));
+    QToolButton* previous = view()->get_previous_transition_button();
+    QToolButton* next = view()->get_next_transition_button();
+    ASSERT_TRUE(next->isVisible());
+    int left = view()->get_column_offset();
+    for (int c = 0; c < 22; ++c)
+        left += view()->get_column_width(c);
+    const int narrow = previous->width() - 1;
+    for (int width : {view()->get_column_width(22) + 60, view()->get_column_width(22) - 20, narrow}) {
+        SCOPED_TRACE(width);
+        // As a drag of the column's right border does it.
+        ASSERT_EQ(view()->set_column_width(22, QPoint(left + width, 30)), width);
+        if (width == narrow) {
+            // Too narrow for a button: both go.
+            EXPECT_FALSE(previous->isVisible());
+            EXPECT_FALSE(next->isVisible());
+            continue;
+        }
+        ASSERT_TRUE(next->isVisible());
+        EXPECT_EQ(previous->x(), view()->get_column_width(0) + view()->get_column_width(1) + view()->get_column_width(2));
+        EXPECT_EQ(next->x() + next->width(), previous->x() + width);
+    }
+    view()->hide();
+}
+
 // ---- Stored list and labels ----
 
 TEST_F(ViewTimebarsTest, LoadingKeepsTheFirstHundredDistinctPositionsWithinTheSamples)
