@@ -116,13 +116,17 @@ private:
     KPT_TRANSFORMATION_SET m_set;
 };
 
+// The largest keypoint file read: far above what any design's state machines need.
+constexpr long long KPT_MAX_FILE_BYTES = 64LL * 1024 * 1024;
+
 // Keeps the loaded databases by name until they are destroyed.
 class KPT_KEYPOINTS_MANAGER {
 public:
     static KPT_KEYPOINTS_MANAGER* get_instance();
 
     // Loads a keypoint file under a name; null when the file is missing or unreadable, or the
-    // name is taken. A database loaded under "" has no name to destroy it by.
+    // name is taken. A database loaded under "" has no name to destroy it by. A path that is
+    // not a regular file, or a file over KPT_MAX_FILE_BYTES, is refused with a message.
     KPT_KEYPOINTS_DB* load_keypoints_db(const char* path, const char* name);
     // Unloads the database of that name; false when none has it.
     bool destroy_keypoints_db(const char* name);

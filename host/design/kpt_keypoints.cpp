@@ -9,10 +9,12 @@
 #include "gen_util.h"
 #include "hdb_design.h"
 #include "host_test.h"
+#include "msg_base.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -41,6 +43,21 @@ std::vector<std::string> split(const std::string& line)
     while (in >> token)
         tokens.push_back(token);
     return tokens;
+}
+
+std::string too_large_reason()
+{
+    return "it is larger than " + std::to_string(KPT_MAX_FILE_BYTES / (1024 * 1024)) + " MB";
+}
+
+KPT_KEYPOINTS_DB* refuse(const char* path, const std::string& reason)
+{
+    auto* msg = new MSG_E(nullptr);
+    msg->fill_args("Cannot read keypoint file \"%1!s!\": %2!s!/EHOST_KPT_READ", path, reason);
+    msg->show(0);
+    delete msg;
+    host_test::record_trace(std::string("kpt refused ") + path + ": " + reason);
+    return nullptr;
 }
 
 bool parse_bit(const std::string& text, int* bit)
@@ -155,6 +172,7 @@ std::unique_ptr<KPT_KEYPOINTS_DB> KPT_KEYPOINTS_MANAGER::parse(const std::string
         KPT_REGISTER_TRANSFORMATION* open = nullptr;
         int open_line = 0;
         std::vector<KPT_REGISTER_KEYPOINT*> bits;  // of the open machine, by bit - 1
+        std::vector<std::size_t> bit_owner;        // by bit - 1: its index in m_transformed
         for (; std::getline(in, line); ) {
             ++number;
             const std::vector<std::string> t = split(line);
@@ -173,6 +191,7 @@ std::unique_ptr<KPT_KEYPOINTS_DB> KPT_KEYPOINTS_MANAGER::parse(const std::string
                 open = transformation.get();
                 open_line = number;
                 bits.clear();
+                bit_owner.clear();
                 db->m_set.m_transformations.push_back(std::move(transformation));
             } else if (keyword == "reg") {
                 int bit = 0;
@@ -188,6 +207,8 @@ std::unique_ptr<KPT_KEYPOINTS_DB> KPT_KEYPOINTS_MANAGER::parse(const std::string
                     fail(number, "bit " + t[1] + " given twice");
                 open->m_transformed.push_back(std::make_unique<KPT_REGISTER_KEYPOINT>(t[2]));
                 bits[std::size_t(bit - 1)] = open->m_transformed.back().get();
+                bit_owner.resize(bits.size(), 0);
+                bit_owner[std::size_t(bit - 1)] = open->m_transformed.size() - 1;
             } else if (keyword == "state") {
                 if (open == nullptr)
                     fail(number, "'state' outside a machine");
@@ -207,12 +228,9 @@ std::unique_ptr<KPT_KEYPOINTS_DB> KPT_KEYPOINTS_MANAGER::parse(const std::string
                     fail(number, "the register bits are not 1 .. " + std::to_string(bits.size()));
                 // Bits in number order, whatever order the file gave them in.
                 std::vector<std::unique_ptr<KPT_REGISTER_KEYPOINT>> ordered;
-                for (KPT_REGISTER_KEYPOINT* k : bits) {
-                    for (auto& owned : open->m_transformed) {
-                        if (owned.get() == k)
-                            ordered.push_back(std::move(owned));
-                    }
-                }
+                ordered.reserve(bits.size());
+                for (std::size_t owner : bit_owner)
+                    ordered.push_back(std::move(open->m_transformed[owner]));
                 open->m_transformed = std::move(ordered);
                 open = nullptr;
             } else if (keyword == "rename") {
@@ -253,9 +271,23 @@ KPT_KEYPOINTS_DB* KPT_KEYPOINTS_MANAGER::load_keypoints_db(const char* path, con
         return nullptr;
     }
     QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly))
+    const QFileInfo info(file.fileName());
+    // A project that was never compiled has no keypoint files: nothing to say then.
+    if (!info.exists())
         return nullptr;
-    const QByteArray bytes = file.readAll();
+    // Only a regular file is read: a FIFO could block for ever, a device never end.
+    if (info.isDir())
+        return refuse(path, "it is a directory");
+    if (!info.isFile())
+        return refuse(path, "it is not a regular file");
+    if (info.size() > KPT_MAX_FILE_BYTES)
+        return refuse(path, too_large_reason());
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(path, "the file cannot be read: " + file.errorString().toStdString());
+    // The file may grow after the size was read: read one byte past the limit to tell.
+    const QByteArray bytes = file.read(KPT_MAX_FILE_BYTES + 1);
+    if (bytes.size() > KPT_MAX_FILE_BYTES)
+        return refuse(path, too_large_reason());
     std::string reason;
     std::unique_ptr<KPT_KEYPOINTS_DB> db = parse(bytes.toStdString(), &reason);
     if (!db) {

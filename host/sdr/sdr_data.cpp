@@ -911,7 +911,10 @@ SDR_DATA_MNEMONICS_TABLE* SDR_MNEMONICS_DATA::get_table_at(int index)
 
 SDR_DATA_MNEMONICS_TABLE* SDR_MNEMONICS_DATA::find_table(const char* name)
 {
-    return name ? find_named(m_tables, name) : nullptr;
+    if (name == nullptr)
+        return nullptr;
+    const auto it = m_by_name.find(name);
+    return it != m_by_name.end() ? it->second : nullptr;
 }
 
 SDR_DATA_MNEMONICS_TABLE* SDR_MNEMONICS_DATA::create_table(const char* name, int width)
@@ -920,6 +923,7 @@ SDR_DATA_MNEMONICS_TABLE* SDR_MNEMONICS_DATA::create_table(const char* name, int
         return nullptr;
     changing();
     m_tables.push_back(std::make_unique<SDR_MNEMONICS_TABLE_DATA>(m_session, name, width));
+    m_by_name[name] = m_tables.back().get();
     return m_tables.back().get();
 }
 
@@ -930,6 +934,7 @@ bool SDR_MNEMONICS_DATA::remove_table(const char* name)
     if (it == m_tables.end())
         return false;
     changing();
+    m_by_name.erase((*it)->m_name);
     m_tables.erase(it);
     return true;
 }
@@ -942,6 +947,7 @@ bool SDR_MNEMONICS_DATA::delete_table(SDR_DATA_MNEMONICS_TABLE* table)
         return false;
     }
     changing();
+    m_by_name.erase((*it)->m_name);
     m_tables.erase(it);
     return true;
 }
@@ -974,12 +980,21 @@ void SDR_MNEMONICS_DATA::restore(const MNEMONICS_STATE& state)
     changing();
     std::vector<std::unique_ptr<SDR_MNEMONICS_TABLE_DATA>> tables;
     tables.reserve(state.tables.size());
+    std::unordered_map<std::string, std::size_t> kept;  // name -> index in m_tables
+    kept.reserve(m_tables.size());
+    for (std::size_t i = 0; i < m_tables.size(); ++i)
+        kept.emplace(m_tables[i]->m_name, i);
+    m_by_name.clear();
     for (const MNEMONICS_TABLE_STATE& s : state.tables) {
-        auto it = std::find_if(m_tables.begin(), m_tables.end(), [&](const auto& t) { return t && t->m_name == s.name; });
-        std::unique_ptr<SDR_MNEMONICS_TABLE_DATA> table =
-            it != m_tables.end() ? std::move(*it) : std::make_unique<SDR_MNEMONICS_TABLE_DATA>(m_session, s.name, s.width);
+        const auto it = kept.find(s.name);
+        std::unique_ptr<SDR_MNEMONICS_TABLE_DATA> table;
+        if (it != kept.end() && m_tables[it->second])
+            table = std::move(m_tables[it->second]);
+        else
+            table = std::make_unique<SDR_MNEMONICS_TABLE_DATA>(m_session, s.name, s.width);
         table->m_width = s.width;
         table->m_entries = s.entries;
+        m_by_name[s.name] = table.get();
         tables.push_back(std::move(table));
     }
     m_tables = std::move(tables);

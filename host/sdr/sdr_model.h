@@ -648,6 +648,8 @@ public:
 private:
     SDR_SESSION_DATA* m_session;
     std::vector<std::unique_ptr<SDR_MNEMONICS_TABLE_DATA>> m_tables;
+    // Tables by name: a setup may hold very many, and every create looks its name up.
+    std::unordered_map<std::string, SDR_MNEMONICS_TABLE_DATA*> m_by_name;
     unsigned long long m_state_id = 0;
     unsigned long long m_saved_id = 0;
     int m_watchers = 0;

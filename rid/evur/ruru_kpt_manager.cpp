@@ -107,22 +107,32 @@ void RURU_KPT_MANAGER::get_state_machine_list(QStringList* state_machines)
         state_machines->append(fsm_name_of(it.item()));
 }
 
+const QVector<KPT_REGISTER_TRANSFORMATION*>& RURU_KPT_MANAGER::machines_named(const QString& state_machine)
+{
+    static const QVector<KPT_REGISTER_TRANSFORMATION*> s_none;
+    if (m_map_db == nullptr)
+        return s_none;
+    if (!m_indexed) {
+        KPT_TRANSFORMATION_SET_REGISTER_ITERATOR it(m_map_db->get_transformation_set(), STATE_MACHINE_FILTER);
+        for (it.first(); !it.done(); it.next())
+            m_machines_by_name[fsm_name_of(it.item())].append(it.item());
+        m_indexed = true;
+    }
+    const auto found = m_machines_by_name.constFind(state_machine);
+    return found != m_machines_by_name.constEnd() ? *found : s_none;
+}
+
 void RURU_KPT_MANAGER::get_node_list(const QString& state_machine, QStringList* nodes)
 {
     if (nodes == nullptr)
         return;
     nodes->clear();
-    if (m_map_db == nullptr)
+    const QVector<KPT_REGISTER_TRANSFORMATION*>& machines = machines_named(state_machine);
+    if (machines.isEmpty())
         return;
-    KPT_TRANSFORMATION_SET_REGISTER_ITERATOR it(m_map_db->get_transformation_set(), STATE_MACHINE_FILTER);
-    for (it.first(); !it.done(); it.next()) {
-        const KPT_REGISTER_TRANSFORMATION* transformation = it.item();
-        if (fsm_name_of(transformation) != state_machine)
-            continue;
-        for (int bit = 1; bit <= transformation->get_state_transformed_size(); ++bit)
-            nodes->append(keypoint_name(transformation, bit));
-        return;
-    }
+    const KPT_REGISTER_TRANSFORMATION* transformation = machines.front();
+    for (int bit = 1; bit <= transformation->get_state_transformed_size(); ++bit)
+        nodes->append(keypoint_name(transformation, bit));
 }
 
 void RURU_KPT_MANAGER::get_mnemonic_list(const QString& state_machine, QStringList* state_names,
@@ -132,13 +142,9 @@ void RURU_KPT_MANAGER::get_mnemonic_list(const QString& state_machine, QStringLi
         return;
     state_names->clear();
     patterns->clear();
-    if (m_map_db == nullptr)
-        return;
-    KPT_TRANSFORMATION_SET_REGISTER_ITERATOR it(m_map_db->get_transformation_set(), STATE_MACHINE_FILTER);
-    for (it.first(); !it.done(); it.next()) {
-        const KPT_REGISTER_TRANSFORMATION* transformation = it.item();
+    for (const KPT_REGISTER_TRANSFORMATION* transformation : machines_named(state_machine)) {
         const KPT_STATE_TABLE* table = transformation->get_state_table();
-        if (table == nullptr || fsm_name_of(transformation) != state_machine)
+        if (table == nullptr)
             continue;
         const int size = transformation->get_state_transformed_size();
         for (int state = 1; state <= table->get_number_of_states(); ++state) {

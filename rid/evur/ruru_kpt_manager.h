@@ -5,8 +5,13 @@
 
 #include "ruru_base_manager.h"
 
+#include <QHash>
+#include <QString>
+#include <QVector>
+
 class KPT_KEYPOINTS_MANAGER;
 class KPT_KEYPOINTS_DB;
+class KPT_REGISTER_TRANSFORMATION;
 
 class RURU_KPT_MANAGER : public RURU_BASE_MANAGER {
 public:
@@ -22,7 +27,12 @@ public:
     bool is_database_loaded() override;
 
 private:
+    // The machines of that name, in file order; the index is made at the first query.
+    const QVector<KPT_REGISTER_TRANSFORMATION*>& machines_named(const QString& state_machine);
+
     KPT_KEYPOINTS_MANAGER* m_kpt_keypoints_manager = nullptr;
+    QHash<QString, QVector<KPT_REGISTER_TRANSFORMATION*>> m_machines_by_name;
+    bool m_indexed = false;
     KPT_KEYPOINTS_DB* m_map_db = nullptr;
     KPT_KEYPOINTS_DB* m_cmp_db = nullptr;
 };

@@ -169,10 +169,7 @@ void RURU_MNEMONIC_DLG::enable_table_buttons(bool enable)
 
 mySET* RURU_MNEMONIC_DLG::find_set(const QString& name) const
 {
-    for (mySET* set = m_first_set; set != nullptr; set = set->next)
-        if (set->name == name)
-            return set;
-    return nullptr;
+    return m_set_by_name.value(name, nullptr);
 }
 
 bool RURU_MNEMONIC_DLG::add_set(const QString* name, int width)
@@ -187,6 +184,7 @@ bool RURU_MNEMONIC_DLG::add_set(const QString* name, int width)
     else
         m_first_set = set;
     m_last_set = set;
+    m_set_by_name.insert(set->name, set);
     m_current_set = set;
     ++m_num_sets;
     m_table_combo->addItem(*name);
@@ -272,6 +270,7 @@ bool RURU_MNEMONIC_DLG::delete_set(const QString* name)
         m_first_set = set->next;
     if (m_last_set == set)
         m_last_set = before;
+    m_set_by_name.remove(set->name);
     free_set(set);
     --m_num_sets;
     m_current_set = m_first_set;
@@ -321,6 +320,7 @@ void RURU_MNEMONIC_DLG::cleanup()
     m_current_set = nullptr;
     m_first_set = nullptr;
     m_last_set = nullptr;
+    m_set_by_name.clear();
     m_num_sets = 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "afcq_dialog.h"
 
+#include <QHash>
 #include <QString>
 
 class QComboBox;
@@ -107,6 +108,8 @@ private:
     mySET* m_current_set = nullptr;
     mySET* m_first_set = nullptr;
     mySET* m_last_set = nullptr;
+    // The same tables by name: a setup or an import may bring very many.
+    QHash<QString, mySET*> m_set_by_name;
     int m_num_sets = 0;
     bool m_modified = false;
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSet>
 #include <QPushButton>
 
 namespace {
@@ -156,9 +157,14 @@ void RURU_MNEMONIC_IMPORT_DLG::selected_file_change()
 
 void RURU_MNEMONIC_IMPORT_DLG::on_select()
 {
+    QSet<QString> chosen;
+    for (int i = 0; i < m_selected_list->count(); ++i)
+        chosen.insert(m_selected_list->item(i)->text());
     for (const QListWidgetItem* item : m_available_list->selectedItems())
-        if (m_selected_list->findItems(item->text(), Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
+        if (!chosen.contains(item->text())) {
+            chosen.insert(item->text());
             m_selected_list->addItem(item->text());
+        }
 }
 
 void RURU_MNEMONIC_IMPORT_DLG::on_select_all()

@@ -197,6 +197,10 @@ void RURU_STATE_MACHINE_DLG::update_state_machine_node_list(const QStringList& s
     if (fill_status)
         m_post_fitting_status_texts.clear();
 
+    QSet<QString> names;
+    QHash<QString, int> suffixes;
+    m_filling_names = &names;
+    m_filling_suffixes = &suffixes;
     for (int i = 0; i < state_machines.size(); ++i) {
         const QString& name = state_machines[i];
         model->setItem(i, 0, new QStandardItem(name));
@@ -236,6 +240,7 @@ void RURU_STATE_MACHINE_DLG::update_state_machine_node_list(const QStringList& s
                   && manager->get_node_mnemonics_table_name(idx, &table_name)))
                 get_unique_mnemonic_table_name(name, &table_name);
             model->item(i, 1)->setText(table_name);
+            names.insert(table_name);
             if (is_state_machine_name_disabled(i) || is_mnemonic_table_name_disabled(i)) {
                 set_grey(model->item(i, 0));
                 set_grey(model->item(i, 1));
@@ -245,6 +250,8 @@ void RURU_STATE_MACHINE_DLG::update_state_machine_node_list(const QStringList& s
         }
         m_table_view->resizeRowToContents(i);
     }
+    m_filling_names = nullptr;
+    m_filling_suffixes = nullptr;
     if (fill_status && !state_machines.isEmpty())
         m_post_fitting_status_cached = true;
 }
@@ -369,6 +376,8 @@ bool RURU_STATE_MACHINE_DLG::is_mnemonic_table_name_disabled(int row)
 
 bool RURU_STATE_MACHINE_DLG::find_table(const QString& table_name)
 {
+    if (m_filling_names != nullptr)
+        return !table_name.isEmpty() && m_filling_names->contains(table_name);
     QStandardItemModel* model = m_table_view->get_model();
     for (int row = 0; row < model->rowCount(); ++row) {
         const QString text = model->index(row, 1).data().toString();
@@ -386,14 +395,18 @@ void RURU_STATE_MACHINE_DLG::get_unique_mnemonic_table_name(const QString& name,
     SDR_DATA_MNEMONICS* sdr_data_mnemonics = get_sdr_data_mnemonics();
     if (sdr_data_mnemonics == nullptr)
         RURU_REPORT("sdr_data_mnemonics != NULL", SOURCE);
-    QString candidate = base + QStringLiteral("_table");
-    for (int n = 1;; ++n) {
+    // While rows are filled, names are only ever added: the suffixes tried before stay taken.
+    int n = m_filling_suffixes != nullptr ? m_filling_suffixes->value(base, 0) : 0;
+    QString candidate;
+    for (;; ++n) {
+        candidate = n == 0 ? base + QStringLiteral("_table") : base + QStringLiteral("_table (%1)").arg(n);
         const bool in_setup = sdr_data_mnemonics != nullptr
                               && sdr_data_mnemonics->find_table(candidate.toLocal8Bit().constData()) != nullptr;
         if (!in_setup && !find_table(candidate))
             break;
-        candidate = base + QStringLiteral("_table (%1)").arg(n);
     }
+    if (m_filling_suffixes != nullptr)
+        m_filling_suffixes->insert(base, n);
     *table_name = candidate;
 }
 

@@ -5,6 +5,8 @@
 #include "afcq_dialog.h"
 
 #include <QString>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 // Status texts of the state machines listed in the dialog.
@@ -92,4 +94,8 @@ private:
     QStringList m_pre_synthesis_state_machines;
     QStringList m_post_fitting_state_machines;
     QStringList m_post_fitting_status_texts;
+    // While the rows are filled: the table names proposed so far, and per base name the
+    // first suffix not yet tried, so that many machines stay one lookup a row.
+    QSet<QString>* m_filling_names = nullptr;
+    QHash<QString, int>* m_filling_suffixes = nullptr;
 };

@@ -9,7 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +125,64 @@ TEST_F(KeypointsTest, DatabasesAreKeptByNameUntilDestroyed)
     EXPECT_FALSE(kpt->destroy_keypoints_db("map"));
     EXPECT_EQ(host_test::kpt_loaded(), (std::vector<std::string>{""}));
     EXPECT_FALSE(host_test::contract_warnings().empty());  // the taken name and the partial compose
+}
+
+// Bits given in any order come out in bit order, each with its own name.
+TEST_F(KeypointsTest, RegisterBitsAreOrderedByNumber)
+{
+    std::string error;
+    const std::unique_ptr<KPT_KEYPOINTS_DB> db = KPT_KEYPOINTS_MANAGER::parse(
+        "fsm m\n reg 3 m.C\n reg 1 m.A\n reg 4 m.D\n reg 2 m.B\n state state.A 1 0 0 0\nend\n", &error);
+    ASSERT_NE(db, nullptr) << error;
+    KPT_TRANSFORMATION_SET_REGISTER_ITERATOR it(db->get_transformation_set(), 0x200);
+    ASSERT_FALSE(it.done());
+    ASSERT_EQ(it.item()->get_state_transformed_size(), 4);
+    const char* const names[] = {"m.A", "m.B", "m.C", "m.D"};
+    for (int bit = 1; bit <= 4; ++bit)
+        EXPECT_EQ(it.item()->get_transformed(bit)->get_name(), names[bit - 1]) << bit;
+}
+
+// A folder, a FIFO or a device in place of a keypoint file is refused with a message and never
+// read (a FIFO without a writer blocks the read for ever, /dev/zero never ends); so is a file
+// over the size limit. A missing file says nothing: a project not yet compiled has none.
+TEST_F(KeypointsTest, KeypointPathsThatAreNoRegularFileOrTooLargeAreRefusedUnread)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.filePath(QStringLiteral("folder.map.kpt")).toStdString();
+    const std::string fifo = dir.filePath(QStringLiteral("pipe.map.kpt")).toStdString();
+    const std::string large = dir.filePath(QStringLiteral("large.map.kpt")).toStdString();
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        QFile file(QString::fromStdString(large));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(KPT_MAX_FILE_BYTES + 1));  // sparse: no disk space taken
+    }
+    struct CASE {
+        std::string path;
+        const char* reason;
+    };
+    const CASE cases[] = {
+        {folder, "it is a directory"},
+        {fifo, "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"},
+        {large, "it is larger than 64 MB"},
+    };
+    KPT_KEYPOINTS_MANAGER* kpt = KPT_KEYPOINTS_MANAGER::get_instance();
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::size_t shown = host_test::messages().size();
+        EXPECT_EQ(kpt->load_keypoints_db(c.path.c_str(), "refused"), nullptr);
+        ASSERT_EQ(host_test::messages().size(), shown + 1);
+        const host_test::MESSAGE_RECORD& m = host_test::messages().back();
+        EXPECT_EQ(m.kind, "E");
+        EXPECT_EQ(m.text, "Cannot read keypoint file \"" + c.path + "\": " + c.reason);
+    }
+    const std::size_t shown = host_test::messages().size();
+    EXPECT_EQ(kpt->load_keypoints_db(dir.filePath(QStringLiteral("missing.map.kpt")).toLocal8Bit().constData(), "none"),
+              nullptr);
+    EXPECT_EQ(host_test::messages().size(), shown);
+    EXPECT_TRUE(host_test::kpt_loaded().empty());
 }
 
 }  // namespace

@@ -74,10 +74,17 @@ TEST_F(UndoMnemonicsTest, TablesMadeInAStepGoAndComeBackWithIt)
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(host_test::canonical_text(&m_t.session), text_before);
     EXPECT_EQ(tables->find_table("kept"), kept);  // a table of a kept name stays the same object
+    // Lookups by name follow what came back and what went.
+    ASSERT_NE(tables->find_table("gone"), nullptr);
+    EXPECT_STREQ(tables->find_table("gone")->get_name(), "gone");
+    EXPECT_EQ(tables->find_table("new"), nullptr);
     ASSERT_TRUE(inst->redo());
     EXPECT_EQ(dump(), after);
     EXPECT_EQ(host_test::canonical_text(&m_t.session), text_after);
     EXPECT_EQ(tables->find_table("kept"), kept);
+    EXPECT_EQ(tables->find_table("gone"), nullptr);
+    ASSERT_NE(tables->find_table("new"), nullptr);
+    EXPECT_EQ(tables->create_table("new", 2), nullptr);  // a name in use is refused
     ASSERT_TRUE(inst->undo());
     EXPECT_EQ(dump(), before);
     EXPECT_TRUE(host_test::contract_warnings().empty());
