@@ -89,6 +89,8 @@ public:
     virtual const char* get_data_wire_at(int index) const { (void)index; return nullptr; }
     // The editor facade of this signal set (owned by it).
     virtual SDR_TX_SIGNAL_SET* get_tx_signal_set() = 0;
+    // The instance that holds the signal set; null when none does.
+    virtual SDR_DATA_INSTANCE* get_instance() { return nullptr; }
     // A new trigger, made the instance's active one; null for a name in use.
     virtual SDR_DATA_TRIGGER* create_trigger(const char* name) { (void)name; return nullptr; }
     virtual std::string to_string() const = 0;

@@ -1113,6 +1113,11 @@ SDR_DATA_SIGNAL_SET* SDR_INSTANCE_DATA::create_signal_set(const char* name)
     return set;
 }
 
+SDR_DATA_INSTANCE* SDR_SIGNAL_SET_DATA::get_instance()
+{
+    return m_instance;
+}
+
 SDR_DATA_TRIGGER* SDR_SIGNAL_SET_DATA::create_trigger(const char* name)
 {
     SDR_TRIGGER_DATA* trigger = add_trigger(name != nullptr ? name : "");

@@ -443,6 +443,7 @@ public:
     int get_data_wire_width() const override;
     const char* get_data_wire_at(int index) const override;
     SDR_TX_SIGNAL_SET* get_tx_signal_set() override;
+    SDR_DATA_INSTANCE* get_instance() override;
     std::string to_string() const override;
     SDR_DATA_TRIGGER* create_trigger(const char* name) override;
 

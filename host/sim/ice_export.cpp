@@ -161,6 +161,7 @@ struct ICE_DATA_LOG_EXPORTER::DATABASE {
     int depth = 0;
     int trigger = -1;
     std::string clock;
+    std::string instance;  // the VCD's top scope
     std::vector<COLUMN> columns;
     std::vector<std::vector<unsigned char>> leaves;  // packed as the log keeps them, inversion applied
     std::vector<unsigned char> valid;
@@ -245,6 +246,8 @@ bool ICE_DATA_LOG_EXPORTER::create_vector_database(SDR_DATA_LOG* log, ICE_DATA_L
     if (db->trigger >= depth)
         db->trigger = -1;
     db->clock = set->get_clock_name() != nullptr ? set->get_clock_name() : "";
+    SDR_DATA_INSTANCE* instance = set->get_instance();
+    db->instance = instance != nullptr && instance->get_name() != nullptr ? instance->get_name() : "";
     const std::size_t bytes = std::size_t(depth + 7) / 8;
     db->valid.assign(valid, valid + bytes);
     db->trigger_samples.assign(std::size_t(depth), false);
@@ -461,13 +464,15 @@ bool ICE_DATA_LOG_EXPORTER::DATABASE::write_vcd(WRITER* out) const
     text += "$version\n    Brimlow data log exporter\n$end\n";
     text += "$timescale " + QByteArray(timescale) + " $end\n";
 
-    // Codes: the trigger marker first, then the columns in order.
+    // Codes: the trigger marker first, then the columns in order. Every variable lies inside
+    // one top scope, the instance's: readers that expect one find it.
     SCOPE root;
+    SCOPE* top = root.child(vcd_token(instance.empty() ? std::string("top") : instance));
     std::vector<std::string> codes;
     std::vector<std::string> root_names;
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const std::vector<std::string> parts = split_path(columns[c].path);
-        SCOPE* scope = &root;
+        SCOPE* scope = top;
         for (std::size_t p = 0; p + 1 < parts.size(); ++p)
             scope = scope->child(vcd_token(parts[p]));
         const std::string code = ICE_DATA_LOG_EXPORTER::get_identifier_code(static_cast<long long>(c) + 1);
@@ -477,14 +482,14 @@ bool ICE_DATA_LOG_EXPORTER::DATABASE::write_vcd(WRITER* out) const
         if (columns[c].bus)
             body += " [" + std::to_string(width - 1) + ":0]";
         scope->vars.emplace_back(body, code);
-        if (scope == &root)
+        if (scope == top)
             root_names.push_back(vcd_token(parts.back()));
     }
     std::string marker = "trigger";
     while (std::find(root_names.begin(), root_names.end(), marker) != root_names.end())
         marker += '_';
     const std::string marker_code = ICE_DATA_LOG_EXPORTER::get_identifier_code(0);
-    root.vars.insert(root.vars.begin(), {"1 " + marker_code + ' ' + marker, marker_code});
+    top->vars.insert(top->vars.begin(), {"1 " + marker_code + ' ' + marker, marker_code});
     root.write(&text);
     text += "$enddefinitions $end\n";
 

@@ -184,6 +184,8 @@ QString RURU_EXPORT_DLG::get_export_file_name(const QString& typed, int format_i
 
 QString RURU_EXPORT_DLG::get_default_file_name(const QString& session_name)
 {
+    // The suffix is looked for in the file's own name only: a dot in a folder's name
+    // ("/work/proj.d/top") would otherwise cut the name back to that folder's ("proj").
     const int start = name_start(session_name);
     const qsizetype dot = session_name.lastIndexOf(QLatin1Char('.'));
     if (start == 0 || dot < 0)

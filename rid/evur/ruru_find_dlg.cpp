@@ -19,8 +19,6 @@
 #include <QPushButton>
 
 #include <cstring>
-#include <type_traits>
-#include <utility>
 
 namespace {
 
@@ -50,23 +48,6 @@ constexpr unsigned int VIEW_CATEGORIES = RURU_FIND_NODE_NAME | RURU_FIND_BUS_NAM
 constexpr unsigned int ALL_CATEGORIES = 31;
 
 const char* const OPTION_TEXTS[3] = {"Match case", "Find whole words only", "Use regular expressions"};
-
-// The view shows a found row with ensure_visible once the view has it (the node list's
-// selection and scrolling are the view's own); until then a hit only moves the position.
-template <typename VIEW, typename = void>
-struct HAS_ENSURE_VISIBLE : std::false_type {};
-template <typename VIEW>
-struct HAS_ENSURE_VISIBLE<VIEW, std::void_t<decltype(std::declval<VIEW&>().ensure_visible(0))>>
-    : std::true_type {};
-
-template <typename VIEW>
-void show_row(VIEW* view, int node)
-{
-    if constexpr (HAS_ENSURE_VISIBLE<VIEW>::value)
-        view->ensure_visible(node);
-    else
-        (void)view, (void)node;
-}
 
 }  // namespace
 
@@ -98,7 +79,7 @@ const char* RURU_FIND_TARGET::get_text()
 void RURU_FIND_TARGET::find_action(unsigned long, unsigned long)
 {
     if (m_view != nullptr)
-        show_row(m_view, m_node);
+        m_view->ensure_visible(m_node);
 }
 
 void RURU_FIND_TARGET::replace_action(unsigned long, unsigned long, const char*) {}

@@ -456,6 +456,9 @@ void RURU_MNEMONIC_DLG::on_import()
 
 void RURU_MNEMONIC_DLG::accept()
 {
+    // A cell still being edited belongs to what OK writes.
+    if (m_view != nullptr)
+        m_view->commit_open_editor();
     QDialog::accept();
     SDR_DATA_MNEMONICS* mnemonics = get_mnemonics();
     if (mnemonics == nullptr || !m_modified)

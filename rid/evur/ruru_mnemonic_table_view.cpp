@@ -54,10 +54,30 @@ QString RURU_MNEMONIC_TABLE_VIEW::normalise_pattern(const QString& text, int wid
     return QString(w - kept.size(), QLatin1Char('0')) + kept;
 }
 
+bool RURU_MNEMONIC_TABLE_VIEW::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool editing = QTableView::edit(index, trigger, event);
+    if (editing && indexWidget(index) != nullptr)
+        m_edited = index;
+    return editing;
+}
+
+void RURU_MNEMONIC_TABLE_VIEW::commit_open_editor()
+{
+    QWidget* editor = m_edited.isValid() ? indexWidget(m_edited) : nullptr;
+    if (editor == nullptr)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void RURU_MNEMONIC_TABLE_VIEW::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     bool added = false;
-    const QModelIndex index = currentIndex();
+    QModelIndex index;
+    if (m_edited.isValid() && indexWidget(m_edited) == editor)
+        index = m_edited;
+    m_edited = QPersistentModelIndex();
     mySET* set = m_dialog != nullptr ? m_dialog->get_current_set() : nullptr;
     QStandardItem* item = index.isValid() ? m_model.item(index.row(), index.column()) : nullptr;
     if (set != nullptr && item != nullptr && item->text() != NEW_ROW_TEXT) {
@@ -86,8 +106,10 @@ void RURU_MNEMONIC_TABLE_VIEW::closeEditor(QWidget* editor, QAbstractItemDelegat
         }
     }
     // The rows are rebuilt for a new entry: no editor may go on to a neighbouring cell, and
-    // the refill waits until the base class has let go of the editor.
+    // the refill waits for the event loop. A click on another cell closes the editor from
+    // inside the view's change of current cell, which goes on with that cell's item.
     QTableView::closeEditor(editor, added ? QAbstractItemDelegate::NoHint : hint);
     if (added)
-        m_dialog->refresh_list(m_dialog->get_current_set());
+        QMetaObject::invokeMethod(
+            this, [this] { m_dialog->refresh_list(m_dialog->get_current_set()); }, Qt::QueuedConnection);
 }

@@ -27,12 +27,22 @@ public:
     // A typed pattern for a table of the width: upper-cased, the pattern characters kept,
     // padded with leading zeroes; one too long for the width is all "X".
     static QString normalise_pattern(const QString& text, int width);
+    // Applies an edit still open to the working copy and closes its editor (the dialog is
+    // about to write the working copy).
+    void commit_open_editor();
+    using QTableView::edit;
 
 protected:
-    // Applies the edit of the current cell to the working copy, then closes the editor.
+    // Remembers the cell an editor opens on.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // Applies the edit of the cell the editor was opened on to the working copy, then closes
+    // the editor.
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     QStandardItemModel m_model;
     RURU_MNEMONIC_DLG* m_dialog;
+    // The cell of the open editor. The current cell is no guide: a click elsewhere makes
+    // the clicked cell current before the editor closes.
+    QPersistentModelIndex m_edited;
 };

@@ -253,16 +253,30 @@ void RURU_PLUGIN_OPTION_DLG::reject()
 
 void RURU_PLUGIN_OPTION_DLG::restore_opening_state()
 {
-    // A refused OK has written its values into the records and the groups' stored options;
-    // put back what they held when the dialog opened. The plug-ins refused those values, so
-    // they are not asked again.
+    // A refused OK has written its values into the records, the groups' stored options and
+    // the plug-ins, some of which may have taken them while another refused. Put back what
+    // they held when the dialog opened, and hand each plug-in that was given other values its
+    // opening values again.
+    QList<RURU_TX_MANAGER::RURU_PLUGIN_STRUCT*> given_other_values;
     for (int p = 0; p < m_plugins->size() && p < m_opening.size(); ++p) {
         RURU_TX_MANAGER::RURU_PLUGIN_STRUCT* plugin = m_plugins->at(p);
         const OPENING_STATE& opening = m_opening.at(p);
+        bool changed = false;
         for (int o = 0; o < plugin->m_user_options.size() && o < opening.values.size(); ++o) {
-            plugin->m_user_options[o]->m_value = opening.values.at(o);
-            plugin->m_user_options[o]->m_error.clear();
+            RURU_TX_MANAGER::RURU_PLUGIN_USER_OPTION* option = plugin->m_user_options[o];
+            changed = changed || option->m_value != opening.values.at(o);
+            option->m_value = opening.values.at(o);
         }
+        if (changed)
+            given_other_values.append(plugin);
+    }
+    if (!given_other_values.isEmpty() && m_tx_manager != nullptr)
+        m_tx_manager->set_plugin_user_options(given_other_values);
+    for (int p = 0; p < m_plugins->size() && p < m_opening.size(); ++p) {
+        RURU_TX_MANAGER::RURU_PLUGIN_STRUCT* plugin = m_plugins->at(p);
+        const OPENING_STATE& opening = m_opening.at(p);
+        for (RURU_TX_MANAGER::RURU_PLUGIN_USER_OPTION* option : plugin->m_user_options)
+            option->m_error.clear();
         if (!opening.has_info || plugin->m_info == nullptr)
             continue;
         plugin->m_info->reset_user_option();

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -163,11 +164,13 @@ int RURU_TIME_UNITS_DLG::get_transition_number() const
 
 void RURU_TIME_UNITS_DLG::accept()
 {
-    const double minimum = get_minimum();
+    double minimum = get_minimum();
     const double maximum = get_maximum();
-    // A clock period (or frequency) of 0 would divide every later time by zero.
-    const bool no_clock = !m_insert_time_bar_mode && m_number <= 0;
-    if (no_clock || m_number < minimum || m_number > maximum) {
+    // A clock period (or frequency) of 0 would divide every later time by zero: the smallest
+    // clock the dialog takes is the smallest positive number, and the message says so.
+    if (!m_insert_time_bar_mode)
+        minimum = std::max(minimum, std::numeric_limits<double>::denorm_min());
+    if (m_number < minimum || m_number > maximum) {
         QString low;
         QString high;
         low.setNum(minimum, 'g', 6);

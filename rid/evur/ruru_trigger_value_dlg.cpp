@@ -1,6 +1,7 @@
 #include "ruru_trigger_value_dlg.h"
 
 #include "ruru_msgs.h"
+#include "ruru_bus.h"
 #include "ruru_number.h"
 #include "ruru_view.h"
 
@@ -15,10 +16,13 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
-#include <type_traits>
-#include <utility>
+#include <cstdint>
+#include <vector>
 
 namespace {
+
+constexpr int SKIP_DIGIT = -1;
+constexpr int DONT_CARE_DIGIT = -2;
 
 struct RADIX {
     const char* text;
@@ -37,21 +41,90 @@ constexpr RADIX RADIXES[RURU_TRIGGER_VALUE_DLG::RADIX_COUNT] = {
     {"8-bit ASCII", SDR_GTYPE_ASCII, nullptr, false},
 };
 
-// The view searches its captured data once it can (the Data tab's bus value search); until
-// then a search button only records the value.
-template <typename VIEW, typename = void>
-struct HAS_FIND_BUS_VALUE : std::false_type {};
-template <typename VIEW>
-struct HAS_FIND_BUS_VALUE<VIEW, std::void_t<decltype(std::declval<VIEW&>().find_bus_value(QString(), true))>>
-    : std::true_type {};
-
-template <typename VIEW>
-void view_find_bus_value(VIEW* view, const QString& pattern, bool next)
+// Bits of a text of digits in a radix of `bits` bits per digit, as the radix conversions read
+// it (characters that are no digit are skipped, "X" is a whole digit) but without their
+// 1024-bit cap; leading zero bits do not count.
+int digit_bits(const QString& text, int bits, int (*digit)(QChar))
 {
-    if constexpr (HAS_FIND_BUS_VALUE<VIEW>::value)
-        view->find_bus_value(pattern, next);
-    else
-        (void)view, (void)pattern, (void)next;
+    int needed = 0;
+    for (const QChar c : text) {
+        const int value = digit(c);
+        if (value == SKIP_DIGIT)
+            continue;
+        if (needed > 0)
+            needed += bits;
+        else if (value == DONT_CARE_DIGIT)
+            needed = bits;
+        else
+            for (int v = value; v != 0; v >>= 1)
+                ++needed;
+    }
+    return needed;
+}
+
+int hex_digit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return (u == u'X' || u == u'x') ? DONT_CARE_DIGIT : SKIP_DIGIT;
+}
+
+int octal_digit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'7')
+        return u - u'0';
+    return (u == u'X' || u == u'x') ? DONT_CARE_DIGIT : SKIP_DIGIT;
+}
+
+// The magnitude of a decimal text, as the conversions read it (every character that is no
+// digit counts as a 0), in 32-bit limbs, least significant first. Past MAX_BUS_WIDTH + 64 bits
+// the reading stops: no bus holds the value whatever follows.
+std::vector<std::uint32_t> decimal_magnitude(const QString& text)
+{
+    std::vector<std::uint32_t> limbs;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        std::uint64_t carry = (u >= u'0' && u <= u'9') ? std::uint64_t(u - u'0') : 0;
+        for (std::uint32_t& limb : limbs) {
+            const std::uint64_t product = std::uint64_t(limb) * 10 + carry;
+            limb = std::uint32_t(product);
+            carry = product >> 32;
+        }
+        if (carry != 0)
+            limbs.push_back(std::uint32_t(carry));
+        if (int(limbs.size()) * 32 > MAX_BUS_WIDTH + 64)
+            break;
+    }
+    return limbs;
+}
+
+int bit_length(const std::vector<std::uint32_t>& limbs)
+{
+    if (limbs.empty())
+        return 0;
+    int bits = int(limbs.size() - 1) * 32;
+    for (std::uint32_t top = limbs.back(); top != 0; top >>= 1)
+        ++bits;
+    return bits;
+}
+
+bool is_power_of_two(const std::vector<std::uint32_t>& limbs)
+{
+    for (std::size_t i = 0; i + 1 < limbs.size(); ++i)
+        if (limbs[i] != 0)
+            return false;
+    return !limbs.empty() && (limbs.back() & (limbs.back() - 1)) == 0;
+}
+
+bool is_signed(SDR_DATA_GROUP_DISPLAY_TYPE type)
+{
+    return type == SDR_GTYPE_TWOS_COMPLEMENT || type == SDR_GTYPE_SIGN_MAGNITUDE;
 }
 
 }  // namespace
@@ -205,16 +278,93 @@ void RURU_TRIGGER_VALUE_DLG::radix_combo_changed(int index)
     m_value_edit->setText(QString::fromLocal8Bit(number.get_display_string(m_display_type, m_width, false)));
 }
 
-bool RURU_TRIGGER_VALUE_DLG::get_pattern(QString* pattern) const
+int RURU_TRIGGER_VALUE_DLG::get_needed_bits(const QString& text, SDR_DATA_GROUP_DISPLAY_TYPE type)
+{
+    switch (type) {
+    case SDR_GTYPE_BINARY: {
+        qsizetype first = 0;
+        while (first < text.size() && text[first] == QLatin1Char('0'))
+            ++first;
+        return int(text.size() - first);
+    }
+    case SDR_GTYPE_HEXADECIMAL:
+        return digit_bits(text, 4, hex_digit);
+    case SDR_GTYPE_OCTAL:
+        return digit_bits(text, 3, octal_digit);
+    case SDR_GTYPE_ASCII: {
+        int needed = 0;
+        for (const QChar c : text)
+            if (c.unicode() >= 0x20 && c.unicode() <= 0x7E)
+                needed += 8;
+        return needed;
+    }
+    case SDR_GTYPE_UNSIGNED:
+        return bit_length(decimal_magnitude(text));
+    case SDR_GTYPE_TWOS_COMPLEMENT:
+    case SDR_GTYPE_SIGN_MAGNITUDE: {
+        if (text.isEmpty())
+            return 0;
+        // w bits hold -2^(w-1) .. 2^(w-1)-1 in two's complement, -(2^(w-1)-1) .. 2^(w-1)-1 in
+        // sign-magnitude: the magnitude's bits and a sign bit, one fewer for the most negative
+        // two's complement value. Zero (and -0) needs one bit.
+        const std::vector<std::uint32_t> magnitude = decimal_magnitude(text);
+        const int bits = bit_length(magnitude);
+        if (bits == 0)
+            return 1;
+        const bool negative = text.startsWith(QLatin1Char('-'));
+        if (negative && type == SDR_GTYPE_TWOS_COMPLEMENT && is_power_of_two(magnitude))
+            return bits;
+        return bits + 1;
+    }
+    default: {
+        RURU_NUMBER number(text);
+        return number.get_trigger_string_width(type);
+    }
+    }
+}
+
+QString RURU_TRIGGER_VALUE_DLG::get_conversion_text() const
 {
     const QString text = m_value_edit->text();
-    RURU_NUMBER number(text);
-    const int needed = number.get_trigger_string_width(m_display_type);
-    // A value wider than the bus would lose its upper bits: refused in every use.
-    if (needed > m_width) {
-        ruru_show_msg(MSG_RURU::O::CONVERSION_OVER_BOUNDS(m_width));
-        return false;
+    if (text.isEmpty())
+        return text;
+    switch (m_display_type) {
+    case SDR_GTYPE_UNSIGNED:
+    case SDR_GTYPE_TWOS_COMPLEMENT:
+    case SDR_GTYPE_SIGN_MAGNITUDE: {
+        // Without its leading zeros, which the conversion would read as digits up to its
+        // length limit; -0 in two's complement is 0 (its conversion would give the most
+        // negative value).
+        const bool negative = is_signed(m_display_type) && text.startsWith(QLatin1Char('-'));
+        qsizetype first = negative ? 1 : 0;
+        while (first < text.size() && !(text[first] >= QLatin1Char('1') && text[first] <= QLatin1Char('9')))
+            ++first;
+        QString digits = text.mid(first);
+        if (digits.isEmpty())
+            return negative && m_display_type == SDR_GTYPE_SIGN_MAGNITUDE ? QStringLiteral("-0") : QStringLiteral("0");
+        return negative ? QLatin1Char('-') + digits : digits;
     }
+    default:
+        return text;
+    }
+}
+
+bool RURU_TRIGGER_VALUE_DLG::check_width() const
+{
+    // A value outside the bus's range (its width, or for a signed radix its signed range)
+    // would lose bits or turn negative: refused in every use.
+    if (get_needed_bits(m_value_edit->text(), m_display_type) <= m_width)
+        return true;
+    ruru_show_msg(MSG_RURU::O::CONVERSION_OVER_BOUNDS(m_width));
+    return false;
+}
+
+bool RURU_TRIGGER_VALUE_DLG::get_pattern(QString* pattern) const
+{
+    if (!check_width())
+        return false;
+    const QString text = get_conversion_text();
+    RURU_NUMBER number(text);
     *pattern = QString::fromLocal8Bit(number.get_trigger_string(m_display_type, m_width, false));
     return true;
 }
@@ -226,14 +376,11 @@ void RURU_TRIGGER_VALUE_DLG::on_ok_button()
         return;
     }
     if (m_mnemonic_mode) {
+        if (!check_width())
+            return;
         const QString text = m_value_edit->text();
         RURU_NUMBER number(text);
-        const int needed = number.get_trigger_string_width(m_display_type);
-        if (needed > m_width) {
-            ruru_show_msg(MSG_RURU::O::CONVERSION_OVER_BOUNDS(m_width));
-            return;
-        }
-        if (needed == 0) {
+        if (number.get_trigger_string_width(m_display_type) == 0) {
             ruru_show_msg(MSG_RURU::O::NO_VALUE());
             return;
         }
@@ -261,5 +408,5 @@ void RURU_TRIGGER_VALUE_DLG::find_bus_value(bool next)
     if (!get_pattern(&pattern))
         return;
     m_result_text = m_value_edit->text();
-    view_find_bus_value(m_view, pattern, next);
+    m_view->find_bus_value(pattern, next);
 }

@@ -50,6 +50,9 @@ public:
     // The characters the value field takes in a radix (find mode adds "Xx" to hexadecimal and
     // octal).
     static QString get_accepted_characters(int index, bool find_mode);
+    // The bits a typed value needs in the radix of a display type, whatever its length; for a
+    // signed radix with the sign bit, so that a width's signed range is what fits it.
+    static int get_needed_bits(const QString& text, SDR_DATA_GROUP_DISPLAY_TYPE type);
 
 public slots:
     void radix_combo_changed(int index);
@@ -58,8 +61,12 @@ public slots:
 
 private:
     void on_init_dlg();
-    // The typed value as a pattern of width symbols; false (after the message) when it needs
-    // more bits than the bus has.
+    // False, after the over-bounds message, when the typed value does not fit the bus.
+    bool check_width() const;
+    // The typed value as the conversions are to read it.
+    QString get_conversion_text() const;
+    // The typed value as a pattern of width symbols; false (after the message) when it does
+    // not fit the bus.
     bool get_pattern(QString* pattern) const;
     void find_bus_value(bool next);
 

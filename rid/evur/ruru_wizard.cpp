@@ -60,6 +60,10 @@ bool RURU_WIZARD::initialize_trigger_level(int n)
     // The delay and root arrays hold 10 levels: more would be read past their end.
     if (m_levels + n > MAX_LEVELS)
         return false;
+    // Appends n levels to those appended so far. The host's new trigger cannot be empty: it
+    // is born with the level that the first append stands for, so the trigger is given the
+    // count of levels appended rather than n more than it holds (the wizard's "--levels 2"
+    // is two levels, not three).
     m_levels += n;
     return m_data_trigger->get_tx_trigger()->set_trigger_level(m_levels) || true;
 }

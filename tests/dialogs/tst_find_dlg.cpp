@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <type_traits>
 #include <utility>
 
 namespace {
@@ -416,28 +415,19 @@ TEST_F(FindDlgTest, AFullyHiddenListFindsNothingInEachDirection)
     }
 }
 
-template <typename VIEW, typename = void>
-struct ViewShowsRows : std::false_type {};
-template <typename VIEW>
-struct ViewShowsRows<VIEW, std::void_t<decltype(std::declval<VIEW&>().ensure_visible(0))>> : std::true_type {};
-
 TEST_F(FindDlgTest, AHitSelectsTheFoundRowAlone)
 {
-    if constexpr (!ViewShowsRows<RURU_VIEW>::value) {
-        GTEST_SKIP() << "the view cannot show a row yet";
-    } else {
-        RURU_VIEW* view = layout()->get_view();
-        RURU_FIND_STATE state;
-        state.m_direction = QStringLiteral("Up");
-        state.m_find_text = "n";
-        auto dialog = view_dialog(&state);
-        for (int node : {5, 1}) {
-            SCOPED_TRACE(node);
-            dialog->get_find_next_button()->click();
-            ASSERT_EQ(found_node(*dialog), node);
-            for (int i = 0; i < 6; ++i)
-                EXPECT_EQ(view->is_item_selected(i), i == node) << i;
-        }
+    RURU_VIEW* view = layout()->get_view();
+    RURU_FIND_STATE state;
+    state.m_direction = QStringLiteral("Up");
+    state.m_find_text = "n";
+    auto dialog = view_dialog(&state);
+    for (int node : {5, 1}) {
+        SCOPED_TRACE(node);
+        dialog->get_find_next_button()->click();
+        ASSERT_EQ(found_node(*dialog), node);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(view->is_item_selected(i), i == node) << i;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -306,6 +307,79 @@ TEST_F(MnemonicDlgTest, DeletingEntriesAndTables)
     dialog.on_delete();
     EXPECT_EQ(notices(), std::vector<std::string>{"Cannot delete -- no tables exist"});
     dialog.on_add_entry();  // nothing to add to: no dialog opens
+}
+
+// How the user leaves a cell being edited.
+enum class Leave { CLICK_ELSEWHERE, TAB, RETURN, OK };
+
+struct LeaveCase {
+    const char* name;
+    int row;  // 0: the entry 0001=ONE; 1: the "<<new>>" row
+    int column;
+    const char* typed;
+    int click_row, click_column;  // the cell clicked to leave
+    const char* rows;             // the working copy afterwards
+    const char* stored;           // the table OK writes
+};
+
+const LeaveCase kLeaves[] = {
+    {"a pattern, clicking its mnemonic", 0, 0, "11", 0, 1, "0011=ONE <<new>>=<<new>>", "t/4: ONE=0011\n"},
+    {"a mnemonic, clicking the new row", 0, 1, "GO", 1, 0, "0001=GO <<new>>=<<new>>", "t/4: GO=0001\n"},
+    {"a new pattern, clicking the entry", 1, 0, "10", 0, 0, "0001=ONE 0010=<enter symbol> <<new>>=<<new>>",
+     "t/4: ONE=0001 <enter symbol>=0010\n"},
+    {"a new mnemonic, clicking the entry", 1, 1, "IDLE", 0, 1, "0001=ONE XXXX=IDLE <<new>>=<<new>>",
+     "t/4: ONE=0001 IDLE=XXXX\n"},
+};
+
+TEST_F(MnemonicDlgTest, AnEditIsKeptHoweverTheCellIsLeft)
+{
+    const std::pair<Leave, const char*> ways[] = {
+        {Leave::CLICK_ELSEWHERE, "click"}, {Leave::TAB, "Tab"}, {Leave::RETURN, "Return"}, {Leave::OK, "OK"}};
+    for (const auto& way : ways) {
+        for (const LeaveCase& c : kLeaves) {
+            SCOPED_TRACE(std::string(way.second) + ": " + c.name);
+            open_tables(table("t", 4, {{"ONE", "0001"}}));
+            RURU_MNEMONIC_DLG dialog(nullptr, m_frame.get());
+            dialog.show();
+            RURU_MNEMONIC_TABLE_VIEW* view = dialog.get_view();
+            const QModelIndex index = view->get_model()->index(c.row, c.column);
+            view->setFocus();
+            view->setCurrentIndex(index);
+            view->edit(index);
+            auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(index));
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            QTest::keyClick(editor, Qt::Key_Delete);
+            QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+            switch (way.first) {
+            case Leave::CLICK_ELSEWHERE: {
+                const QModelIndex other = view->get_model()->index(c.click_row, c.click_column);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(other).center());
+                break;
+            }
+            case Leave::TAB:
+                QTest::keyClick(editor, Qt::Key_Tab);
+                break;
+            case Leave::RETURN:
+                QTest::keyClick(editor, Qt::Key_Return);
+                break;
+            case Leave::OK:
+                QTest::mouseClick(dialog.get_button_box()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                break;
+            }
+            process();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(working_rows(dialog), c.rows);
+            if (way.first == Leave::OK) {
+                EXPECT_EQ(dialog.result(), QDialog::Accepted);
+                // What OK wrote into the setup holds the edit.
+                EXPECT_EQ(stored_text(), c.stored);
+            } else {
+                EXPECT_TRUE(dialog.isVisible());
+                dialog.reject();
+            }
+        }
+    }
 }
 
 TEST_F(MnemonicDlgTest, OkWithoutTablesOrChangesWritesNothing)

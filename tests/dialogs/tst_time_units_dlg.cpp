@@ -67,15 +67,23 @@ TEST_F(TimeUnitsDlgTest, TheTimeFieldEnablesOkAndAPeriodOfZeroIsRefused)
     time->clear();
     EXPECT_FALSE(ok(dialog.get_button_box())->isEnabled());
 
-    // No clock set, or 0 typed: refused, the dialog stays open.
+    // No clock set, or 0 typed: refused, the dialog stays open. The range named is the one
+    // taken: from the smallest positive number on.
     for (const char* text : {"0", "0.0"}) {
         SCOPED_TRACE(text);
         host_test::reset();
         time->setText(QString::fromLatin1(text));
         dialog.accept();
-        EXPECT_EQ(notices(), std::vector<std::string>{range_message("0", "1.79769e+308")});
+        EXPECT_EQ(notices(), std::vector<std::string>{range_message("4.94066e-324", "1.79769e+308")});
         EXPECT_EQ(dialog.result(), 0);
     }
+    // The bound named is taken.
+    host_test::reset();
+    time->setText(QStringLiteral("4.94066e-324"));
+    dialog.accept();
+    EXPECT_TRUE(notices().empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    dialog.setResult(0);
     host_test::reset();
     time->setText(QStringLiteral("12.5"));
     dialog.accept();

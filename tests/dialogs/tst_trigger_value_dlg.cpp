@@ -14,6 +14,10 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 const std::string OVER_8 = "Value exceeds 8 bit(s) long when converted to binary";
@@ -234,6 +238,133 @@ TEST_F(TriggerValueDlgTest, FindModeSearchesWithoutClosingAndKeepsTheLastValue)
 
     dialog.get_button_box()->button(QDialogButtonBox::Cancel)->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// The decimal text of 2^k + add (add -1, 0 or 1).
+std::string power_of_two(int k, int add)
+{
+    std::string digits = "1";  // least significant first
+    for (int i = 0; i < k; ++i) {
+        int carry = 0;
+        for (char& d : digits) {
+            const int v = (d - '0') * 2 + carry;
+            d = char('0' + v % 10);
+            carry = v / 10;
+        }
+        if (carry != 0)
+            digits += char('0' + carry);
+    }
+    // A power of two ends in 1, 2, 4, 6 or 8: adding or taking 1 never carries.
+    digits[0] = char(digits[0] + add);
+    std::reverse(digits.begin(), digits.end());
+    return digits;
+}
+
+std::string repeat(const std::string& text, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
+struct EdgeCase {
+    int radix;        // index in the radix combo
+    std::string text;
+    std::string pattern;  // "" refused with the over-bounds message
+};
+
+// Every radix at the edges of a width: the largest value that fits and the smallest that does
+// not, at both ends for the signed radixes.
+std::vector<EdgeCase> edge_cases(int w)
+{
+    const std::string ones = repeat("1", w);
+    const std::string top = "1" + repeat("0", w - 1);   // the sign bit alone
+    const std::string low_ones = "0" + repeat("1", w - 1);
+    std::vector<EdgeCase> cases = {
+        // Hexadecimal: the leading digit holds w % 4 bits.
+        {0, (w % 4 != 0 ? std::to_string((1 << (w % 4)) - 1) : "") + repeat("F", w / 4), ones},
+        {0, std::to_string(1 << (w % 4)) + repeat("0", w / 4), ""},
+        {1, power_of_two(w, -1), ones},
+        {1, power_of_two(w, 0), ""},
+        // Two's complement: -2^(w-1) .. 2^(w-1) - 1.
+        {2, "-" + power_of_two(w - 1, 0), top},
+        {2, "-" + power_of_two(w - 1, 1), ""},
+        {2, power_of_two(w - 1, -1), low_ones},
+        {2, power_of_two(w - 1, 0), ""},
+        // Sign-magnitude: -(2^(w-1) - 1) .. 2^(w-1) - 1.
+        {3, "-" + power_of_two(w - 1, -1), w == 1 ? "0" : ones},
+        {3, "-" + power_of_two(w - 1, 0), ""},
+        {3, power_of_two(w - 1, -1), low_ones},
+        {3, power_of_two(w - 1, 0), ""},
+        // Octal: the leading digit holds w % 3 bits.
+        {4, (w % 3 != 0 ? std::to_string((1 << (w % 3)) - 1) : "") + repeat("7", w / 3), ones},
+        {4, std::to_string(1 << (w % 3)) + repeat("0", w / 3), ""},
+        {5, ones, ones},
+        {5, "1" + repeat("0", w), ""},
+        // ASCII: eight bits a character.
+        {6, repeat("~", w / 8 + 1), ""},
+    };
+    if (w >= 8)
+        cases.push_back({6, repeat("~", w / 8), repeat("01111110", w / 8)});
+    return cases;
+}
+
+TEST_F(TriggerValueDlgTest, EveryRadixTakesExactlyTheRangeOfTheBusInEveryUse)
+{
+    for (const int w : {1, 8, 64, 1024}) {
+        const std::string over = "Value exceeds " + std::to_string(w) + " bit(s) long when converted to binary";
+        std::vector<EdgeCase> cases = edge_cases(w);
+        if (w == 8) {
+            // Zero, signed: -0 is 0 in two's complement and the negative zero in sign-magnitude.
+            cases.push_back({2, "-0", "00000000"});
+            cases.push_back({3, "-0", "10000000"});
+            cases.push_back({2, "-1", "11111111"});
+            // Leading zeros count for nothing, however many there are.
+            cases.push_back({1, std::string(1100, '0') + "255", "11111111"});
+            cases.push_back({0, std::string(300, '0') + "FF", "11111111"});
+        }
+        for (const EdgeCase& c : cases) {
+            const QString text = QString::fromStdString(c.text);
+            const bool fits = !c.pattern.empty();
+            SCOPED_TRACE("width " + std::to_string(w) + ", radix " + std::to_string(c.radix) + ": "
+                         + c.text.substr(0, 40) + (c.text.size() > 40 ? "..." : ""));
+            {
+                SCOPED_TRACE("Insert Value");
+                host_test::reset();
+                RURU_TRIGGER_VALUE_DLG dialog(QString(), w, nullptr, SDR_GTYPE_HEXADECIMAL);
+                dialog.get_radix_combo()->setCurrentIndex(c.radix);
+                dialog.get_value_edit()->setText(text);
+                dialog.get_ok_button()->click();
+                EXPECT_EQ(notices(), fits ? std::vector<std::string>{} : std::vector<std::string>{over});
+                EXPECT_EQ(dialog.result(), fits ? QDialog::Accepted : 0);
+                EXPECT_EQ(dialog.get_value_edit()->text().toStdString(), fits ? c.pattern : c.text);
+            }
+            {
+                SCOPED_TRACE("Add Entry");
+                host_test::reset();
+                RURU_TRIGGER_VALUE_DLG dialog(QString(), w, nullptr, SDR_GTYPE_INVALID);
+                dialog.get_radix_combo()->setCurrentIndex(c.radix);
+                dialog.get_value_edit()->setText(text);
+                dialog.get_mnemonic_edit()->setText(QStringLiteral("EDGE"));
+                dialog.get_ok_button()->click();
+                EXPECT_EQ(notices(), fits ? std::vector<std::string>{} : std::vector<std::string>{over});
+                EXPECT_EQ(dialog.get_value_edit()->text().toStdString(), fits ? c.pattern : c.text);
+            }
+            {
+                SCOPED_TRACE("Find Bus Value");
+                host_test::reset();
+                RURU_TRIGGER_VALUE_DLG dialog(QString(), w, layout()->get_view(), SDR_GTYPE_HEXADECIMAL, false);
+                dialog.get_radix_combo()->setCurrentIndex(c.radix);
+                dialog.get_value_edit()->setText(text);
+                dialog.get_ok_button()->click();
+                dialog.get_find_previous_button()->click();
+                // A value that fits reaches the view, which has no captured bus to search.
+                EXPECT_EQ(notices(), std::vector<std::string>(2, fits ? "Bus data not found." : over));
+                EXPECT_EQ(dialog.get_result_text().toStdString(), fits ? c.text : "");
+            }
+        }
+    }
 }
 
 TEST_F(TriggerValueDlgTest, HelpGoesToTheHostDialog)

@@ -136,7 +136,7 @@ TEST(ExportTables, TheDefaultNameIsTheSetupsNameWithoutFolderAndSuffix)
         {"top.lmx", "top.lmx"},          // no folder: kept whole
         {"/work/proj/top", "/work/proj/top"},  // no suffix: kept whole
         {"C:\\proj\\top.lmx", "top"},
-        {"/work/proj.d/top", "top"},
+        {"/work/proj.d/top", "top"},  // the folder's dot is no suffix: not "proj"
         {"", ""},
     };
     for (const ROW& row : rows) {

@@ -78,8 +78,12 @@ protected:
         const int depth = log->get_sample_depth();
         EXPECT_EQ(vcd.last_time, depth * step) << "the last sample is closed";
         ASSERT_EQ(vcd.order.size(), columns.size() + 1);
+        // Every variable lies in one top scope, named after the instance.
+        const std::string top = "lumi_0|";
+        for (const std::string& declared : vcd.order)
+            EXPECT_EQ(declared.rfind(top, 0), 0u) << declared;
         for (const EXPECTED_COLUMN& column : columns) {
-            std::string name = column.path;
+            std::string name = top + column.path;
             for (char& c : name)
                 if (c == ' ')
                     c = '_';
@@ -94,12 +98,12 @@ protected:
                 ASSERT_EQ(vcd.at(name, s * step), expected) << name << " at sample " << s;
             }
         }
-        ASSERT_EQ(vcd.vars.count("trigger"), 1u);
+        ASSERT_EQ(vcd.vars.count(top + "trigger"), 1u);
         for (int s = 0; s < depth; ++s) {
             const std::vector<int>& marks = log->get_trigger_marks();
             const bool mark = std::find(marks.begin(), marks.end(), s) != marks.end()
                               || s == log->get_data_trigger_position();
-            ASSERT_EQ(vcd.at("trigger", s * step), mark ? "1" : "0") << "trigger at sample " << s;
+            ASSERT_EQ(vcd.at(top + "trigger", s * step), mark ? "1" : "0") << "trigger at sample " << s;
         }
     }
     // The CSV read strictly matches the log: numbers from the trigger, times, values.
@@ -219,12 +223,14 @@ TEST_F(ExportFilesTest, ASmallLogInEachLayout)
     EXPECT_EQ(without_date(vcd).toStdString(),
               "\n$version\n    Brimlow data log exporter\n$end\n"
               "$timescale 10 ns $end\n"
+              "$scope module lumi_0 $end\n"
               "$var wire 1 ! trigger $end\n"
               "$var wire 1 \" a $end\n"
               "$scope module top $end\n"
               "$var wire 2 # b [1:0] $end\n"
               "$var wire 1 $ b[1] $end\n"
               "$var wire 1 % b[0] $end\n"
+              "$upscope $end\n"
               "$upscope $end\n"
               "$enddefinitions $end\n"
               "#0\n$dumpvars\n0!\n0\"\nb00 #\n0$\n0%\n$end\n"

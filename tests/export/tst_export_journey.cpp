@@ -134,9 +134,13 @@ TEST_F(ExportJourneyTest, AfterAnAcquisitionTheLogExportsInEveryFormat)
     std::string error;
     ASSERT_TRUE(read_vcd_through_fst(base + ".vcd", m_dir.path(), &vcd, &error)) << error;
     EXPECT_EQ(vcd.order.size(), data_rows.size() + 1);
+    // Everything inside one top scope, the instance's.
+    const std::string top = std::string(manager()->get_instance_name_at(manager()->get_current_instance(), nullptr)) + "|";
+    for (const std::string& declared : vcd.order)
+        EXPECT_EQ(declared.rfind(top, 0), 0u) << declared;
     for (const ROW& row : data_rows) {
         // Scopes and the reference joined back: the node list's own name.
-        std::string name = row.name;
+        std::string name = top + row.name;
         const bool bus = manager()->is_group_node(int(&row - &data_rows[0]));
         if (bus)
             name += "[" + std::to_string(row.members.size() - 1) + ":0]";
@@ -145,7 +149,7 @@ TEST_F(ExportJourneyTest, AfterAnAcquisitionTheLogExportsInEveryFormat)
             ASSERT_EQ(vcd.at(name, s), value(row, s)) << name << " at sample " << s;
     }
     for (int s = 0; s < depth; ++s)
-        EXPECT_EQ(vcd.at("trigger", s), s == trigger ? "1" : "0") << s;
+        EXPECT_EQ(vcd.at(top + "trigger", s), s == trigger ? "1" : "0") << s;
 
     // The CSV as Python reads it strictly.
     std::vector<std::vector<std::string>> csv;

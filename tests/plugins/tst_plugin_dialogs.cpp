@@ -497,6 +497,43 @@ TEST_F(PluginOptionDialogTest, CancelAfterARefusedOkRestoresTheOpeningValues)
     EXPECT_EQ(type, SDR_PLUGIN_OPTION_FILE);
 }
 
+TEST_F(PluginOptionDialogTest, CancelGivesEveryPluginItsOpeningValuesBack)
+{
+    // o1 is shared; o2 is Bravo's alone. Bravo refuses it while alpha takes its new o1.
+    RURU_TX_MANAGER::RURU_PLUGIN_STRUCT* alpha = add("alpha", "ta", {"ok", "/a"});
+    RURU_TX_MANAGER::RURU_PLUGIN_STRUCT* bravo = add("Bravo", "tb", {"ok", "/a", "b2"});
+    ASSERT_TRUE(alpha != nullptr && bravo != nullptr);
+    calls("alpha");
+    calls("bravo");
+    RURU_PLUGIN_OPTION_DLG dialog(m_manager, &m_list);
+    dialog.show();
+    dialog.get_tree()->setCurrentItem(row(dialog, "o1"));
+    type(dialog, "/new");
+    dialog.get_tree()->setCurrentItem(row(dialog, "o2"));
+    type(dialog, "bad");
+    host_test::push_answers({1, 1});
+    click(dialog, QDialogButtonBox::Ok);
+    ASSERT_TRUE(dialog.isVisible());
+    // Alpha took its new values.
+    EXPECT_EQ(calls("alpha"), "options ta ok|/new\n");
+    EXPECT_EQ(calls("bravo"), "options tb ok|/new|bad\n");
+
+    click(dialog, QDialogButtonBox::Cancel);
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    // Both are told again what they held at the opening.
+    EXPECT_EQ(calls("alpha"), "options ta ok|/a\n");
+    EXPECT_EQ(calls("bravo"), "options tb ok|/a|b2\n");
+    EXPECT_EQ(values(alpha), "ok|/a");
+    EXPECT_EQ(values(bravo), "ok|/a|b2");
+    EXPECT_EQ(stored(0), "ok|/a");
+    EXPECT_EQ(stored(1), "ok|/a|b2");
+    for (const auto* record : {alpha, bravo})
+        for (const auto* option : record->m_user_options)
+            EXPECT_TRUE(option->m_error.isEmpty()) << option->m_name.toStdString();
+    // Nothing more is shown: the opening values are taken.
+    EXPECT_EQ(box_texts().size(), 2u);
+}
+
 TEST_F(PluginOptionDialogTest, AGroupWithoutOptionsStillReachesTheManagerOnOk)
 {
     add("alpha", "ta", {});
