@@ -2,34 +2,60 @@
 // the cursor, and the completion front (word and next token) on a manager with 20 states,
 // conditions, flags and counters; and the host's check of the whole flow. Each reports its
 // complexity over the text length (goal: O(N)).
+//
+// BM_show_states and BM_show_lines time what a user waits for when a stored flow opens: the
+// setup opened in a shown frame and its "State-Based Trigger Flow" tab shown, every editor
+// filled and highlighted. BM_show_states: a flow of N states (first arg) of three or four lines
+// each, in one window per state (second arg 0) or all states in one window (1).
+// BM_show_lines: one state whose body has N lines, in one window per state. Counter: ms per
+// opening. A goal: 1000 states or 50,000 lines under a second.
 
 #include "host_test.h"
+#include "qui_frame.h"
+#include "ruru_frame_wnd.h"
+#include "ruru_layout_widget.h"
 #include "ruru_object.h"
 #include "ruru_state_text_edit.h"
 #include "ruru_tx_manager.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
 
-// A flow of `states` states cycling through blocks, if chains and plain actions.
+// A flow of `states` states cycling through blocks, if chains and plain actions; each state
+// goes on to the next, the last one back to the first.
 QString flow_text(int states)
 {
     static const char* const BODIES[] = {
-        "begin\n  increment c1;\n  if (condition1 && c1 > 5) goto ST%2;\n  set f1;\nend",
-        "if (!f1 || (condition2 && c2 != 3)) trigger; else if (f2) goto ST%2; else start_store;",
-        "goto ST%2;",
+        "begin\n  increment c1;\n  if (condition1 && c1 > 5) goto ST%1;\n  set f1;\nend",
+        "if (!f1 || (condition2 && c2 != 3)) trigger; else if (f2) goto ST%1; else start_store;",
+        "goto ST%1;",
     };
     QString text;
     for (int i = 0; i < states; ++i)
         text += QStringLiteral("state ST%1:\n  ").arg(i + 1)
-                + QString::fromLatin1(BODIES[i % 3]).arg(i + 1).arg((i + 1) % states + 1) + "\n\n";
+                + QString::fromLatin1(BODIES[i % 3]).arg((i + 1) % states + 1) + QStringLiteral("\n\n");
     return text;
+}
+
+// One state whose body has `lines` lines: counters counted and compared, flags set.
+QString long_state_text(int lines)
+{
+    QString text = QStringLiteral("state ST1:\nbegin\n");
+    for (int i = 2; i < lines; ++i)
+        text += i % 2 == 0 ? QStringLiteral("  if (condition1 && c1 > %1) increment c2;\n").arg(i)
+                           : QStringLiteral("  if (f1 || c2 <= %1) set f2;\n").arg(i);
+    return text + QStringLiteral("end");
 }
 
 std::unique_ptr<RURU_TX_MANAGER> s_manager;
@@ -87,10 +113,131 @@ void BM_host_check(benchmark::State& state)
     state.SetComplexityN(qsizetype(text.size()));
 }
 
+void process()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A shown editor frame whose setup has a state-based flow with 4 conditions, flags and
+// counters; `open` opens a stored flow in it and shows the flow tab.
+class FLOW_TAB {
+public:
+    FLOW_TAB()
+    {
+        m_file = m_dir.filePath(QStringLiteral("flow.lmx"));
+        const std::string text =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<lumiscope_setup format=\"1\"><session>"
+            "<instance name=\"lumi_0\" version=\"3\" active_set=\"set_1\" active_trigger=\"trig_1\">"
+            "<signal_set name=\"set_1\" clock=\"clk\" ram=\"0\" depth=\"128\">"
+            "<trigger name=\"trig_1\" position=\"1\" levels=\"4\" sq=\"0\" flow=\"1\"></trigger>"
+            "</signal_set></instance></session></lumiscope_setup>\n";
+        host_test::write_lmx(m_file.toStdString(), text);
+        m_frame = std::make_unique<RURU_FRAME_WND>(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
+        // Shown, so that its panes get their show events, inside a plain window: the frame sets
+        // its own minimum size as it opens a setup, which the offscreen platform cannot take
+        // from a window of its own.
+        m_window.resize(1600, 1000);
+        m_frame->setParent(&m_window);
+        m_frame->setGeometry(0, 0, 1600, 1000);
+        m_window.show();
+        m_frame->open_file(m_file);
+        process();
+        SDR_TX_TRIGGER* trigger = manager()->get_trigger_nodes(-1);
+        trigger->set_flow_control_flag_count(4);
+        trigger->set_flow_control_counter_count(4);
+        m_base = m_dir.filePath(QStringLiteral("base.lmx"));
+        manager()->save_document(m_base.toUtf8().constData());
+    }
+    RURU_TX_MANAGER* manager() const { return m_frame->get_tx_manager(); }
+
+    // Stores the flow in the setup file, in the display mode asked for.
+    void store(const QString& flow, bool unified)
+    {
+        m_frame->open_file(m_base);
+        process();
+        manager()->set_state_display_mode(unified);
+        manager()->set_unified_state_text(flow);
+        manager()->save_document(m_file.toUtf8().constData());
+        process();
+    }
+    // Opens the stored flow and shows its tab: the ms it took, or -1 when the tab is missing.
+    double open()
+    {
+        using CLOCK = std::chrono::steady_clock;
+        const CLOCK::time_point start = CLOCK::now();
+        m_frame->open_file(m_file);
+        process();
+        QTabWidget* tabs = m_frame->get_layout_widget()->get_data_setup_tab_widget(-1);
+        int index = -1;
+        for (int i = 0; tabs != nullptr && i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QLatin1String(RURU_LAYOUT_WIDGET::STATE_TAB_TEXT))
+                index = i;
+        if (index < 0)
+            return -1;
+        tabs->setCurrentIndex(index);
+        process();
+        const double ms = 1000.0 * std::chrono::duration<double>(CLOCK::now() - start).count();
+        // Back to the Setup tab, so that the next opening shows the flow tab anew.
+        tabs->setCurrentIndex(1);
+        process();
+        return ms;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+    QString m_base;
+    QWidget m_window;
+    std::unique_ptr<RURU_FRAME_WND> m_frame;
+};
+
+FLOW_TAB& flow_tab()
+{
+    static FLOW_TAB* s_tab = new FLOW_TAB;
+    return *s_tab;
+}
+
+void run_show(benchmark::State& state, const QString& flow, bool unified)
+{
+    FLOW_TAB& tab = flow_tab();
+    tab.store(flow, unified);
+    double total = 0;
+    for (auto _ : state) {
+        const double ms = tab.open();
+        if (ms < 0) {
+            state.SkipWithError("no flow tab");
+            return;
+        }
+        total += ms;
+    }
+    state.counters["ms"] = benchmark::Counter(total / double(state.iterations()));
+}
+
+void BM_show_states(benchmark::State& state)
+{
+    const bool unified = state.range(1) != 0;
+    run_show(state, flow_text(int(state.range(0))), unified);
+    state.SetLabel(unified ? "all states in one window" : "one window per state");
+}
+
+void BM_show_lines(benchmark::State& state)
+{
+    run_show(state, long_state_text(int(state.range(0))), false);
+}
+
 BENCHMARK(BM_split_tokens)->RangeMultiplier(4)->Range(4, 4096)->Complexity();
 BENCHMARK(BM_current_word)->RangeMultiplier(4)->Range(4, 4096)->Complexity();
 BENCHMARK(BM_completion_front)->RangeMultiplier(4)->Range(4, 4096)->Complexity();
 BENCHMARK(BM_host_check)->RangeMultiplier(4)->Range(4, 4096)->Complexity();
+BENCHMARK(BM_show_states)
+    ->ArgsProduct({{250, 1000}, {0, 1}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_show_lines)->Arg(10000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -98,6 +245,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A session without a login has no runtime folder, which Qt would warn about.
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QApplication app(argc, argv);
     QTemporaryDir settings;
     host_test::set_settings_dir(settings.path().toStdString());

@@ -9,6 +9,7 @@
 #include "sdr_session.h"
 
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -251,6 +252,34 @@ RURU_DIAGRAM_WIDGET::RURU_DIAGRAM_WIDGET(QWidget* parent, int instance, RURU_FRA
 
 RURU_DIAGRAM_WIDGET::~RURU_DIAGRAM_WIDGET() = default;
 
+namespace {
+
+// Calls f(word) with the word after each "goto" of a state's text, its words being what
+// stands between white space and semicolons: one pass, as a body may be long.
+template <typename F>
+void for_each_goto_target(const QString& text, F f)
+{
+    const QStringView view(text);
+    const qsizetype n = view.size();
+    bool after_goto = false;
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = view.at(i);
+        if (c.isSpace() || c == QLatin1Char(';')) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < n && !view.at(i).isSpace() && view.at(i) != QLatin1Char(';'))
+            ++i;
+        const QStringView word = view.mid(start, i - start);
+        if (after_goto)
+            f(word);
+        after_goto = word == QLatin1String("goto");
+    }
+}
+
+}  // namespace
+
 void RURU_DIAGRAM_WIDGET::on_update(QObject* /*sender*/, int hint)
 {
     if ((hint & 0x1) == 0)
@@ -284,10 +313,12 @@ void RURU_DIAGRAM_WIDGET::on_update(QObject* /*sender*/, int hint)
         }
 
         QStringList names;
+        QHash<QString, int> first_state;  // a goto reaches the first state of its name
         for (int i = 0; i < count; ++i) {
             QString name;
             m_tx_manager->get_state_name(i, &name, m_instance);
             names.append(name);
+            first_state.insert(name, first_state.value(name, i));
         }
         for (int i = 0; i < count; ++i) {
             if (QListWidgetItem* it = m_state_list->item(i + 1))
@@ -295,16 +326,12 @@ void RURU_DIAGRAM_WIDGET::on_update(QObject* /*sender*/, int hint)
             RURU_STATE* state = m_state_list->get_state(i + 1);
             QString text;
             m_tx_manager->get_state_text(i, &text, m_instance);
-            const QStringList tokens =
-                text.replace(QLatin1Char(';'), QLatin1Char(' ')).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            for (int j = 0; j + 1 < tokens.size(); ++j) {
-                if (tokens.at(j) != QLatin1String("goto"))
-                    continue;
-                const int k = names.indexOf(tokens.at(j + 1));
+            for_each_goto_target(text, [&](QStringView target) {
+                const int k = first_state.value(target.toString(), -1);
                 if (k >= 0 && state != nullptr)
-                    if (RURU_STATE* target = m_state_list->get_state(k + 1))
-                        state->m_successors.append(target);
-            }
+                    if (RURU_STATE* successor = m_state_list->get_state(k + 1))
+                        state->m_successors.append(successor);
+            });
         }
 
         RURU_CHECK(m_state_list->count() >= 2, SOURCE);

@@ -3,6 +3,7 @@
 
 #include "ruru_assert.h"
 #include "ruru_object_widget.h"
+#include "ruru_state_text_edit.h"
 #include "ruru_trigger_object.h"
 
 #include <algorithm>
@@ -955,26 +956,32 @@ bool ruru_object_compare(RURU_OBJECT* a, RURU_OBJECT* b)
 
 namespace {
 
-bool is_word_char(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
-// The next header keyword at or after `from`: "state" in any letter case, as a word of its
-// own (so "goto wait_state;" holds none); -1 for none.
+// The next header keyword at or after `from`, or -1: the word "state" as the host's lexer
+// reads words, so that a name such as "wait_state" or "my-state" holds none. The host's keyword
+// is lower-case; in another letter case the word may be a name to the host ("goto State;"), so
+// it starts a header only where a header's name follows it.
 qsizetype find_state_keyword(const QString& text, qsizetype from)
 {
     static const char KEYWORD[] = "state";
     const qsizetype n = text.size();
-    for (qsizetype i = from; i + 5 <= n; ++i) {
+    for (qsizetype i = std::max<qsizetype>(from, 0); i + 5 <= n; ++i) {
         bool same = true;
-        for (int k = 0; k < 5 && same; ++k)
+        bool exact = true;
+        for (int k = 0; k < 5 && same; ++k) {
             same = text.at(i + k).toLower() == QLatin1Char(KEYWORD[k]);
+            exact = exact && text.at(i + k) == QLatin1Char(KEYWORD[k]);
+        }
         if (!same)
             continue;
-        if ((i > 0 && is_word_char(text.at(i - 1))) || (i + 5 < n && is_word_char(text.at(i + 5))))
+        if ((i > 0 && ruru_is_flow_word_char(text.at(i - 1))) || (i + 5 < n && ruru_is_flow_word_char(text.at(i + 5))))
             continue;
-        return i;
+        if (exact)
+            return i;
+        qsizetype next = i + 5;
+        while (next < n && ruru_is_flow_space(text.at(next)))
+            ++next;
+        if (next < n && ruru_is_flow_word_char(text.at(next)))
+            return i;
     }
     return -1;
 }

@@ -9,6 +9,7 @@
 #include "afcq_action.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 
 namespace {
@@ -184,34 +186,114 @@ void append_names(QStringList* proposals, RURU_TX_MANAGER* manager, int instance
 // ---------------------------------------------------------------------------------------------
 // Tokens and lines
 
+bool ruru_is_flow_space(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f';
+}
+
+bool ruru_is_flow_word_char(QChar c)
+{
+    static const QLatin1String PUNCTUATION("();:!<>=&|");
+    return !ruru_is_flow_space(c) && !PUNCTUATION.contains(c);
+}
+
+bool ruru_is_token_space(QChar c)
+{
+    // The separators and the controls tab to carriage return and NEL, as QChar has them, and
+    // the Mongolian vowel separator, which Unicode once counted among the blanks.
+    return c.isSpace() || c.unicode() == 0x180E;
+}
+
+namespace {
+
+// Calls f(start, length) for each token of the text, in one pass without allocating, as it
+// runs on the whole text at every key press.
+template <typename F>
+void for_each_token(const QString& text, F f)
+{
+    const qsizetype n = text.size();
+    qsizetype word = -1;  // where the word being read started
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text.at(i);
+        qsizetype punctuation = 0;
+        switch (c.unicode()) {
+        case u'(':
+        case u')':
+        case u';':
+        case u':':
+        case u'!':
+            punctuation = 1;
+            break;
+        case u'&':
+        case u'|':
+            punctuation = i + 1 < n && text.at(i + 1) == c ? 2 : 0;
+            break;
+        default:
+            break;
+        }
+        if (punctuation == 0 && !ruru_is_token_space(c)) {
+            if (word < 0)
+                word = i;
+            ++i;
+            continue;
+        }
+        if (word >= 0)
+            f(word, i - word);
+        word = -1;
+        if (punctuation > 0)
+            f(i, punctuation);
+        i += qMax<qsizetype>(punctuation, 1);
+    }
+    if (word >= 0)
+        f(word, n - word);
+}
+
+}  // namespace
+
 QStringList ruru_split_tokens(const QString& text)
 {
-    if (text.isEmpty())
-        return {};
-    // Fixed replacements and one split: linear in the text, as it runs at every key press.
-    static const char* const PUNCTUATION[] = {"(", ")", "&&", "||", ";", ":", "!"};
-    QString copy = text;
-    for (const char* p : PUNCTUATION)
-        copy.replace(QLatin1String(p), QLatin1Char(' ') + QLatin1String(p) + QLatin1Char(' '));
-    // Any Unicode white space separates, the paragraph separator of a cursor's selection too.
-    static const QRegularExpression space(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    return copy.split(space, Qt::SkipEmptyParts);
+    QStringList tokens;
+    for_each_token(text, [&](qsizetype start, qsizetype length) { tokens.append(text.mid(start, length)); });
+    return tokens;
 }
 
 QString ruru_get_current_word(const QString& before_cursor, const QString& all_text)
 {
     if (before_cursor.isEmpty() || all_text.isEmpty())
         return {};
-    const QStringList a = ruru_split_tokens(before_cursor);
-    const QStringList b = ruru_split_tokens(all_text);
-    if (b.isEmpty())
+    // Counted rather than listed: only the last token before the cursor and two tokens of the
+    // whole text are needed.
+    qsizetype a_count = 0;
+    QStringView a_last;
+    for_each_token(before_cursor, [&](qsizetype start, qsizetype length) {
+        ++a_count;
+        a_last = QStringView(before_cursor).mid(start, length);
+    });
+    qsizetype b_count = 0;
+    QStringView b_first;
+    QStringView b_last;
+    QStringView b_at_last_a;  // B's token at index count(A) - 1
+    QStringView b_after_a;    // B's token at index count(A)
+    for_each_token(all_text, [&](qsizetype start, qsizetype length) {
+        const QStringView token = QStringView(all_text).mid(start, length);
+        if (b_count == 0)
+            b_first = token;
+        if (b_count == a_count - 1)
+            b_at_last_a = token;
+        if (b_count == a_count)
+            b_after_a = token;
+        b_last = token;
+        ++b_count;
+    });
+    if (b_count == 0)
         return {};
-    const bool touches = !a.isEmpty() && before_cursor.endsWith(a.last());
-    if (!a.isEmpty() && b.size() <= a.size() && a.last() == b.last())
-        return touches ? a.last() : QString();
-    if (a.isEmpty())
-        return b.first();
-    return touches ? b.value(a.size() - 1) : b.value(a.size());
+    const bool touches = a_count > 0 && before_cursor.endsWith(a_last);
+    if (a_count > 0 && b_count <= a_count && a_last == b_last)
+        return touches ? a_last.toString() : QString();
+    if (a_count == 0)
+        return b_first.toString();
+    return touches ? b_at_last_a.toString() : b_after_a.toString();
 }
 
 int ruru_get_line_count(const QString& text)
@@ -473,26 +555,139 @@ QStringList ruru_get_tooltip(const QString& before_cursor, const QString& all_te
 
 namespace {
 
-// "\b(a|b)\b" of the names, each matched literally: a name such as "x*" or "a(" must neither
-// change the pattern's meaning nor make it invalid.
-QString name_alternatives(const QStringList& names)
+// One word of a line as the host's lexer reads it.
+struct FLOW_WORD {
+    int start;
+    int length;
+};
+
+QList<FLOW_WORD> flow_words(const QString& text)
 {
-    QStringList escaped;
-    for (const QString& name : names)
-        escaped.append(QRegularExpression::escape(name));
-    return escaped.join(QLatin1Char('|'));
+    QList<FLOW_WORD> words;
+    const int n = int(text.size());
+    for (int i = 0; i < n;) {
+        if (!ruru_is_flow_word_char(text.at(i))) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        while (i < n && ruru_is_flow_word_char(text.at(i)))
+            ++i;
+        words.append({start, i - start});
+    }
+    return words;
 }
 
-QString name_pattern(const QStringList& names)
+bool is_flow_number(QStringView word)
 {
-    return QStringLiteral("\\b(") + name_alternatives(names) + QStringLiteral(")\\b");
+    for (QChar c : word)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return !word.isEmpty();
+}
+
+QSet<QString> name_set(const QStringList& names)
+{
+    return QSet<QString>(names.cbegin(), names.cend());
+}
+
+// The names of one manager's instance as a highlighting pass reads them.
+struct FLOW_NAMES {
+    RURU_TX_MANAGER* manager = nullptr;
+    int instance = 0;
+    QSet<QString> conditions;
+    QSet<QString> flags;
+    QSet<QString> counters;
+    QSet<QString> states;
+    QMetaObject::Connection on_update;
+    QMetaObject::Connection on_destroyed;
+};
+
+// Shared by the highlighters of all the editors of one flow (one window per state makes one
+// editor per state, each of which would otherwise read every name again), until the manager
+// reports a change, goes, or the next event comes.
+std::shared_ptr<FLOW_NAMES> s_flow_names;
+
+void forget_flow_names()
+{
+    if (!s_flow_names)
+        return;
+    QObject::disconnect(s_flow_names->on_update);
+    QObject::disconnect(s_flow_names->on_destroyed);
+    s_flow_names.reset();
+}
+
+std::shared_ptr<const FLOW_NAMES> get_flow_names(RURU_TX_MANAGER* manager, int instance)
+{
+    const int key = instance == -1 ? manager->get_current_instance() : instance;
+    if (s_flow_names && s_flow_names->manager == manager && s_flow_names->instance == key)
+        return s_flow_names;
+    forget_flow_names();
+    auto names = std::make_shared<FLOW_NAMES>();
+    names->manager = manager;
+    names->instance = key;
+    int levels = 0;
+    manager->get_trigger_level(&levels, instance);
+    if (levels > 0)
+        names->conditions = name_set(manager->get_condition_names(instance));
+    if (manager->get_flag_count(instance) > 0)
+        names->flags = name_set(manager->get_flag_names(instance));
+    if (manager->get_counter_count(instance) > 0)
+        names->counters = name_set(manager->get_counter_names(instance));
+    names->states = name_set(manager->get_state_names(instance));
+    names->on_update = QObject::connect(manager, &RURU_TX_MANAGER::updated, manager, forget_flow_names);
+    names->on_destroyed = QObject::connect(manager, &QObject::destroyed, forget_flow_names);
+    QTimer::singleShot(0, manager, forget_flow_names);
+    s_flow_names = names;
+    return names;
+}
+
+QTextCharFormat char_format(Qt::GlobalColor color, QTextCharFormat::UnderlineStyle underline)
+{
+    QTextCharFormat format;
+    format.setForeground(QBrush(color));
+    format.setUnderlineStyle(underline);
+    return format;
 }
 
 }  // namespace
 
+struct RURU_SYNTAX_HIGHLIGHTER::RULES {
+    std::shared_ptr<const FLOW_NAMES> names;
+    QTextCharFormat keyword;
+    QTextCharFormat store;
+    QTextCharFormat name;
+    QTextCharFormat state;
+    QTextCharFormat header;
+    QTextCharFormat comparison;
+    QTextCharFormat logical;
+    QTextCharFormat number;
+
+    // Whether both colour every text alike.
+    bool operator==(const RULES& other) const
+    {
+        const FLOW_NAMES& a = *names;
+        const FLOW_NAMES& b = *other.names;
+        return (names == other.names
+                || (a.conditions == b.conditions && a.flags == b.flags && a.counters == b.counters
+                    && a.states == b.states))
+               && name == other.name && state == other.state && comparison == other.comparison
+               && logical == other.logical && number == other.number;
+    }
+};
+
 RURU_SYNTAX_HIGHLIGHTER::RURU_SYNTAX_HIGHLIGHTER(QTextEdit* edit, RURU_TX_MANAGER* tx_manager, int instance)
     : QSyntaxHighlighter(edit->document()), m_tx_manager(tx_manager), m_instance(instance)
 {
+    // Any change the manager reports may rename, add or remove names or change the options.
+    connect(m_tx_manager, &RURU_TX_MANAGER::updated, this, &RURU_SYNTAX_HIGHLIGHTER::forget_rules);
+}
+
+RURU_SYNTAX_HIGHLIGHTER::~RURU_SYNTAX_HIGHLIGHTER() = default;
+
+void RURU_SYNTAX_HIGHLIGHTER::forget_rules()
+{
+    m_rules.reset();
 }
 
 QTextCharFormat::UnderlineStyle RURU_SYNTAX_HIGHLIGHTER::get_option_underline(
@@ -506,38 +701,130 @@ QTextCharFormat::UnderlineStyle RURU_SYNTAX_HIGHLIGHTER::get_option_underline(
                                                               : QTextCharFormat::NoUnderline;
 }
 
-void RURU_SYNTAX_HIGHLIGHTER::highlightBlock(const QString& text)
+const RURU_SYNTAX_HIGHLIGHTER::RULES& RURU_SYNTAX_HIGHLIGHTER::get_rules()
 {
+    if (m_rules)
+        return *m_rules;
+    auto rules = std::make_unique<RULES>();
     const bool locked = m_tx_manager->get_lock_mode(false) != RURU_LOCK_MODE_ALLOW_ALL;
     const bool powerup = m_tx_manager->is_powerup_trigger(-1);
     const QTextCharFormat::UnderlineStyle names_underline =
         !locked && !powerup ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline;
+    rules->names = get_flow_names(m_tx_manager, m_instance);
+    rules->keyword = char_format(Qt::blue, QTextCharFormat::NoUnderline);
+    rules->store = char_format(Qt::lightGray, QTextCharFormat::NoUnderline);
+    rules->name = char_format(Qt::magenta, names_underline);
+    rules->state =
+        char_format(Qt::darkGreen, get_option_underline(SCI_FLOW_CONTROL_RUNTIME_CONFIG_GOTO_STATE, locked, powerup));
+    rules->header = char_format(Qt::darkGreen, QTextCharFormat::NoUnderline);
+    rules->comparison =
+        char_format(Qt::black, get_option_underline(SCI_FLOW_CONTROL_RUNTIME_CONFIG_COMPARISON_OPERATOR, locked, powerup));
+    rules->logical =
+        char_format(Qt::black, get_option_underline(SCI_FLOW_CONTROL_RUNTIME_CONFIG_LOGICAL_OPERATOR, locked, powerup));
+    rules->number =
+        char_format(Qt::black, get_option_underline(SCI_FLOW_CONTROL_RUNTIME_CONFIG_COMPARISON_VALUE, locked, powerup));
+    // Blocks coloured with other rules are out of date until the next whole pass.
+    if (m_previous_rules && !(*rules == *m_previous_rules))
+        m_out_of_date = true;
+    m_rules = std::move(rules);
+    m_previous_rules = m_rules;
+    // What the next event changes is read again; within this one nothing changes.
+    QTimer::singleShot(0, this, &RURU_SYNTAX_HIGHLIGHTER::forget_rules);
+    return *m_rules;
+}
 
-    highlight(text,
-              QStringLiteral("\\b(state|if|else|increment|decrement|reset|set|clear|goto|trigger|segment_trigger|"
-                             "begin|end)\\b"),
-              Qt::blue, QTextCharFormat::NoUnderline);
-    highlight(text, QStringLiteral("\\b(start_store|stop_store)\\b"), Qt::lightGray, QTextCharFormat::NoUnderline);
-    int levels = 0;
-    m_tx_manager->get_trigger_level(&levels, m_instance);
-    if (levels > 0)
-        highlight(text, name_pattern(m_tx_manager->get_condition_names(m_instance)), Qt::magenta, names_underline);
-    if (m_tx_manager->get_flag_count(m_instance) > 0)
-        highlight(text, name_pattern(m_tx_manager->get_flag_names(m_instance)), Qt::magenta, names_underline);
-    if (m_tx_manager->get_counter_count(m_instance) > 0)
-        highlight(text, name_pattern(m_tx_manager->get_counter_names(m_instance)), Qt::magenta, names_underline);
-    const QStringList states = m_tx_manager->get_state_names(m_instance);
-    highlight(text, name_pattern(states), Qt::darkGreen,
-              get_option_underline(SCI_FLOW_CONTROL_RUNTIME_CONFIG_GOTO_STATE, locked, powerup));
-    highlight(text, QStringLiteral("\\bstate\\s+(") + name_alternatives(states) + QStringLiteral(")\\b"),
-              Qt::darkGreen, QTextCharFormat::NoUnderline);
-    // Two-character operators first, so "<=" is one token rather than "<" and a plain "=".
-    highlight(text, QStringLiteral("(<=|==|!=|>=|<|>)"), Qt::black,
-              get_option_underline(SCI_FLOW_CONTROL_RUNTIME_CONFIG_COMPARISON_OPERATOR, locked, powerup));
-    highlight(text, QStringLiteral("(&&|\\|\\|)"), Qt::black,
-              get_option_underline(SCI_FLOW_CONTROL_RUNTIME_CONFIG_LOGICAL_OPERATOR, locked, powerup));
-    highlight(text, QStringLiteral("\\b\\d+\\b"), Qt::black,
-              get_option_underline(SCI_FLOW_CONTROL_RUNTIME_CONFIG_COMPARISON_VALUE, locked, powerup));
+void RURU_SYNTAX_HIGHLIGHTER::refresh()
+{
+    forget_rules();
+    get_rules();
+    if (!m_out_of_date)
+        return;
+    // Every block the highlighter formats has a laid-out document lay itself out again from
+    // there, which makes a pass over a long text take time with the square of its length. The
+    // layout waits for the pass (a document without a page size lays nothing out) and then
+    // lays the whole text out once.
+    QTextDocument* doc = document();
+    const QSizeF page = doc->pageSize();
+    doc->setPageSize(QSizeF(0, 0));
+    rehighlight();
+    doc->setPageSize(page);
+    m_out_of_date = false;
+}
+
+void RURU_SYNTAX_HIGHLIGHTER::highlightBlock(const QString& text)
+{
+    static const QSet<QString> KEYWORDS = {
+        QStringLiteral("state"),     QStringLiteral("if"),       QStringLiteral("else"),
+        QStringLiteral("increment"), QStringLiteral("decrement"), QStringLiteral("reset"),
+        QStringLiteral("set"),       QStringLiteral("clear"),    QStringLiteral("goto"),
+        QStringLiteral("trigger"),   QStringLiteral("segment_trigger"), QStringLiteral("begin"),
+        QStringLiteral("end"),
+    };
+    static const QSet<QString> STORE = {QStringLiteral("start_store"), QStringLiteral("stop_store")};
+
+    const RULES& rules = get_rules();
+    const FLOW_NAMES& names = *rules.names;
+    const QList<FLOW_WORD> words = flow_words(text);
+    const QStringView line(text);
+
+    // Keywords, then the names of conditions, flags, counters and states: a word that is
+    // of several kinds takes the colour of the last.
+    for (const FLOW_WORD& w : words) {
+        const QString word = QString::fromRawData(text.constData() + w.start, w.length);
+        const QTextCharFormat* format = nullptr;
+        if (names.states.contains(word))
+            format = &rules.state;
+        else if (names.counters.contains(word) || names.flags.contains(word) || names.conditions.contains(word))
+            format = &rules.name;
+        else if (STORE.contains(word))
+            format = &rules.store;
+        else if (KEYWORDS.contains(word))
+            format = &rules.keyword;
+        if (format != nullptr)
+            setFormat(w.start, w.length, *format);
+    }
+    // A header, from its keyword to its name, is dark green and not clickable.
+    for (int i = 0; i + 1 < words.size(); ++i) {
+        const FLOW_WORD& keyword = words.at(i);
+        const FLOW_WORD& name = words.at(i + 1);
+        const int gap = keyword.start + keyword.length;
+        if (name.start == gap || line.mid(keyword.start, keyword.length) != QLatin1String("state")
+            || !names.states.contains(QString::fromRawData(text.constData() + name.start, name.length)))
+            continue;
+        bool blank = true;
+        for (int k = gap; k < name.start && blank; ++k)
+            blank = ruru_is_flow_space(text.at(k));
+        if (blank)
+            setFormat(keyword.start, name.start + name.length - keyword.start, rules.header);
+    }
+    // The comparison operators, a two-character one as one token (not "<" and a plain "="),
+    // then the logical ones: what the patterns "(<=|==|!=|>=|<|>)" and "(&&|\|\|)" match.
+    const int n = int(text.size());
+    for (int i = 0; i < n;) {
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
+        int length = 0;
+        if (next == QLatin1Char('=') && (c == QLatin1Char('<') || c == QLatin1Char('=') || c == QLatin1Char('!')
+                                         || c == QLatin1Char('>')))
+            length = 2;
+        else if (c == QLatin1Char('<') || c == QLatin1Char('>'))
+            length = 1;
+        if (length > 0)
+            setFormat(i, length, rules.comparison);
+        i += qMax(length, 1);
+    }
+    for (int i = 0; i + 1 < n;) {
+        const QChar c = text.at(i);
+        if ((c == QLatin1Char('&') || c == QLatin1Char('|')) && text.at(i + 1) == c) {
+            setFormat(i, 2, rules.logical);
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    for (const FLOW_WORD& w : words)
+        if (is_flow_number(line.mid(w.start, w.length)))
+            setFormat(w.start, w.length, rules.number);
 }
 
 void RURU_SYNTAX_HIGHLIGHTER::highlight(const QString& text, const QString& pattern, Qt::GlobalColor color,
@@ -545,9 +832,7 @@ void RURU_SYNTAX_HIGHLIGHTER::highlight(const QString& text, const QString& patt
 {
     if (m_tx_manager->get_lock_mode(false) != RURU_LOCK_MODE_ALLOW_ALL && m_tx_manager->is_powerup_trigger(-1))
         underline = QTextCharFormat::NoUnderline;
-    QTextCharFormat format;
-    format.setForeground(QBrush(color));
-    format.setUnderlineStyle(underline);
+    const QTextCharFormat format = char_format(color, underline);
     const QRegularExpression expression(pattern);
     if (!expression.isValid())
         return;
@@ -573,6 +858,48 @@ bool is_kind_word(const QString& text)
 {
     return text == QLatin1String("state") || text == QLatin1String("condition") || text == QLatin1String("counter")
            || text == QLatin1String("flag");
+}
+
+// Selects the word at the cursor: the name, keyword or number as the host's lexer reads it
+// (so "my-state" whole) when the cursor stands in one or right after one, else the editor's own
+// word (an operator).
+void select_word(QTextCursor* cursor)
+{
+    const QTextBlock block = cursor->block();
+    const QString text = block.text();
+    const int at = cursor->positionInBlock();
+    const bool in_word = at < text.size() && ruru_is_flow_word_char(text.at(at));
+    const bool after_word = at > 0 && ruru_is_flow_word_char(text.at(at - 1));
+    if (!in_word && !after_word) {
+        cursor->movePosition(QTextCursor::StartOfWord);
+        cursor->movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+        return;
+    }
+    int start = at;
+    while (start > 0 && ruru_is_flow_word_char(text.at(start - 1)))
+        --start;
+    int end = at;
+    while (end < text.size() && ruru_is_flow_word_char(text.at(end)))
+        ++end;
+    cursor->setPosition(block.position() + start);
+    cursor->setPosition(block.position() + end, QTextCursor::KeepAnchor);
+}
+
+// A number as the host reads one: decimal digits only, and within the range of the widest
+// counter (32 bits), which is all a click may change.
+bool read_flow_number(const QString& word, quint32* value)
+{
+    if (word.isEmpty())
+        return false;
+    for (QChar c : word)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    bool ok = false;
+    const qulonglong number = word.toULongLong(&ok);
+    if (!ok || number > 0xFFFFFFFFull)
+        return false;
+    *value = quint32(number);
+    return true;
 }
 
 }  // namespace
@@ -612,24 +939,31 @@ RURU_STATE_TEXT_EDIT::RURU_STATE_TEXT_EDIT(RURU_TX_MANAGER* tx_manager, int inst
     m_completer = new QCompleter(this);
     m_completer->setModel(new QStringListModel(m_completer));
     m_completer->setWidget(this);
-    QAbstractItemView* popup = m_completer->popup();
-    // A kind word keeps the list open while its names open beside it.
-    QObject::disconnect(m_completer, SIGNAL(activated(QModelIndex)), popup, SLOT(hide()));
-    popup->installEventFilter(this);
-    popup->setItemDelegate(new RURU_COMPLETER_ITEM_DELEGATE(popup));
     connect(m_completer, QOverload<const QString&>::of(&QCompleter::activated), this,
             &RURU_STATE_TEXT_EDIT::on_replace_text);
 
     m_check_completer = new QCompleter(this);
     m_check_completer->setModel(new QStringListModel(m_check_completer));
     m_check_completer->setWidget(this);
-    m_check_completer->popup()->installEventFilter(this);
     connect(m_check_completer, QOverload<const QString&>::of(&QCompleter::activated), this,
             &RURU_STATE_TEXT_EDIT::on_replace_text);
 
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &RURU_STATE_TEXT_EDIT::on_timer);
     connect(this, &QTextEdit::textChanged, this, &RURU_STATE_TEXT_EDIT::on_text_changed);
+}
+
+void RURU_STATE_TEXT_EDIT::ensure_popups() const
+{
+    if (m_popups_ready)
+        return;
+    m_popups_ready = true;
+    QAbstractItemView* popup = m_completer->popup();
+    // A kind word keeps the list open while its names open beside it.
+    QObject::disconnect(m_completer, SIGNAL(activated(QModelIndex)), popup, SLOT(hide()));
+    popup->installEventFilter(const_cast<RURU_STATE_TEXT_EDIT*>(this));
+    popup->setItemDelegate(new RURU_COMPLETER_ITEM_DELEGATE(popup));
+    m_check_completer->popup()->installEventFilter(const_cast<RURU_STATE_TEXT_EDIT*>(this));
 }
 
 RURU_STATE_TEXT_EDIT::~RURU_STATE_TEXT_EDIT()
@@ -658,6 +992,7 @@ QString RURU_STATE_TEXT_EDIT::get_before_cursor() const
 
 QRect RURU_STATE_TEXT_EDIT::get_popup_rect(QCompleter* completer) const
 {
+    ensure_popups();
     QRect rect = cursorRect();
     QAbstractItemView* popup = completer->popup();
     rect.setWidth(popup->sizeHintForColumn(0) + popup->verticalScrollBar()->sizeHint().width());
@@ -674,6 +1009,7 @@ void RURU_STATE_TEXT_EDIT::on_text_changed()
 
 void RURU_STATE_TEXT_EDIT::show_tooltips(RURU_TOOLTIPS_DELAY delay)
 {
+    ensure_popups();
     if (delay == RURU_TOOLTIPS_DELAY_NONE || !is_editable())
         return;
     m_timer.stop();
@@ -697,6 +1033,7 @@ void RURU_STATE_TEXT_EDIT::show_tooltips(RURU_TOOLTIPS_DELAY delay)
 
 void RURU_STATE_TEXT_EDIT::on_timer()
 {
+    ensure_popups();
     const QRect rect = get_popup_rect(m_completer);
     m_completer_type = RURU_COMPLETER_TYPE_CHECK;
     if (hasFocus()) {
@@ -709,6 +1046,7 @@ void RURU_STATE_TEXT_EDIT::on_timer()
 
 void RURU_STATE_TEXT_EDIT::on_replace_text(const QString& text)
 {
+    ensure_popups();
     if (is_kind_word(text)) {
         QAbstractItemView* popup = m_completer->popup();
         if (!popup->isVisible())
@@ -753,10 +1091,8 @@ void RURU_STATE_TEXT_EDIT::on_replace_text(const QString& text)
     if (line_end.match(text).hasMatch())
         value += QLatin1Char('\n');
     QTextCursor cursor = textCursor();
-    if (!insert) {
-        cursor.movePosition(QTextCursor::StartOfWord);
-        cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
-    }
+    if (!insert)
+        select_word(&cursor);
     cursor.insertText(value);
     setTextCursor(cursor);
 
@@ -775,6 +1111,7 @@ void RURU_STATE_TEXT_EDIT::key_to_editor(QKeyEvent* event)
 
 void RURU_STATE_TEXT_EDIT::keyPressEvent(QKeyEvent* event)
 {
+    ensure_popups();
     const int key = event->key();
     const bool navigation = key >= Qt::Key_Home && key <= Qt::Key_PageDown;
     if (!m_completer->popup()->isVisible()) {
@@ -805,7 +1142,7 @@ void RURU_STATE_TEXT_EDIT::keyPressEvent(QKeyEvent* event)
 
 bool RURU_STATE_TEXT_EDIT::eventFilter(QObject* object, QEvent* event)
 {
-    QAbstractItemView* popup = m_completer != nullptr ? m_completer->popup() : nullptr;
+    QAbstractItemView* popup = m_popups_ready ? m_completer->popup() : nullptr;
     if (popup != nullptr && object == popup && event->type() == QEvent::KeyPress && popup->isVisible()
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Up && !popup->currentIndex().isValid()) {
         keyPressEvent(static_cast<QKeyEvent*>(event));
@@ -825,8 +1162,7 @@ bool RURU_STATE_TEXT_EDIT::is_underlined(QPoint pos, QString* word)
             const bool underlined = (int(range.format.underlineStyle()) & 1) != 0;
             if (word != nullptr) {
                 QTextCursor at = cursor;
-                at.movePosition(QTextCursor::StartOfWord);
-                at.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+                select_word(&at);
                 *word = at.selectedText();
             }
             return underlined;
@@ -837,6 +1173,7 @@ bool RURU_STATE_TEXT_EDIT::is_underlined(QPoint pos, QString* word)
 
 void RURU_STATE_TEXT_EDIT::mouseReleaseEvent(QMouseEvent* event)
 {
+    ensure_popups();
     QTextEdit::mouseReleaseEvent(event);
     if (textCursor().hasSelection())
         return;
@@ -845,9 +1182,8 @@ void RURU_STATE_TEXT_EDIT::mouseReleaseEvent(QMouseEvent* event)
         show_tooltips(RURU_TOOLTIPS_DELAY_LATER);
         return;
     }
-    bool is_number = false;
-    const int number = word.toInt(&is_number);
-    if (is_number) {
+    quint32 number = 0;
+    if (read_flow_number(word, &number)) {
         RURU_TRIGGER_VALUE_DLG dialog(QString::number(number, 2), 32, this, SDR_GTYPE_UNSIGNED);
         if (dialog.exec() == QDialog::Accepted) {
             m_completer_type = RURU_COMPLETER_TYPE_CHANGE;
@@ -910,7 +1246,7 @@ void RURU_STATE_TEXT_EDIT::paintEvent(QPaintEvent* event)
 void RURU_STATE_TEXT_EDIT::showEvent(QShowEvent* event)
 {
     disconnect(this, &QTextEdit::textChanged, this, &RURU_STATE_TEXT_EDIT::on_text_changed);
-    m_highlighter->rehighlight();
+    m_highlighter->refresh();
     connect(this, &QTextEdit::textChanged, this, &RURU_STATE_TEXT_EDIT::on_text_changed);
     QTextEdit::showEvent(event);
 }

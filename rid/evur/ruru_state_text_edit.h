@@ -13,14 +13,26 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <memory>
+
 class QCompleter;
 class RURU_TX_MANAGER;
 
 // --- tokens and lines ---------------------------------------------------------------------
 
+// The character classes of the host's lexer, which reads a name, keyword or number as one run of
+// characters that are neither its white space (blank, tab, "\n", "\r", vertical tab, form feed)
+// nor one of its punctuation characters "();:!<>=&|". So "my-state", "x." and "[0]" are names.
+bool ruru_is_flow_space(QChar c);
+bool ruru_is_flow_word_char(QChar c);
+
 // The tokens of a flow text: "(", ")", "&&", "||", ";", ":" and "!" always stand alone,
 // everything else is split at white space only (so "c1>=5" stays one token).
 QStringList ruru_split_tokens(const QString& text);
+
+// The white space that separates tokens: any Unicode white space, the paragraph separator
+// that a text cursor's selection holds in place of line breaks among them.
+bool ruru_is_token_space(QChar c);
 
 // The whole token at the cursor, or the one right after it when the cursor stands after
 // white space; `before_cursor` is the document up to the cursor, `all_text` all of it.
@@ -76,25 +88,43 @@ bool ruru_is_keyword_already_in_begin_end_block(const QStringList& tokens, const
 
 
 // Colours a flow editor line by line and gives a single underline to the tokens a click may
-// change; the editor reads that underline back as "clickable". Names come from the manager at
-// every pass.
+// change; the editor reads that underline back as "clickable". Words are taken as the host's
+// lexer reads them, so a name matches only as a whole word of the flow.
 class RURU_SYNTAX_HIGHLIGHTER : public QSyntaxHighlighter {
     Q_OBJECT
 public:
     RURU_SYNTAX_HIGHLIGHTER(QTextEdit* edit, RURU_TX_MANAGER* tx_manager, int instance);
+    ~RURU_SYNTAX_HIGHLIGHTER() override;
 
+    // Applies one pattern to a block; the passes themselves scan the words and operators
+    // of a block once rather than run one pattern after another.
     void highlight(const QString& text, const QString& pattern, Qt::GlobalColor color,
                    QTextCharFormat::UnderlineStyle underline);
+
+    // Highlights the whole text again, the names and options read anew, unless every block
+    // already has the colours they give (so showing a long text costs one pass, not two).
+    void refresh();
+
+public slots:
+    // The names and options are read from the manager again at the next block.
+    void forget_rules();
 
 protected:
     void highlightBlock(const QString& text) override;
 
 private:
+    struct RULES;
+    // The names and underlines of the current pass: read once for all the blocks Qt highlights
+    // in one go (a whole text when it is loaded or shown), and again after any change.
+    const RULES& get_rules();
     QTextCharFormat::UnderlineStyle get_option_underline(SCI_FLOW_CONTROL_RUNTIME_CONFIG_OPTION option, bool locked,
                                                          bool powerup);
 
     RURU_TX_MANAGER* m_tx_manager;
     int m_instance;
+    std::shared_ptr<const RULES> m_rules;           // of this event, null until read
+    std::shared_ptr<const RULES> m_previous_rules;  // the last read
+    bool m_out_of_date = false;  // some block was coloured with rules other than the last
 };
 
 // --- the editor -----------------------------------------------------------------------------
@@ -139,8 +169,16 @@ public:
     bool is_underlined(QPoint pos, QString* word);
 
     int get_state_index() const { return m_state_index; }
-    QCompleter* get_completer() const { return m_completer; }
-    QCompleter* get_check_completer() const { return m_check_completer; }
+    QCompleter* get_completer() const
+    {
+        ensure_popups();
+        return m_completer;
+    }
+    QCompleter* get_check_completer() const
+    {
+        ensure_popups();
+        return m_check_completer;
+    }
     RURU_COMPLETER_TYPE get_completer_type() const { return m_completer_type; }
     RURU_SYNTAX_HIGHLIGHTER* get_highlighter() const { return m_highlighter; }
     QTimer* get_timer() { return &m_timer; }
@@ -171,6 +209,9 @@ private:
     QString get_before_cursor() const;
     // The cursor rectangle as wide as the popup's rows and its scroll bar.
     QRect get_popup_rect(QCompleter* completer) const;
+    // The popups are set up when first needed: one window per state makes an editor for each
+    // state, and most of them never open a list.
+    void ensure_popups() const;
     void key_to_editor(QKeyEvent* event);
 
     RURU_TX_MANAGER* m_tx_manager;
@@ -180,5 +221,6 @@ private:
     QTimer m_timer;
     QCompleter* m_completer = nullptr;
     QCompleter* m_check_completer = nullptr;
+    mutable bool m_popups_ready = false;
     RURU_COMPLETER_TYPE m_completer_type = RURU_COMPLETER_TYPE_CHECK;
 };

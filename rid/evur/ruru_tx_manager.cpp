@@ -574,7 +574,7 @@ RURU_ACTION::RURU_ACTION(RURU_TX_MANAGER* manager) : m_manager(manager)
 
 RURU_ACTION::~RURU_ACTION()
 {
-    m_manager->end_action(RURU_CHECK, -1);
+    m_manager->end_action(m_status, -1);
     m_action_done = true;
 }
 

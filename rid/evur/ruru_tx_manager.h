@@ -729,10 +729,14 @@ public:
     ~RURU_ACTION();
     RURU_ACTION(const RURU_ACTION&) = delete;
     RURU_ACTION& operator=(const RURU_ACTION&) = delete;
+    // The host refused the edit: the step closes without the re-check (and the host keeps no
+    // step that changed nothing).
+    void set_unchanged() { m_status = RURU_NO_CHECK; }
     static bool m_action_done;
 
 private:
     RURU_TX_MANAGER* m_manager;
+    RURU_CHECK_COMPILATION_STATUS m_status = RURU_CHECK;
 };
 
 // Held while a pane writes values into its own widgets: the setter slots then ignore the

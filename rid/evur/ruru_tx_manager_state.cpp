@@ -261,7 +261,7 @@ SDR_TX_TRIGGER* RURU_TX_MANAGER::get_flow_trigger_or_report()
 }
 
 // The host-setting slots: a value equal to the trigger's makes no step, no mark and no hint;
-// one the host refuses changes nothing either.
+// nor does one the host refuses.
 
 void RURU_TX_MANAGER::set_flag_count(int count)
 {
@@ -269,8 +269,10 @@ void RURU_TX_MANAGER::set_flag_count(int count)
     if (trigger == nullptr || RURU_BLOCK::m_blocked || trigger->get_flow_control_flag_count() == count)
         return;
     RURU_ACTION action(this);
-    if (!trigger->set_flow_control_flag_count(count))
+    if (!trigger->set_flow_control_flag_count(count)) {
+        action.set_unchanged();
         return;
+    }
     set_state_machine_modified();
     update_all_views(nullptr, 0x20000001);
 }
@@ -281,8 +283,10 @@ void RURU_TX_MANAGER::set_counter_count(int count)
     if (trigger == nullptr || RURU_BLOCK::m_blocked || trigger->get_flow_control_counter_count() == count)
         return;
     RURU_ACTION action(this);
-    if (!trigger->set_flow_control_counter_count(count))
+    if (!trigger->set_flow_control_counter_count(count)) {
+        action.set_unchanged();
         return;
+    }
     set_state_machine_modified();
     update_all_views(nullptr, 0x20000001);
 }
@@ -294,8 +298,10 @@ void RURU_TX_MANAGER::set_configurable(SCI_FLOW_CONTROL_RUNTIME_CONFIG_OPTION ty
         || trigger->is_flow_control_feature_configurable(type) == is_configurable)
         return;
     RURU_ACTION action(this);
-    if (!trigger->set_flow_control_feature_configurable(type, is_configurable))
+    if (!trigger->set_flow_control_feature_configurable(type, is_configurable)) {
+        action.set_unchanged();
         return;
+    }
     set_state_machine_modified();
     update_all_views(nullptr, 0x1);
 }
@@ -312,6 +318,8 @@ void RURU_TX_MANAGER::set_flag_initial_value(int index, int initial_value)
     RURU_ACTION action(this);
     if (trigger->set_flow_control_flag_at(index, nullptr, &initial_value))
         set_state_machine_modified();
+    else
+        action.set_unchanged();
 }
 
 void RURU_TX_MANAGER::set_counter_width(int index, int width)
@@ -326,6 +334,8 @@ void RURU_TX_MANAGER::set_counter_width(int index, int width)
     RURU_ACTION action(this);
     if (trigger->set_flow_control_counter_at(index, nullptr, &width, nullptr))
         set_state_machine_modified();
+    else
+        action.set_unchanged();
 }
 
 void RURU_TX_MANAGER::set_counter_initial_value(int index, unsigned int initial_value)
@@ -340,4 +350,6 @@ void RURU_TX_MANAGER::set_counter_initial_value(int index, unsigned int initial_
     RURU_ACTION action(this);
     if (trigger->set_flow_control_counter_at(index, nullptr, nullptr, &initial_value))
         set_state_machine_modified();
+    else
+        action.set_unchanged();
 }

@@ -7,6 +7,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -138,6 +139,52 @@ TEST_F(FlowHighlighterTest, NamesWithPatternCharactersHighlightAtOnce)
         EXPECT_FALSE(format_of("A").color.isValid());
     }
     EXPECT_TRUE(host_test::failures().empty());
+}
+
+TEST_F(FlowHighlighterTest, StateNamesAreMatchedAsTheHostReadsNames)
+{
+    // Names that begin or end with a character that is no word character of a regular
+    // expression, and names with such characters inside.
+    for (const char* name : {"-x", "x.", "#1", "my-state", "a+b", "$", "st'", "[0]"}) {
+        SCOPED_TRACE(name);
+        const QString n = QString::fromUtf8(name);
+        manager()->set_unified_state_text("state " + n + ":\n\nstate B:\n");
+        ASSERT_TRUE(manager()->is_state_name(n, -1));
+        highlight("state " + n + ":\n  if (c1 == 1) goto " + n + "; else goto B;");
+        const QString text = m_edit->toPlainText();
+        const int header = 0;
+        const int target = int(text.indexOf("goto " + n)) + 5;
+        for (int i = 0; i < n.size(); ++i) {
+            // In its header: dark green and not clickable, as the keyword before it.
+            EXPECT_EQ(format_at(header + 6 + i).color, QColor(Qt::darkGreen)) << i;
+            EXPECT_FALSE(format_at(header + 6 + i).underlined) << i;
+            // After goto: dark green and clickable, every character of it.
+            EXPECT_EQ(format_at(target + i).color, QColor(Qt::darkGreen)) << i;
+            EXPECT_TRUE(format_at(target + i).underlined) << i;
+        }
+        EXPECT_EQ(format_at(0).color, QColor(Qt::darkGreen));
+        EXPECT_EQ(format_of("B").color, QColor(Qt::darkGreen));
+    }
+}
+
+TEST_F(FlowHighlighterTest, APartOfAWordTheHostReadsWholeIsNoNameKeywordOrNumber)
+{
+    // The host reads "A.B", "goto-2" and "c1-5" as one word each, none of them a name it knows.
+    manager()->set_unified_state_text(QStringLiteral("state A:\n\nstate B:\n"));
+    highlight(QStringLiteral("if (c1-5 > 3) goto A.B;\nset goto-2;"));
+    const QString text = m_edit->toPlainText();
+    for (const char* word : {"A.B", "c1-5", "goto-2"}) {
+        const int at = int(text.indexOf(QLatin1String(word)));
+        for (int i = 0; i < int(std::strlen(word)); ++i) {
+            EXPECT_FALSE(format_at(at + i).color.isValid()) << word << " " << i;
+            EXPECT_FALSE(format_at(at + i).underlined) << word << " " << i;
+        }
+    }
+    // The words the host reads as such keep their colours.
+    EXPECT_EQ(format_of("3").color, QColor(Qt::black));
+    EXPECT_EQ(format_of("goto").color, QColor(Qt::blue));
+    EXPECT_EQ(format_of("set").color, QColor(Qt::blue));
+    EXPECT_EQ(format_of(">").color, QColor(Qt::black));
 }
 
 // Lock mode × power-up × runtime options → the kinds that are underlined.

@@ -132,6 +132,60 @@ TEST_F(FlowManagerTest, TheDisplayModeRebuildsThePanesEvenWhenUnchangedAndDropsT
     EXPECT_EQ(unified_text(), "preamble\nstate A: x;");
 }
 
+TEST_F(FlowManagerTest, ValuesTheHostRefusesMakeNoStepNoHintAndNoMark)
+{
+    ASSERT_NO_FATAL_FAILURE(set_resources(1, 2, {8, 8}));
+    using M = RURU_TX_MANAGER;
+    const std::pair<const char*, std::function<void(M*)>> rows[] = {
+        {"flag count 65", [](M* m) { m->set_flag_count(65); }},
+        {"flag count -1", [](M* m) { m->set_flag_count(-1); }},
+        {"counter count 65", [](M* m) { m->set_counter_count(65); }},
+        {"option 3", [](M* m) { m->set_configurable(SCI_FLOW_CONTROL_RUNTIME_CONFIG_OPTION(3), true); }},
+        {"flag initial value 2", [](M* m) { m->set_flag_initial_value(1, 2); }},
+        {"counter width 33", [](M* m) { m->set_counter_width(0, 33); }},
+        {"counter width 0", [](M* m) { m->set_counter_width(1, 0); }},
+    };
+    const int first_steps = undo_steps();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        m_frame->setWindowModified(false);
+        const std::string before = flow_state();
+        const int steps = undo_steps();
+        row.second(manager());
+        EXPECT_EQ(flow_state(), before);
+        EXPECT_TRUE(take_hints().empty());
+        EXPECT_EQ(undo_steps(), steps);
+        EXPECT_FALSE(m_frame->isWindowModified());
+        EXPECT_FALSE(manager()->on_update_edit_undo());
+    }
+    // The guard is free again: the next value is taken as one step.
+    manager()->set_counter_width(0, 12);
+    EXPECT_EQ(take_hints(), std::vector<unsigned>{RECHECK});
+    EXPECT_EQ(undo_steps(), first_steps + 1);
+}
+
+TEST_F(FlowManagerTest, NamesHoldingTheWordStateSurviveTheSwitchToOneWindowPerState)
+{
+    ASSERT_NO_FATAL_FAILURE(set_resources(1, 1, {8}));
+    manager()->set_state_display_mode(true);
+    for (const char* name : {"my-state", "my.state", "state.x", "-state-", "State", "wait_state"}) {
+        SCOPED_TRACE(name);
+        const QString n = QString::fromUtf8(name);
+        const QString body = "if (f1) goto " + n + "; else goto ST2;";
+        manager()->set_unified_state_text("state " + n + ":\n  " + body + "\n\nstate ST2:\n  goto " + n + ";");
+        EXPECT_FALSE(check().m_is_error);
+        manager()->set_state_display_mode(false);
+        EXPECT_EQ(manager()->get_state_names(-1), (QStringList{n, "ST2"}));
+        QString text;
+        manager()->get_state_text(0, &text, -1);
+        EXPECT_EQ(text, body);
+        EXPECT_EQ(unified_text(), "state " + n + ":\r\n" + body + "\r\n\r\nstate ST2:\r\ngoto " + n + ";");
+        const RURU_STATE_MACHINE_ERROR error = check();
+        EXPECT_FALSE(error.m_is_error) << error.m_message.toStdString();
+        manager()->set_state_display_mode(true);
+    }
+}
+
 TEST_F(FlowManagerTest, TextsAndNamesAreReadFromTheFlowObject)
 {
     manager()->set_unified_state_text(QStringLiteral("state A:\n  x;\n\nstate B:\n"));

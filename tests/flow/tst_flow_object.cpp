@@ -93,6 +93,69 @@ TEST_F(FlowObjectTest, SplittingFindsHeadersAsWholeWordsInAnyCaseAndKeepsTheText
     }
 }
 
+// The characters besides letters and digits that the host's lexer reads as part of a name:
+// every printable one but the blank and "();:!<>=&|".
+const char* const NAME_PUNCTUATION = "\"#$%'*+,-./?@[\\]^_`{}~";
+
+TEST_F(FlowObjectTest, TheWordStateInsideANameTheHostReadsIsNoHeader)
+{
+    for (const char* p = NAME_PUNCTUATION; *p != '\0'; ++p) {
+        const QString c = QString(QLatin1Char(*p));
+        for (const QString& name : {"my" + c + "state", "state" + c + "x", c + "state", "state" + c,
+                                    "a" + c + "state" + c + "b", "STATE" + c + "State"}) {
+            SCOPED_TRACE(name.toStdString());
+            const QString first = "goto " + name + ";";
+            const QString second = "if (f1) goto " + name + "; else goto ST2;";
+            const QString text = "state " + name + ":\n  " + first + "\n\nstate ST2:\n  " + second;
+            std::string message;
+            int line = 0;
+            ASSERT_TRUE(host_test::check_flow(text.toStdString(), {}, {"f1"}, {}, &message, &line)) << message;
+
+            RURU_STATE_MACHINE_OBJECT object;
+            object.set_unified_state_text(text);
+            EXPECT_EQ(object.m_state_count, 2);
+            EXPECT_EQ(object.m_state_names, (QStringList{name, "ST2"}));
+            EXPECT_EQ(object.m_state_texts, (QStringList{first, second}));
+            // The text built again from names and bodies (as one window per state shows it)
+            // is the same program.
+            object.m_unified_text.clear();
+            QString built;
+            object.get_unified_state_text(&built);
+            EXPECT_EQ(built, "state " + name + ":\r\n" + first + "\r\n\r\nstate ST2:\r\n" + second);
+            EXPECT_TRUE(host_test::check_flow(built.toStdString(), {}, {"f1"}, {}, &message, &line)) << message;
+            // Its lines fall on the state that holds them.
+            int state = -1;
+            int state_line = -1;
+            object.get_state_at_line(5, &state, &state_line);
+            EXPECT_EQ(state, 1);
+            EXPECT_EQ(state_line, 1);
+        }
+    }
+}
+
+TEST_F(FlowObjectTest, AStateNamedStateInAnotherLetterCaseKeepsItsBody)
+{
+    // The host's keyword is "state" as written; "State" is a name to it. A header in another
+    // letter case is still found where a header stands: before a name.
+    struct CASE {
+        const char* text;
+        QStringList names;
+        QStringList bodies;
+    };
+    const CASE cases[] = {
+        {"state State:\n  goto State;\n\nstate STATE:\n  if (f1) goto STATE; else goto State;", {"State", "STATE"},
+         {"goto State;", "if (f1) goto STATE; else goto State;"}},
+        {"state A: goto State ;\nSTATE State: goto A;", {"A", "State"}, {"goto State ;", "goto A;"}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.text);
+        RURU_STATE_MACHINE_OBJECT object;
+        object.set_unified_state_text(QString::fromUtf8(c.text));
+        EXPECT_EQ(object.m_state_names, c.names);
+        EXPECT_EQ(object.m_state_texts, c.bodies);
+    }
+}
+
 TEST_F(FlowObjectTest, ABuiltTextSplitsBackToItsNamesAndTrimmedBodies)
 {
     m_object.m_state_count = 2;

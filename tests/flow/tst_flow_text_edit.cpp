@@ -14,6 +14,7 @@
 #include <QStringListModel>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <memory>
@@ -260,6 +261,66 @@ TEST_F(FlowTextEditTest, ClickToChangeOffersAlternativesAndTheValueDialogForNumb
     EXPECT_TRUE(host_test::failures().empty());
 }
 
+TEST_F(FlowTextEditTest, ANumberOfAThirtyTwoBitCounterOpensTheValueDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(set_resources(2, 1, {32, 8}));
+    const QString flow = QStringLiteral("state ST1:\n  if (c1 > %1) goto ST1;");
+    struct CASE {
+        const char* number;
+        const char* shown;  // the value the dialog shows
+        const char* typed;
+    };
+    const CASE cases[] = {
+        {"2147483647", "2147483647", "2147483648"},
+        {"2147483648", "2147483648", "4294967295"},
+        {"4294967295", "4294967295", "7"},
+        {"0007", "7", "3000000000"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.number);
+        const QString text = flow.arg(QLatin1String(c.number));
+        manager()->set_unified_state_text(text);
+        open(text);
+        QString shown;
+        answer_value_dialog(QLatin1String(c.typed), &shown);
+        ASSERT_NO_FATAL_FAILURE(click_on(QLatin1String(c.number)));
+        EXPECT_EQ(shown, QLatin1String(c.shown));
+        EXPECT_EQ(m_edit->toPlainText(), flow.arg(QLatin1String(c.typed)));
+        EXPECT_FALSE(popup()->isVisible());
+    }
+    // Past 32 bits no counter takes the number: it is no value to change.
+    const QString text = flow.arg(QStringLiteral("4294967296"));
+    open(text);
+    QString shown = QStringLiteral("none");
+    answer_value_dialog(QStringLiteral("1"), &shown);
+    ASSERT_NO_FATAL_FAILURE(click_on(QStringLiteral("4294967296")));
+    EXPECT_EQ(m_edit->toPlainText(), text);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, "none");
+    EXPECT_TRUE(host_test::failures().empty());
+}
+
+TEST_F(FlowTextEditTest, ANameTheHostReadsWithPunctuationIsChangedWhole)
+{
+    for (const char* name : {"-x", "x.", "my-state", "a+b"}) {
+        SCOPED_TRACE(name);
+        const QString n = QString::fromUtf8(name);
+        const QString text = "state " + n + ":\n  if (c1 > 5) goto " + n + ";\n\nstate B:\n  goto " + n + ";";
+        manager()->set_unified_state_text(text);
+        open(text);
+        // Clicked on its last character: the whole name is the word.
+        const int at = int(text.indexOf("goto " + n)) + 5;
+        QTest::mouseClick(m_edit->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(at + int(n.size()) - 1));
+        ASSERT_TRUE(popup()->isVisible());
+        EXPECT_EQ(offered(), (QStringList{n, "B"}));
+        EXPECT_EQ(current_row(), n);
+        ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("B")));
+        QString changed = text;
+        changed.replace(at, n.size(), QStringLiteral("B"));
+        EXPECT_EQ(m_edit->toPlainText(), changed);
+    }
+}
+
 TEST_F(FlowTextEditTest, TheDelayFollowsTheKeyAndTheTimerNeedsTheFocus)
 {
     open(QStringLiteral("state ST1:\n  "));
@@ -354,6 +415,29 @@ TEST_F(FlowTextEditTest, ShowingReHighlightsWithoutATextChange)
     ASSERT_EQ(state_spy.count(), 1);
     EXPECT_EQ(state_spy.at(0).at(0).toInt(), 1);
     EXPECT_EQ(state_spy.at(0).at(1).toString(), "trigger;");
+}
+
+TEST_F(FlowTextEditTest, ANameThatCameWhileTheEditorWasHiddenIsColouredWhenItShows)
+{
+    const QString text = QStringLiteral("state A:\n  goto B;");
+    manager()->set_unified_state_text(text);
+    open(text);
+    auto colour_of_b = [&] {
+        const int at = int(m_edit->toPlainText().indexOf(QLatin1Char('B')));
+        const QTextBlock block = m_edit->document()->findBlock(at);
+        QColor colour;
+        for (const QTextLayout::FormatRange& range : block.layout()->formats())
+            if (block.position() + range.start <= at && at < block.position() + range.start + range.length)
+                colour = range.format.foreground().color();
+        return colour;
+    };
+    EXPECT_FALSE(colour_of_b().isValid());  // no state of that name yet
+    m_edit->hide();
+    manager()->set_unified_state_text(text + QStringLiteral("\n\nstate B:\n  trigger;"));
+    QCoreApplication::processEvents();
+    m_edit->show();
+    EXPECT_EQ(colour_of_b(), QColor(Qt::darkGreen));
+    EXPECT_EQ(m_edit->toPlainText(), text);
 }
 
 // Lock mode 0 or 1, or a power-up trigger: no key edits or moves, with or without a popup,

@@ -2,6 +2,8 @@
 
 #include "ruru_state_text_edit.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +37,52 @@ TEST(FlowTokens, PunctuationStandsAloneAndEverythingElseSplitsAtWhiteSpace)
     };
     for (const CASE& c : cases)
         EXPECT_EQ(ruru_split_tokens(text(c.typed)), c.tokens) << c.typed;
+}
+
+// The tokens as fixed replacements and one split at "\s+" give them: the reference the
+// tokenizer's single pass is held to.
+QStringList reference_tokens(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    QString copy = text;
+    for (const char* p : {"(", ")", "&&", "||", ";", ":", "!"})
+        copy.replace(QLatin1String(p), QLatin1Char(' ') + QLatin1String(p) + QLatin1Char(' '));
+    static const QRegularExpression space(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    return copy.split(space, Qt::SkipEmptyParts);
+}
+
+TEST(FlowTokens, OnePassGivesTheTokensOfTheReplacementsAndSplit)
+{
+    // White space is what "\s" matches with Unicode properties, over the whole basic plane.
+    QString plane;
+    for (char16_t u = 1; u != 0; ++u)
+        plane.append(QChar(QChar(u).isSurrogate() ? u'x' : u));
+    static const QRegularExpression space(QStringLiteral("\\s"), QRegularExpression::UseUnicodePropertiesOption);
+    QList<int> matched;
+    for (auto it = space.globalMatch(plane); it.hasNext();)
+        matched.append(int(it.next().capturedStart()));
+    QList<int> spaces;
+    for (int i = 0; i < plane.size(); ++i)
+        if (ruru_is_token_space(plane.at(i)))
+            spaces.append(i);
+    EXPECT_EQ(spaces, matched);
+
+    // Between two words, alone and doubled: every ASCII character and every white space.
+    QString between;
+    for (char16_t u = 1; u < 128; ++u)
+        between.append(QChar(u));
+    for (int i : spaces)
+        between.append(plane.at(i));
+    for (QChar c : between) {
+        for (const QString& in : {QString(c), QString(c) + c}) {
+            const QString text = QStringLiteral("a") + in + QStringLiteral("b&") + in + QStringLiteral("|");
+            ASSERT_EQ(ruru_split_tokens(text), reference_tokens(text)) << "U+" << std::hex << unsigned(c.unicode());
+        }
+    }
+    for (const char* typed : {"&&&&&|||||", "a&&&b||||c", "((x))!!;;::", "if(!(c1>5||f1&&!f2)):goto ST2;",
+                              "\xe2\x80\xa8state\xe3\x80\x80A :\x0b\x0c\xc2\x85x", " & | ! ", "&", "|", "!"})
+        EXPECT_EQ(ruru_split_tokens(text(typed)), reference_tokens(text(typed))) << typed;
 }
 
 TEST(FlowTokens, TheWordAtTheCursorIsTheWholeTokenOrTheOneAfterIt)
