@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QPrinter>
