@@ -13,10 +13,13 @@
 #include "../ui/ui_internal.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -342,6 +345,72 @@ int cmd_focus(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_OK;
 }
 
+
+// The editor's first visible widget of a Qt class, or null.
+QWidget* editor_widget(const char* class_name)
+{
+    QWidget* window = editor_window();
+    if (window == nullptr)
+        return nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->isVisible() && w->inherits(class_name))
+            return w;
+    return nullptr;
+}
+
+// context CLASS X Y: as a user's right click at (X, Y) in the editor's widget of that Qt class:
+// the widget shows its context menu there (choose from it with `action`). 1 when a menu opened.
+int cmd_context(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 3, 3, "class x y") != TCL_OK)
+        return TCL_ERROR;
+    int x = 0;
+    int y = 0;
+    if (Tcl_GetIntFromObj(interp, objv[2], &x) != TCL_OK || Tcl_GetIntFromObj(interp, objv[3], &y) != TCL_OK)
+        return TCL_ERROR;
+    QWidget* target = editor_widget(Tcl_GetString(objv[1]));
+    if (target == nullptr)
+        return fail(interp, std::string("the editor shows no ") + Tcl_GetString(objv[1]));
+    const QPoint local(x, y);
+    const QPoint global = target->mapToGlobal(local);
+    host_test::set_cursor_pos(global.x(), global.y());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(global), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(global), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, local, global);
+    QCoreApplication::sendEvent(target, &menu);
+    host_test::clear_cursor_pos();
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(QApplication::activePopupWidget() != nullptr));
+    return TCL_OK;
+}
+
+// choose TEXT: as a user picking the entry TEXT of the editor's first visible, enabled list
+// that has it. 1 when one had it.
+int cmd_choose(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 1, 1, "text") != TCL_OK)
+        return TCL_ERROR;
+    QWidget* window = editor_window();
+    if (window == nullptr)
+        return fail(interp, "no editor window");
+    const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
+    for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+        const int index = combo->findText(text);
+        if (index < 0 || !combo->isVisible() || !combo->isEnabled())
+            continue;
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        emit combo->textActivated(text);
+        Tcl_SetObjResult(interp, Tcl_NewBooleanObj(true));
+        return TCL_OK;
+    }
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(false));
+    return TCL_OK;
+}
+
 // action ID ?DATA?: as a user choosing the editor's action of that id (the one whose data is
 // DATA, when given) from a menu that holds it: the menus' enablers run as they open, then the
 // action is triggered when enabled. It acts on what is selected, as the user's choice does.
@@ -367,6 +436,9 @@ int cmd_action(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
             done = true;
         }
     }
+    // Choosing closes the menu it was chosen from.
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
     Tcl_SetObjResult(interp, Tcl_NewBooleanObj(done));
     return TCL_OK;
 }
@@ -472,14 +544,7 @@ int cmd_fill(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
                                         + values[f].toStdString() + "\"");
     }
     QPointer<QDialog> guard(dialog);
-    QPushButton* ok = nullptr;
-    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
-        if (ok == nullptr && box->button(QDialogButtonBox::Ok) != nullptr)
-            ok = box->button(QDialogButtonBox::Ok);
-    if (ok != nullptr)
-        ok->click();
-    else
-        dialog->accept();
+    host_ui::press_ok(dialog);
     Tcl_SetObjResult(interp, Tcl_NewBooleanObj(guard == nullptr || !guard->isVisible()));
     return TCL_OK;
 }
@@ -494,6 +559,43 @@ int cmd_modal_dialogs(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const o
         if (top->isVisible() && top->isWindow() && top->windowModality() != Qt::NonModal)
             Tcl_ListObjAppendElement(interp, list, string_obj(top->windowTitle().toStdString()));
     Tcl_SetObjResult(interp, list);
+    return TCL_OK;
+}
+
+
+// select TEXT ?PANE?: as a user clicking the row that shows the text in a list, tree or table
+// of the editor window, or of its pane of that Qt class (the instance manager's "lumi_1" in
+// RURU_INSTANCE_WIDGET): it becomes the current row. 1 when one showed it.
+int cmd_select(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 1, 2, "text ?pane?") != TCL_OK)
+        return TCL_ERROR;
+    QWidget* window = editor_window();
+    if (window == nullptr)
+        return fail(interp, "no editor window");
+    const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
+    const char* pane = objc == 3 ? Tcl_GetString(objv[2]) : nullptr;
+    const auto in_pane = [pane](QWidget* w) {
+        for (; pane != nullptr && w != nullptr; w = w->parentWidget())
+            if (w->inherits(pane))
+                return true;
+        return pane == nullptr;
+    };
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        QAbstractItemModel* model = view->model();
+        if (model == nullptr || !view->isVisible() || !view->isEnabled() || model->rowCount() == 0
+            || !in_pane(view))
+            continue;
+        const QModelIndexList found =
+            model->match(model->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty())
+            continue;
+        view->setCurrentIndex(found.first());
+        emit view->clicked(found.first());
+        Tcl_SetObjResult(interp, Tcl_NewBooleanObj(true));
+        return TCL_OK;
+    }
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(false));
     return TCL_OK;
 }
 
@@ -576,6 +678,8 @@ constexpr COMMAND_ROW COMMANDS[] = {
     {"arm", cmd_arm},               {"armed_error", cmd_armed_error},
     {"focus", cmd_focus},           {"action", cmd_action},
     {"fill", cmd_fill},             {"modal_dialogs", cmd_modal_dialogs},
+    {"context", cmd_context},       {"choose", cmd_choose},
+    {"select", cmd_select},
 };
 
 }  // namespace

@@ -83,6 +83,7 @@ DBGQ_JTAG_WIDGET::DBGQ_JTAG_WIDGET(QWidget* parent)
     connect(m_file_edit, &QLineEdit::editingFinished, this, &DBGQ_JTAG_WIDGET::on_file_edited);
     connect(m_setup_button, &QPushButton::clicked, this, &DBGQ_JTAG_WIDGET::on_setup);
     connect(m_scan_button, &QPushButton::clicked, this, &DBGQ_JTAG_WIDGET::on_scan_chain);
+    m_browse_button->setToolTip(QStringLiteral("Browse for the programming file"));
     connect(m_browse_button, &QPushButton::clicked, this, &DBGQ_JTAG_WIDGET::on_browse);
     connect(m_program_button, &QPushButton::clicked, this, &DBGQ_JTAG_WIDGET::on_program);
 }

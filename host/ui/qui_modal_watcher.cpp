@@ -8,7 +8,9 @@
 //   next modal QDialog that shows does, and the text runs in the interpreter from a 0-ms timer
 //   inside that dialog's modal loop.
 // - The command ran without a Tcl error and the dialog is still open: the dialog is accepted
-//   (its OK). The command closed the dialog itself: nothing more.
+//   as a user accepts it, by its OK button (so its own checks run), or by accept() when it has
+//   none. The command closed the dialog itself: nothing more. The interpreter's result and
+//   error state are the interrupted command's again afterwards.
 // - The command failed, or the dialog stayed open after its OK (the dialog refused what it
 //   was given): the dialog is rejected, a failure is recorded, and the error waits for the
 //   command that opened the dialog (qui_take_modal_dlg_error_if_in_test), which fails with it.
@@ -25,6 +27,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QHash>
 #include <QMessageBox>
 #include <QPointer>
@@ -106,8 +110,12 @@ void run_armed_command(QPointer<QDialog> dialog, const std::string& command)
     int code = TCL_ERROR;
     std::string result = "no Tcl interpreter";
     if (interp != nullptr) {
+        // The command that opened the dialog is still running in the interpreter: its result
+        // and error state stay as they were.
+        Tcl_InterpState state = Tcl_SaveInterpState(interp, TCL_OK);
         code = Tcl_EvalEx(interp, command.c_str(), -1, TCL_EVAL_GLOBAL);
         result = Tcl_GetStringResult(interp);
+        Tcl_RestoreInterpState(interp, state);
     }
     if (code != TCL_OK) {
         s_armed_error = result;
@@ -118,7 +126,7 @@ void run_armed_command(QPointer<QDialog> dialog, const std::string& command)
     }
     if (dialog == nullptr || !dialog->isVisible())
         return;
-    dialog->accept();
+    host_ui::press_ok(dialog);
     if (dialog != nullptr && dialog->isVisible()) {
         s_armed_error = command + ": " + describe(dialog) + " refused OK and stayed open";
         host_internal::record_failure("armed command left its dialog open: " + s_armed_error);
@@ -193,6 +201,28 @@ void install_modal_watcher()
 Q_COREAPP_STARTUP_FUNCTION(install_modal_watcher)
 
 namespace host_ui {
+
+bool press_ok(QDialog* dialog)
+{
+    QList<QAbstractButton*> candidates;
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+        candidates << box->button(QDialogButtonBox::Ok);
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                candidates << button;
+    }
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->isDefault() && button->text().remove(QLatin1Char('&')) == QLatin1String("OK"))
+            candidates << button;
+    for (QAbstractButton* button : candidates) {
+        if (button != nullptr && button->isVisible() && button->isEnabled()) {
+            button->click();
+            return true;
+        }
+    }
+    dialog->accept();
+    return false;
+}
 
 bool is_modal_armed()
 {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QAction;
+class QDialog;
 class QString;
 class QUI_FRAME_WND;
 
@@ -36,6 +37,12 @@ int default_modal_timeout_ms();
 
 // The live actions made from the host's action table with this id, oldest first.
 QList<QAction*> actions_with_id(int id);
+
+// OK as a user presses it: the dialog's OK button (an accepting button of its button box, else
+// a default button "OK"), so that the dialog's own checks run; accept() when it has none (the
+// find dialog, whose default button finds the next match). True
+// when a button was clicked.
+bool press_ok(QDialog* dialog);
 
 // True while a command armed by qui_prepare_for_modal_dlg_if_in_test waits for its dialog.
 bool is_modal_armed();

@@ -524,6 +524,8 @@ int run_command(RURU_AUTO_COMMAND_ENUM index, Tcl_Interp* interp, int argc, cons
     }
     if (command.result)
         Tcl_SetResult(interp, const_cast<char*>("1"), TCL_VOLATILE);
+    else
+        Tcl_ResetResult(interp);
     return status;
 }
 

@@ -75,6 +75,15 @@ DIALOG* active_modal_dialog(const char* condition, const char* what, QString* er
     return dialog;
 }
 
+// The view takes the keyboard focus as a click into it gives it: its window becomes the active
+// one first (a widget of an inactive window only notes the focus for later).
+void focus_view(RURU_VIEW* view)
+{
+    if (!view->window()->isActiveWindow())
+        QApplication::setActiveWindow(view->window());
+    view->setFocus(Qt::OtherFocusReason);
+}
+
 bool need_mnemonic_dialog(const RURU_MNEMONIC_DLG* dialog, QString* error)
 {
     RURU_MNEMONIC_DLG const* mnemonic_dlg = dialog;
@@ -102,7 +111,7 @@ bool RURU_TEST_VIEW::test_advanced_view(RURU_VIEW* view, int index, QString* err
 
 void RURU_TEST_VIEW::test_delete_all_node_in_view(RURU_VIEW* view)
 {
-    view->setFocus(Qt::OtherFocusReason);
+    focus_view(view);
     view->select_all_items(true);
     view->on_edit_delete();
 }
@@ -129,7 +138,7 @@ void RURU_TEST_VIEW::test_show_list_view(RURU_VIEW* view, const QString& file)
 
 void RURU_TEST_VIEW::test_check_locate_enable(RURU_VIEW* view, AFCQ_LOCATE_MENU* menu)
 {
-    view->setFocus(Qt::OtherFocusReason);
+    focus_view(view);
     view->select_item(0, true);
     view->on_update_locate();
     ruru_msg_debug(menu != nullptr && menu->menuAction()->isEnabled() ? "locate enabled" : "locate disabled");
@@ -253,8 +262,9 @@ bool RURU_TEST_VIEW::test_on_delete_entry(const QString& row, RURU_MNEMONIC_DLG*
     RURU_MNEMONIC_TABLE_VIEW* entries = dialog->get_view();
     QAbstractItemModel* model = entries != nullptr ? entries->model() : nullptr;
     const int index = row.toInt();
-    const int count = model != nullptr ? model->rowCount() : 0;
-    if (dialog->get_current_set() == nullptr || index < 0 || index >= count)
+    // The view's last row is the one for a new entry.
+    const int count = dialog->get_current_set() != nullptr ? dialog->get_current_set()->num_entries : 0;
+    if (model == nullptr || index < 0 || index >= count)
         return fail(error, QStringLiteral("no entry %1 in the current table (it has %2)").arg(row).arg(count));
     entries->setCurrentIndex(model->index(index, 0));
     dialog->on_delete_entry();

@@ -1,0 +1,264 @@
+// The hooks behind the GUI test commands: keys and modifiers, find directions, list indexes
+// from text, the current dialog, the locate report, and the mnemonic and value dialog hooks
+// as a user would fill them.
+
+#include "tcl_fixture.h"
+
+#include "modal_dialog.h"
+#include "ruru_find_dlg.h"
+#include "ruru_layout_widget.h"
+#include "ruru_mnemonic_dlg.h"
+#include "ruru_mnemonic_table_view.h"
+#include "ruru_object_widget.h"
+#include "ruru_test.h"
+#include "ruru_time_units_dlg.h"
+#include "ruru_trigger_value_dlg.h"
+#include "ruru_view.h"
+
+#include "afcq_dialog.h"
+#include "qui_frame.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+// A canvas that keeps the events the hooks hand to its handlers.
+class RecordingCanvas : public RURU_OBJECT_WIDGET {
+public:
+    using RURU_OBJECT_WIDGET::RURU_OBJECT_WIDGET;
+    struct KEY {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool repeat;
+        int count;
+    };
+    std::vector<KEY> keys;
+    std::vector<QPoint> double_clicks;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        keys.push_back({event->key(), event->modifiers(), event->text(), event->isAutoRepeat(), event->count()});
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        EXPECT_EQ(event->button(), Qt::LeftButton);
+        EXPECT_EQ(event->buttons(), Qt::LeftButton);
+        EXPECT_EQ(event->modifiers(), Qt::NoModifier);
+        double_clicks.push_back(event->position().toPoint());
+    }
+};
+
+class TclHooksTest : public TclFixture {
+protected:
+    void SetUp() override
+    {
+        TclFixture::SetUp();
+        open_frame();
+        ASSERT_TRUE(m_frame->new_file());
+        ASSERT_EQ(eval("package require ruru"), "1.0");
+    }
+};
+
+TEST_F(TclHooksTest, KeysAndModifiersReachTheCanvasAsAUserPressesThem)
+{
+    struct Case {
+        const char* key;
+        int modifier;
+        int code;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"D", 1, Qt::Key_D, Qt::NoModifier},
+        {"I", 2, Qt::Key_I, Qt::ShiftModifier},
+        {"R", 3, Qt::Key_R, Qt::AltModifier},
+        {"A", 4, Qt::Key_A, Qt::ControlModifier},
+        {"Up", 1, Qt::Key_Up, Qt::NoModifier},
+        {"Down", 1, Qt::Key_Down, Qt::NoModifier},
+        {"Left", 2, Qt::Key_Left, Qt::ShiftModifier},
+        {"Right", 3, Qt::Key_Right, Qt::AltModifier},
+        {"Enter", 1, Qt::Key_Enter, Qt::NoModifier},
+        {"Enter", 2, Qt::Key_Enter, Qt::ShiftModifier},
+        // Outside the table: Escape; any other modifier: Control.
+        {"Tab", 0, Qt::Key_Escape, Qt::ControlModifier},
+        {"enter", 1, Qt::Key_Escape, Qt::NoModifier},
+        {"", 99, Qt::Key_Escape, Qt::ControlModifier},
+    };
+    RecordingCanvas canvas(nullptr, manager());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.modifier));
+        canvas.keys.clear();
+        RURU_TEST_OBJECT_WIDGET::test_advanced_key_press(&canvas, QString::fromLatin1(c.key), c.modifier);
+        ASSERT_EQ(canvas.keys.size(), 1u);
+        EXPECT_EQ(canvas.keys[0].key, c.code);
+        EXPECT_EQ(canvas.keys[0].modifiers, c.modifiers);
+        EXPECT_EQ(canvas.keys[0].text, QString());
+        EXPECT_FALSE(canvas.keys[0].repeat);
+        EXPECT_EQ(canvas.keys[0].count, 1);
+    }
+    RURU_TEST_OBJECT_WIDGET::test_on_l_double_click(&canvas, 12, -3);
+    EXPECT_EQ(canvas.double_clicks, (std::vector<QPoint>{QPoint(12, -3)}));
+}
+
+TEST_F(TclHooksTest, FindDirectionsAndTheFindState)
+{
+    struct Case {
+        int direction;
+        const char* text;
+    };
+    const Case cases[] = {{1, "Up"}, {2, "Down"}, {3, "All"}, {0, "All"}, {-1, "All"}};
+    RURU_OBJECT_WIDGET* canvas = m_frame->get_layout_widget()->get_object_widget();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction);
+        RURU_FIND_STATE before = canvas->get_find_state();
+        before.m_match_case = before.m_whole_words = before.m_regular_expression = true;
+        for (bool& category : before.m_find_in)
+            category = false;
+        canvas->set_find_state(before);
+        // The canvas opens its find dialog; it is closed at once.
+        run_modal_dialog<RURU_FIND_DLG>(
+            [&] { RURU_TEST_OBJECT_WIDGET::test_find_dlg(canvas, "needle", c.direction); }, [](RURU_FIND_DLG*) {});
+        const RURU_FIND_STATE after = canvas->get_find_state();
+        EXPECT_EQ(after.m_direction, QString::fromLatin1(c.text));
+        EXPECT_FALSE(after.m_match_case || after.m_whole_words || after.m_regular_expression);
+        for (bool category : after.m_find_in)
+            EXPECT_TRUE(category);
+        EXPECT_EQ(std::string(after.m_find_text.c_str()), "needle");
+    }
+}
+
+TEST_F(TclHooksTest, ListIndexesAreDecimalTextAndAnIndexTheListLacksFails)
+{
+    RURU_TIME_UNITS_DLG dialog(nullptr);
+    dialog.on_init_dlg();
+    struct Case {
+        const char* unit;
+        bool done;
+        int index;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"2", true, 2, ""},
+        {"1a", true, 0, ""},  // not a number: 0
+        {"x", true, 0, ""},
+        {"5", true, 5, ""},
+        {"6", false, 5, "no time unit 6: expected 0 to 5"},
+        {"-1", false, 5, "no time unit -1: expected 0 to 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        QString error;
+        EXPECT_EQ(RURU_TEST_VIEW::test_time_units_set_data(QStringLiteral("12.5"), QString::fromLatin1(c.unit), &dialog,
+                                                           &error),
+                  c.done);
+        EXPECT_EQ(dialog.get_unit_combo()->currentIndex(), c.index);
+        EXPECT_EQ(error, QString::fromLatin1(c.error));
+    }
+    EXPECT_EQ(dialog.get_time_edit()->text(), QStringLiteral("12.5"));
+    QString error;
+    EXPECT_FALSE(RURU_TEST_VIEW::test_time_units_set_data(QStringLiteral("1"), QStringLiteral("1"), nullptr, &error));
+    EXPECT_EQ(error, QStringLiteral("no time units dialog is open"));
+}
+
+TEST_F(TclHooksTest, TheCurrentDialogIsTheLastModalOneInChildOrder)
+{
+    EXPECT_EQ(RURU_TEST_FRAME_WND::ruru_find_current_dialog(), nullptr);
+    QWidget* top = qui_get_app()->get_top_widget();
+    ASSERT_EQ(top, m_frame.get());
+    auto* first = new QDialog(top);
+    first->setWindowModality(Qt::ApplicationModal);
+    auto* second = new QDialog(top);
+    second->setWindowModality(Qt::WindowModal);
+    auto* modeless = new QDialog(top);
+    EXPECT_EQ(RURU_TEST_FRAME_WND::ruru_find_current_dialog(), second);
+    delete second;
+    EXPECT_EQ(RURU_TEST_FRAME_WND::ruru_find_current_dialog(), first);
+    delete first;
+    EXPECT_EQ(RURU_TEST_FRAME_WND::ruru_find_current_dialog(), nullptr);
+    delete modeless;
+}
+
+TEST_F(TclHooksTest, TheLocateReportGoesToTheDebugChannel)
+{
+    ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
+    m_frame->add_node(QStringLiteral("ctrl|busy"));
+    m_frame->add_node(QStringLiteral("ctrl|start"));
+    process();
+    const size_t before = host_test::debug_log().size();
+    EXPECT_EQ(eval("set stale stale; ruru_check_locate_enable"), "");
+    EXPECT_EQ(m_code, TCL_OK);
+    ASSERT_EQ(host_test::debug_log().size(), before + 1);
+    // Row 0 alone is selected when the locate state is read.
+    RURU_VIEW* view = m_frame->get_layout_widget()->get_view();
+    EXPECT_TRUE(view->is_item_selected(0));
+    EXPECT_EQ(host_test::debug_log().back(),
+              m_frame->get_locate_menu()->menuAction()->isEnabled() ? "locate enabled" : "locate disabled");
+    // With the locate menu disabled by the view, the other text.
+    host_test::unload_design();
+    eval("ruru_check_locate_enable");
+    EXPECT_EQ(host_test::debug_log().back(),
+              m_frame->get_locate_menu()->menuAction()->isEnabled() ? "locate enabled" : "locate disabled");
+}
+
+// The entry asked is deleted, once, whichever row was current before.
+TEST_F(TclHooksTest, DeleteEntryDeletesTheRowAskedOnly)
+{
+    RURU_MNEMONIC_DLG dialog(m_frame.get(), m_frame.get());
+    const QString table = QStringLiteral("t");
+    ASSERT_TRUE(dialog.add_set(&table, 2));
+    for (const char* entry : {"00:A", "01:B", "10:C", "11:D"}) {
+        const QString pattern = QString::fromLatin1(entry).section(QLatin1Char(':'), 0, 0);
+        const QString symbol = QString::fromLatin1(entry).section(QLatin1Char(':'), 1, 1);
+        ASSERT_TRUE(dialog.add_entry(dialog.get_current_set(), &pattern, &symbol, 2));
+    }
+    dialog.refresh_list(dialog.get_current_set());
+    const auto symbols = [&] {
+        QStringList list;
+        for (const myENTRY* e = dialog.get_current_set()->first_entry; e != nullptr; e = e->next)
+            list << e->symbol;
+        return list;
+    };
+    // The user had selected the last entry before.
+    dialog.get_view()->setCurrentIndex(dialog.get_view()->model()->index(3, 0));
+    QString error;
+    EXPECT_TRUE(RURU_TEST_VIEW::test_on_delete_entry(QStringLiteral("1"), &dialog, &error)) << error.toStdString();
+    EXPECT_EQ(symbols(), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
+    // Not a number: entry 0.
+    EXPECT_TRUE(RURU_TEST_VIEW::test_on_delete_entry(QStringLiteral("x"), &dialog, &error));
+    EXPECT_EQ(symbols(), (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
+    // An entry the table lacks deletes nothing and fails.
+    EXPECT_FALSE(RURU_TEST_VIEW::test_on_delete_entry(QStringLiteral("2"), &dialog, &error));
+    EXPECT_EQ(error, QStringLiteral("no entry 2 in the current table (it has 2)"));
+    EXPECT_EQ(symbols(), (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
+    host_test::expect_internal_error("mnemonic_dlg != NULL");
+    EXPECT_FALSE(RURU_TEST_VIEW::test_on_delete_entry(QStringLiteral("0"), nullptr, &error));
+}
+
+// The radix is set before the value, so that the value reads in the radix asked.
+TEST_F(TclHooksTest, AddEntryValueIsReadInTheRadixAsked)
+{
+    RURU_TRIGGER_VALUE_DLG dialog(QString(), 8, m_frame.get(), SDR_DATA_GROUP_DISPLAY_TYPE(13));
+    QString error;
+    bool done = false;
+    ASSERT_TRUE(run_modal_dialog<RURU_TRIGGER_VALUE_DLG>([&] { dialog.exec(); },
+                                                         [&](RURU_TRIGGER_VALUE_DLG* d) {
+                                                             done = RURU_TEST_VIEW::test_on_add_entry_set_data(
+                                                                 QStringLiteral("10"), QStringLiteral("SIXTEEN"),
+                                                                 QStringLiteral("0"), &error);
+                                                             d->get_ok_button()->click();
+                                                         }));
+    EXPECT_TRUE(done) << error.toStdString();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.get_radix_combo()->currentIndex(), 0);
+    EXPECT_EQ(dialog.get_value_edit()->text(), QStringLiteral("00010000"));
+    EXPECT_EQ(dialog.get_mnemonic_edit()->text(), QStringLiteral("SIXTEEN"));
+}
+
+}  // namespace
