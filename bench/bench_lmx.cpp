@@ -1,13 +1,16 @@
 // Opening and saving a large setup (10 instances x 2048 nodes, a condition on every level, a
 // 4096-sample log per instance) beside a bare QXmlStreamReader / QXmlStreamWriter pass over the
-// same file. Counters: lmx_ms and bare_ms per pass, and their ratio (goal: within 3x).
+// same file. Counters: lmx_ms and bare_ms per pass, and their ratio (goals: saving within 1x,
+// opening within 1.5x).
 //
-// Opening setups of 1, 16, 128 and 1024 instances of 64 nodes, through the manager alone and
-// through the editor window (shown offscreen, until its panes have caught up with the queued
-// hints), and switching instances in that window (a click on the next instance's tab, until
-// the panes have caught up). Counter: us_per_instance (goal: a flat line, within 2x from 16
-// to 1024 instances).
+// Opening setups of 1, 16, 128 and 1024 instances: 64-node instances through the manager
+// alone; copies of the example's instance through brimlow's window (brimlow::test::open, then
+// the event loop until it has caught up), with ms per instance and peak resident bytes per
+// instance (goals: 128 under 1 s, 1000 under 5 s and 200 MB, per-instance time within 1.5x
+// from 16 to 1024); and switching in that window to instances not shown before (goal: under
+// 50 ms each).
 
+#include "atcl_glue.h"
 #include "host_test.h"
 #include "qui_frame.h"
 #include "ruru_frame_wnd.h"
@@ -18,14 +21,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <benchmark/benchmark.h>
+#include <tcl.h>
 
 #include <map>
 #include <memory>
@@ -244,6 +250,58 @@ const std::string& many_instances_file(int count)
     return s_files.emplace(count, file).first->second;
 }
 
+// A setup of `count` copies of the example's first instance (16 nodes, two trigger levels, a
+// state-based flow), under the names lumi_0, lumi_1, ...; written once per count.
+const std::string& example_instances_file(int count)
+{
+    static QTemporaryDir s_dir;
+    static std::map<int, std::string> s_files;
+    auto it = s_files.find(count);
+    if (it != s_files.end())
+        return it->second;
+    QFile demo(QStringLiteral(RURU_DEMO_SETUP));
+    demo.open(QIODevice::ReadOnly);
+    const QString text = QString::fromUtf8(demo.readAll());
+    const int from = text.indexOf(QLatin1String("<instance name=\"lumi_0\""));
+    const int to = text.indexOf(QLatin1String("</instance>"), from) + int(strlen("</instance>"));
+    const int session_end = text.indexOf(QLatin1String("</session>"));
+    const int first_instance = text.indexOf(QLatin1String("<instance "));
+    const QString block = text.mid(from, to - from);
+    QString out = text.left(first_instance);
+    for (int i = 0; i < count; ++i) {
+        QString copy = block;
+        out += copy.replace(QLatin1String("name=\"lumi_0\""), QStringLiteral("name=\"lumi_%1\"").arg(i));
+        out += QLatin1String("\n  ");
+    }
+    out += text.mid(session_end);
+    const QString file = s_dir.filePath(QStringLiteral("example_%1.lmx").arg(count));
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    f.write(out.toUtf8());
+    f.close();
+    return s_files.emplace(count, file.toStdString()).first->second;
+}
+
+// Resident bytes now, and the peak since the last reset_peak().
+qint64 status_bytes(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(strlen(key))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+qint64 resident_bytes() { return status_bytes("VmRSS:"); }
+qint64 peak_bytes() { return status_bytes("VmHWM:"); }
+void reset_peak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
 void report_per_instance(benchmark::State& state, double ns, int count)
 {
     const double n = double(state.iterations());
@@ -259,6 +317,16 @@ void process_until_idle()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+    }
+}
+
+// As the application's event loop runs: passes of the loop until one finds nothing to do.
+void run_event_loop()
+{
+    for (int i = 0; i < 4; ++i) {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
     }
 }
 
@@ -286,63 +354,95 @@ void BM_open_instances_manager(benchmark::State& state)
     report_per_instance(state, ns, count);
 }
 
-// A window shown offscreen opens the setup, and its panes catch up with the queued hints.
+// The host's interpreter with its test commands, as brimlow makes it.
+Tcl_Interp* interpreter()
+{
+    static Tcl_Interp* s_interp = [] {
+        Tcl_Interp* interp = Tcl_CreateInterp();
+        atcl_set_interpreter(interp);
+        atcl_register_host_test_commands(interp);
+        return interp;
+    }();
+    return s_interp;
+}
+
+// brimlow's window (shown, 1200 x 800) opens a setup of example-shaped instances as a script's
+// brimlow::test::open does, and the event loop runs until the window has caught up. Counters:
+// ms per instance and the peak resident bytes the open added, per instance.
 void BM_open_instances_window(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    const std::string& file = many_instances_file(count);
+    const std::string& file = example_instances_file(count);
+    const std::string command = "brimlow::test::open {" + file + "}";
+    Tcl_Interp* interp = interpreter();
     double ns = 0;
+    qint64 peak = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
         auto frame = std::make_unique<RURU_FRAME_WND>(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
+        frame->new_file();
         frame->resize(1200, 800);
         frame->show();
-        process_until_idle();
+        run_event_loop();
+        const qint64 before = resident_bytes();
+        reset_peak();
         timer.start();
-        const bool ok = frame->open_file(QString::fromStdString(file));
-        process_until_idle();
+        const bool ok = Tcl_Eval(interp, command.c_str()) == TCL_OK
+                        && std::string(Tcl_GetStringResult(interp)) == "1";
+        run_event_loop();
         const qint64 t = timer.nsecsElapsed();
+        peak = std::max(peak, peak_bytes() - before);
         ns += double(t);
         if (!ok || frame->get_tx_manager()->get_num_instances() != count)
             state.SkipWithError("open failed");
         state.SetIterationTime(double(t) / 1e9);
         frame.reset();
-        process_until_idle();
+        run_event_loop();
     }
     report_per_instance(state, ns, count);
+    state.counters["ms_per_instance"] = ns / double(state.iterations()) / 1e6 / count;
+    state.counters["peak_MB"] = double(peak) / 1e6;
+    state.counters["peak_bytes_per_instance"] = double(peak) / count;
 }
 
-// The user picks the next instance's tab in a window showing the setup.
+// The user picks, one after the other, instance tabs not shown before in a window showing an
+// example-shaped setup (the event loop runs until the window has caught up).
 void BM_switch_instance_window(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    const std::string& file = many_instances_file(count);
+    const std::string& file = example_instances_file(count);
     RURU_FRAME_WND frame(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
+    frame.new_file();
     frame.resize(1200, 800);
     frame.show();
-    if (!frame.open_file(QString::fromStdString(file)))
+    run_event_loop();
+    if (Tcl_Eval(interpreter(), ("brimlow::test::open {" + file + "}").c_str()) != TCL_OK)
         state.SkipWithError("open failed");
-    process_until_idle();
+    run_event_loop();
     QTabWidget* tabs = frame.get_layout_widget()->get_instance_tab_widget();
     double ns = 0;
     QElapsedTimer timer;
+    int next = 0;
     for (auto _ : state) {
+        next = (next + 1) % tabs->count();
         timer.start();
-        tabs->setCurrentIndex((tabs->currentIndex() + 1) % tabs->count());
-        process_until_idle();
+        tabs->setCurrentIndex(next);
+        run_event_loop();
         const qint64 t = timer.nsecsElapsed();
         ns += double(t);
         state.SetIterationTime(double(t) / 1e9);
     }
-    report_per_instance(state, ns, count);
+    state.counters["instances"] = count;
+    state.counters["ms_per_switch"] = ns / double(state.iterations()) / 1e6;
 }
 
 BENCHMARK(BM_open_instances_manager)->Arg(1)->Arg(16)->Arg(128)->Arg(1024)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_open_instances_window)->Arg(1)->Arg(16)->Arg(128)->Arg(1024)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_switch_instance_window)->Arg(1)->Arg(16)->Arg(128)->Arg(1024)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Fewer switches than tabs: every one shows an instance for the first time.
+BENCHMARK(BM_switch_instance_window)->Arg(16)->Arg(128)->Arg(1024)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 

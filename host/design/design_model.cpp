@@ -873,4 +873,65 @@ U128 decl_value(const DESIGN_MODEL& model, int decl, std::int64_t t)
     return mask(v, d.width());
 }
 
+void decl_values(const DESIGN_MODEL& model, int decl, std::int64_t from, std::size_t count, U128* out)
+{
+    if (count == 0)
+        return;
+    // Cycles before 0 read 0.
+    std::size_t i = 0;
+    for (; i < count && from + std::int64_t(i) < 0; ++i)
+        out[i] = 0;
+    if (i == count)
+        return;
+    if (decl < 0 || decl >= int(model.decls.size())) {
+        std::fill(out + i, out + count, U128(0));
+        return;
+    }
+    const DECLARATION& d = model.decls[decl];
+    const DRIVER& dr = d.driver;
+    const int width = d.width();
+    std::int64_t t = from + std::int64_t(i);
+    switch (dr.kind) {
+    case DRIVER_CONST:
+        std::fill(out + i, out + count, mask(dr.value, width));
+        return;
+    case DRIVER_COUNTER: {
+        U128 v = dr.from + dr.step * U128(t);
+        for (; i < count; ++i, v += dr.step)
+            out[i] = mask(v, width);
+        return;
+    }
+    case DRIVER_PATTERN: {
+        const std::size_t size = dr.pattern.size();
+        std::size_t k = std::size_t(t % std::int64_t(size));
+        for (; i < count; ++i) {
+            out[i] = mask(dr.pattern[k], width);
+            if (++k == size)
+                k = 0;
+        }
+        return;
+    }
+    case DRIVER_RANDOM: {
+        // One jump to the first cycle, then single steps of the register.
+        std::uint32_t v = lfsr_step(dr.seed, std::uint64_t(t));
+        for (; i < count; ++i) {
+            out[i] = mask(U128(v), width);
+            v = (v >> 1) ^ ((v & 1u) ? LFSR_TAPS : 0u);
+        }
+        return;
+    }
+    case DRIVER_COPY: {
+        const NODE_REF& ref = model.nodes[dr.source_node];
+        decl_values(model, ref.decl, t - dr.delay, count - i, out + i);
+        for (; i < count; ++i)
+            out[i] = ref.offset >= 128 ? U128(0) : mask(mask(out[i] >> ref.offset, ref.width), width);
+        return;
+    }
+    default:
+        for (; i < count; ++i, ++t)
+            out[i] = decl_value(model, decl, t);
+        return;
+    }
+}
+
 }  // namespace host_design

@@ -142,6 +142,9 @@ bool parse_design(const std::string& text, DESIGN_MODEL* model, std::string* err
 
 // The value of a declaration at cycle t (0 before cycle 0); bits above 128 read as 0.
 U128 decl_value(const DESIGN_MODEL& model, int decl, std::int64_t t);
+// decl_value at the cycles from to from + count - 1, into out[0 .. count-1], stepping each
+// driver from one cycle to the next instead of computing every cycle afresh.
+void decl_values(const DESIGN_MODEL& model, int decl, std::int64_t from, std::size_t count, U128* out);
 
 // The state register bits of a machine after fitting, bit 0 first (the one-hot registers in
 // state order, or the code bits P~0 ..), and the value of bit k in state s.

@@ -49,6 +49,24 @@ int node_bit(const std::string& name, std::int64_t t)
     return int((decl_value(*model(), ref.decl, t) >> ref.offset) & 1u);
 }
 
+bool node_bits(const std::string& name, std::int64_t from, std::size_t count, std::vector<unsigned char>* bits)
+{
+    const int node = resolve(name);
+    if (node < 0 || bits == nullptr)
+        return false;
+    const NODE_REF& ref = model()->nodes[std::size_t(node)];
+    if (ref.width != 1)
+        return false;
+    bits->assign(count, 0);
+    if (ref.offset >= 128)
+        return true;
+    std::vector<U128> values(count);
+    decl_values(*model(), ref.decl, from, count, values.data());
+    for (std::size_t i = 0; i < count; ++i)
+        (*bits)[i] = static_cast<unsigned char>((values[i] >> ref.offset) & 1u);
+    return true;
+}
+
 bool node_value(const std::string& name, std::int64_t t, std::vector<bool>* bits)
 {
     const int node = resolve(name);

@@ -16,6 +16,9 @@ namespace host_design {
 int node_width(const std::string& name);
 // A single-bit node's value, 0 or 1; -1 when unknown or wider than one bit.
 int node_bit(const std::string& name, std::int64_t t);
+// A single-bit node's values at cycles from to from + count - 1, one a byte (0 or 1), into
+// bits; false when unknown or wider than one bit.
+bool node_bits(const std::string& name, std::int64_t from, std::size_t count, std::vector<unsigned char>* bits);
 // Every bit, LSB first; false when unknown.
 bool node_value(const std::string& name, std::int64_t t, std::vector<bool>* bits);
 

@@ -191,12 +191,27 @@ std::vector<std::int64_t> transitional_cycles(const TRIGGER_STATE& state, std::i
     return cycles;
 }
 
+// The node's bits at the samples' cycles, eight samples a byte as the log keeps them. The
+// design gives the values of each run of consecutive cycles at once.
 std::vector<unsigned char> pack(const std::vector<std::int64_t>& cycles, const std::string& name)
 {
     std::vector<unsigned char> packed((cycles.size() + 7) / 8, 0);
-    for (std::size_t s = 0; s < cycles.size(); ++s)
-        if (cycles[s] >= 0 && bit_at(name, cycles[s]) != 0)
-            packed[s / 8] = static_cast<unsigned char>(packed[s / 8] | (1u << (s % 8)));
+    std::vector<unsigned char> bits;
+    for (std::size_t s = 0; s < cycles.size();) {
+        if (cycles[s] < 0) {
+            ++s;
+            continue;
+        }
+        std::size_t end = s + 1;
+        while (end < cycles.size() && cycles[end] == cycles[end - 1] + 1)
+            ++end;
+        // A name the design does not know reads 0.
+        if (!host_design::node_bits(name, cycles[s], end - s, &bits))
+            return packed;
+        for (std::size_t i = 0; i < bits.size(); ++i)
+            packed[(s + i) / 8] = static_cast<unsigned char>(packed[(s + i) / 8] | (bits[i] << ((s + i) % 8)));
+        s = end;
+    }
     return packed;
 }
 

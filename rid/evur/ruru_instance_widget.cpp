@@ -461,9 +461,14 @@ void RURU_INSTANCE_WIDGET::on_selection_changed()
 void RURU_INSTANCE_WIDGET::on_sel_change_instance_tab(int tab)
 {
     connect_item_changed(false);
+    // Only the rows whose icon changes are touched: each change has the table measure the row.
+    const QIcon current = afcq_get_icon(ICON_CURRENT);
+    const QIcon other = afcq_get_icon(ICON_OTHER);
     for (int row = 0; row < m_model->rowCount(); ++row) {
         QStandardItem* item = m_model->item(row, 0);
-        item->setIcon(afcq_get_icon(row == tab ? ICON_CURRENT : ICON_OTHER));
+        const QIcon& icon = row == tab ? current : other;
+        if (item->icon().cacheKey() != icon.cacheKey())
+            item->setIcon(icon);
         if (QStandardItem* child = item->child(0))
             child->setBackground(QBrush(AFCQ_COLOR(COLOR_POWERUP_OTHER)));
     }

@@ -71,11 +71,28 @@ QVBoxLayout* make_box(QWidget* widget, int left, int top, int right, int bottom)
     return box;
 }
 
+// Makes the panes of an instance page as it is first shown.
+class PAGE_SHOW_FILTER : public QObject {
+public:
+    explicit PAGE_SHOW_FILTER(RURU_LAYOUT_WIDGET* layout) : QObject(layout), m_layout(layout) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            m_layout->build_page(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    RURU_LAYOUT_WIDGET* m_layout;
+};
+
 }  // namespace
 
 RURU_LAYOUT_WIDGET::RURU_LAYOUT_WIDGET(RURU_FRAME_WND* frame)
     : QSplitter(Qt::Vertical, frame), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
 {
+    m_page_show_filter = new PAGE_SHOW_FILTER(this);
     m_view = new RURU_VIEW(nullptr, m_tx_manager);
     connect(m_tx_manager, &RURU_TX_MANAGER::updated, m_view, &RURU_VIEW::on_update,
             Qt::QueuedConnection);
@@ -103,6 +120,7 @@ RURU_LAYOUT_WIDGET::~RURU_LAYOUT_WIDGET()
     disconnect(m_instance_tab_widget, &QTabWidget::currentChanged, this,
                &RURU_LAYOUT_WIDGET::on_sel_change_instance_tab);
     disconnect_data_setup_tabs();
+    m_unbuilt_pages.clear();
     // The containers in the pages give the shared widgets back as they go.
     for (int i = m_instance_tab_widget->count() - 1; i >= 0; --i)
         delete m_instance_tab_widget->widget(i);
@@ -192,17 +210,15 @@ void RURU_LAYOUT_WIDGET::add_instance_pages(QTabWidget* tabs)
             }
             continue;
         }
+        // The panes of the page are made when it is first shown (or first asked for): a
+        // setup of many instances opens without building what nobody looks at.
         auto* page = new RURU_SPLITTER(Qt::Vertical, tabs, INSTANCE_PAGE_GROUP, &m_splitter_map);
         page->setContentsMargins(1, 2, 2, 2);
-        page->addWidget(add_data_setup_pane(page, i));
-        page->addWidget(add_hierarchy_log_pane(page, i));
-        page->setStretchFactor(0, 1);
         page->setProperty("instance index", i);
         connect(page, qOverload<int, int>(&QSplitter::splitterMoved), this,
                 &RURU_LAYOUT_WIDGET::on_instance_splitter_moved);
-        const int hierarchy_height = m_tx_manager->get_int_state("hierarchy widget height", -1);
-        if (hierarchy_height != -1)
-            keep_size(page, 1, hierarchy_height);
+        m_unbuilt_pages.insert(i, page);
+        page->installEventFilter(m_page_show_filter);
         int tab = -1;
         {
             const QSignalBlocker blocker(tabs);
@@ -218,6 +234,8 @@ void RURU_LAYOUT_WIDGET::add_instance_pages(QTabWidget* tabs)
     if (count == 0 || current_tab == -1)
         return;
 
+    // The current page stands at once: the editor's mode is read from its tabs.
+    build_page(tabs->widget(current_tab));
     const QSignalBlocker blocker(tabs);
     tabs->setCurrentIndex(current_tab);
     tabs->setTabIcon(current_tab, afcq_get_icon(ICON_CURRENT_INSTANCE));
@@ -228,6 +246,25 @@ void RURU_LAYOUT_WIDGET::add_instance_pages(QTabWidget* tabs)
         page->setPalette(palette);
         page->setAutoFillBackground(true);
     }
+}
+
+// The panes of an instance page, made once.
+void RURU_LAYOUT_WIDGET::build_page(QWidget* page)
+{
+    if (page == nullptr)
+        return;
+    const int instance = page->property("instance index").toInt();
+    if (m_unbuilt_pages.value(instance) != page)
+        return;
+    m_unbuilt_pages.remove(instance);
+    page->removeEventFilter(m_page_show_filter);
+    auto* splitter = static_cast<RURU_SPLITTER*>(page);
+    splitter->addWidget(add_data_setup_pane(splitter, instance));
+    splitter->addWidget(add_hierarchy_log_pane(splitter, instance));
+    splitter->setStretchFactor(0, 1);
+    const int hierarchy_height = m_tx_manager->get_int_state("hierarchy widget height", -1);
+    if (hierarchy_height != -1)
+        keep_size(splitter, 1, hierarchy_height);
 }
 
 // Tab widgets that go with their pages must not report it as a user's tab change.
@@ -243,6 +280,7 @@ void RURU_LAYOUT_WIDGET::update_instance_tabs()
     disconnect_data_setup_tabs();
     m_data_setup_tab_widget_map = QMap<int, QTabWidget*>();
     m_hierarchy_widget_map = QMap<int, RURU_HIERARCHY_WIDGET*>();
+    m_unbuilt_pages.clear();
     {
         const QSignalBlocker blocker(m_instance_tab_widget);
         for (int i = m_instance_tab_widget->count() - 1; i >= 0; --i)
@@ -473,11 +511,14 @@ QTabWidget* RURU_LAYOUT_WIDGET::get_data_setup_tab_widget(int instance) const
     if (instance == -1) {
         QWidget* page = m_instance_tab_widget->currentWidget();
         instance = page != nullptr ? page->property("instance index").toInt() : 0;
-    } else if (!m_data_setup_tab_widget_map.contains(instance) && instance > 0
-               && m_tx_manager->is_powerup_trigger(instance)) {
+    } else if (!m_data_setup_tab_widget_map.contains(instance) && !m_unbuilt_pages.contains(instance)
+               && instance > 0 && m_tx_manager->is_powerup_trigger(instance)) {
         // A power-up trigger is shown in its owner's tab.
         --instance;
     }
+    // Asked about a page not shown yet: its tabs are made now, as they would have been.
+    if (QWidget* page = m_unbuilt_pages.value(instance, nullptr))
+        const_cast<RURU_LAYOUT_WIDGET*>(this)->build_page(page);
     if (!m_data_setup_tab_widget_map.contains(instance)) {
         RURU_REPORT("this->m_data_setup_tab_widget_map.contains(instance_index)", SOURCE);
         return nullptr;
@@ -597,9 +638,14 @@ void RURU_LAYOUT_WIDGET::on_sel_change_instance_tab(int index)
             RURU_REPORT("widget != NULL", SOURCE);
         else
             m_tx_manager->set_instance(page->property("instance index").toInt());
-        for (int tab = 0; tab < m_instance_tab_widget->count(); ++tab)
-            m_instance_tab_widget->setTabIcon(
-                tab, afcq_get_icon(tab == index ? ICON_CURRENT_INSTANCE : ICON_OTHER_INSTANCE));
+        // Only the tabs whose icon changes are touched: each change lays the tab bar out again.
+        const QIcon current = afcq_get_icon(ICON_CURRENT_INSTANCE);
+        const QIcon other = afcq_get_icon(ICON_OTHER_INSTANCE);
+        for (int tab = 0; tab < m_instance_tab_widget->count(); ++tab) {
+            const QIcon& icon = tab == index ? current : other;
+            if (m_instance_tab_widget->tabIcon(tab).cacheKey() != icon.cacheKey())
+                m_instance_tab_widget->setTabIcon(tab, icon);
+        }
     }
     m_tx_manager->update_all_views(nullptr, 0x60000017);
 }

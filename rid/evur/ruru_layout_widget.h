@@ -4,6 +4,7 @@
 // tabs and side panes. It owns the frame's one view and one canvas and moves them into
 // whichever tab is shown, and keeps the window layout with the setup.
 
+#include <QHash>
 #include <QMap>
 #include <QSplitter>
 
@@ -45,6 +46,10 @@ public:
     bool load_window_position();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Makes the panes of an instance page that has none yet (they are made when the page is
+    // first shown); nothing for a page that has them.
+    void build_page(QWidget* page);
 
 public slots:
     void on_update(QObject* sender, int hint);
@@ -101,6 +106,8 @@ private:
     QMap<int, QTabWidget*> m_data_setup_tab_widget_map;
     QMap<int, RURU_HIERARCHY_WIDGET*> m_hierarchy_widget_map;
     QMap<int, RURU_SPLITTER*> m_splitter_map;  // group id -> group master, owned
+    QHash<int, QWidget*> m_unbuilt_pages;       // instance -> its page, while it has no panes
+    QObject* m_page_show_filter = nullptr;
     // Hints the manager has sent and the queued ones that have reached on_update, and the
     // count sent when the instance pages were last built: a rebuild asked for by a hint sent
     // before then is done already.

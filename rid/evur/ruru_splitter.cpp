@@ -26,7 +26,8 @@ RURU_SPLITTER* RURU_SPLITTER::get_master()
 
 void RURU_SPLITTER::moveSplitter(RURU_SPLITTER* sender, int pos, int index)
 {
-    if (sender == this)
+    // An instance page not shown yet has no panes, so no handle to move.
+    if (sender == this || index < 0 || index >= count())
         return;
     // Blocked, so that the move is not echoed back into the group.
     const QSignalBlocker blocker(this);

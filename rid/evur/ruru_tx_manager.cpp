@@ -46,11 +46,6 @@ RURU_TX_MANAGER::RURU_TX_MANAGER(RURU_FRAME_WND* frame) : QObject(nullptr), m_fr
     if (!is_wizard_mode() && m_frame_wnd->is_main_window())
         m_lock_mode = RURU_LOCK_MODE_ALLOW_TRIGGER;
 
-    m_acquisition_status = new int[MAX_INSTANCES];
-    mem_track_alloc("RURU", SOURCE, m_acquisition_status, sizeof(int) * MAX_INSTANCES);
-    for (int i = 0; i < MAX_INSTANCES; ++i)
-        m_acquisition_status[i] = IDLE_STATUS;
-
     // The first manager of the process loads the mnemonic-table plug-ins.
     if (++s_ruru_plugin_reference_count == 1)
         ruru_load_plugins();
@@ -69,9 +64,6 @@ RURU_TX_MANAGER::~RURU_TX_MANAGER()
         mem_delete_wrapper(root);
         m_tx_session = nullptr;
     }
-    mem_track_free(m_acquisition_status);
-    delete[] m_acquisition_status;
-    m_acquisition_status = nullptr;
     // The last manager unloads the plug-ins (its session, whose groups hold their tables,
     // is gone by now).
     if (--s_ruru_plugin_reference_count == 0)

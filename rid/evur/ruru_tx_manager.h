@@ -631,7 +631,7 @@ public:
     void set_print_show_alias(bool value) { m_print_show_alias = value; }
     void set_print_show_type(bool value) { m_print_show_type = value; }
 
-    static constexpr int MAX_INSTANCES = 128;
+    static constexpr int MIN_STATUS_SLOTS = 128;
     static constexpr int IDLE_STATUS = 0x40000;
 
 public slots:
@@ -706,7 +706,8 @@ private:
     int m_print_name_width = 20;
     bool m_print_show_alias = true;
     bool m_print_show_type = true;
-    int* m_acquisition_status = nullptr;
+    // One status word per instance of the session, grown as instances report.
+    std::vector<int> m_acquisition_status;
     bool m_using_pre_synthesis_filter = false;
     int m_wizard_trigger_level = 0;
     bool m_owns_session = true;

@@ -100,18 +100,24 @@ void RURU_TX_MANAGER::set_instance_acq_state(int instance, int state)
 {
     if (instance == -1)
         instance = m_current_instance;
-    if (!RURU_CHECK(instance >= 0 && instance < MAX_INSTANCES, SOURCE))
+    // A slot for every instance of the session, and at least the first 128: a status may
+    // still come for an instance the setup no longer holds.
+    const int instance_count = m_tx_session != nullptr ? m_tx_session->get_num_instances() : 0;
+    const int slot_count = std::max(instance_count, MIN_STATUS_SLOTS);
+    if (!RURU_CHECK(instance >= 0 && instance < slot_count, SOURCE))
         return;
-    m_acquisition_status[instance] = state & 0x1ffe000;
+    if (m_acquisition_status.size() <= std::size_t(instance))
+        m_acquisition_status.resize(std::size_t(slot_count), IDLE_STATUS);
+    m_acquisition_status[std::size_t(instance)] = state & 0x1ffe000;
 }
 
 int RURU_TX_MANAGER::get_instance_acq_state(int instance) const
 {
     if (instance == -1)
         instance = m_current_instance;
-    if (instance < 0 || instance >= MAX_INSTANCES)
+    if (instance < 0 || std::size_t(instance) >= m_acquisition_status.size())
         return IDLE_STATUS;
-    return m_acquisition_status[instance];
+    return m_acquisition_status[std::size_t(instance)];
 }
 
 bool RURU_TX_MANAGER::is_instance_acquiring(int instance)
@@ -125,8 +131,8 @@ bool RURU_TX_MANAGER::is_any_instance_acquiring()
 {
     if (m_tx_session == nullptr)
         return false;
-    const int count = m_tx_session->get_num_instances();
-    for (int i = 0; i < count && i < MAX_INSTANCES; ++i) {
+    const std::size_t count = std::size_t(std::max(m_tx_session->get_num_instances(), 0));
+    for (std::size_t i = 0; i < count && i < m_acquisition_status.size(); ++i) {
         if (is_acquiring_word(m_acquisition_status[i]))
             return true;
     }
@@ -159,12 +165,12 @@ void RURU_TX_MANAGER::follow_entries(const std::vector<ENTRY_KEY>& before)
         shifted = shifted || moved[int(i)] != int(i);
     }
     // A status word belongs to what its entry shows, not to the position.
-    const std::vector<int> words(m_acquisition_status, m_acquisition_status + MAX_INSTANCES);
-    const int span = std::min(int(std::max(before.size(), after.size())), int(MAX_INSTANCES));
-    std::fill(m_acquisition_status, m_acquisition_status + span, IDLE_STATUS);
-    for (int i = 0; i < moved.size() && i < MAX_INSTANCES; ++i)
-        if (moved[i] >= 0 && moved[i] < MAX_INSTANCES)
-            m_acquisition_status[moved[i]] = words[std::size_t(i)];
+    std::vector<int> words = std::move(m_acquisition_status);
+    words.resize(std::max(words.size(), before.size()), IDLE_STATUS);
+    m_acquisition_status.assign(std::max(words.size(), after.size()), IDLE_STATUS);
+    for (int i = 0; i < moved.size(); ++i)
+        if (moved[i] >= 0)
+            m_acquisition_status[std::size_t(moved[i])] = words[std::size_t(i)];
     // At once: a status may arrive before the edit's hints reach the pane.
     if (shifted && m_layout_widget != nullptr)
         if (RURU_INSTANCE_WIDGET* pane = m_layout_widget->get_instance_widget())

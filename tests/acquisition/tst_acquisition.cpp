@@ -139,18 +139,29 @@ TEST_F(AcquisitionTest, InstanceAcquiresUnlessIdleEndedOrFailed)
     EXPECT_FALSE(manager()->is_instance_acquiring(1));
 }
 
-TEST_F(AcquisitionTest, StatusSlotsOutsideTheArrayAreRefused)
+TEST_F(AcquisitionTest, StatusWordsCoverEveryInstanceOfTheSetup)
 {
-    for (int instance : {128, 1000, -2}) {
+    for (int i = 1; i < 201; ++i)
+        ASSERT_TRUE(manager()->add_instance()) << i;
+    ASSERT_EQ(manager()->get_num_instances(), 201);
+    for (int instance : {127, 128, 200}) {
         SCOPED_TRACE(instance);
-        host_test::expect_internal_error("instance >= 0 && instance < MAX_INSTANCES");
+        manager()->set_instance_acq_state(instance, 0x800000);
+        EXPECT_EQ(manager()->get_instance_acq_state(instance), 0x800000);
+        EXPECT_TRUE(manager()->is_instance_acquiring(instance));
+        EXPECT_TRUE(manager()->is_any_instance_acquiring());
+        manager()->set_instance_acq_state(instance, 0x40000);
+        EXPECT_FALSE(manager()->is_any_instance_acquiring());
+    }
+    // No slot beyond the setup's instances (nor below the first 128).
+    for (int instance : {201, 1000, -2}) {
+        SCOPED_TRACE(instance);
+        host_test::expect_internal_error("instance >= 0 && instance < slot_count");
         manager()->set_instance_acq_state(instance, 0x800000);
         EXPECT_EQ(manager()->get_instance_acq_state(instance), RURU_TX_MANAGER::IDLE_STATUS);
         EXPECT_FALSE(manager()->is_instance_acquiring(instance));
     }
-    manager()->set_instance_acq_state(127, 0x800000);
-    EXPECT_TRUE(manager()->is_instance_acquiring(127));
-    manager()->set_instance_acq_state(127, 0x40000);
+    EXPECT_FALSE(manager()->is_any_instance_acquiring());
 
     // Without an open setup nothing acquires.
     manager()->close_document();
@@ -158,7 +169,33 @@ TEST_F(AcquisitionTest, StatusSlotsOutsideTheArrayAreRefused)
     EXPECT_FALSE(manager()->is_any_instance_acquiring());
 }
 
-// ---- waves -----------------------------------------------------------------------------------
+TEST_F(AcquisitionTest, InstanceBeyondTheFirst128AcquiresToItsEnd)
+{
+    manager()->set_logging(true);
+    for (int i = 1; i < 201; ++i)
+        ASSERT_TRUE(manager()->add_instance()) << i;
+    add_nodes({"count[0]", "count[1]"}, 200);
+    set_condition("count[0]", SDR_COND_RISING_EDGE, 0, 200);
+    host_test::acq().program(session());
+    auto params = request({200});
+    manager()->run(&params);
+    ASSERT_EQ(host_test::acq().running(), 1);
+    // Its status word is kept while it runs...
+    host_test::acq().step(2);
+    EXPECT_TRUE(manager()->is_instance_acquiring(200));
+    EXPECT_FALSE(manager()->is_instance_acquiring(199));
+    host_test::acq().run_until_idle();
+    EXPECT_EQ(m_pane->words(), (std::vector<int>{0x800000, 0x4000, 0x2000, 0x8000, 0x10000, 0x20000, 0x400000,
+                                                 0x40000}));
+    for (const auto& e : m_pane->m_events)
+        EXPECT_EQ(e.instance, 200);
+    // ...and the capture comes back with its data.
+    EXPECT_FALSE(manager()->is_instance_acquiring(200));
+    SDR_DATA_LOG* log = m_pane->m_events[6].log;
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log, session()->get_log_at(200, false));
+    EXPECT_EQ(log->get_sample_depth(), 128);
+}
 
 TEST_F(AcquisitionTest, WaveWindowsOfOneNode)
 {

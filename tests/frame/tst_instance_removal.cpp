@@ -199,7 +199,16 @@ TEST_P(InstanceEntryTest, PanesOfAnEntryThatWentOrMovedReadNothing)
 
     EXPECT_TRUE(host_test::contract_warnings().empty()) << host_test::contract_warnings().front();
     EXPECT_EQ(tab_texts(instance_tabs()), c.tabs_after);
+    // The current tab is the current instance's.
+    int current = manager()->get_current_instance();
+    ASSERT_NE(current, -1);
+    if (manager()->is_powerup_trigger(current))
+        --current;
+    EXPECT_EQ(instance_tabs()->currentWidget()->property("instance index").toInt(), current);
+    // A page's panes stand once the user shows it.
     for (int tab = 0; tab < instance_tabs()->count(); ++tab) {
+        instance_tabs()->setCurrentIndex(tab);
+        process();
         QWidget* page = instance_tabs()->widget(tab);
         const int entry = page->property("instance index").toInt();
         SCOPED_TRACE(instance_tabs()->tabText(tab).toStdString());
@@ -215,12 +224,6 @@ TEST_P(InstanceEntryTest, PanesOfAnEntryThatWentOrMovedReadNothing)
         ASSERT_NE(log, nullptr);
         EXPECT_EQ(log->get_model()->item(0)->text(), c.tabs_after.at(tab));
     }
-    // The current tab is the current instance's.
-    int current = manager()->get_current_instance();
-    ASSERT_NE(current, -1);
-    if (manager()->is_powerup_trigger(current))
-        --current;
-    EXPECT_EQ(instance_tabs()->currentWidget()->property("instance index").toInt(), current);
     // The forms show what their instance holds.
     for (RURU_CONFIG_WIDGET* form : m_frame->findChildren<RURU_CONFIG_WIDGET*>()) {
         QString clock;

@@ -683,6 +683,9 @@ TEST_F(JourneyTest, AnInstanceWithoutTriggerOrSignalSetInUseKeepsWorking)
             EXPECT_STREQ(manager()->get_signal_set(), c.signal_set);
         ASSERT_NE(form(c.instance), nullptr);
         EXPECT_FALSE(form(c.instance)->get_controls()->isEnabled());
+        // The other instance's form, once the user shows it.
+        show_instance(1 - c.instance);
+        process();
         ASSERT_NE(form(1 - c.instance), nullptr);
         EXPECT_TRUE(form(1 - c.instance)->get_controls()->isEnabled());
     }

@@ -85,6 +85,11 @@ TEST_F(HierarchyWidgetTest, SameNamedLevelsTakeOneStoredState)
 TEST_F(HierarchyWidgetTest, SetupAndDataKeepSeparateStatesOfThePanesOwnInstance)
 {
     open_setup(2);
+    // The user has looked at instance 1 once: its page has its panes.
+    QTabWidget* instances = m_frame->get_layout_widget()->get_instance_tab_widget();
+    instances->setCurrentIndex(1);
+    instances->setCurrentIndex(0);
+    process();
     manager()->set_instance(0);
     ASSERT_EQ(tabs(0)->currentIndex(), 1);
 
