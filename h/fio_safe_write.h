@@ -16,8 +16,8 @@ public:
     // Cancels a write that was not committed.
     ~FIO_SAFE_WRITE() override;
 
-    // False when the temporary file cannot be made (missing folder, no rights, the target a
-    // directory); errorString() says why.
+    // False when the temporary file cannot be made (missing folder, no rights) or the target
+    // exists and is no regular file (a directory, a FIFO, a device); errorString() says why.
     bool open();
     // Flushes and syncs what was written, then replaces the target. False, with the old file
     // whole, when any of it failed (or a write failed before); errorString() says why.

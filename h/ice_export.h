@@ -67,8 +67,9 @@ public:
     bool create_vector_database(SDR_DATA_LOG* log, ICE_DATA_LOG_EXPORTER_OUTPUT_FORMAT format,
                                 long long clock_interval_ps);
     // Writes the copy to the file (a path in the local 8-bit encoding); false without a
-    // database, for an empty path or on an I/O error (the old file then stays whole).
-    bool export_file(const char* path);
+    // database, for an empty path, for a target that is no regular file or on an I/O error
+    // (the old file then stays whole), with the reason in *error when given.
+    bool export_file(const char* path, std::string* error = nullptr);
 
     // The VCD timescale of an interval, e.g. "10 ns" for 10000 ps, "100 ps" for 2500 ps;
     // its size in ps goes to *unit_ps when given. "" for an interval below 1.

@@ -252,8 +252,14 @@ public:
     virtual void attach_window();
 
     // Services.
-    // The frame's printer; in test mode it prints PDF into a temporary file.
+    // The frame's printer; in test mode it prints PDF into a temporary file. A printer that
+    // failed is never handed out again: a new one takes its settings.
     virtual QPrinter* get_printer();
+    // File > Print once the printer is chosen: on_print_file() on the frame's printer. Pages
+    // printed to a file go to a scratch file first and take the file's place only when the
+    // whole job was written, through the safe write. False, shown to the user with the
+    // reason (EHOST_PRINT_FAILED), when the job or the file failed; the old file stays whole.
+    bool print_file();
     QDockWidget* get_message_window() const { return m_message_window; }
     QListWidget* get_message_list() const { return m_message_list; }
     void append_message(const QString& text);

@@ -443,8 +443,10 @@ public:
     // Writes the condition under `root` as a Verilog-2001 module to "<path>/<module>.v" through
     // the safe write. False, leaving any old file whole, when the module name is no plain
     // identifier, a node name cannot be a port, the tree is too deep or its delays too long
-    // (see generate_advanced_trigger_hdl), or the write fails.
-    static bool create_advanced_trigger_hdl(SCI_ADVANCED_TRIGGER_BASE* root, const char* module, const char* path);
+    // (see generate_advanced_trigger_hdl), or the write fails; *error, when given, then says
+    // why (for a failed write: the file and the system's reason).
+    static bool create_advanced_trigger_hdl(SCI_ADVANCED_TRIGGER_BASE* root, const char* module, const char* path,
+                                            std::string* error = nullptr);
 
     // The module's text. Ports: the clock "clk", one input per node name the tree reads, in
     // name order, and the output "condition" (a node that takes the name "clk" or "condition"

@@ -23,6 +23,11 @@ namespace {
 // A view hint: rebuild the node list.
 constexpr int REBUILD_NODE_LIST = 0x10000001;
 
+// What the session takes, so that the line is refused before the window opens.
+constexpr int MAX_DEPTH = 131072;
+constexpr int MIN_DEPTH = 64;
+constexpr const char* RAM_TYPES[] = {"Auto", "Brook", "Creek", "Pebble", "Gravel", "Lake", "Bay"};
+
 bool number(const QString& text, int low, int high, int* value)
 {
     bool ok = false;
@@ -65,10 +70,15 @@ bool BRIMLOW_WIZARD_OPTIONS::parse(const QStringList& args, BRIMLOW_WIZARD_OPTIO
             if (!needs_number(1, 10, &o.levels))
                 return false;
         } else if (a == QLatin1String("--depth")) {
-            if (!needs_number(0, 131072, &o.depth))
+            if (!needs_number(0, MAX_DEPTH, &o.depth))
                 return false;
+            if (o.depth != 0 && o.depth < MIN_DEPTH)
+                return fail(QStringLiteral("--depth needs 0 or a number from %1 to %2, not %3")
+                                .arg(MIN_DEPTH)
+                                .arg(MAX_DEPTH)
+                                .arg(o.depth));
         } else if (a == QLatin1String("--segment-size")) {
-            if (!needs_number(0, 131072, &o.segment_size))
+            if (!needs_number(0, MAX_DEPTH, &o.segment_size))
                 return false;
         } else if (a == QLatin1String("--data-nodes")) {
             if (!needs_number(0, 4096, &o.data_nodes))
@@ -83,6 +93,12 @@ bool BRIMLOW_WIZARD_OPTIONS::parse(const QStringList& args, BRIMLOW_WIZARD_OPTIO
                 return fail(QStringLiteral("--name needs an identifier (letters, digits, _), not %1").arg(value));
             o.name = args[++i];
         } else if (a == QLatin1String("--ram")) {
+            // The session takes any other text as Auto: a typing error would go unnoticed.
+            QStringList names;
+            for (const char* name : RAM_TYPES)
+                names << QString::fromLatin1(name);
+            if (!names.contains(value))
+                return fail(QStringLiteral("--ram needs one of %1, not %2").arg(names.join(QStringLiteral(", ")), value));
             o.ram = args[++i];
         } else if (a == QLatin1String("--storage-qualifier")) {
             o.storage_qualifier = args[++i];
@@ -100,6 +116,11 @@ bool BRIMLOW_WIZARD_OPTIONS::parse(const QStringList& args, BRIMLOW_WIZARD_OPTIO
             return fail(QStringLiteral("unknown wizard option %1").arg(a));
         }
     }
+    // Segments share the depth, two at least.
+    if (o.segment_size != 0 && o.segment_size > o.depth / 2)
+        return fail(QStringLiteral("--segment-size needs at most half the sample depth %1 (two segments), not %2")
+                        .arg(o.depth)
+                        .arg(o.segment_size));
     *options = o;
     return true;
 }
@@ -277,18 +298,19 @@ void BRIMLOW_WIZARD_WINDOW::on_ok_clicked()
     }
     m_written.clear();
     m_wizard->destroy_triggers();
-    const bool written = m_wizard->create_triggers(m_options.name, m_options.folder);
+    QString why;
+    const bool written = m_wizard->create_triggers(m_options.name, m_options.folder, &why);
+    if (!written) {
+        m_status->setText(QStringLiteral("Could not write the logic of every advanced condition. %1").arg(why));
+        return;
+    }
     int levels = 0;
     m_wizard->get_trigger_level(&levels);
     for (int l = 0; l < levels; ++l) {
         const QFileInfo file(QDir(m_options.folder),
                              RURU_WIZARD::hdl_module_name(m_options.name, l) + QStringLiteral(".v"));
-        if (m_wizard->is_advanced_trigger(l) && file.exists())
+        if (m_wizard->is_advanced_trigger(l) && file.isFile())
             m_written << file.absoluteFilePath();
-    }
-    if (!written) {
-        m_status->setText(QStringLiteral("Could not write the logic of every advanced condition to %1").arg(m_options.folder));
-        return;
     }
     m_status->setText(m_written.isEmpty() ? QStringLiteral("No advanced condition: no logic to write")
                                           : QStringLiteral("Written: %1").arg(m_written.join(QStringLiteral(", "))));

@@ -92,8 +92,15 @@ bool FIO_SAFE_WRITE::open(OpenMode mode)
         m_impl->planned = planned;
         planned = PLANNED_FAILURE();
     }
-    if (QFileInfo(m_impl->path).isDir()) {
+    // Only a regular file is replaced: a FIFO would block the write and a device (or a
+    // directory) must not turn into a file.
+    const QFileInfo target(m_impl->path);
+    if (target.isDir()) {
         setErrorString(QStringLiteral("it is a directory"));
+        return false;
+    }
+    if (target.exists() && !target.isFile()) {
+        setErrorString(QStringLiteral("it is not a regular file"));
         return false;
     }
     if (!m_impl->file.open(QIODevice::WriteOnly)) {

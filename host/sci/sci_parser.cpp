@@ -2,11 +2,27 @@
 
 #include "sci_advanced_trigger.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
 
 namespace {
+
+// What the evaluator and the logic generation take: a condition whose delays need more cycles
+// than this (one per node along a path, and each node's delay) never holds there and has no
+// logic, so the parser refuses it.
+constexpr long long MAX_CYCLES = 1 << 16;
+
+// Cycles of input a node's output needs, as the evaluator counts them (capped past the limit).
+long long cycles(const SCI_ADVANCED_TRIGGER_BASE* node)
+{
+    long long deepest = 0;
+    for (int i = 0; i < node->get_input_count(); ++i)
+        if (const SCI_ADVANCED_TRIGGER_BASE* input = node->get_input_connection_at(i))
+            deepest = std::max(deepest, cycles(input));
+    return std::min(MAX_CYCLES + 1, (long long)std::max(node->get_delay(), 0) + 1 + deepest);
+}
 
 struct PARSE_ERROR {
     int column;
@@ -28,6 +44,9 @@ public:
         skip_blanks();
         if (m_pos < m_size)
             fail("the end of the text");
+        // The nodes above the last delay add a cycle each.
+        if (m_delay_seen && cycles(output) > MAX_CYCLES)
+            fail_delay(m_last_delay, m_last_delay_what);
     }
 
 private:
@@ -48,6 +67,11 @@ private:
         throw PARSE_ERROR{int(pos) + 1, expected, found};
     }
     [[noreturn]] void fail(const std::string& expected) { fail_at(m_pos, expected, describe_next()); }
+    [[noreturn]] void fail_delay(std::size_t pos, const char* what)
+    {
+        fail_at(pos, std::string(what) + " that keeps the condition within " + std::to_string(MAX_CYCLES) + " cycles",
+                "a larger number");
+    }
 
     std::string describe_next() const
     {
@@ -194,7 +218,7 @@ private:
             SCI_ADVANCED_TRIGGER_BASE* node = body();
             expect(')');
             if (accept('#'))
-                add_delay(node, small_number("a pipeline length"));
+                add_delay(node, "a pipeline length");
             return node;
         }
         if (accept('{')) {
@@ -225,10 +249,19 @@ private:
         fail("an expression");
     }
 
-    void add_delay(SCI_ADVANCED_TRIGGER_BASE* node, int delay)
+    // The delay number that follows, added to the node's delay.
+    void add_delay(SCI_ADVANCED_TRIGGER_BASE* node, const char* what)
     {
+        skip_blanks();
+        const std::size_t start = m_pos;
+        const int delay = small_number(what);
         const long long total = (long long)node->get_delay() + delay;
         node->set_delay(total > INT_MAX ? INT_MAX : int(total));
+        if (cycles(node) > MAX_CYCLES)
+            fail_delay(start, what);
+        m_delay_seen = true;
+        m_last_delay = start;
+        m_last_delay_what = what;
     }
 
     static int logic_operation(char c)
@@ -248,7 +281,7 @@ private:
         }
         SCI_ADVANCED_TRIGGER_BASE* first = expression();
         if (accept('@')) {
-            add_delay(first, small_number("a data delay"));
+            add_delay(first, "a data delay");
             return first;
         }
         const char op = peek();
@@ -409,6 +442,9 @@ private:
     std::size_t m_size;
     std::size_t m_pos = 0;
     int m_depth = 0;
+    bool m_delay_seen = false;
+    std::size_t m_last_delay = 0;
+    const char* m_last_delay_what = "";
 };
 
 }  // namespace

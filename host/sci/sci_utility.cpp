@@ -603,11 +603,24 @@ bool SCI_ADVANCED_TRIGGER_UTILITY::generate_advanced_trigger_hdl(SCI_ADVANCED_TR
 }
 
 bool SCI_ADVANCED_TRIGGER_UTILITY::create_advanced_trigger_hdl(SCI_ADVANCED_TRIGGER_BASE* root, const char* module,
-                                                                const char* path)
+                                                                const char* path, std::string* error)
 {
     std::string text;
-    if (path == nullptr || !generate_advanced_trigger_hdl(root, module, &text))
+    std::string why;
+    if (path == nullptr)
+        why = "no folder";
+    else if (!generate_advanced_trigger_hdl(root, module, &text, &why) && why.empty())
+        why = "the logic cannot be generated";
+    if (!why.empty()) {
+        if (error != nullptr)
+            *error = why;
         return false;
+    }
     const QString file = QDir(QString::fromUtf8(path)).filePath(QString::fromUtf8(module) + QStringLiteral(".v"));
-    return fio_safe_write_file(file, QByteArray::fromStdString(text));
+    QString reason;
+    if (fio_safe_write_file(file, QByteArray::fromStdString(text), &reason))
+        return true;
+    if (error != nullptr)
+        *error = "cannot write " + QDir::toNativeSeparators(file).toStdString() + ": " + reason.toStdString();
+    return false;
 }

@@ -430,6 +430,7 @@ bool READER::row(NODE_ROWS* rows)
         return fail("more than " + std::to_string(MAX_ROWS) + " rows");
     NODE_ROW r;
     int v = 0;
+    bool has_gtype = false;
     for (const QXmlStreamAttribute& at : m_x.attributes()) {
         const QStringView n = at.name();
         const QStringView value = at.value();
@@ -452,8 +453,10 @@ bool READER::row(NODE_ROWS* rows)
         } else if (is(n, lmx::A_INVALID)) {
             ok = to_bool(value, lmx::A_INVALID, &r.invalid);
         } else if (is(n, lmx::A_GTYPE)) {
-            ok = to_int(value, lmx::A_GTYPE, 0, SDR_GTYPE_INVALID, &v);
+            // The invalid type only marks a row without a display type; no setup stores it.
+            ok = to_int(value, lmx::A_GTYPE, SDR_GTYPE_MNEMONICS, SDR_GTYPE_PLUGIN, &v);
             r.gtype = std::uint8_t(v);
+            has_gtype = true;
         } else if (is(n, lmx::A_LSB_TO_MSB)) {
             ok = to_bool(value, lmx::A_LSB_TO_MSB, &r.lsb_to_msb);
         } else if (is(n, lmx::A_MNEMONIC_TABLE)) {
@@ -482,6 +485,9 @@ bool READER::row(NODE_ROWS* rows)
     }
     if (r.name.empty())
         return bad(lmx::A_NAME);
+    // A group always has a display type: without one it shows as a new group does.
+    if (is_group_kind(r.kind) && !has_gtype)
+        r.gtype = SDR_GTYPE_HEXADECIMAL;
     while (m_x.readNextStartElement()) {
         if (is(m_x.name(), lmx::E_PLUGIN)) {
             if (!is_group_kind(r.kind) || r.plugin)

@@ -140,6 +140,8 @@ public:
         }
         return m_file.commit();
     }
+    // Why the file was not written (the safe write's reason).
+    QString error() const { return m_file.errorString(); }
 
 private:
     void flush()
@@ -300,10 +302,13 @@ bool ICE_DATA_LOG_EXPORTER::create_vector_database(SDR_DATA_LOG* log, ICE_DATA_L
     return true;
 }
 
-bool ICE_DATA_LOG_EXPORTER::export_file(const char* path)
+bool ICE_DATA_LOG_EXPORTER::export_file(const char* path, std::string* error)
 {
-    if (!m_database || path == nullptr || *path == '\0')
+    if (!m_database || path == nullptr || *path == '\0') {
+        if (error != nullptr)
+            *error = !m_database ? "nothing to export" : "no file name";
         return false;
+    }
     WRITER out(QString::fromLocal8Bit(path));
     bool written = false;
     switch (m_database->format) {
@@ -317,7 +322,11 @@ bool ICE_DATA_LOG_EXPORTER::export_file(const char* path)
         written = m_database->write_table(&out);
         break;
     }
-    return written && out.commit();
+    if (written && out.commit())
+        return true;
+    if (error != nullptr)
+        *error = out.error().toStdString();
+    return false;
 }
 
 // ---- table ----

@@ -28,7 +28,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QPrinter>
@@ -254,13 +253,11 @@ int cmd_print(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     if (from < 0 || (from != 0 && to < from))
         return fail(interp, "not a page range");
     const QString file = QString::fromUtf8(Tcl_GetString(objv[1]));
-    QFile::remove(file);
     QPrinter* printer = frame->get_printer();
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(file);
     printer->setFromTo(from, from == 0 ? 0 : to);
-    frame->on_print_file();
-    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(QFileInfo(file).size() > 0));
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(frame->print_file()));
     return TCL_OK;
 }
 

@@ -3,6 +3,7 @@
 #include "afcq_action.h"
 #include "afcq_dialog.h"
 #include "fio_file.h"
+#include "fio_safe_write.h"
 #include "host_test.h"
 #include "msg_base.h"
 #include "ntfq_notify.h"
@@ -12,6 +13,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMdiArea>
@@ -396,6 +398,26 @@ AFCQ_LOCATE_MENU* QUI_FRAME_WND::get_locate_menu()
 
 QPrinter* QUI_FRAME_WND::get_printer()
 {
+    // A printer left in its error state would fail (or print nothing) from then on: a new one
+    // takes over what the user chose.
+    if (m_printer != nullptr && m_printer->printerState() == QPrinter::Error) {
+        auto fresh = std::make_unique<QPrinter>();
+        QPrinter& old = *m_printer;
+        if (!old.printerName().isEmpty())
+            fresh->setPrinterName(old.printerName());
+        fresh->setOutputFormat(old.outputFormat());
+        fresh->setOutputFileName(old.outputFileName());
+        fresh->setPageLayout(old.pageLayout());
+        fresh->setFromTo(old.fromPage(), old.toPage());
+        fresh->setPrintRange(old.printRange());
+        fresh->setCopyCount(old.copyCount());
+        fresh->setCollateCopies(old.collateCopies());
+        fresh->setColorMode(old.colorMode());
+        fresh->setDuplex(old.duplex());
+        fresh->setPageOrder(old.pageOrder());
+        fresh->setDocName(old.docName());
+        m_printer = std::move(fresh);
+    }
     if (m_printer == nullptr) {
         m_printer = std::make_unique<QPrinter>();
         if (host_test::is_enabled()) {
@@ -405,6 +427,54 @@ QPrinter* QUI_FRAME_WND::get_printer()
         }
     }
     return m_printer.get();
+}
+
+bool QUI_FRAME_WND::print_file()
+{
+    QPrinter* printer = get_printer();
+    if (printer == nullptr) {
+        on_print_file();
+        return false;
+    }
+    const QString target = printer->outputFileName();
+    QString reason;
+    if (target.isEmpty()) {
+        on_print_file();
+        if (printer->printerState() != QPrinter::Error)
+            return true;
+        reason = QStringLiteral("the printer reported an error");
+    } else {
+        // A full disk or a dead folder must not cost the file that is there: the pages are
+        // printed beside it only in a scratch folder, and copied over whole.
+        QTemporaryDir scratch;
+        if (!scratch.isValid()) {
+            reason = scratch.errorString();
+        } else {
+            const QString draft = QDir(scratch.path()).filePath(QStringLiteral("print.pdf"));
+            printer->setOutputFileName(draft);
+            on_print_file();
+            const bool failed = printer->printerState() == QPrinter::Error;
+            printer->setOutputFileName(target);
+            QFile file(draft);
+            QByteArray bytes;
+            if (!failed && file.open(QIODevice::ReadOnly))
+                bytes = file.readAll();
+            // A document cut short (the scratch disk full) lacks its end-of-file mark.
+            if (failed || file.error() != QFileDevice::NoError)
+                reason = failed ? QStringLiteral("the printer reported an error") : file.errorString();
+            else if (printer->outputFormat() == QPrinter::PdfFormat && !bytes.trimmed().endsWith("%%EOF"))
+                reason = QStringLiteral("the printed document is incomplete");
+            else
+                fio_safe_write_file(target, bytes, &reason);
+        }
+    }
+    if (reason.isEmpty())
+        return true;
+    MSG_E msg(nullptr);
+    msg.fill_args("Cannot print to \"%1!s!\": %2!s!/EHOST_PRINT_FAILED",
+                  (target.isEmpty() ? printer->printerName() : target).toStdString(), reason.toStdString());
+    msg.show(0);
+    return false;
 }
 
 bool QUI_FRAME_WND::can_start_flow() const

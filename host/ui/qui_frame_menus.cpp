@@ -176,7 +176,7 @@ void QUI_FRAME_WND::build_menus()
             if (dialog.exec() != QDialog::Accepted)
                 return;
         }
-        frame->on_print_file();
+        frame->print_file();
     });
     connect(exit_action, &QAction::triggered, qApp, &QApplication::closeAllWindows);
 

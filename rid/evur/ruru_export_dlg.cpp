@@ -220,14 +220,21 @@ void RURU_EXPORT_DLG::accept()
     AFCQ_DIALOG::accept();
 
     const QString file_name = get_export_file_name(m_file_control->text(), format_index);
-    const bool exported = export_data(file_name, format_index);
+    QString reason;
+    bool cancelled = false;
+    const bool exported = export_data(file_name, format_index, &reason, &cancelled);
+    const QByteArray name = file_name.toLocal8Bit();
+    // "No data" only where the log has none: a file that cannot be written says why, and a
+    // question the user cancelled needs no answer.
     if (exported)
-        ruru_show_msg(MSG_RURU::O::SUCCESSFUL_EXPORT(file_name.toLocal8Bit().constData()));
-    else
+        ruru_show_msg(MSG_RURU::O::SUCCESSFUL_EXPORT(name.constData()));
+    else if (!reason.isEmpty())
+        ruru_show_msg(MSG_RURU::O::EXPORT_NOT_WRITTEN(name.constData(), reason.toLocal8Bit().constData()));
+    else if (!cancelled)
         ruru_show_msg(MSG_RURU::O::FAILED_EXPORT());
 }
 
-bool RURU_EXPORT_DLG::export_data(const QString& file_name, int format_index)
+bool RURU_EXPORT_DLG::export_data(const QString& file_name, int format_index, QString* reason, bool* cancelled)
 {
     SDR_DATA_SIGNAL_SET* set = m_log != nullptr ? m_log->get_signal_set() : nullptr;
     // Nothing to export from a log without its node list.
@@ -242,7 +249,10 @@ bool RURU_EXPORT_DLG::export_data(const QString& file_name, int format_index)
             RURU_REPORT("view != NULL", SOURCE);
             return false;
         }
-        return view->export_image(file_name);
+        if (view->export_image(file_name, reason))
+            return true;
+        *cancelled = reason->isEmpty();
+        return false;
     }
     auto* request = mem_new_wrapper<RURU_WAVEFORM_EXPORT_DATA>("RURU", SOURCE);
     request->set_type(get_output_format(format_index));
@@ -250,7 +260,7 @@ bool RURU_EXPORT_DLG::export_data(const QString& file_name, int format_index)
     const int unit_index = m_unit_combo->currentIndex();
     request->set_clock_interval(get_clock_interval(m_clock_period, unit_index));
     request->set_time_unit(get_time_unit(unit_index));
-    const bool exported = request->create_vector_database(m_log);
+    const bool exported = request->create_vector_database(m_log, reason);
     mem_delete_wrapper(request);
     return exported;
 }

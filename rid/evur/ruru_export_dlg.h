@@ -60,8 +60,10 @@ public slots:
 
 private:
     void common_init();
-    // Runs the export the accepted settings ask for; true on success.
-    bool export_data(const QString& file_name, int format_index);
+    // Runs the export the accepted settings ask for; true on success. A failure gives its
+    // reason, except for a log without data (or without its node list) and for an image size
+    // question the user cancelled, which sets *cancelled.
+    bool export_data(const QString& file_name, int format_index, QString* reason, bool* cancelled);
 
     SDR_DATA_LOG* m_log;
     RURU_FRAME_WND* m_frame_wnd;

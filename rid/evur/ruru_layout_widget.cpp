@@ -22,6 +22,8 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSplitterHandle>
 #include <QTabWidget>
 #include <QTimer>
@@ -51,6 +53,21 @@ constexpr int ICON_ADVANCED = 420;
 constexpr int ICON_DATA = 421;
 constexpr int ICON_SETUP = 422;
 constexpr int ICON_STATE = 423;
+
+// The room a stored window size may ask for: what the frame's screen offers (less the
+// window's own frame, once it has one), but never less than a window one can still work in.
+constexpr QSize USABLE_FRAME_SIZE(640, 480);
+
+QSize frame_room(const QWidget* frame)
+{
+    QScreen* screen = frame->screen();
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    QSize room = screen != nullptr ? screen->availableGeometry().size() : QSize();
+    if (frame->isWindow() && frame->isVisible())
+        room -= frame->frameGeometry().size() - frame->size();
+    return room.expandedTo(USABLE_FRAME_SIZE);
+}
 
 // A size stored for a pane holds in its splitter only when the splitter is told: the splitter
 // ignores a plain resize below the pane's natural size. The other pane takes the rest by its
@@ -737,9 +754,11 @@ bool RURU_LAYOUT_WIDGET::load_window_position()
 {
     if (!has_session())
         return true;
+    // A stored size beyond the screen (a damaged file, another machine's screen) is cut to it:
+    // as the window's minimum it would otherwise make the window as large as it says.
     const QSize size = m_tx_manager->get_size_state("frame size", QSize(0, 0));
     if (size.width() >= 0 && size.height() >= 0)
-        m_frame_wnd->setMinimumSize(size);
+        m_frame_wnd->setMinimumSize(size.boundedTo(frame_room(m_frame_wnd)));
     // The saved sizes apply once the window has laid itself out.
     QTimer::singleShot(0, this, &RURU_LAYOUT_WIDGET::on_resize_timer);
     if (m_tx_manager->get_visible_state("sif manager visible", false)

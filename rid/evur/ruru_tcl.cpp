@@ -162,7 +162,8 @@ bool hook_open_file(RURU_TCL_CALL& call)
 bool hook_on_print_file(RURU_TCL_CALL& call)
 {
     call.frame->get_printer()->setOutputFormat(QPrinter::PdfFormat);
-    static_cast<QUI_FRAME_WND*>(call.frame)->on_print_file();
+    // As File > Print: the file is replaced only by a whole document.
+    static_cast<QUI_FRAME_WND*>(call.frame)->print_file();
     return true;
 }
 

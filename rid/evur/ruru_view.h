@@ -297,8 +297,9 @@ public:
     // Writes the grid as the screen paints it to an image file whose suffix (".bmp", ".jpg")
     // names the format: every row and, unless the picture would be wider than 32765 pixels
     // (the user is asked then), every sample at zoom level 1. The view's size, zoom and
-    // scroll position are put back. True when the file was written.
-    bool export_image(const QString& file_name);
+    // scroll position are put back. True when the file was written; otherwise the reason goes
+    // to *reason when given (none when the user cancelled the size question).
+    bool export_image(const QString& file_name, QString* reason = nullptr);
     // The full extent of the grid, for image export.
     int calculate_needed_horizontal_pixels();
     int calculate_needed_vertical_pixels();

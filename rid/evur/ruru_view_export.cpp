@@ -20,8 +20,13 @@ constexpr int MAX_IMAGE_WIDTH = 32765;
 
 }  // namespace
 
-bool RURU_VIEW::export_image(const QString& file_name)
+bool RURU_VIEW::export_image(const QString& file_name, QString* reason)
 {
+    auto fail = [reason](const QString& why) {
+        if (reason != nullptr)
+            *reason = why;
+        return false;
+    };
     const int needed_width = calculate_needed_horizontal_pixels();
     const int needed_height = calculate_needed_vertical_pixels();
     bool full = true;
@@ -33,9 +38,13 @@ bool RURU_VIEW::export_image(const QString& file_name)
         full = option.is_force_fit();
         width = full ? MAX_IMAGE_WIDTH : this->width();
     }
+    const QString too_large = QStringLiteral("an image of %1 x %2 pixels is too large").arg(width).arg(needed_height);
     // The height is not bounded by the grid: refuse before a picture of gigabytes is made.
     if (qint64(width) * qint64(needed_height) > MAX_IMAGE_PIXELS || width <= 0 || needed_height <= 0)
-        return false;
+        return fail(too_large);
+    const QByteArray format = QFileInfo(file_name).suffix().toLower().toLatin1();
+    if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
+        return fail(QStringLiteral("\"%1\" names no image format").arg(QString::fromLatin1(format)));
 
     const QRect old_geometry = geometry();
     const int old_scroll = m_horizontal_scroll_bar->value();
@@ -50,7 +59,7 @@ bool RURU_VIEW::export_image(const QString& file_name)
     }
 
     QImage image(size(), QImage::Format_RGB32);
-    bool saved = false;
+    QString why = too_large;
     if (!image.isNull()) {
         {
             QPainter painter(&image);
@@ -61,9 +70,10 @@ bool RURU_VIEW::export_image(const QString& file_name)
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        const QByteArray format = QFileInfo(file_name).suffix().toLower().toLatin1();
-        saved = !format.isEmpty() && image.save(&buffer, format.constData())
-                && fio_safe_write_file(file_name, bytes);
+        if (!image.save(&buffer, format.constData()))
+            why = QStringLiteral("the image cannot be encoded as %1").arg(QString::fromLatin1(format));
+        else if (fio_safe_write_file(file_name, bytes, &why))
+            why.clear();
     }
 
     setGeometry(0, 0, old_geometry.width(), old_geometry.height());
@@ -73,5 +83,5 @@ bool RURU_VIEW::export_image(const QString& file_name)
     }
     resizeEvent(nullptr);
     m_horizontal_scroll_bar->setValue(old_scroll);
-    return saved;
+    return why.isEmpty() || fail(why);
 }

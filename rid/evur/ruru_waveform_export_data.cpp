@@ -2,6 +2,8 @@
 
 #include "sdr_data.h"
 
+#include <QString>
+
 namespace {
 
 const char* const SOURCE = "rid/evur/ruru_waveform_export_data";
@@ -60,14 +62,18 @@ BIG_TIME::TIME_UNIT RURU_WAVEFORM_EXPORT_DATA::get_time_unit() const
     return m_time_unit;
 }
 
-bool RURU_WAVEFORM_EXPORT_DATA::create_vector_database(SDR_DATA_LOG* log)
+bool RURU_WAVEFORM_EXPORT_DATA::create_vector_database(SDR_DATA_LOG* log, QString* reason)
 {
     if (log == nullptr)
         return false;
     auto* exporter = mem_new_wrapper<ICE_DATA_LOG_EXPORTER>("RURU", SOURCE);
     bool exported = false;
-    if (exporter->create_vector_database(log, m_output_format, m_clock_interval))
-        exported = exporter->export_file(m_file_name.c_str());
+    std::string error;
+    if (exporter->create_vector_database(log, m_output_format, m_clock_interval)) {
+        exported = exporter->export_file(m_file_name.c_str(), &error);
+        if (!exported && reason != nullptr)
+            *reason = QString::fromStdString(error);
+    }
     mem_delete_wrapper(exporter);
     return exported;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+class QString;
 class SDR_DATA_LOG;
 
 class __attribute__((visibility("default"))) RURU_WAVEFORM_EXPORT_DATA {
@@ -29,8 +30,9 @@ public:
     BIG_TIME::TIME_UNIT get_time_unit() const;
 
     // Writes the log to the file through the host exporter; true on success, false (no file
-    // written) for a null log, a log the exporter refuses or a failed write.
-    bool create_vector_database(SDR_DATA_LOG* log);
+    // written) for a null log, a log the exporter refuses (no data) or a failed write; only
+    // a failed write gives a reason, the system's, in *reason when given.
+    bool create_vector_database(SDR_DATA_LOG* log, QString* reason = nullptr);
     // The name of the data wire at index of the log's signal set; null at or past its width
     // or without a set. The index is 0 or more.
     const char* get_full_data_signal_by_index(SDR_DATA_LOG* log, int index) const;

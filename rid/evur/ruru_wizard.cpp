@@ -242,7 +242,7 @@ void RURU_WIZARD::resize_frame()
     QTimer::singleShot(10, m_canvas, &RURU_OBJECT_WIDGET::on_edit_arrange_all_objects);
 }
 
-bool RURU_WIZARD::create_triggers(const QString& name, const QString& path)
+bool RURU_WIZARD::create_triggers(const QString& name, const QString& path, QString* error)
 {
     if (m_manager == nullptr || m_manager->get_tx_session() == nullptr || m_data_trigger == nullptr)
         return false;
@@ -265,19 +265,22 @@ bool RURU_WIZARD::create_triggers(const QString& name, const QString& path)
     SCI_ADVANCED_TRIGGER_UTILITY::set_coordinated_latency_delay(m_roots, m_delays, n);
 
     bool written = true;
+    auto fail = [&](const QString& why) {
+        if (written && error != nullptr)
+            *error = why;
+        written = false;
+    };
     const QByteArray folder = path.toUtf8();
     for (int l = 0; l < n; ++l) {
         const QByteArray module = hdl_module_name(name, l).toUtf8();
         if (m_roots[l] != nullptr) {
+            std::string why;
             if (!SCI_ADVANCED_TRIGGER_UTILITY::create_advanced_trigger_hdl(m_roots[l], module.constData(),
-                                                                           folder.constData())) {
-                RURU_REPORT("create_advanced_trigger_hdl", SOURCE);
-                written = false;
-            }
+                                                                           folder.constData(), &why))
+                fail(QStringLiteral("Level %1: %2").arg(l + 1).arg(QString::fromStdString(why)));
         } else if (!trigger->is_trigger_level_basic_condition(l)) {
             // An advanced level without a complete condition has no logic to write.
-            qWarning("The advanced trigger condition of module %s is incomplete: no HDL written", module.constData());
-            written = false;
+            fail(QStringLiteral("Level %1: the advanced condition is incomplete").arg(l + 1));
         }
     }
     return written;

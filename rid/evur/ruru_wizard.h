@@ -49,7 +49,11 @@ public:
     bool create_document();
     void create_frame(QWidget* parent);
     void resize_frame();
-    bool create_triggers(const QString& name, const QString& path);
+    // Writes each advanced level's logic as "<path>/<name>_level_<n>.v". A level that cannot be
+    // written (a full disk, a folder in the file's place, a name too long, a condition the
+    // logic cannot hold) is the user's to fix, not a broken invariant: false, and the first
+    // reason in *error when given; the other levels are still written.
+    bool create_triggers(const QString& name, const QString& path, QString* error = nullptr);
     bool save_document(const char* file);
     void destroy_triggers();
     void destroy_frame();

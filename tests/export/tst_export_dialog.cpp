@@ -4,6 +4,8 @@
 
 #include "export_fixture.h"
 
+#include "modal_dialog.h"
+#include "ruru_image_export_option.h"
 #include "ruru_util.h"
 #include "ruru_waveform_export_data.h"
 
@@ -16,6 +18,8 @@
 #include <QImage>
 
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -297,19 +301,43 @@ TEST_F(ExportDialogTest, CancelAndEscapeExportNothing)
     EXPECT_TRUE(take_notices().empty());
 }
 
-TEST_F(ExportDialogTest, FailuresGiveTheFailureMessageAndNoFile)
+// Only a log without data gets the message that says so; every other failure names the file
+// and the reason, and writes nothing.
+TEST_F(ExportDialogTest, FailuresSayWhyAndWriteNothing)
 {
     SDR_DATA_LOG* log = open_small();
+    auto not_written = [](const QString& file, const std::string& reason) {
+        return "Cannot export data to file \"" + file.toStdString() + "\": " + reason;
+    };
 
     // A folder that is not there, for data and images.
     for (int format : {0, 1, 2, 3, 4}) {
         SCOPED_TRACE(format);
+        const QString file = path("missing/out") + RURU_EXPORT_DLG::get_extension(format);
         EXPECT_FALSE(export_through_dialog(log, {path("missing/out"), format, "1", 0}));
-        EXPECT_EQ(take_notices(), std::vector<std::string>{FAILED_TEXT});
+        EXPECT_EQ(take_notices(), std::vector<std::string>{not_written(file, std::strerror(ENOENT))});
     }
     EXPECT_FALSE(QFileInfo::exists(path("missing")));
 
-    // A write that fails halfway leaves the file that was there whole.
+    // A FIFO or a device (a link to /dev/null) in every format: refused, left as it was.
+    for (int format : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(format);
+        const QString extension = QString::fromLatin1(RURU_EXPORT_DLG::get_extension(format));
+        const QString fifo = path("pipe") + extension;
+        const QString device = path("device") + extension;
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
+        for (const QString& target : {device, fifo}) {
+            EXPECT_FALSE(export_through_dialog(log, {target, format, "1", 0}));
+            EXPECT_EQ(take_notices(), std::vector<std::string>{not_written(target, "it is not a regular file")});
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        EXPECT_EQ(QFileInfo(device).symLinkTarget(), QStringLiteral("/dev/null"));
+    }
+
+    // A write that fails halfway (a full disk) leaves the file that was there whole.
     const QString old_file = path("kept.vcd");
     {
         QFile f(old_file);
@@ -318,7 +346,7 @@ TEST_F(ExportDialogTest, FailuresGiveTheFailureMessageAndNoFile)
     }
     host_test::fail_safe_write(1, ENOSPC, old_file.toStdString());
     EXPECT_FALSE(export_through_dialog(log, {path("kept"), 2, "10", 3}));
-    EXPECT_EQ(take_notices(), std::vector<std::string>{FAILED_TEXT});
+    EXPECT_EQ(take_notices(), std::vector<std::string>{not_written(old_file, std::strerror(ENOSPC))});
     EXPECT_EQ(contents(old_file), QByteArray("old contents\n"));
     EXPECT_EQ(QDir(m_dir.path()).entryList({"kept*"}), QStringList{"kept.vcd"});
 
@@ -331,6 +359,28 @@ TEST_F(ExportDialogTest, FailuresGiveTheFailureMessageAndNoFile)
         EXPECT_EQ(take_notices(), std::vector<std::string>{FAILED_TEXT});
     }
     EXPECT_TRUE(QDir(m_dir.path()).entryList({"empty*"}).isEmpty());
+}
+
+// An image too wide to export whole asks first; cancelling that question exports nothing and
+// needs no message.
+TEST_F(ExportDialogTest, CancellingTheImageSizeQuestionShowsNothing)
+{
+    SDR_DATA_LOG* log = open_small();
+    // The first shown column dragged 40000 pixels wide.
+    int column = 0;
+    while (column < 22 && view()->get_column_width(column) == 0)
+        ++column;
+    int left = view()->get_column_offset();
+    for (int c = 0; c < column; ++c)
+        left += view()->get_column_width(c);
+    view()->set_column_width(column, QPoint(left + 40000, 0));
+    ASSERT_GT(view()->calculate_needed_horizontal_pixels(), 32765);
+    const bool asked = run_modal_dialog<RURU_IMAGE_EXPORT_OPTION>(
+        [&] { EXPECT_FALSE(export_through_dialog(log, {path("wide"), 3, "1", 0})); },
+        [](RURU_IMAGE_EXPORT_OPTION* option) { option->reject(); });
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(take_notices().empty());
+    EXPECT_FALSE(QFileInfo::exists(path("wide.bmp")));
 }
 
 TEST_F(ExportDialogTest, ALogWithoutSignalSetShowsNoClockAndIsRefused)

@@ -109,8 +109,11 @@ TEST_F(SciEvaluatorTest, NothingHoldsWithoutATree)
     EXPECT_FALSE(factory.parse("and("));
     SCI_ADVANCED_TRIGGER_EVALUATOR evaluator(factory, source_of({}));
     EXPECT_EQ(evaluator.find_first(0, 100), -1);
-    // Delays too long to search through hold nowhere either.
-    ASSERT_TRUE(factory.parse("(('a'@2000000000))#2000000000"));
+    // Delays too long to search through (drawn: the parser refuses them) hold nowhere either.
+    ASSERT_TRUE(factory.parse("(('a'@2))#2"));
+    SCI_ADVANCED_TRIGGER_BASE* wire = factory.get_root()->get_input_connection_at(0);
+    ASSERT_NE(wire, nullptr);
+    wire->set_delay(2000000000);
     SCI_ADVANCED_TRIGGER_EVALUATOR delayed(factory, source_of({}));
     EXPECT_EQ(delayed.find_first(0, 100), -1);
 }

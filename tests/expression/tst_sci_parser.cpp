@@ -202,6 +202,43 @@ TEST_F(SciParserTest, TextThatDoesNotParseGivesNoTreeAndSaysWhere)
     }
 }
 
+// Delays that need more cycles than the evaluator and the logic generation take are refused
+// where the delay stands, naming the limit; up to it, the logic is built.
+TEST_F(SciParserTest, DelaysBeyondWhatTheLogicHoldsAreRefusedNamingTheLimit)
+{
+    const struct {
+        const char* text;
+        int column;  // 0: parses
+        const char* what;
+    } cases[] = {
+        // The wire's delay and cycle, and the output's cycle.
+        {"('a'@65534)", 0, ""},
+        {"('a'@65535)", 6, "a data delay"},
+        {"('a')#65534", 0, ""},
+        {"('a')#65535", 7, "a pipeline length"},
+        {"(('a'@40000))#30000", 15, "a pipeline length"},
+        {"('a'@2147483647)", 6, "a data delay"},
+        // Each node above the delay takes a cycle too.
+        {"and(('a'@65533),'b')", 0, ""},
+        {"and(('a'@65534),'b')", 10, "a data delay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SCI_ADVANCED_TRIGGER_FACTORY factory;
+        if (c.column == 0) {
+            ASSERT_TRUE(factory.parse(c.text)) << factory.get_error();
+            std::string text, error;
+            EXPECT_TRUE(SCI_ADVANCED_TRIGGER_UTILITY::generate_advanced_trigger_hdl(factory.get_root(), "top", &text, &error))
+                << error;
+            continue;
+        }
+        EXPECT_FALSE(factory.parse(c.text));
+        EXPECT_EQ(factory.get_root(), nullptr);
+        EXPECT_EQ(factory.get_error(), "Syntax error at column " + std::to_string(c.column) + ": expected " + c.what
+                                           + " that keeps the condition within 65536 cycles, found a larger number");
+    }
+}
+
 TEST_F(SciParserTest, NestingJustBelowTheBoundParses)
 {
     SCI_ADVANCED_TRIGGER_FACTORY factory;

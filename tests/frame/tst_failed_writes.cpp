@@ -21,6 +21,7 @@
 #include <functional>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -160,6 +161,33 @@ TEST_F(FailedWriteTest, EveryFailedWriteOrFlushKeepsTheOldFileAndSaysSo)
             }
         }
     }
+}
+
+// A save or Save As onto a FIFO or a device (here a link to /dev/null, which refusing harms
+// nothing) is refused and said so: the FIFO stays a FIFO, the link a link, and the window
+// stays on its own file.
+TEST_F(FailedWriteTest, ASaveOntoAFifoOrADeviceIsRefusedAndSaysSo)
+{
+    const QString fifo = path("pipe.lmx");
+    const QString device = path("device.lmx");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
+    for (const QString& target : {device, fifo}) {
+        SCOPED_TRACE(target.toStdString());
+        for (bool save_as : {false, true}) {
+            const std::size_t shown = host_test::messages().size();
+            if (save_as)
+                host_test::push_file_dialog_result({target.toStdString()});
+            EXPECT_FALSE(save_as ? m_frame->save_as(FIO_PATH(std::string())) : m_frame->save_file(target));
+            ASSERT_GT(host_test::messages().size(), shown);
+            EXPECT_EQ(host_test::messages().back().id, "ORURU_CANNOT_SAVE");
+            EXPECT_EQ(m_frame->get_file_path(), QDir::cleanPath(m_setup));
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QFileInfo(device).symLinkTarget(), QStringLiteral("/dev/null"));
 }
 
 // The host call behind the extract answers false itself.

@@ -12,7 +12,9 @@
 #include "ruru_view.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QSplitterHandle>
 #include <QTest>
 
@@ -411,6 +413,57 @@ TEST_F(LayoutTest, LayoutValuesAreSavedWithTheSetupAndRestored)
     EXPECT_EQ(top->sizes().at(1), jtag_width);
     EXPECT_EQ(layout()->sizes().at(0), top_height);
     EXPECT_EQ(manager()->get_size_state("frame size", QSize()), m_frame->size());
+}
+
+// A stored window size is the window's minimum until the layout is restored: one beyond the
+// screen (a damaged value) is cut to the screen's room, which is never below a usable window.
+TEST_F(LayoutTest, AStoredWindowSizeIsBoundedByTheScreen)
+{
+    QScreen* screen = m_frame->screen() != nullptr ? m_frame->screen() : QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QSize room = screen->availableGeometry().size().expandedTo(QSize(640, 480));
+    struct Case {
+        const char* stored;
+        QSize minimum;
+    };
+    const Case cases[] = {
+        {"500 400", QSize(500, 400)},
+        {"0 0", QSize(0, 0)},
+        {"-1 -1", QSize(0, 0)},
+        {"50000 50000", room},
+        {"2147483647 2147483647", room},
+        {"50000 300", QSize(room.width(), 300)},
+        {"300 2147483647", QSize(300, room.height())},
+    };
+    const QSize before = m_frame->size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString file = write_setup("sized.lmx", instance("lumi_0"), value("frame size", c.stored));
+        ASSERT_TRUE(m_frame->open_file(file));
+        EXPECT_EQ(m_frame->minimumSize(), c.minimum);
+        process();
+        EXPECT_EQ(m_frame->minimumSize(), QSize(0, 0));
+        EXPECT_LE(m_frame->width(), std::max(room.width(), before.width()));
+        EXPECT_LE(m_frame->height(), std::max(room.height(), before.height()));
+    }
+}
+
+// A group stored without a display type lays out in the Data tab as a new group would.
+TEST_F(LayoutTest, AGroupStoredWithoutADisplayTypeShowsInTheDataTab)
+{
+    std::string untyped = instance("lumi_0");
+    for (std::size_t at = untyped.find(" gtype=\"5\""); at != std::string::npos; at = untyped.find(" gtype=\"5\""))
+        untyped.erase(at, 10);
+    show_frame();
+    open(write_setup("untyped.lmx", untyped));
+    tabs()->setCurrentIndex(0);
+    process();
+    ASSERT_TRUE(manager()->is_data_mode(-1));
+    layout()->get_view()->repaint();
+    SDR_DATA_GROUP_DISPLAY_TYPE type = SDR_GTYPE_INVALID;
+    EXPECT_TRUE(manager()->get_node_group_display_type(1, &type));
+    EXPECT_EQ(type, SDR_GTYPE_HEXADECIMAL);
+    EXPECT_TRUE(host_test::internal_errors().empty());
 }
 
 struct PaneSizeCase {

@@ -251,7 +251,9 @@ TEST_F(HdlTest, RefusesWhatCannotBeAModule)
     auto plain = parse("'a'");
     auto blank = parse("'my node'");
     auto accent = parse("'n\xC3\xA9'");
-    auto long_delay = parse("('a'@70000)");
+    // Drawn, not typed: the parser refuses delays this long.
+    auto long_delay = parse("'a'");
+    long_delay->get_root()->get_input_connection_at(0)->set_delay(70000);
     std::string text, error;
     const struct {
         SCI_ADVANCED_TRIGGER_BASE* root;

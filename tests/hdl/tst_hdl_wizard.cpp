@@ -15,6 +15,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -165,22 +168,62 @@ TEST_F(HdlWizardTest, LevelsGetTheirModulesAndCoordinatedDelays)
     EXPECT_FALSE(w.is_advanced_trigger_used());
 }
 
-TEST_F(HdlWizardTest, AFailedWriteAnswersFalseAndGoesOn)
+// A level that cannot be written is the user's to fix, not a broken invariant: false with the
+// first level's reason (the file and the system's text), and the other levels still written.
+TEST_F(HdlWizardTest, AFailedWriteAnswersFalseWithTheReasonAndGoesOn)
 {
     RURU_WIZARD& w = open({"'a'", "'b'"});
     QTemporaryDir dir;
-    // Under a name that is no identifier neither level is written; each failure is reported.
-    host_test::expect_internal_error("create_advanced_trigger_hdl");
-    host_test::expect_internal_error("create_advanced_trigger_hdl");
-    EXPECT_FALSE(w.create_triggers(QStringLiteral("no such/folder"), dir.path()));
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
-
+    const QString first = QDir::toNativeSeparators(dir.filePath(QStringLiteral("top_level_1.v")));
+    const QString second = QDir::toNativeSeparators(dir.filePath(QStringLiteral("top_level_2.v")));
     const QString missing = dir.filePath(QStringLiteral("missing"));
-    host_test::expect_internal_error("create_advanced_trigger_hdl");
-    host_test::expect_internal_error("create_advanced_trigger_hdl");
-    EXPECT_FALSE(w.create_triggers(QStringLiteral("top"), missing));
+    const QString too_long = QString(300, QLatin1Char('n'));
+    struct Case {
+        const char* what;
+        QString name;
+        QString folder;
+        std::function<void()> arrange;
+        QString reason;
+        QStringList written;
+    };
+    const Case cases[] = {
+        {"no identifier", QStringLiteral("no such/folder"), dir.path(), [] {},
+         QStringLiteral("Level 1: the module name \"no such/folder_level_1\" is no Verilog identifier"), {}},
+        {"missing folder", QStringLiteral("top"), missing, [] {},
+         QStringLiteral("Level 1: cannot write %1: %2")
+             .arg(QDir::toNativeSeparators(QDir(missing).filePath(QStringLiteral("top_level_1.v"))),
+                  QString::fromLocal8Bit(std::strerror(ENOENT))),
+         {}},
+        {"name too long", too_long, dir.path(), [] {},
+         QStringLiteral("Level 1: cannot write %1: %2")
+             .arg(QDir::toNativeSeparators(dir.filePath(too_long + QStringLiteral("_level_1.v"))),
+                  QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))),
+         {}},
+        {"folder in the file's place", QStringLiteral("top"), dir.path(),
+         [&] { ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("top_level_1.v"))); },
+         QStringLiteral("Level 1: cannot write %1: it is a directory").arg(first), {QStringLiteral("top_level_2.v")}},
+        {"full disk", QStringLiteral("top"), dir.path(),
+         [&] {
+             ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("top_level_1.v")));
+             QFile::remove(dir.filePath(QStringLiteral("top_level_2.v")));
+             host_test::fail_safe_write(0, ENOSPC, dir.filePath(QStringLiteral("top_level_2.v")).toStdString());
+         },
+         QStringLiteral("Level 2: cannot write %1: %2").arg(second, QString::fromLocal8Bit(std::strerror(ENOSPC))),
+         {QStringLiteral("top_level_1.v")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.arrange());
+        QString error;
+        EXPECT_FALSE(w.create_triggers(c.name, c.folder, &error));
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), c.written);
+    }
+    EXPECT_TRUE(host_test::internal_errors().empty());
 
-    EXPECT_TRUE(w.create_triggers(QStringLiteral("top"), dir.path()));
+    QString error;
+    EXPECT_TRUE(w.create_triggers(QStringLiteral("top"), dir.path(), &error));
+    EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("top_level_1.v"), QStringLiteral("top_level_2.v")}));
 }

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -142,6 +143,30 @@ TEST_F(SafeWriteTest, ATargetInAMissingFolderOrThatIsAFolderIsRefused)
     EXPECT_FALSE(fio_safe_write_file(path("folder"), "x", &why));
     EXPECT_EQ(why, "it is a directory");
     EXPECT_TRUE(QFileInfo(path("folder")).isDir());
+}
+
+// A FIFO would block the write and a device must stay a device: neither is opened, and the
+// reason is the readers' own. (/dev/null stands for the devices: refusing it harms nothing.)
+TEST_F(SafeWriteTest, ATargetThatIsNoRegularFileIsRefusedUntouched)
+{
+    const QString fifo = path("pipe.bin");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& target : {QStringLiteral("/dev/null"), fifo}) {
+        SCOPED_TRACE(target.toStdString());
+        QString why;
+        ASSERT_FALSE(fio_safe_write_file(target, "x", &why));
+        EXPECT_EQ(why, "it is not a regular file");
+        FIO_SAFE_WRITE file(target);
+        EXPECT_FALSE(file.open());
+        EXPECT_EQ(file.errorString(), "it is not a regular file");
+        EXPECT_FALSE(file.commit());
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(files(), QStringList());
 }
 
 class PreferenceWriteTest : public SafeWriteTest {

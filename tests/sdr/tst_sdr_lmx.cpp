@@ -389,61 +389,104 @@ TEST_F(LmxTest, PathsThatAreNoRegularFileAreRefusedUnread)
 }
 
 // Every enumerated value a setup holds is checked against its range, with the reader's usual
-// reason; the last value in range still opens.
-TEST_F(LmxTest, EnumeratedValuesOutsideTheirRangeAreRefused)
+// reason; the values at both ends of the range open.
+TEST_F(LmxTest, EnumeratedValuesAreCheckedAtBothEdgesOfTheirRange)
 {
-    struct CASE {
-        const char* what;
-        const char* set;        // attributes of the signal set
-        const char* trigger;    // attributes of the trigger
-        const char* body;       // inside the trigger
-        const char* attribute;  // the value refused; null: the file opens
+    auto set = [](const std::string& attrs) {
+        return "<signal_set name=\"s\" " + attrs + "><trigger name=\"t\"/></signal_set>";
     };
+    auto trigger = [](const std::string& attrs) {
+        return "<signal_set name=\"s\"><trigger name=\"t\" " + attrs + "/></signal_set>";
+    };
+    auto body = [](const std::string& rows) {
+        return "<signal_set name=\"s\"><trigger name=\"t\">" + rows + "</trigger></signal_set>";
+    };
+    struct CASE {
+        const char* attribute;
+        std::string text;  // the instance's content, "%" where the value goes
+        std::vector<const char*> opens;
+        std::vector<const char*> refused;
+    };
+    const std::string group = "<row name=\"g\" kind=\"1\" gtype=\"%\"/><row name=\"g[0]\" kind=\"4\"/>";
     const CASE cases[] = {
-        {"storage qualifier 6", "", "sq=\"6\"", "", "sq"},
-        {"storage qualifier -1", "", "sq=\"-1\"", "", "sq"},
-        {"storage qualifier 5", "", "sq=\"5\"", "", nullptr},
-        {"trigger position 4", "", "position=\"4\"", "", "position"},
-        {"trigger position 3", "", "position=\"3\"", "", nullptr},
-        {"RAM type 4", "ram=\"4\"", "", "", "ram"},
-        {"flow control 2", "", "flow=\"2\"", "", "flow"},
-        {"configurable bits 16", "", "configurable=\"16\"", "", "configurable"},
-        {"level count 0", "", "levels=\"0\"", "", "levels"},
-        {"row kind 5", "", "", "<row name=\"n\" kind=\"5\"/>", "kind"},
-        {"capture 0", "", "", "<row name=\"n\" capture=\"0\"/>", "capture"},
-        {"capture 5", "", "", "<row name=\"n\" capture=\"5\"/>", "capture"},
-        {"tap 1", "", "", "<row name=\"n\" tap=\"1\"/>", "tap"},
-        {"display type 14", "", "", "<row name=\"n\" gtype=\"14\"/>", "gtype"},
-        {"link flags 16", "", "", "<row name=\"n\" link=\"16\"/>", "link"},
-        {"condition letter", "", "", "<row name=\"n\" cond=\"Q\"/>", "cond"},
-        {"level index 10", "", "", "<level index=\"10\"/>", "index"},
-        {"storage-qualifier level index 3", "", "", "<sq_level index=\"3\"/>", "index"},
-        {"plug-in option type 3", "", "",
-         "<row name=\"g\" kind=\"1\"><plugin name=\"p\"><option name=\"o\" v=\"1\" type=\"3\"/></plugin></row>"
-         "<row name=\"g[0]\" kind=\"4\"/>",
-         "type"},
+        {"ram", set("ram=\"%\""), {"0", "3"}, {"-1", "4"}},
+        {"levels", trigger("levels=\"%\""), {"1", "10"}, {"0", "11"}},
+        {"position", trigger("position=\"%\""), {"0", "3"}, {"-1", "4"}},
+        {"sq", trigger("sq=\"%\""), {"0", "5"}, {"-1", "6"}},
+        {"flow", trigger("flow=\"%\""), {"0", "1"}, {"-1", "2"}},
+        {"configurable", trigger("configurable=\"%\""), {"0", "15"}, {"-1", "16"}},
+        {"kind", body("<row name=\"n\" kind=\"%\"/>"), {"0"}, {"-1", "5"}},
+        {"kind", body("<row name=\"g\" kind=\"2\"/><row name=\"n\" kind=\"%\"/>"), {"4"}, {}},
+        {"tap", body("<row name=\"n\" tap=\"%\"/>"), {"0", "2"}, {"-1", "1", "3"}},
+        {"capture", body("<row name=\"n\" capture=\"%\"/>"), {"1", "4"}, {"0", "5"}},
+        // 13 marks a row without a display type inside the host; a file never holds it.
+        {"gtype", body(group), {"0", "12"}, {"-1", "13"}},
+        {"gtype", body("<row name=\"n\" gtype=\"%\"/>"), {"0", "12"}, {"13", "14"}},
+        {"link", body("<row name=\"n\" link=\"%\"/>"), {"0", "15"}, {"-1", "16"}},
+        {"cond", body("<row name=\"n\" cond=\"%\"/>"), {"D", "X"}, {"Q", "2"}},
+        {"index", body("<level index=\"%\"/>"), {"0", "9"}, {"-1", "10"}},
+        {"index", body("<sq_level index=\"%\"/>"), {"0", "2"}, {"-1", "3"}},
+        {"type",
+         body("<row name=\"g\" kind=\"1\"><plugin name=\"p\"><option name=\"o\" v=\"1\" type=\"%\"/></plugin></row>"
+              "<row name=\"g[0]\" kind=\"4\"/>"),
+         {"0", "2"},
+         {"-1", "3"}},
+        {"index",
+         body("<row name=\"g\" kind=\"1\"><plugin name=\"p\"><symbol index=\"%\" v=\"s\"/></plugin></row>"
+              "<row name=\"g[0]\" kind=\"4\"/>"),
+         {"0", "9"},
+         {"-1", "10"}},
     };
     TEST_SESSION t;
+    const std::string file = path("enum.lmx");
+    auto write = [&](const CASE& c, const char* value) {
+        std::string text = c.text;
+        text.replace(text.find('%'), 1, value);
+        return host_test::write_lmx(file, "<lumiscope_setup format=\"1\"><session><instance name=\"i\">" + text
+                                              + "</instance></session></lumiscope_setup>");
+    };
     for (const CASE& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string file = path("enum.lmx");
-        ASSERT_TRUE(host_test::write_lmx(
-            file, std::string("<lumiscope_setup format=\"1\"><session><instance name=\"i\">") + "<signal_set name=\"s\" "
-                      + c.set + "><trigger name=\"t\" " + c.trigger + ">" + c.body
-                      + "</trigger></signal_set></instance></session></lumiscope_setup>"));
-        const std::size_t shown = host_test::messages().size();
-        if (c.attribute == nullptr) {
+        for (const char* value : c.opens) {
+            SCOPED_TRACE(std::string(c.attribute) + "=" + value + " opens");
+            ASSERT_TRUE(write(c, value));
+            const std::size_t shown = host_test::messages().size();
             EXPECT_TRUE(t.session.open_session(file.c_str()));
             EXPECT_EQ(host_test::messages().size(), shown);
-            continue;
         }
-        EXPECT_FALSE(t.session.open_session(file.c_str()));
-        ASSERT_EQ(host_test::messages().size(), shown + 1);
-        expect_open_error(file);
-        EXPECT_NE(host_test::messages().back().text.find(std::string("invalid value of \"") + c.attribute + "\" (line "),
-                  std::string::npos)
-            << host_test::messages().back().text;
+        for (const char* value : c.refused) {
+            SCOPED_TRACE(std::string(c.attribute) + "=" + value + " is refused");
+            ASSERT_TRUE(write(c, value));
+            const std::size_t shown = host_test::messages().size();
+            EXPECT_FALSE(t.session.open_session(file.c_str()));
+            ASSERT_EQ(host_test::messages().size(), shown + 1);
+            expect_open_error(file);
+            EXPECT_NE(host_test::messages().back().text.find(std::string("invalid value of \"") + c.attribute
+                                                             + "\" (line "),
+                      std::string::npos)
+                << host_test::messages().back().text;
+        }
     }
+}
+
+// A group stored without a display type shows as a new group does; other rows keep none.
+TEST_F(LmxTest, AGroupWithoutADisplayTypeTakesTheNewGroupsType)
+{
+    const std::string file = path("untyped.lmx");
+    ASSERT_TRUE(host_test::write_lmx(
+        file, "<lumiscope_setup format=\"1\"><session><instance name=\"i\"><signal_set name=\"s\"><trigger name=\"t\">"
+              "<row name=\"n\"/><row name=\"g\" kind=\"1\"/><row name=\"g[0]\" kind=\"4\"/>"
+              "</trigger></signal_set></instance></session></lumiscope_setup>"));
+    TEST_SESSION t;
+    ASSERT_TRUE(t.session.open_session(file.c_str()));
+    SDR_TX_TRIGGER* trigger = t.session.get_trigger_at(0);
+    ASSERT_EQ(trigger->get_node_count(), 3);
+    EXPECT_EQ(trigger->get_node_group_display_type(1), SDR_GTYPE_HEXADECIMAL);
+    EXPECT_EQ(trigger->get_node_group_display_type(0), SDR_GTYPE_INVALID);
+    EXPECT_EQ(trigger->get_node_group_display_type(2), SDR_GTYPE_INVALID);
+    // Saved and read again, the group keeps the type it was given.
+    const std::string saved = path("typed.lmx");
+    ASSERT_TRUE(t.session.save_session(saved.c_str()));
+    EXPECT_NE(read_file(saved).find("kind=\"1\" gtype=\"5\""), std::string::npos) << read_file(saved);
 }
 
 // The reader on damaged copies of a small setup: each open succeeds or shows the open error,

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 using host_test::CAPTURE_BUILDER;
@@ -252,6 +254,20 @@ TEST_F(ListViewTest, AFileThatCannotBeWrittenIsReportedAndNotShown)
     view()->show_list_view(path("missing/list.txt"));
     EXPECT_EQ(host_test::messages().size(), messages + 2);
     EXPECT_FALSE(manager()->is_list_view_mode());
+    // So do a FIFO and a device (a link to /dev/null), which stay as they were.
+    const QString fifo = path("pipe.txt");
+    const QString device = path("device.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
+    view()->show_list_view(device);
+    view()->show_list_view(fifo);
+    ASSERT_EQ(host_test::messages().size(), messages + 4);
+    EXPECT_EQ(host_test::messages().back().text, "Cannot create List File");
+    EXPECT_EQ(host_test::messages()[messages + 2].text, "Cannot create List File");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QFileInfo(device).symLinkTarget(), QStringLiteral("/dev/null"));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,19 +137,41 @@ TEST_F(ViewExportImageTest, FormatFollowsTheSuffix)
     EXPECT_EQ(head(path("grid.jpg"), 3), QByteArray("\xFF\xD8\xFF", 3));
     EXPECT_EQ(QImage(path("grid.bmp")).size(), QImage(path("grid.jpg")).size());
     // No format by that name.
-    EXPECT_FALSE(view()->export_image(path("grid.nosuchformat")));
+    QString reason;
+    EXPECT_FALSE(view()->export_image(path("grid.nosuchformat"), &reason));
+    EXPECT_EQ(reason, QStringLiteral("\"nosuchformat\" names no image format"));
     EXPECT_FALSE(QFileInfo::exists(path("grid.nosuchformat")));
 }
 
-TEST_F(ViewExportImageTest, AFileThatCannotBeWrittenIsFalseAndTheOldFileStays)
+// Each failure says why: the system's reason for the file, the safe write's for a target that
+// is no regular file (a FIFO, a device: here a link to /dev/null), which stays as it was.
+TEST_F(ViewExportImageTest, AFileThatCannotBeWrittenIsFalseWithItsReasonAndTheOldFileStays)
 {
     open_capture(256);
-    EXPECT_FALSE(view()->export_image(path("missing/grid.bmp")));
+    QString reason;
+    EXPECT_FALSE(view()->export_image(path("missing/grid.bmp"), &reason));
+    EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(ENOENT)));
     ASSERT_TRUE(view()->export_image(path("grid.bmp")));
     const QByteArray before = head(path("grid.bmp"), 1 << 30);
     host_test::fail_safe_write(0, ENOSPC);
-    EXPECT_FALSE(view()->export_image(path("grid.bmp")));
+    EXPECT_FALSE(view()->export_image(path("grid.bmp"), &reason));
+    EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
     EXPECT_EQ(head(path("grid.bmp"), 1 << 30), before);
+
+    const QString fifo = path("pipe.bmp");
+    const QString device = path("device.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
+    for (const QString& target : {device, fifo}) {
+        SCOPED_TRACE(target.toStdString());
+        reason.clear();
+        ASSERT_FALSE(view()->export_image(target, &reason));
+        EXPECT_EQ(reason, QStringLiteral("it is not a regular file"));
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QFileInfo(device).symLinkTarget(), QStringLiteral("/dev/null"));
 }
 
 TEST_F(ViewExportImageTest, ZoomScrollAndSizeAreAsTheyWereAfterwards)

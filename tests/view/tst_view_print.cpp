@@ -19,8 +19,13 @@
 #include <QPrinter>
 #include <QTextItem>
 
+#include <QFileInfo>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -391,7 +396,7 @@ protected:
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(file);
         printer->setFromTo(from, to);
-        static_cast<QUI_FRAME_WND*>(m_frame.get())->on_print_file();
+        EXPECT_TRUE(static_cast<QUI_FRAME_WND*>(m_frame.get())->print_file());
         QFile in(file);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
@@ -653,6 +658,103 @@ TEST_F(ViewPrintTest, NothingToPrintBeginsAndEndsTheJob)
     EXPECT_EQ(view()->get_print_plan().get_page_count(), 0);
     const QByteArray pdf = print_pdf();
     EXPECT_LE(pdf_pages(pdf), 1);
+}
+
+// Printing to a file replaces it only with a whole document: a failed write (a full disk), a
+// target that is no regular file or a missing folder keeps what was there and says why, and
+// the next print works.
+TEST_F(ViewPrintTest, APrintThatCannotBeWrittenKeepsTheFileAndSaysWhy)
+{
+    CAPTURE_BUILDER capture(64);
+    capture.bit("a", CAPTURE_PATTERN::clock(3));
+    open_capture(capture);
+    auto* frame = static_cast<QUI_FRAME_WND*>(m_frame.get());
+    const QString kept = path("kept.pdf");
+    const QString fifo = path("pipe.pdf");
+    const QString device = path("device.pdf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
+    {
+        QFile old(kept);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old pages");
+    }
+    struct Case {
+        QString target;
+        int error;  // injected into the safe write, 0 for none
+        std::string reason;
+    };
+    const Case cases[] = {
+        {kept, ENOSPC, std::strerror(ENOSPC)},
+        {kept, EIO, std::strerror(EIO)},
+        {device, 0, "it is not a regular file"},
+        {fifo, 0, "it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString() + " " + c.reason);
+        QPrinter* printer = frame->get_printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(c.target);
+        printer->setFromTo(0, 0);
+        if (c.error != 0)
+            host_test::fail_safe_write(1, c.error, c.target.toStdString());
+        const std::size_t shown = host_test::messages().size();
+        EXPECT_FALSE(frame->print_file());
+        ASSERT_EQ(host_test::messages().size(), shown + 1);
+        EXPECT_EQ(host_test::messages().back().id, "EHOST_PRINT_FAILED");
+        EXPECT_EQ(host_test::messages().back().text,
+                  "Cannot print to \"" + c.target.toStdString() + "\": " + c.reason);
+    }
+    QFile old(kept);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old pages"));
+    EXPECT_EQ(QFileInfo(device).symLinkTarget(), QStringLiteral("/dev/null"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // The same printer prints the next job whole.
+    QPrinter* printer = frame->get_printer();
+    printer->setOutputFileName(kept);
+    EXPECT_TRUE(frame->print_file());
+    old.close();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray pdf = old.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
+    EXPECT_EQ(pdf_pages(pdf), int(view()->get_print_plan().get_page_count()));
+}
+
+// A printer that failed (here: it could not open its file) is not used again: the next print
+// gets a new printer with the same settings, and it prints.
+TEST_F(ViewPrintTest, APrinterLeftFailedIsReplacedWithItsSettings)
+{
+    CAPTURE_BUILDER capture(64);
+    capture.bit("a", CAPTURE_PATTERN::clock(3));
+    open_capture(capture);
+    auto* frame = static_cast<QUI_FRAME_WND*>(m_frame.get());
+    QPrinter* failed = frame->get_printer();
+    failed->setOutputFormat(QPrinter::PdfFormat);
+    failed->setOutputFileName(path("missing/out.pdf"));
+    {
+        QPainter painter;
+        ASSERT_FALSE(painter.begin(failed));
+    }
+    ASSERT_EQ(failed->printerState(), QPrinter::Error);
+    failed->setOutputFileName(path("out.pdf"));
+    failed->setFromTo(1, 1);
+    failed->setPageOrientation(QPageLayout::Landscape);
+
+    QPrinter* printer = frame->get_printer();
+    EXPECT_NE(printer->printerState(), QPrinter::Error);
+    EXPECT_EQ(printer->outputFileName(), path("out.pdf"));
+    EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer->fromPage(), 1);
+    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_TRUE(frame->print_file());
+    QFile file(path("out.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().trimmed().endsWith("%%EOF"));
 }
 
 TEST_F(ViewPrintTest, TheEmbeddedEditorsViewReportsItsMissingFrameAndPrintsAllTheSame)

@@ -104,6 +104,41 @@ TEST(WizardOptions, CommandLineValues)
     }
 }
 
+// A value the session would not take (or would take as another) ends the run before the
+// window opens, with a message that names the option; the values at the edges are taken.
+TEST(WizardOptions, ValuesTheSessionRefusesNameTheirOption)
+{
+    struct Case {
+        QStringList args;
+        const char* error;  // null: taken
+    };
+    const Case cases[] = {
+        {{"out", "--ram", "Bogus"}, "--ram needs one of Auto, Brook, Creek, Pebble, Gravel, Lake, Bay, not Bogus"},
+        {{"out", "--ram", "lake"}, "--ram needs one of Auto, Brook, Creek, Pebble, Gravel, Lake, Bay, not lake"},
+        {{"out", "--ram", "Bay"}, nullptr},
+        {{"out", "--depth", "1"}, "--depth needs 0 or a number from 64 to 131072, not 1"},
+        {{"out", "--depth", "63"}, "--depth needs 0 or a number from 64 to 131072, not 63"},
+        {{"out", "--depth", "131073"}, "--depth needs a number from 0 to 131072"},
+        {{"out", "--depth", "64"}, nullptr},
+        {{"out", "--depth", "0"}, nullptr},
+        {{"out", "--depth", "131072", "--segment-size", "65536"}, nullptr},
+        {{"out", "--segment-size", "64"}, nullptr},
+        {{"out", "--segment-size", "65"}, "--segment-size needs at most half the sample depth 128 (two segments), not 65"},
+        {{"out", "--segment-size", "256"}, "--segment-size needs at most half the sample depth 128 (two segments), not 256"},
+        {{"out", "--segment-size", "512", "--depth", "512"},
+         "--segment-size needs at most half the sample depth 512 (two segments), not 512"},
+        {{"out", "--depth", "0", "--segment-size", "1"},
+         "--segment-size needs at most half the sample depth 0 (two segments), not 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        BRIMLOW_WIZARD_OPTIONS o;
+        QString error;
+        EXPECT_EQ(BRIMLOW_WIZARD_OPTIONS::parse(c.args, &o, &error), c.error == nullptr);
+        EXPECT_EQ(error, QString::fromLatin1(c.error != nullptr ? c.error : ""));
+    }
+}
+
 class WizardWindowTest : public HostFixture {
 protected:
     void TearDown() override
@@ -378,6 +413,33 @@ TEST_F(WizardWindowTest, AConditionFromTheCommandLineOpensArranged)
     for (RURU_OBJECT* object : objects())
         bounds |= object->get_rect();
     EXPECT_TRUE(canvas()->rect().contains(bounds)) << layout().toStdString();
+}
+
+// Logic that cannot be written (here a folder where the module file goes) keeps the window
+// open and says why, as a user's error, not an internal one; OK works once it is mended.
+TEST_F(WizardWindowTest, OkThatCannotWriteTheLogicSaysWhyAndStaysOpen)
+{
+    BRIMLOW_WIZARD_OPTIONS o;
+    o.folder = m_dir.filePath(QStringLiteral("hdl"));
+    o.nodes = QStringList{"a", "b"};
+    o.conditions = {{0, QStringLiteral("and('a','b')")}};
+    QString error;
+    ASSERT_TRUE(open_window(o, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(show());
+    const QString module = QDir(o.folder).filePath(QStringLiteral("top_level_1.v"));
+    ASSERT_TRUE(QDir().mkpath(module));
+    QTest::mouseClick(m_window->get_ok_button(), Qt::LeftButton);
+    EXPECT_EQ(m_window->get_status_label()->text(),
+              QStringLiteral("Could not write the logic of every advanced condition. Level 1: cannot write %1: it is a "
+                             "directory")
+                  .arg(QDir::toNativeSeparators(module)));
+    EXPECT_TRUE(m_window->get_written_files().isEmpty());
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_TRUE(host_test::internal_errors().empty());
+
+    ASSERT_TRUE(QDir().rmdir(module));
+    QTest::mouseClick(m_window->get_ok_button(), Qt::LeftButton);
+    EXPECT_EQ(m_window->get_written_files(), QStringList{QFileInfo(module).absoluteFilePath()});
 }
 
 TEST_F(WizardWindowTest, UserDrawsAnAdvancedConditionResizesAndPressesOk)
