@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QPrinter>
