@@ -206,6 +206,9 @@ void RURU_LAYOUT_WIDGET::add_instance_tabs(QWidget* parent)
     m_instance_tab_widget->setTabPosition(QTabWidget::South);
     box->addWidget(m_instance_tab_widget);
     add_instance_pages(m_instance_tab_widget);
+    // The page made current has its panes before anyone hears of the change, shown or not.
+    connect(m_instance_tab_widget, &QTabWidget::currentChanged, this,
+            [this](int index) { build_page(m_instance_tab_widget->widget(index)); });
     connect(m_instance_tab_widget, &QTabWidget::currentChanged, this,
             &RURU_LAYOUT_WIDGET::on_sel_change_instance_tab);
     connect(m_instance_tab_widget, &QTabWidget::currentChanged, m_instance_widget,
