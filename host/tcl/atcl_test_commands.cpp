@@ -13,6 +13,7 @@
 #include "../ui/ui_internal.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -25,12 +26,16 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QPixmap>
 #include <QPrinter>
 #include <QTabBar>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <string>
@@ -217,6 +222,34 @@ int cmd_process_events(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const 
     return TCL_OK;
 }
 
+// run_until_idle ?ms?: lets the acquisitions that run go on, the window updating as they
+// report, until none is left or ms milliseconds (10000 without) have passed; then the panes'
+// updates run. Answers how many still run (0: all ended).
+int cmd_run_until_idle(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 0, 1, "?ms?") != TCL_OK)
+        return TCL_ERROR;
+    int ms = 10000;
+    if (objc == 2 && Tcl_GetIntFromObj(interp, objv[1], &ms) != TCL_OK)
+        return TCL_ERROR;
+    QElapsedTimer clock;
+    clock.start();
+    while (host_test::acq().running() > 0 && clock.elapsed() < ms) {
+        if (host_test::acq().is_manual()) {
+            host_test::acq().step(1);
+        } else {
+            // The target reports on its own timer: wait a little for it.
+            QEventLoop wait;
+            QTimer::singleShot(5, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    Tcl_SetObjResult(interp, Tcl_NewIntObj(host_test::acq().running()));
+    return TCL_OK;
+}
+
 // grab FILE: renders the editor window (brimlow's wizard window in its wizard mode) into an
 // image file (PNG by its name), as on screen.
 int cmd_grab(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
@@ -294,7 +327,6 @@ int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     Tcl_SetObjResult(interp, Tcl_NewBooleanObj(done));
     return TCL_OK;
 }
-
 
 // arm SCRIPT: as a module command that opens a dialog, arms SCRIPT for the next modal dialog
 // (regression-test mode only); see qui_prepare_for_modal_dlg_if_in_test for the rule.
@@ -497,6 +529,58 @@ int cmd_modal_dialogs(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const o
     return TCL_OK;
 }
 
+// The first index at or below parent whose text is text, searched row by row.
+QModelIndex find_item(const QAbstractItemModel* model, const QString& text, const QModelIndex& parent)
+{
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (index.data().toString() == text)
+            return index;
+        const QModelIndex below = find_item(model, text, index);
+        if (below.isValid())
+            return below;
+    }
+    return QModelIndex();
+}
+
+// select TEXT ?TEXT ...?: as a user clicking, in the first list or table that shows every
+// TEXT in its first column, the row of the first and Ctrl-clicking the rows of the others:
+// those rows become the view's selection. Answers how many rows it selected (0: no view
+// shows them all).
+int cmd_select(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc < 2) {
+        Tcl_WrongNumArgs(interp, 1, objv, "text ?text ...?");
+        return TCL_ERROR;
+    }
+    QWidget* window = editor_window();
+    if (window == nullptr)
+        return fail(interp, "no editor window");
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisibleTo(window) || !view->isEnabled() || view->model() == nullptr
+            || view->selectionModel() == nullptr)
+            continue;
+        QItemSelection selection;
+        for (int i = 1; i < objc; ++i) {
+            const QModelIndex index = find_item(view->model(), QString::fromUtf8(Tcl_GetString(objv[i])), QModelIndex());
+            if (!index.isValid()) {
+                selection.clear();
+                break;
+            }
+            selection.select(index, index);
+        }
+        if (selection.isEmpty())
+            continue;
+        view->setFocus(Qt::MouseFocusReason);
+        view->selectionModel()->setCurrentIndex(selection.indexes().value(0), QItemSelectionModel::NoUpdate);
+        view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        Tcl_SetObjResult(interp, Tcl_NewIntObj(int(selection.indexes().size())));
+        return TCL_OK;
+    }
+    Tcl_SetObjResult(interp, Tcl_NewIntObj(0));
+    return TCL_OK;
+}
+
 // Whether brimlow::test::quit has run, and the code it asked for last.
 bool s_quit_asked = false;
 int s_quit_code = 0;
@@ -568,8 +652,10 @@ constexpr COMMAND_ROW COMMANDS[] = {
     {"answers", cmd_answers},       {"open", cmd_open},
     {"file", cmd_file},
     {"save", cmd_save},             {"close", cmd_close},
-    {"process_events", cmd_process_events}, {"grab", cmd_grab},
-    {"click", cmd_click},           {"print", cmd_print},
+    {"process_events", cmd_process_events}, {"run_until_idle", cmd_run_until_idle},
+    {"grab", cmd_grab},
+    {"click", cmd_click},           {"select", cmd_select},
+    {"print", cmd_print},
     {"quit", cmd_quit},
     {"family", cmd_family},         {"open_project", cmd_open_project},
     {"close_project", cmd_close_project},

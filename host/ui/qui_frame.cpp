@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -84,6 +85,15 @@ QUI_FRAME_WND::QUI_FRAME_WND(QUI_FRAME_INFO* info, QUI_FW_STATE_ENUM state, QWid
     build_message_window();
     build_menus();
     build_toolbars();
+    m_enabler_timer = new QTimer(this);
+    m_enabler_timer->setSingleShot(true);
+    m_enabler_timer->setInterval(0);
+    connect(m_enabler_timer, &QTimer::timeout, this, [this] {
+        for (QUI_QMENU* menu : {m_menus.file_menu, m_menus.view_menu})
+            if (menu != nullptr)
+                emit menu->aboutToShow();
+    });
+    host_ui::watch_enabler_state();
     if (state == QUI_FW_MAXIMIZED)
         setWindowState(Qt::WindowMaximized);
     else if (state == QUI_FW_MINIMIZED)
@@ -110,6 +120,12 @@ QUI_FRAME_WND::~QUI_FRAME_WND()
     // An emptied sub-window would stay in the MDI area.
     if (QMdiSubWindow* sub = get_sub_window())
         sub->deleteLater();
+}
+
+void QUI_FRAME_WND::schedule_enablers()
+{
+    if (!m_enabler_timer->isActive())
+        m_enabler_timer->start();
 }
 
 bool QUI_FRAME_WND::is_main_window() const

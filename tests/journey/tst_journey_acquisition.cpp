@@ -943,3 +943,73 @@ TEST_F(JourneyAcquisitionTest, PowerUpCaptureWithLoggingOffGoesThroughTheTempora
     EXPECT_FALSE(data_trigger->get_log_at(logs)->is_power_up_trigger());
     EXPECT_TRUE(host_test::messages().empty());
 }
+
+// The example as shipped, programmed from its own programming file as a user does (Scan
+// Chain, Program Device): each instance triggers on the example design with its stored
+// conditions. lumi_0's flow goes to ST2 where ctrl|timer reads 10 as ctrl|busy rises (cycle
+// 2570) and triggers where ctrl|start is high as ctrl|seq|done falls (2577); lumi_1 triggers
+// where dp|valid is first high from its pre-trigger count of 128 on (130).
+TEST_F(JourneyAcquisitionTest, EveryInstanceOfTheShippedExampleTriggersWithItsStoredConditions)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_PROGRAMMING_FILE), path("demo.sif")));
+    open_example();
+    auto jtag_button = [&](const char* text) -> QPushButton* {
+        for (QPushButton* b : m_frame->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String(text))
+                return b;
+        return nullptr;
+    };
+    click(jtag_button("Scan Chain"));
+    click(jtag_button("Program Device"));
+    process();
+    EXPECT_EQ(status_line(), "Ready to acquire");
+
+    struct Case {
+        int instance;
+        int depth;
+        int trigger_cycle;
+        const char* bus;  // a bus of the data list whose low bits count cycles
+        int bits;
+    };
+    const Case cases[] = {{0, 128, 2577, "ctrl|timer", 8}, {1, 256, 130, "dp|sum", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.instance);
+        select({{c.instance, false}});
+        QTest::mouseClick(button(22), Qt::LeftButton);
+        ASSERT_EQ(host_test::acq().running(), 1);
+        host_test::acq().run_until_idle();
+        process();
+        ASSERT_EQ(host_test::acq().running(), 0) << "the instance never triggered";
+        SDR_DATA_LOG* log = session()->get_log_at(c.instance, false);
+        ASSERT_NE(log, nullptr);
+        ASSERT_EQ(log->get_sample_depth(), c.depth);
+        const int pre = c.depth / 2;  // center position
+        EXPECT_EQ(log->get_data_trigger_position(), pre);
+        for (int s = 0; s < c.depth; ++s) {
+            const int cycle = c.trigger_cycle - pre + s;
+            for (int b = 0; b < c.bits; ++b)
+                ASSERT_EQ(log->get_wire_bit((std::string(c.bus) + "[" + std::to_string(b) + "]").c_str(), s),
+                          (cycle >> b) & 1)
+                    << "sample " << s << " bit " << b;
+        }
+    }
+    EXPECT_TRUE(host_test::messages().empty());
+}
+
+// An unsegmented capture on the target is no segment of the whole depth: the Data tab shows no
+// segment row (whose presence also keeps Center on Trigger disabled).
+TEST_F(JourneyAcquisitionTest, AnUnsegmentedCaptureShowsNoSegmentInTheDataTab)
+{
+    ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
+    ASSERT_FALSE(manager()->is_segmented_acquisition_enabled(-1));
+    ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));
+    SDR_DATA_LOG* log = run_once();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->get_segment_size(), 0);
+    process();
+    ASSERT_TRUE(manager()->is_data_mode(-1));
+    EXPECT_EQ(manager()->get_data_segment_size(), 0);
+    RURU_VIEW* view = layout()->get_view();
+    // No segment row, which also keeps Center on Trigger from being chosen.
+    EXPECT_EQ(view->get_row_height(1), 0) << "a segment row";
+}
