@@ -140,8 +140,8 @@ void QUI_FRAME_WND::build_message_window()
     m_message_list = new QListWidget(m_message_window);
     m_message_window->setWidget(m_message_list);
     addDockWidget(Qt::BottomDockWidgetArea, m_message_window);
-    // A few lines of messages: the document keeps the room.
-    resizeDocks({m_message_window}, {110}, Qt::Vertical);
+    // Three lines of messages: the document keeps the room.
+    resizeDocks({m_message_window}, {3 * m_message_list->fontMetrics().lineSpacing() + 24}, Qt::Vertical);
     m_message_window->hide();
 }
 
