@@ -543,41 +543,39 @@ QModelIndex find_item(const QAbstractItemModel* model, const QString& text, cons
     return QModelIndex();
 }
 
-// select TEXT ?TEXT ...?: as a user clicking, in the first list or table that shows every
-// TEXT in its first column, the row of the first and Ctrl-clicking the rows of the others:
-// those rows become the view's selection. Answers how many rows it selected (0: no view
-// shows them all).
+// select TEXT ?PANE?: as a user clicking the row that shows the text in a list, tree or table
+// of the editor window, or of its pane of that Qt class (the instance manager's "lumi_1" in
+// RURU_INSTANCE_WIDGET): it becomes the current, selected row. 1 when one showed it.
 int cmd_select(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
-    if (objc < 2) {
-        Tcl_WrongNumArgs(interp, 1, objv, "text ?text ...?");
+    if (need_args(interp, objc, objv, 1, 2, "text ?pane?") != TCL_OK)
         return TCL_ERROR;
-    }
     QWidget* window = editor_window();
     if (window == nullptr)
         return fail(interp, "no editor window");
+    const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
+    const QByteArray pane = objc == 3 ? QByteArray(Tcl_GetString(objv[2])) : QByteArray();
     for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
         if (!view->isVisibleTo(window) || !view->isEnabled() || view->model() == nullptr
             || view->selectionModel() == nullptr)
             continue;
-        QItemSelection selection;
-        for (int i = 1; i < objc; ++i) {
-            const QModelIndex index = find_item(view->model(), QString::fromUtf8(Tcl_GetString(objv[i])), QModelIndex());
-            if (!index.isValid()) {
-                selection.clear();
-                break;
-            }
-            selection.select(index, index);
+        if (!pane.isEmpty()) {
+            bool inside = false;
+            for (QWidget* w = view; w != nullptr && !inside; w = w->parentWidget())
+                inside = pane == w->metaObject()->className();
+            if (!inside)
+                continue;
         }
-        if (selection.isEmpty())
+        const QModelIndex index = find_item(view->model(), text, QModelIndex());
+        if (!index.isValid())
             continue;
         view->setFocus(Qt::MouseFocusReason);
-        view->selectionModel()->setCurrentIndex(selection.indexes().value(0), QItemSelectionModel::NoUpdate);
-        view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        Tcl_SetObjResult(interp, Tcl_NewIntObj(int(selection.indexes().size())));
+        view->selectionModel()->setCurrentIndex(index,
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        Tcl_SetObjResult(interp, Tcl_NewBooleanObj(true));
         return TCL_OK;
     }
-    Tcl_SetObjResult(interp, Tcl_NewIntObj(0));
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(false));
     return TCL_OK;
 }
 
