@@ -530,11 +530,16 @@ QStringList ruru_get_tooltip(const QString& before_cursor, const QString& all_te
 {
     QStringList result;
     const QString word = ruru_get_current_word(before_cursor, all_text);
-    const QStringList tokens = ruru_split_tokens(before_cursor.simplified());
+    // The tokens split at white space already, so they are those of the simplified text.
+    QStringList tokens = ruru_split_tokens(before_cursor);
     if ((type & RURU_TOOLTIPS_TYPE_COMPLETE_WORD) != 0) {
-        if (!word.isEmpty() && !tokens.isEmpty())
-            ruru_get_tooltip(&result, tokens.mid(0, tokens.size() - 1), tx_manager, instance, display,
-                             RURU_RESOURCE_TYPE_ALL);
+        if (!word.isEmpty() && !tokens.isEmpty()) {
+            // Without the word being typed; taken off and put back rather than copying a list
+            // of the whole text at every key press.
+            QString last = tokens.takeLast();
+            ruru_get_tooltip(&result, tokens, tx_manager, instance, display, RURU_RESOURCE_TYPE_ALL);
+            tokens.append(std::move(last));
+        }
         if (!result.isEmpty()) {
             // The word is matched literally: "(" or "." in it are no pattern syntax.
             const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(word)

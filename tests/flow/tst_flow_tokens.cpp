@@ -81,7 +81,7 @@ TEST(FlowTokens, OnePassGivesTheTokensOfTheReplacementsAndSplit)
         }
     }
     for (const char* typed : {"&&&&&|||||", "a&&&b||||c", "((x))!!;;::", "if(!(c1>5||f1&&!f2)):goto ST2;",
-                              "\xe2\x80\xa8state\xe3\x80\x80A :\x0b\x0c\xc2\x85x", " & | ! ", "&", "|", "!"})
+                              "\xe2\x80\xa8state\xe3\x80\x80" "A :\x0b\x0c\xc2\x85x", " & | ! ", "&", "|", "!"})
         EXPECT_EQ(ruru_split_tokens(text(typed)), reference_tokens(text(typed))) << typed;
 }
 
