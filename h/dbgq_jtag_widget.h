@@ -83,7 +83,7 @@ public slots:
     void on_setup();
     void on_scan_chain();
     void on_browse();
-    // Programs the device with the programming file: reports DBGQ_VIEW_CHANGED |
+    // Programs the device with the programming file at once: reports DBGQ_VIEW_CHANGED |
     // DBGQ_VIEW_PROGRAMMING now and DBGQ_VIEW_CHANGED | DBGQ_VIEW_PROGRAMMING_OVER on the next
     // pass of the event loop.
     void on_program();

@@ -173,6 +173,8 @@ constexpr const char QUI_NTFQ_POST_NOTIFY_FLOW_FINISH[] = "NTFQ_MSG_POST_NOTIFY_
 // The host's frame of one document: a QMainWindow with the host menus, toolbars, the
 // Messages window and the document commands. Stand-alone, the first frame opened is the
 // main window; when the main window has an MDI area, later frames open as its children.
+class QTimer;
+
 class QUI_FRAME_WND : public QMainWindow {
     Q_OBJECT
 public:
@@ -276,6 +278,14 @@ public:
     // Host side: the running flow has ended.
     static void end_flow();
 
+    // Runs the enablers of the frame's File and View menus (their aboutToShow) on the next
+    // pass of the event loop, once however often it is asked in that pass. The host asks
+    // whenever the state they read may have changed (a click, a key, the focus, an update of
+    // the panes, an acquisition's status), so toolbar buttons, shortcuts and scripts find
+    // those commands as the open menu shows them. The Edit menu's enabler moves the focus to
+    // the view, so only opening that menu runs it.
+    void schedule_enablers();
+
     // Notifications (QUI_NTFQ_*); the base handles none of them and answers false.
     virtual bool ntfq_msg_post_notify_flow_finish(unsigned long param, bool flag);
     virtual bool ntfq_msg_prdq_updated(unsigned long param, bool flag);
@@ -343,6 +353,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_print_dir;
     std::unique_ptr<QUI_FRAME_NOTIFY_TARGET> m_notify_target;
     AFCQ_LOCATE_MENU* m_locate_menu = nullptr;
+    QTimer* m_enabler_timer = nullptr;
 };
 
 // ---- Frame manager, application, project ----

@@ -480,7 +480,8 @@ CAPTURE_PLAN plan_capture(const SDR_INSTANCE_DATA& instance, bool power_up)
 
     auto capture = std::make_unique<SDR_LOG_DATA>(nullptr, "capture", false);
     capture->set_sample_depth(depth);
-    capture->set_segment_size(segment);
+    // An unsegmented capture is no segment of the whole depth: its segment size is 0.
+    capture->set_segment_size(segmented ? segment : 0);
     capture->set_power_up_trigger(power_up);
     for (int s = 0; s < depth; ++s)
         if (cycles[std::size_t(s)] < 0)

@@ -4,8 +4,10 @@
 #include "sim_internal.h"
 
 #include "../core/host_internal.h"
+#include "../design/design_state.h"
 #include "../ui/dbgq_chain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -54,12 +56,27 @@ bool read_programming_file(const std::string& path, std::map<unsigned, unsigned>
     return true;
 }
 
+// A relative programming-file name is found in the working directory, else in the project's
+// directory, which is the suite's working directory: so the example's "demo.sif" programs
+// from wherever brimlow was started.
+std::string locate_programming_file(const std::string& sif_file)
+{
+    const QString name = QString::fromStdString(sif_file);
+    if (name.isEmpty() || QFileInfo(name).isAbsolute() || QFileInfo::exists(name))
+        return sif_file;
+    const std::string project = host_design::project_dir();
+    if (project.empty())
+        return sif_file;
+    const QString in_project = QDir(QString::fromStdString(project)).filePath(name);
+    return QFileInfo::exists(in_project) ? in_project.toStdString() : sif_file;
+}
+
 bool program_device(const std::string& hardware, const std::string& device_name, const std::string& sif_file)
 {
     if (!chain_has(hardware, device_name))
         return false;
     std::map<unsigned, unsigned> pairs;
-    if (!read_programming_file(sif_file, &pairs))
+    if (!read_programming_file(locate_programming_file(sif_file), &pairs))
         return false;
     DEVICE_STATE& d = device();
     d.programmed = pairs;

@@ -28,12 +28,16 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QPixmap>
 #include <QPrinter>
 #include <QTabBar>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <string>
@@ -220,6 +224,34 @@ int cmd_process_events(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const 
     return TCL_OK;
 }
 
+// run_until_idle ?ms?: lets the acquisitions that run go on, the window updating as they
+// report, until none is left or ms milliseconds (10000 without) have passed; then the panes'
+// updates run. Answers how many still run (0: all ended).
+int cmd_run_until_idle(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 0, 1, "?ms?") != TCL_OK)
+        return TCL_ERROR;
+    int ms = 10000;
+    if (objc == 2 && Tcl_GetIntFromObj(interp, objv[1], &ms) != TCL_OK)
+        return TCL_ERROR;
+    QElapsedTimer clock;
+    clock.start();
+    while (host_test::acq().running() > 0 && clock.elapsed() < ms) {
+        if (host_test::acq().is_manual()) {
+            host_test::acq().step(1);
+        } else {
+            // The target reports on its own timer: wait a little for it.
+            QEventLoop wait;
+            QTimer::singleShot(5, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    Tcl_SetObjResult(interp, Tcl_NewIntObj(host_test::acq().running()));
+    return TCL_OK;
+}
+
 // grab FILE: renders the editor window (brimlow's wizard window in its wizard mode) into an
 // image file (PNG by its name), as on screen.
 int cmd_grab(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
@@ -295,7 +327,6 @@ int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     Tcl_SetObjResult(interp, Tcl_NewBooleanObj(done));
     return TCL_OK;
 }
-
 
 // arm SCRIPT: as a module command that opens a dialog, arms SCRIPT for the next modal dialog
 // (regression-test mode only); see qui_prepare_for_modal_dlg_if_in_test for the rule.
@@ -560,10 +591,23 @@ int cmd_modal_dialogs(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const o
     return TCL_OK;
 }
 
+// The first index at or below parent whose text is text, searched row by row.
+QModelIndex find_item(const QAbstractItemModel* model, const QString& text, const QModelIndex& parent)
+{
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (index.data().toString() == text)
+            return index;
+        const QModelIndex below = find_item(model, text, index);
+        if (below.isValid())
+            return below;
+    }
+    return QModelIndex();
+}
 
 // select TEXT ?PANE?: as a user clicking the row that shows the text in a list, tree or table
 // of the editor window, or of its pane of that Qt class (the instance manager's "lumi_1" in
-// RURU_INSTANCE_WIDGET): it becomes the current row. 1 when one showed it.
+// RURU_INSTANCE_WIDGET): it becomes the current, selected row. 1 when one showed it.
 int cmd_select(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (need_args(interp, objc, objv, 1, 2, "text ?pane?") != TCL_OK)
@@ -572,24 +616,24 @@ int cmd_select(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     if (window == nullptr)
         return fail(interp, "no editor window");
     const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
-    const char* pane = objc == 3 ? Tcl_GetString(objv[2]) : nullptr;
-    const auto in_pane = [pane](QWidget* w) {
-        for (; pane != nullptr && w != nullptr; w = w->parentWidget())
-            if (w->inherits(pane))
-                return true;
-        return pane == nullptr;
-    };
+    const QByteArray pane = objc == 3 ? QByteArray(Tcl_GetString(objv[2])) : QByteArray();
     for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
-        QAbstractItemModel* model = view->model();
-        if (model == nullptr || !view->isVisible() || !view->isEnabled() || model->rowCount() == 0
-            || !in_pane(view))
+        if (!view->isVisibleTo(window) || !view->isEnabled() || view->model() == nullptr
+            || view->selectionModel() == nullptr)
             continue;
-        const QModelIndexList found =
-            model->match(model->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchRecursive);
-        if (found.isEmpty())
+        if (!pane.isEmpty()) {
+            bool inside = false;
+            for (QWidget* w = view; w != nullptr && !inside; w = w->parentWidget())
+                inside = w->inherits(pane.constData());
+            if (!inside)
+                continue;
+        }
+        const QModelIndex index = find_item(view->model(), text, QModelIndex());
+        if (!index.isValid())
             continue;
-        view->setCurrentIndex(found.first());
-        emit view->clicked(found.first());
+        view->setFocus(Qt::MouseFocusReason);
+        view->selectionModel()->setCurrentIndex(index,
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         Tcl_SetObjResult(interp, Tcl_NewBooleanObj(true));
         return TCL_OK;
     }
@@ -668,8 +712,10 @@ constexpr COMMAND_ROW COMMANDS[] = {
     {"answers", cmd_answers},       {"open", cmd_open},
     {"file", cmd_file},
     {"save", cmd_save},             {"close", cmd_close},
-    {"process_events", cmd_process_events}, {"grab", cmd_grab},
-    {"click", cmd_click},           {"print", cmd_print},
+    {"process_events", cmd_process_events}, {"run_until_idle", cmd_run_until_idle},
+    {"grab", cmd_grab},
+    {"click", cmd_click},           {"select", cmd_select},
+    {"print", cmd_print},
     {"quit", cmd_quit},
     {"family", cmd_family},         {"open_project", cmd_open_project},
     {"close_project", cmd_close_project},
@@ -677,7 +723,6 @@ constexpr COMMAND_ROW COMMANDS[] = {
     {"focus", cmd_focus},           {"action", cmd_action},
     {"fill", cmd_fill},             {"modal_dialogs", cmd_modal_dialogs},
     {"context", cmd_context},       {"choose", cmd_choose},
-    {"select", cmd_select},
 };
 
 }  // namespace

@@ -226,6 +226,16 @@ void DBGQ_JTAG_WIDGET::on_program()
     enable_program_button();
     show_status();
     on_view_updated(DBGQ_VIEW_CHANGED | DBGQ_VIEW_PROGRAMMING);
+    // The device holds the file from the click on: a Run that comes before the end of
+    // programming is reported finds the design it was programmed with, and never asks to
+    // recompile because of when it came.
+    QString hardware;
+    QString device;
+    QString file;
+    get_jtag_hardware(&hardware);
+    get_jtag_device(&device);
+    get_sif_file(&file);
+    dbgq_program_device(hardware.toStdString(), device.toStdString(), file.toStdString());
     QPointer<DBGQ_JTAG_WIDGET> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self != nullptr)
@@ -235,13 +245,6 @@ void DBGQ_JTAG_WIDGET::on_program()
 
 void DBGQ_JTAG_WIDGET::finish_programming()
 {
-    QString hardware;
-    QString device;
-    QString file;
-    get_jtag_hardware(&hardware);
-    get_jtag_device(&device);
-    get_sif_file(&file);
-    dbgq_program_device(hardware.toStdString(), device.toStdString(), file.toStdString());
     m_programming = false;
     enable_program_button();
     show_status();

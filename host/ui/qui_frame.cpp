@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -86,6 +87,15 @@ QUI_FRAME_WND::QUI_FRAME_WND(QUI_FRAME_INFO* info, QUI_FW_STATE_ENUM state, QWid
     build_message_window();
     build_menus();
     build_toolbars();
+    m_enabler_timer = new QTimer(this);
+    m_enabler_timer->setSingleShot(true);
+    m_enabler_timer->setInterval(0);
+    connect(m_enabler_timer, &QTimer::timeout, this, [this] {
+        for (QUI_QMENU* menu : {m_menus.file_menu, m_menus.view_menu})
+            if (menu != nullptr)
+                emit menu->aboutToShow();
+    });
+    host_ui::watch_enabler_state();
     if (state == QUI_FW_MAXIMIZED)
         setWindowState(Qt::WindowMaximized);
     else if (state == QUI_FW_MINIMIZED)
@@ -114,6 +124,12 @@ QUI_FRAME_WND::~QUI_FRAME_WND()
         sub->deleteLater();
 }
 
+void QUI_FRAME_WND::schedule_enablers()
+{
+    if (!m_enabler_timer->isActive())
+        m_enabler_timer->start();
+}
+
 bool QUI_FRAME_WND::is_main_window() const
 {
     return host_ui::main_frame() == this;
@@ -126,8 +142,8 @@ void QUI_FRAME_WND::build_message_window()
     m_message_list = new QListWidget(m_message_window);
     m_message_window->setWidget(m_message_list);
     addDockWidget(Qt::BottomDockWidgetArea, m_message_window);
-    // A few lines of messages: the document keeps the room.
-    resizeDocks({m_message_window}, {110}, Qt::Vertical);
+    // Three lines of messages: the document keeps the room.
+    resizeDocks({m_message_window}, {3 * m_message_list->fontMetrics().lineSpacing() + 24}, Qt::Vertical);
     m_message_window->hide();
 }
 

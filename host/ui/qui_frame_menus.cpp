@@ -231,9 +231,13 @@ void QUI_FRAME_WND::build_menus()
     // Processing.
     QUI_QMENU* processing = add_menu(bar, QStringLiteral("P&rocessing"), this, false);
     m_menus.processing_menu = processing;
-    processing->addAction(
-        add_named_action(QStringLiteral("AFCQ_COMPILE_ACTION"),
-                         new QAction(QStringLiteral("Start &Compilation"), this)));
+    QAction* compile = add_named_action(QStringLiteral("AFCQ_COMPILE_ACTION"),
+                                        new QAction(QStringLiteral("Start &Compilation"), this));
+    processing->addAction(compile);
+    // The simulated compile of the setup this command is for (flow 12, as the editor's
+    // recompile starts it).
+    connect(compile, &QAction::triggered, this,
+            [this] { get_command_frame()->start_flow(12, QString(), true, true, true); });
     m_menus.analysis_run_action =
         add_named_action(QStringLiteral("AFCQ_ANALYSIS_ACTION"),
                          new QAction(QStringLiteral("Start &Analysis"), this));

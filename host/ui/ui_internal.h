@@ -53,6 +53,9 @@ void clear_modal_arming();
 QUI_FRAME_WND* main_frame();
 // Keeps the order in which frames were opened or activated; a frame leaves it when destroyed.
 void note_frame_activated(QUI_FRAME_WND* frame);
+// Watches the application's events, once per process, for what can change the state the
+// frames' enablers read, and schedules the enablers of the frame it happens in.
+void watch_enabler_state();
 void forget_frame(QUI_FRAME_WND* frame);
 
 // Whether a project is open; the design loader keeps it current.

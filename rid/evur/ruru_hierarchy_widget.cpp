@@ -15,6 +15,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char* const SOURCE = "rid/evur/ruru_hierarchy_widget";
@@ -250,4 +252,10 @@ void RURU_HIERARCHY_WIDGET::on_expanded_collapsed(const QModelIndex& index)
     if (RURU_BLOCK::m_blocked)
         return;
     save_data(m_model->itemFromIndex(index));
+}
+
+QSize RURU_HIERARCHY_WIDGET::sizeHint() const
+{
+    const QSize natural = QFrame::sizeHint();
+    return QSize(natural.width(), std::min(natural.height(), 6 * fontMetrics().lineSpacing() + 34));
 }

@@ -17,6 +17,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char* const SOURCE = "rid/evur/ruru_log_widget";
@@ -363,4 +365,10 @@ void RURU_LOG_WIDGET::on_data_log_select_all()
 {
     if (has_focus())
         m_tree->selectAll();
+}
+
+QSize RURU_LOG_WIDGET::sizeHint() const
+{
+    const QSize natural = QFrame::sizeHint();
+    return QSize(natural.width(), std::min(natural.height(), 6 * fontMetrics().lineSpacing() + 34));
 }

@@ -20,6 +20,9 @@ class RURU_LOG_WIDGET : public QFrame {
 public:
     RURU_LOG_WIDGET(QWidget* parent, int instance, RURU_FRAME_WND* frame);
     ~RURU_LOG_WIDGET() override;
+    // The natural size: the header row and a few entries. The pane sits below the node list of
+    // its instance page, which takes the rest of the page's height.
+    QSize sizeHint() const override;
 
     int get_instance() const { return m_instance; }
     QTreeView* get_tree() const { return m_tree; }

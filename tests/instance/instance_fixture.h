@@ -76,6 +76,14 @@ protected:
         process();
         take_hints();
     }
+    // The example is shipped compiled: a change its compile does not hold, a node added to
+    // lumi_1's trigger.
+    void change_since_compile()
+    {
+        ASSERT_GE(session()->get_trigger_at(1, false)->insert("dp|acc[1]", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS,
+                                                              false),
+                  0);
+    }
     void set_chain(const char* hardware = HARDWARE, const char* device = DEVICE)
     {
         manager()->set_jtag_hardware(QString::fromLatin1(hardware), false);

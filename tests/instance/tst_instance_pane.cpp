@@ -211,7 +211,12 @@ TEST_F(InstancePaneTest, OverallStatusTakesTheFirstRuleThatApplies)
              t.manager()->set_instance(2);
          },
          "Add nodes to the current instance"},
-        {"not compiled", [](T& t) { t.set_chain(); }, "Compile the project to continue"},
+        {"not compiled",
+         [](T& t) {
+             t.set_chain();
+             t.change_since_compile();
+         },
+         "Compile the project to continue"},
         {"a post-fitting node added since the compile",
          [](T& t) {
              t.set_chain();

@@ -299,6 +299,7 @@ TEST_F(StatusEventTest, HelpOfARowOpensTheMessageOfItsText)
 
 TEST_F(StatusEventTest, HelpOfTheOverallLine)
 {
+    change_since_compile();
     refresh();
     ASSERT_EQ(status_line(), "Compile the project to continue");
     QToolButton* help = nullptr;

@@ -480,8 +480,7 @@ TEST_F(JourneyTest, DeletingTheTriggerOrSignalSetInUseGoesOnWithTheNextOne)
     QFile example(QStringLiteral(RURU_DEMO_SETUP));
     ASSERT_TRUE(example.open(QIODevice::ReadOnly));
     std::string setup = example.readAll().toStdString();
-    const std::string trig_1 = "<trigger name=\"trig_1\" levels=\"1\" position=\"1\" sq=\"0\" flow=\"0\">\n"
-                               "     <row name=\"dp|sum\" kind=\"1\" gtype=\"5\"/>";
+    const std::string trig_1 = "<trigger name=\"trig_1\" levels=\"1\" position=\"1\" sq=\"0\" flow=\"0\"";
     const std::size_t at = setup.find(trig_1);
     ASSERT_NE(at, std::string::npos);
     const std::size_t set_end = setup.find("</signal_set>", at);

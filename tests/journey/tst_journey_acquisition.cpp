@@ -13,6 +13,7 @@
 #include "ruru_resources_widget.h"
 
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -942,4 +943,162 @@ TEST_F(JourneyAcquisitionTest, PowerUpCaptureWithLoggingOffGoesThroughTheTempora
     EXPECT_EQ(cycle_of(data_trigger->get_log_at(logs), 16), 17);
     EXPECT_FALSE(data_trigger->get_log_at(logs)->is_power_up_trigger());
     EXPECT_TRUE(host_test::messages().empty());
+}
+
+// The example as shipped, programmed from its own programming file as a user does (Scan
+// Chain, Program Device): each instance triggers on the example design with its stored
+// conditions. lumi_0's flow goes to ST2 where ctrl|timer reads 10 as ctrl|busy rises (cycle
+// 2570) and triggers where ctrl|start is high as ctrl|seq|done falls (2577); lumi_1 triggers
+// where dp|valid is first high from its pre-trigger count of 128 on (130).
+TEST_F(JourneyAcquisitionTest, EveryInstanceOfTheShippedExampleTriggersWithItsStoredConditions)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_PROGRAMMING_FILE), path("demo.sif")));
+    open_example();
+    auto jtag_button = [&](const char* text) -> QPushButton* {
+        for (QPushButton* b : m_frame->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String(text))
+                return b;
+        return nullptr;
+    };
+    click(jtag_button("Scan Chain"));
+    click(jtag_button("Program Device"));
+    process();
+    EXPECT_EQ(status_line(), "Ready to acquire");
+
+    struct Case {
+        int instance;
+        int depth;
+        int trigger_cycle;
+        const char* bus;  // a bus of the data list whose low bits count cycles
+        int bits;
+    };
+    const Case cases[] = {{0, 128, 2577, "ctrl|timer", 8}, {1, 256, 130, "dp|sum", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.instance);
+        select({{c.instance, false}});
+        QTest::mouseClick(button(22), Qt::LeftButton);
+        ASSERT_EQ(host_test::acq().running(), 1);
+        host_test::acq().run_until_idle();
+        process();
+        ASSERT_EQ(host_test::acq().running(), 0) << "the instance never triggered";
+        SDR_DATA_LOG* log = session()->get_log_at(c.instance, false);
+        ASSERT_NE(log, nullptr);
+        ASSERT_EQ(log->get_sample_depth(), c.depth);
+        const int pre = c.depth / 2;  // center position
+        EXPECT_EQ(log->get_data_trigger_position(), pre);
+        for (int s = 0; s < c.depth; ++s) {
+            const int cycle = c.trigger_cycle - pre + s;
+            for (int b = 0; b < c.bits; ++b)
+                ASSERT_EQ(log->get_wire_bit((std::string(c.bus) + "[" + std::to_string(b) + "]").c_str(), s),
+                          (cycle >> b) & 1)
+                    << "sample " << s << " bit " << b;
+        }
+    }
+    EXPECT_TRUE(host_test::messages().empty());
+}
+
+// An unsegmented capture on the target is no segment of the whole depth: the Data tab shows no
+// segment row (whose presence also keeps Center on Trigger disabled).
+TEST_F(JourneyAcquisitionTest, AnUnsegmentedCaptureShowsNoSegmentInTheDataTab)
+{
+    ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
+    ASSERT_FALSE(manager()->is_segmented_acquisition_enabled(-1));
+    ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));
+    SDR_DATA_LOG* log = run_once();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->get_segment_size(), 0);
+    process();
+    ASSERT_TRUE(manager()->is_data_mode(-1));
+    EXPECT_EQ(manager()->get_data_segment_size(), 0);
+    RURU_VIEW* view = layout()->get_view();
+    // No segment row, which also keeps Center on Trigger from being chosen.
+    EXPECT_EQ(view->get_row_height(1), 0) << "a segment row";
+}
+
+// Processing > Start Compilation compiles the setup on the simulated target: its programming
+// file appears beside it and the instance manager asks for programming instead of a compile.
+TEST_F(JourneyAcquisitionTest, StartCompilationCompilesTheSetup)
+{
+    ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
+    set_chain();
+    refresh();
+    EXPECT_EQ(status_line(), "Compile the project to continue");
+    QAction* compile = m_frame->get_named_action(QStringLiteral("AFCQ_COMPILE_ACTION"));
+    ASSERT_NE(compile, nullptr);
+    compile->trigger();
+    process();
+    EXPECT_TRUE(QFileInfo::exists(path("counter.sif")));
+    refresh();
+    EXPECT_EQ(status_line(), "Program the device to continue");
+    EXPECT_TRUE(host_test::messages().empty());
+}
+
+// Export..., the zoom commands and Center on Trigger follow what the window shows without
+// their menu being opened, so a toolbar button, a key or a script finds them as the menu
+// would: off in the Setup tab, on when a capture shows in the Data tab, off again in Setup.
+TEST_F(JourneyAcquisitionTest, FileAndViewCommandsFollowTheWindowWithoutTheirMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
+    ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));
+    ASSERT_TRUE(manager()->is_setup_mode());
+    for (int id : {144, 619, 620, 621, 599})
+        EXPECT_FALSE(manager()->get_action(id)->isEnabled()) << id;
+
+    ASSERT_NE(run_once(), nullptr);
+    process();
+    ASSERT_TRUE(manager()->is_data_mode(-1));
+    EXPECT_TRUE(manager()->get_action(144)->isEnabled());
+    EXPECT_TRUE(manager()->get_action(620)->isEnabled());
+
+    QTabWidget* tabs = layout()->get_data_setup_tab_widget(-1);
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    process();
+    ASSERT_TRUE(manager()->is_setup_mode());
+    for (int id : {144, 619, 620, 621, 599})
+        EXPECT_FALSE(manager()->get_action(id)->isEnabled()) << id;
+}
+
+// Run, Yes to the recompile question, Program Device, Run: the second Run captures, fifty
+// times over, also when it comes right after the Program Device click, before the end of
+// programming has been reported.
+TEST_F(JourneyAcquisitionTest, RunAfterRecompileAndProgrammingCapturesEveryTime)
+{
+    ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
+    ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));
+    auto jtag_button = [&](const char* text) -> QPushButton* {
+        for (QPushButton* b : m_frame->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String(text))
+                return b;
+        return nullptr;
+    };
+    click(jtag_button("Scan Chain"));
+    // The programming file the compile writes beside the setup.
+    manager()->set_jtag_chain(path("counter.sif"));
+    process();
+    QPushButton* program = jtag_button("Program Device");
+    ASSERT_NE(program, nullptr);
+    for (int i = 0; i < 50; ++i) {
+        SCOPED_TRACE(i);
+        // A change the device does not hold.
+        choose(form()->get_sample_depth_combo(), QString::fromLatin1(i % 2 == 0 ? "256" : "128"));
+        const std::size_t shown = host_test::messages().size();
+        // Yes to recompiling, Yes to saving first, No to making it the project's file.
+        host_test::push_answers({6, 6, 7});
+        select({{0, false}});
+        QTest::mouseClick(button(22), Qt::LeftButton);
+        ASSERT_EQ(host_test::pending_answers(), 0);
+        ASSERT_EQ(host_test::acq().running(), 0);
+        process();
+        ASSERT_TRUE(program->isEnabled());
+        program->click();
+        QTest::mouseClick(button(22), Qt::LeftButton);
+        ASSERT_EQ(host_test::acq().running(), 1);
+        host_test::acq().run_until_idle();
+        process();
+        ASSERT_EQ(host_test::messages().size(), shown + 3) << "asked again";
+        SDR_DATA_LOG* log = session()->get_log_at(0, false);
+        ASSERT_NE(log, nullptr);
+        ASSERT_EQ(log->get_sample_depth(), i % 2 == 0 ? 256 : 128);
+    }
 }

@@ -215,7 +215,7 @@ ruru_test_advanced_focus_in
 ruru_on_property_dialog -x_coord 100 -y_coord 150
 settle
 expect_in "inserted object" {test} [instance_text lumi_1]
-ruru_test_advanced_menu_actions -action properties -x_coord 503 -y_coord 99
+ruru_test_advanced_menu_actions -action properties -x_coord 503 -y_coord 160
 settle
 ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1
 settle
