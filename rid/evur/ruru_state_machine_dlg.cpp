@@ -40,7 +40,31 @@ void set_grey(QStandardItem* item)
 {
     item->setForeground(QBrush(Qt::gray));
 }
+
+// The texts that is_state_machine_name_disabled and is_mnemonic_table_name_disabled look for.
+bool is_disabled_state_machine_name(const QString& text)
+{
+    return text == RURU_STATE_MACHINE_NO_PRE_SYNTHESIS_FOUND_STRING || text == RURU_STATE_MACHINE_NO_POST_FITTING_FOUND_STRING
+           || text == RURU_STATE_MACHINE_NO_PRE_SYNTHESIS_TAPPED_STRING
+           || text == RURU_STATE_MACHINE_NO_POST_FITTING_TAPPED_STRING;
+}
+
+bool is_disabled_mnemonic_table_name(const QString& text)
+{
+    return text.isEmpty() || text == RURU_STATE_MACHINE_NOT_TAPPED_STRING
+           || text == RURU_STATE_MACHINE_MNEMONICS_UNCHANGED_STRING || text == RURU_STATE_MACHINE_ALREADY_TAPPED_STRING
+           || text == RURU_STATE_MACHINE_UNTAPPABLE_STRING;
+}
 }  // namespace
+
+struct RURU_STATE_MACHINE_DLG::DOCUMENT_INDEX {
+    bool names_read = false;
+    QSet<QString> names;
+    int groups_tap_mode = -1;
+    QHash<QStringList, int> groups;
+};
+
+
 
 void ruru_remove_entity_name(QString* name)
 {
@@ -177,16 +201,6 @@ void RURU_STATE_MACHINE_DLG::on_state_machine_overwrite_table_check_box(int)
     on_state_machine_filter_combo_changed(m_netlist_combo->currentIndex());
 }
 
-void RURU_STATE_MACHINE_DLG::set_status(int row, const QString& status)
-{
-    QStandardItemModel* model = m_table_view->get_model();
-    model->item(row, 1)->setText(status);
-    for (int column = 0; column < 2; ++column) {
-        set_not_selectable(model->item(row, column));
-        set_grey(model->item(row, column));
-    }
-}
-
 void RURU_STATE_MACHINE_DLG::update_state_machine_node_list(const QStringList& state_machines)
 {
     QStandardItemModel* model = m_table_view->get_model();
@@ -201,10 +215,14 @@ void RURU_STATE_MACHINE_DLG::update_state_machine_node_list(const QStringList& s
     QHash<QString, int> suffixes;
     m_filling_names = &names;
     m_filling_suffixes = &suffixes;
+    DOCUMENT_INDEX document_index;
+    m_document_index = &document_index;
     for (int i = 0; i < state_machines.size(); ++i) {
         const QString& name = state_machines[i];
-        model->setItem(i, 0, new QStandardItem(name));
-        model->setItem(i, 1, new QStandardItem(QString()));
+        // A row is made whole before it goes into the model: each change to a cell in the
+        // model is a change the view has to follow.
+        auto* name_item = new QStandardItem(name);
+        auto* table_item = new QStandardItem(QString());
 
         QString status;
         int idx = -1;
@@ -233,25 +251,39 @@ void RURU_STATE_MACHINE_DLG::update_state_machine_node_list(const QStringList& s
         }
 
         if (!status.isEmpty()) {
-            set_status(i, status);
+            table_item->setText(status);
+            for (QStandardItem* item : {name_item, table_item}) {
+                set_not_selectable(item);
+                set_grey(item);
+            }
         } else {
             QString table_name;
             if (!(m_recreate && m_overwrite_check_box->isChecked() && manager != nullptr
                   && manager->get_node_mnemonics_table_name(idx, &table_name)))
                 get_unique_mnemonic_table_name(name, &table_name);
-            model->item(i, 1)->setText(table_name);
+            table_item->setText(table_name);
             names.insert(table_name);
-            if (is_state_machine_name_disabled(i) || is_mnemonic_table_name_disabled(i)) {
-                set_grey(model->item(i, 0));
-                set_grey(model->item(i, 1));
+            if (is_disabled_state_machine_name(name) || is_disabled_mnemonic_table_name(table_name)) {
+                set_grey(name_item);
+                set_grey(table_item);
             } else {
-                model->item(i, 0)->setForeground(QBrush(post_fitting ? QColor(0, 0, 255) : QColor(0, 0, 0)));
+                name_item->setForeground(QBrush(post_fitting ? QColor(0, 0, 255) : QColor(0, 0, 0)));
             }
         }
-        m_table_view->resizeRowToContents(i);
+        if (i < model->rowCount()) {
+            model->setItem(i, 0, name_item);
+            model->setItem(i, 1, table_item);
+        } else {
+            model->appendRow(QList<QStandardItem*>{name_item, table_item});
+        }
     }
+    // Every row fits its contents. One pass: a row resized on its own moves all rows below
+    // it, which the next row's measure would then place again.
+    if (!state_machines.isEmpty())
+        m_table_view->resizeRowsToContents();
     m_filling_names = nullptr;
     m_filling_suffixes = nullptr;
+    m_document_index = nullptr;
     if (fill_status && !state_machines.isEmpty())
         m_post_fitting_status_cached = true;
 }
@@ -267,12 +299,38 @@ bool RURU_STATE_MACHINE_DLG::is_state_machine_in_hdb(const QString&, QStringList
     return hierarchy.verify_node_list(*nodes);
 }
 
+const QSet<QString>& RURU_STATE_MACHINE_DLG::document_node_names(RURU_TX_MANAGER* manager)
+{
+    DOCUMENT_INDEX& index = *m_document_index;
+    if (!index.names_read) {
+        const int count = manager->get_node_count(-1);
+        for (int i = 0; i < count; ++i) {
+            if (manager->is_parent_item(i, -1))
+                continue;
+            QString node_name;
+            manager->get_node(i, nullptr, &node_name, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+            ruru_remove_entity_name(&node_name);
+            index.names.insert(node_name);
+        }
+        index.names_read = true;
+    }
+    return index.names;
+}
+
 bool RURU_STATE_MACHINE_DLG::is_state_machine_in_document(const QString&, QStringList* nodes)
 {
     RURU_TX_MANAGER* manager = tx_manager();
     if (manager == nullptr || nodes == nullptr)
         return false;
     ruru_remove_entity_name(nodes);
+    if (m_document_index != nullptr) {
+        const QSet<QString>& names = document_node_names(manager);
+        for (const QString& node : *nodes) {
+            if (names.contains(node))
+                return true;
+        }
+        return false;
+    }
     const int count = manager->get_node_count(-1);
     for (int i = 0; i < count; ++i) {
         if (manager->is_parent_item(i, -1))
@@ -284,6 +342,35 @@ bool RURU_STATE_MACHINE_DLG::is_state_machine_in_document(const QString&, QStrin
             return true;
     }
     return false;
+}
+
+const QHash<QStringList, int>& RURU_STATE_MACHINE_DLG::document_groups(RURU_TX_MANAGER* manager, int tap_mode)
+{
+    DOCUMENT_INDEX& index = *m_document_index;
+    if (index.groups_tap_mode != tap_mode) {
+        // Members follow their group and are never groups themselves, so the scan below meets
+        // every group row; the first group with these members on this netlist is the answer.
+        index.groups.clear();
+        const int count = manager->get_node_count(-1);
+        for (int i = 0; i < count; ++i) {
+            if (!manager->is_parent_item(i, -1))
+                continue;
+            const int n = manager->get_child_item_count(i, -1);
+            QStringList members;
+            bool same_tap_mode = true;
+            for (int k = 1; k <= n && same_tap_mode; ++k) {
+                RURU_NODE node(manager, i + k, -1);
+                QString node_name = QString::fromLocal8Bit(node.get_name());
+                ruru_remove_entity_name(&node_name);
+                same_tap_mode = node.get_tap_mode() == tap_mode;
+                members.append(node_name);
+            }
+            if (same_tap_mode && !index.groups.contains(members))
+                index.groups.insert(members, i);
+        }
+        index.groups_tap_mode = tap_mode;
+    }
+    return index.groups;
 }
 
 int RURU_STATE_MACHINE_DLG::find_state_machine_in_document(const QString& name)
@@ -298,6 +385,8 @@ int RURU_STATE_MACHINE_DLG::find_state_machine_in_document(const QString& name)
         database.get_node_list(name, &nodes);
     }
     ruru_remove_entity_name(&nodes);
+    if (m_document_index != nullptr)
+        return document_groups(manager, int(tap_mode)).value(nodes, -1);
     const int n = int(nodes.size());
     int i = 0;
     while (i < manager->get_node_count(-1)) {
@@ -360,18 +449,12 @@ bool RURU_STATE_MACHINE_DLG::is_mnemonic_table_already_in_document(int node_inde
 
 bool RURU_STATE_MACHINE_DLG::is_state_machine_name_disabled(int row)
 {
-    const QString text = m_table_view->get_model()->index(row, 0).data().toString();
-    return text == RURU_STATE_MACHINE_NO_PRE_SYNTHESIS_FOUND_STRING || text == RURU_STATE_MACHINE_NO_POST_FITTING_FOUND_STRING
-           || text == RURU_STATE_MACHINE_NO_PRE_SYNTHESIS_TAPPED_STRING
-           || text == RURU_STATE_MACHINE_NO_POST_FITTING_TAPPED_STRING;
+    return is_disabled_state_machine_name(m_table_view->get_model()->index(row, 0).data().toString());
 }
 
 bool RURU_STATE_MACHINE_DLG::is_mnemonic_table_name_disabled(int row)
 {
-    const QString text = m_table_view->get_model()->index(row, 1).data().toString();
-    return text.isEmpty() || text == RURU_STATE_MACHINE_NOT_TAPPED_STRING
-           || text == RURU_STATE_MACHINE_MNEMONICS_UNCHANGED_STRING || text == RURU_STATE_MACHINE_ALREADY_TAPPED_STRING
-           || text == RURU_STATE_MACHINE_UNTAPPABLE_STRING;
+    return is_disabled_mnemonic_table_name(m_table_view->get_model()->index(row, 1).data().toString());
 }
 
 bool RURU_STATE_MACHINE_DLG::find_table(const QString& table_name)
@@ -437,6 +520,10 @@ void RURU_STATE_MACHINE_DLG::accept()
     const int selection = m_netlist_combo->currentIndex();
     const SDR_DATA_WIRE_TAP_MODE tap_mode = tap_mode_of(selection);
     RURU_DATABASE_MANAGER database(this);
+    // Tables go to groups already in the node list; no node comes or goes meanwhile.
+    DOCUMENT_INDEX document_index;
+    if (m_recreate)
+        m_document_index = &document_index;
 
     manager->begin_action(-1);
     QStandardItemModel* model = m_table_view->get_model();
@@ -469,6 +556,7 @@ void RURU_STATE_MACHINE_DLG::accept()
         database.get_mnemonic_list(state_machine_name, &state_names, &patterns);
         manager->create_mnemonic_table(idx, mnemonic_table_name, state_names, patterns);
     }
+    m_document_index = nullptr;
     manager->end_action(RURU_CHECK, -1);
     manager->update_all_views(nullptr, 0x20000007);
     QDialog::accept();

@@ -79,7 +79,6 @@ private:
     void on_init_dlg();
     RURU_TX_MANAGER* tx_manager() const;
     bool is_post_fitting() const;
-    void set_status(int row, const QString& status);
 
     QLabel* m_netlist_label = nullptr;
     QComboBox* m_netlist_combo = nullptr;
@@ -98,4 +97,10 @@ private:
     // first suffix not yet tried, so that many machines stay one lookup a row.
     QSet<QString>* m_filling_names = nullptr;
     QHash<QString, int>* m_filling_suffixes = nullptr;
+    // While the rows are filled or accepted the node list does not change: its names and
+    // groups are read once, so that each machine is one lookup instead of a scan.
+    struct DOCUMENT_INDEX;
+    DOCUMENT_INDEX* m_document_index = nullptr;
+    const QSet<QString>& document_node_names(RURU_TX_MANAGER* manager);
+    const QHash<QStringList, int>& document_groups(RURU_TX_MANAGER* manager, int tap_mode);
 };

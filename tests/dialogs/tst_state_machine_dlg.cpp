@@ -17,10 +17,12 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -665,6 +667,78 @@ TEST_F(StateMachineDlgTest, MachinesAreFoundInTheNodeListByTheirRegisters)
     EXPECT_EQ(r->find_state_machine_in_document(QStringLiteral("ctrl|state")), -1);
     host_test::expect_internal_error("node_index != -1");
     EXPECT_FALSE(r->is_mnemonic_table_already_in_document(-1, QStringLiteral("ctrl|state")));
+}
+
+// A node list of many groups, some with the machines' registers: every row's status comes
+// from the whole list, the first group of the netlist with the machine's registers in order
+// is the machine's, and every row fits its contents.
+TEST_F(StateMachineDlgTest, RowsFollowEveryGroupAndRowOfTheNodeList)
+{
+    load(DESIGN);
+    auto group = [](const std::string& name, const std::string& table, const std::vector<std::string>& members,
+                    const std::string& tap = "0") {
+        std::string rows = "<row name=\"" + name + "\" kind=\"1\" gtype=\"0\" table=\"" + table + "\"/>";
+        for (std::size_t m = 0; m < members.size(); ++m)
+            rows += "<row name=\"" + members[m] + "\" kind=\"" + (m + 1 == members.size() ? "4" : "3")
+                    + "\" type=\"16\" tap=\"" + tap + "\"/>";
+        return rows;
+    };
+    const std::vector<std::string> ctrl = {"ctrl|state.IDLE", "ctrl|state.LOAD", "ctrl|state.RUN", "ctrl|state.DONE"};
+    const std::string rows =
+        // A group row named like a register is no register.
+        group("dp|state.A", "dp_table", {"q"})
+        // As large as ctrl|state, one member differs.
+        + group("decoy", "decoy_table", {"ctrl|state.IDLE", "ctrl|state.LOAD", "ctrl|state.RUN", "ctrl|state.X"})
+        + group("post", "ctrl_post", ctrl, "2")
+        + group("first", "ctrl_first", {"ctrl|state.IDLE", "ctrl|state.LOAD", "ctrl_unit:ctrl|state.RUN", "ctrl|state.DONE"})
+        + group("second", "ctrl_second", ctrl) + "<row name=\"io_ring:io|mode.Y\" type=\"16\"/>";
+    const std::string setup_tables =
+        "<table name=\"ctrl_first\" width=\"4\"><entry symbol=\"IDLE\" pattern=\"0001\"/>"
+        "<entry symbol=\"LOAD\" pattern=\"0010\"/><entry symbol=\"RUN\" pattern=\"0100\"/>"
+        "<entry symbol=\"DONE\" pattern=\"1000\"/></table>"
+        "<table name=\"ctrl_second\" width=\"4\"><entry symbol=\"IDLE\" pattern=\"0001\"/></table>"
+        "<table name=\"ctrl_post\" width=\"4\"><entry symbol=\"RUN\" pattern=\"0100\"/></table>";
+    open_setup(rows, setup_tables);
+
+    struct CASE {
+        const char* what;
+        bool recreate;
+        int netlist;
+        QStringList column1;
+    };
+    const CASE cases[] = {
+        {"add, pre-synthesis", false, 0, {"Already tapped", "state_table", "Already tapped"}},
+        {"add, post-fitting", false, 1, {"Already tapped", "state_table", "Untappable due to register push-back"}},
+        {"recreate, pre-synthesis", true, 0, {"Mnemonics unchanged", "Not tapped", "Not tapped"}},
+        {"recreate, post-fitting", true, 1, {"ctrl_post", "Not tapped", "Not tapped"}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = dialog(c.recreate, c.netlist);
+        EXPECT_EQ(column(d.get(), 0), (QStringList{"ctrl|state", "dp|state", "io|mode"}));
+        EXPECT_EQ(column(d.get(), 1), c.column1);
+        // Looked up on its own, outside a filling, each machine gives the same group.
+        EXPECT_EQ(d->find_state_machine_in_document(QStringLiteral("ctrl|state")), c.netlist == 0 ? 12 : 7);
+        RURU_STATE_MACHINE_TABLE_VIEW* view = d->get_table_view();
+        for (int r = 0; r < model(d.get())->rowCount(); ++r)
+            EXPECT_EQ(view->rowHeight(r), std::max(static_cast<QAbstractItemView*>(view)->sizeHintForRow(r),
+                                                 view->verticalHeader()->sectionSizeHint(r)))
+                << r;
+    }
+
+    // Recreating ctrl|state on the pre-synthesis netlist gives the first group its table.
+    tables()->find_table("ctrl_first")->clear_entries();
+    auto d = dialog(true);
+    ASSERT_EQ(column(d.get(), 1)[0], "ctrl_first");
+    click_row(d.get(), 0, false);
+    d->accept();
+    process();
+    const std::vector<GROUP> made = groups();
+    ASSERT_EQ(made.size(), 5u);
+    EXPECT_EQ(made[3].name, "first");
+    EXPECT_EQ(made[3].entries, CTRL_ENTRIES);
+    EXPECT_EQ(made[4].table, "ctrl_second");
+    EXPECT_EQ(made[4].entries, QStringList{"IDLE=0001"});
 }
 
 // Post-fitting: the keypoints are read once per dialog; choosing the netlist again shows the
