@@ -66,6 +66,8 @@ DBGQ_JTAG_WIDGET::DBGQ_JTAG_WIDGET(QWidget* parent)
     grid->addWidget(m_status_label, 0, 0, 1, 3);
     grid->addWidget(m_file_label, 2, 0);
     grid->addWidget(m_file_edit, 2, 1);
+    // The browse button is as narrow as its text: the room goes to the file's name.
+    m_browse_button->setFixedWidth(m_browse_button->fontMetrics().horizontalAdvance(m_browse_button->text()) + 20);
     auto* file_buttons = new QHBoxLayout;
     file_buttons->addWidget(m_browse_button);
     file_buttons->addWidget(m_program_button);

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -303,6 +304,11 @@ void RURU_INSTANCE_WIDGET::update_resource_usage()
         instances << get_row_instance(row);
     const RURU_RESOURCE_ESTIMATE estimate(m_tx_manager, instances);
     m_model->setHorizontalHeaderLabels(estimate.get_header_labels());
+    // The totals grow with the setup: a column too narrow for its label widens to show it.
+    QHeaderView* columns = m_table->header();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!columns->isSectionHidden(c) && columns->sectionSize(c) < columns->sectionSizeHint(c))
+            columns->resizeSection(c, columns->sectionSizeHint(c));
 
     const QItemSelection selected = m_table->selectionModel()->selection();
     connect_item_changed(false);

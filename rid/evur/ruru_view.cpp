@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QMenu>
 #include <QScrollBar>
@@ -21,6 +22,47 @@ const char* const SOURCE = "rid/evur/ruru_view";
 constexpr int DEFAULT_COLUMN_WIDTHS[RURU_VIEW::STORED_COLUMN_COUNT] = {
     34, 34, 140, 74, 68, 70, 88, 88, 98, 98, 88, 88, 110, 101, 101, 101, 101, 101, 101, 101, 101, 107, 78,
 };
+
+// The fixed titles a header cell of one column shows on its own (the "Trigger Conditions" span
+// of a single level is column 12 alone).
+struct COLUMN_TITLES {
+    int column;
+    std::initializer_list<const char*> titles;
+};
+const COLUMN_TITLES HEADER_TITLES[] = {
+    {0, {"Type"}},
+    {1, {"Alias"}},
+    {2, {"Name"}},
+    {3, {"Incremental", "Route"}},
+    {4, {"Debug Port", "Out"}},
+    {5, {"Data Enable"}},
+    {6, {"Trigger Enable"}},
+    {7, {"Storage Enable"}},
+    {8, {"Storage Qualifier", "Transitional"}},
+    {9, {"Storage Qualifier"}},
+    {12, {"Trigger Conditions"}},
+    {22, {"Segment", "Value"}},
+};
+
+// A title's width: its advance, or its ink where a glyph reaches past the advance.
+int title_width(const QFontMetrics& metrics, const QString& title)
+{
+    return std::max(metrics.horizontalAdvance(title), metrics.boundingRect(title).width());
+}
+
+// The widths above suit a narrow header font; with the theme's header font a column is made
+// as wide as its widest title needs, so that no title is cut (the content rectangle of a cell
+// is its width less 2).
+int default_column_width(int column)
+{
+    int width = DEFAULT_COLUMN_WIDTHS[column];
+    const QFontMetrics metrics(AFCQ_FONT(54));
+    for (const COLUMN_TITLES& entry : HEADER_TITLES)
+        if (entry.column == column)
+            for (const char* title : entry.titles)
+                width = std::max(width, title_width(metrics, QString::fromLatin1(title)) + 2);
+    return width;
+}
 
 constexpr AFCQ_ICON_ENUM ICON_PREVIOUS_TRANSITION = 5;
 constexpr AFCQ_ICON_ENUM ICON_NEXT_TRANSITION = 6;
@@ -200,7 +242,8 @@ RURU_VIEW::RURU_VIEW(QWidget* parent, RURU_TX_MANAGER* manager)
     set_focus_item(0);
     reset_drop_item();
     select_all_items(false);
-    std::copy(std::begin(DEFAULT_COLUMN_WIDTHS), std::end(DEFAULT_COLUMN_WIDTHS), m_column_widths);
+    for (int column = 0; column < STORED_COLUMN_COUNT; ++column)
+        m_column_widths[column] = default_column_width(column);
 
     m_lock_mode_combo.setParent(this);
     if (m_frame_wnd == nullptr) {

@@ -425,7 +425,9 @@ void RURU_VIEW::resizeEvent(QResizeEvent* event)
         const int x = get_column_width(0) + get_column_width(1) + get_column_width(2) + s_lock_mode_static_text_width;
         const int room = w + 1 - x;
         if (room > 20) {
-            m_lock_mode_combo.setGeometry(x, 0, std::min(room, LOCK_MODE_COMBO_WIDTH), LOCK_MODE_COMBO_HEIGHT);
+            // Wide enough for its longest mode in the window's font, where the room allows.
+            const int width = std::max(LOCK_MODE_COMBO_WIDTH, m_lock_mode_combo.sizeHint().width());
+            m_lock_mode_combo.setGeometry(x, 0, std::min(room, width), LOCK_MODE_COMBO_HEIGHT);
             m_lock_mode_combo.show();
         } else {
             m_lock_mode_combo.hide();

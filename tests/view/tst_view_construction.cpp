@@ -67,10 +67,16 @@ TEST_F(ViewConstructionTest, ANewViewSelectsNothingAndShowsTheWholeCaptureUnscro
     EXPECT_EQ(view()->get_help_prefix(), "RURU");
     EXPECT_TRUE(view()->hide_signal_probe());
 
-    const int defaults[] = {34, 34, 140, 74, 68, 70, 88, 88, 98, 98, 88, 88,
-                            110, 101, 101, 101, 101, 101, 101, 101, 101, 107, 78};
-    for (int c = 0; c < 23; ++c)
-        EXPECT_EQ(view()->get_stored_column_width(c), defaults[c]) << c;
+    // The stated widths, each widened where the header font needs more for the column's title.
+    const int stated[] = {34, 34, 140, 74, 68, 70, 88, 88, 98, 98, 88, 88,
+                          110, 101, 101, 101, 101, 101, 101, 101, 101, 107, 78};
+    for (int c = 0; c < 23; ++c) {
+        EXPECT_EQ(view()->get_stored_column_width(c), default_column_width(c)) << c;
+        EXPECT_GE(view()->get_stored_column_width(c), stated[c]) << c;
+    }
+    // Columns whose titles fit keep the stated width.
+    for (int c : {0, 2, 10, 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22})
+        EXPECT_EQ(view()->get_stored_column_width(c), stated[c]) << c;
 }
 
 TEST_F(ViewConstructionTest, EachColumnMenuHoldsItsActionsInOrder)

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int DEFAULT_WIDTHS[23] = {34, 34, 140, 74, 68, 70, 88, 88, 98, 98, 88, 88,
-                                    110, 101, 101, 101, 101, 101, 101, 101, 101, 107, 78};
 
 // A log of the given depth made current, with its segment size and trigger position.
 std::string log_xml(int depth, int segment, int trigger, const std::string& marks = "")
@@ -41,7 +39,7 @@ protected:
     {
         std::vector<int> widths(24, 0);
         for (int c : shown)
-            widths[std::size_t(c)] = c == 23 ? waveform : DEFAULT_WIDTHS[c];
+            widths[std::size_t(c)] = c == 23 ? waveform : default_column_width(c);
         return widths;
     }
     int m_spacing = 0;
@@ -77,7 +75,7 @@ TEST_P(ColumnVisibilityTest, ShowsTheColumnsOfTheTabAndSettings)
     // The waveform takes the rest of the view: 1200 less one, the shown columns left of it.
     int rest = 1200 - 1;
     for (int col : c.shown)
-        rest -= col != 23 ? DEFAULT_WIDTHS[col] : 0;
+        rest -= col != 23 ? default_column_width(col) : 0;
     EXPECT_EQ(column_widths(), widths_of(c.shown, rest));
     EXPECT_EQ(view()->get_column_count(), 24);
 }
@@ -105,7 +103,7 @@ TEST_F(ViewGeometryTest, ColumnsWiderThanTheViewLeaveTheWaveformNoRoomAtAnyScrol
     SETUP_INSTANCE instance;
     open(instance, QSize(150, 300));
     show_tab(0);
-    // Columns 0 to 2 (208 pixels) do not fit 150: they scroll, and the waveform has no room,
+    // Columns 0 to 2 (over 200 pixels) do not fit 150: they scroll, and the waveform has no room,
     // also before the bar moves (not less than none).
     ASSERT_FALSE(view()->get_horizontal_scroll_bar()->isHidden());
     EXPECT_EQ(view()->get_column_offset(), 0);
@@ -116,7 +114,7 @@ TEST_F(ViewGeometryTest, ColumnsWiderThanTheViewLeaveTheWaveformNoRoomAtAnyScrol
     EXPECT_EQ(view()->get_column_width(23), 0);
     QRect rect;
     ASSERT_TRUE(view()->get_item_rect(3, 2, &rect));
-    EXPECT_EQ(rect.left(), 68 - 10);
+    EXPECT_EQ(rect.left(), default_column_width(0) + default_column_width(1) - 10);
 }
 
 // ---- Rows ----
@@ -273,13 +271,16 @@ TEST_F(ItemRectTest, WithTheBarAtFiveTheSixthShownNodeStandsRightBelowTheHeader)
         QRect rect;
     };
     const int header = 23 + 20 + 20;
+    const int name = default_column_width(0) + default_column_width(1);  // where column 2 starts
+    const int data = name + default_column_width(2);                     // and column 5
+    const int data_width = default_column_width(5);
     const CASE cases[] = {
         {0, 0, true, QRect(QPoint(0, 0), QPoint(35, 24))},
-        {2, 2, true, QRect(QPoint(68, 43), QPoint(68 + 141, 64))},
+        {2, 2, true, QRect(QPoint(name, 43), QPoint(name + 141, 64))},
         {9, 2, false, {}},                       // n6, scrolled off
         {7, 2, false, {}},                       // n4, inside the collapsed group
-        {10, 2, true, QRect(QPoint(68, header), QPoint(68 + 141, header + 21))},
-        {11, 5, true, QRect(QPoint(208, header + 20), QPoint(208 + 71, header + 41))},
+        {10, 2, true, QRect(QPoint(name, header), QPoint(name + 141, header + 21))},
+        {11, 5, true, QRect(QPoint(data, header + 20), QPoint(data + data_width + 1, header + 41))},
         {10, 3, false, {}},                      // no incremental route: no column
         {10, 23, false, {}},                     // no waveform in the Setup tab
         {32, 0, true, QRect(QPoint(0, header + 22 * 20), QPoint(35, header + 23 * 20 + 1))},  // below the view
@@ -382,12 +383,13 @@ TEST_F(ViewGeometryTest, AColumnDraggedNarrowerThanTenPixelsEndsAtTen)
 {
     SETUP_INSTANCE instance;
     open(instance);
-    // Column 2 starts at 68.
+    // Column 2 starts after columns 0 and 1.
+    const int name = default_column_width(0) + default_column_width(1);
     struct CASE {
         int x;
         int width;
     };
-    const CASE cases[] = {{68 + 200, 200}, {68 + 10, 10}, {68 + 9, 10}, {68, 10}, {20, 10}};
+    const CASE cases[] = {{name + 200, 200}, {name + 10, 10}, {name + 9, 10}, {name, 10}, {20, 10}};
     for (const CASE& c : cases) {
         EXPECT_EQ(view()->set_column_width(2, QPoint(c.x, 30)), c.width) << c.x;
         EXPECT_EQ(view()->get_column_width(2), c.width);
@@ -396,12 +398,12 @@ TEST_F(ViewGeometryTest, AColumnDraggedNarrowerThanTenPixelsEndsAtTen)
     int stored[23] = {};
     ASSERT_EQ(manager()->get_tx_session()->get_global_data("column width", stored, 23), 23);
     EXPECT_EQ(stored[2], 10);
-    EXPECT_EQ(stored[12], 110);
+    EXPECT_EQ(stored[12], default_column_width(12));
     // A scrolled grid measures from the column's shifted edge.
     view()->resize(150, 300);
     relayout();
     view()->get_horizontal_scroll_bar()->setValue(30);
-    EXPECT_EQ(view()->set_column_width(5, QPoint(200, 30)), 200 - (34 + 34 + 10 - 30));
+    EXPECT_EQ(view()->set_column_width(5, QPoint(200, 30)), 200 - (name + 10 - 30));
 }
 
 TEST_F(ViewGeometryTest, TheNeededExtentCoversEveryColumnAndSample)
@@ -411,13 +413,15 @@ TEST_F(ViewGeometryTest, TheNeededExtentCoversEveryColumnAndSample)
     instance.instance_attrs = "active_log=\"capture_1\"";
     instance.trigger_body = log_xml(1024, 0, 10);
     // The waveform column 1028 wide: 1024 pixels for 1024 samples once fitted.
-    open(instance, QSize(208 + 1 + 1028, 400));
-    EXPECT_EQ(view()->calculate_needed_horizontal_pixels(), 1 + 34 + 34 + 140 + 70 + 88 + 110);
+    const int names = default_column_width(0) + default_column_width(1) + default_column_width(2);
+    open(instance, QSize(names + 1 + 1028, 400));
+    EXPECT_EQ(view()->calculate_needed_horizontal_pixels(),
+              1 + names + default_column_width(5) + default_column_width(6) + default_column_width(12));
     EXPECT_EQ(view()->calculate_needed_vertical_pixels(), 23 + 20 + 20 + 5 * 20 + 19);
     show_tab(0);
     view()->on_fit_in_window();
     ASSERT_DOUBLE_EQ(view()->get_transition_width(), 1.0);
-    EXPECT_EQ(view()->calculate_needed_horizontal_pixels(), 1 + 34 + 34 + 140 + 1024);
+    EXPECT_EQ(view()->calculate_needed_horizontal_pixels(), 1 + names + 1024);
     EXPECT_EQ(view()->calculate_needed_vertical_pixels(), 23 + 0 + 20 + 5 * 20 + 19);
 }
 

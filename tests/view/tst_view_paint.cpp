@@ -502,7 +502,9 @@ TEST_F(ViewPaintTest, TheLockModeSelectorNeedsMoreThanTwentyPixels)
         bool shown;
         int width;
     };
-    for (const CASE& c : {CASE{20, false, 0}, CASE{21, true, 21}, CASE{400, true, 222}}) {
+    // With room to spare it is 222 wide, or as wide as its longest mode needs.
+    const int full = std::max(222, combo->sizeHint().width());
+    for (const CASE& c : {CASE{20, false, 0}, CASE{21, true, 21}, CASE{400, true, full}}) {
         SCOPED_TRACE(c.room);
         view()->resize(x + c.room, 400);
         relayout();

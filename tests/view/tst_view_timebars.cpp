@@ -30,9 +30,12 @@ constexpr int BAR_ROW_Y = 10;
 
 class ViewTimebarsTest : public ViewFixture {
 protected:
-    // The Data tab of one instance with a capture of the depth, its trigger at the sample.
-    void open_capture(int depth, int trigger = 0, QSize size = QSize(1200, 400))
+    // The Data tab of one instance with a capture of the depth, its trigger at the sample; by
+    // default 400 high with a waveform column 991 wide, whatever the columns before it take.
+    void open_capture(int depth, int trigger = 0, QSize size = QSize())
     {
+        if (!size.isValid())
+            size = QSize(default_column_width(0) + default_column_width(1) + default_column_width(2) + 1 + 991, 400);
         SETUP_INSTANCE instance;
         instance.signal_set_attrs = "depth=\"4096\"";
         instance.instance_attrs = "active_log=\"capture_1\"";

@@ -180,12 +180,13 @@ TEST_F(ViewZoomTest, ZoomInStopsAtOneSample)
 
 TEST_F(ViewZoomTest, ASampleIsTheColumnWidthShareOfTheVisibleSamples)
 {
-    // The waveform column is 1200 - 1 - 208 = 991 wide, of which 991 - 4 hold samples.
+    // The waveform column is 1200 - 1 less columns 0 to 2 wide, of which all but 4 hold samples.
     open_capture(4096);
+    const double samples = 1200 - 1 - (default_column_width(0) + default_column_width(1) + default_column_width(2)) - 4;
     view()->on_fit_in_window();
-    EXPECT_DOUBLE_EQ(view()->get_transition_width(), 987.0 / 4096);
+    EXPECT_DOUBLE_EQ(view()->get_transition_width(), samples / 4096);
     zoom_in();
-    EXPECT_DOUBLE_EQ(view()->get_transition_width(), 987.0 / 2048);
+    EXPECT_DOUBLE_EQ(view()->get_transition_width(), samples / 2048);
     // No waveform column in the Setup tab.
     show_tab(1);
     EXPECT_EQ(view()->get_transition_width(), 0.0);

@@ -3,10 +3,12 @@
 // written from small XML pieces and helpers to switch the current instance's tab.
 
 #include "editor_fixture.h"
+#include "afcq_action.h"
 #include "ruru_hierarchy_widget.h"
 #include "ruru_layout_widget.h"
 #include "ruru_view.h"
 
+#include <QFontMetrics>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -25,6 +27,33 @@ struct SETUP_INSTANCE {
     std::string rows;                       // rows of both lists (empty: the default rows)
     std::string trigger_body;               // levels, logs
 };
+
+// The column widths a view starts with: the stated widths, each widened to the widest fixed
+// title its header cells show alone, so that the title fits the cell's content (the width
+// less 2) in the header font.
+inline int default_column_width(int column)
+{
+    constexpr int STATED[23] = {34, 34, 140, 74, 68, 70, 88, 88, 98, 98, 88, 88,
+                                110, 101, 101, 101, 101, 101, 101, 101, 101, 107, 78};
+    struct TITLES {
+        int column;
+        std::vector<const char*> titles;
+    };
+    const TITLES titles[] = {
+        {0, {"Type"}}, {1, {"Alias"}}, {2, {"Name"}}, {3, {"Incremental", "Route"}}, {4, {"Debug Port", "Out"}},
+        {5, {"Data Enable"}}, {6, {"Trigger Enable"}}, {7, {"Storage Enable"}},
+        {8, {"Storage Qualifier", "Transitional"}}, {9, {"Storage Qualifier"}}, {12, {"Trigger Conditions"}},
+        {22, {"Segment", "Value"}},
+    };
+    const QFontMetrics metrics(AFCQ_FONT(54));
+    int width = STATED[column];
+    for (const TITLES& t : titles)
+        for (const char* title : t.titles)
+            if (t.column == column)
+                width = std::max({width, metrics.horizontalAdvance(QString::fromLatin1(title)) + 2,
+                                  metrics.boundingRect(QString::fromLatin1(title)).width() + 2});
+    return width;
+}
 
 class ViewFixture : public EditorFixture {
 protected:

@@ -1,0 +1,275 @@
+// The window as a user first sees it: the shipped example at the default size, where every
+// column title, label, selector and field shows its whole text on the Setup, Data and flow
+// tabs; and the View menu's Center on Trigger after a capture of the example.
+
+#include "journey_fixture.h"
+
+#include "afcq_action.h"
+
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+
+namespace {
+
+// The fixed titles of the node list's header cells, by the columns a cell spans.
+struct VIEW_TITLE {
+    int first;
+    int last;
+    const char* text;  // lines apart by '\n'
+    bool setup;        // in the Setup tab (else the Data tab)
+};
+constexpr VIEW_TITLE VIEW_TITLES[] = {
+    {0, 2, "Node", true},
+    {0, 0, "Type", true},
+    {1, 1, "Alias", true},
+    {2, 2, "Name", true},
+    {3, 3, "Incremental\nRoute", true},
+    {4, 4, "Debug Port\nOut", true},
+    {5, 5, "Data Enable", true},
+    {6, 6, "Trigger Enable", true},
+    {7, 7, "Storage Enable", true},
+    {8, 8, "Storage Qualifier", true},
+    {8, 8, "Transitional", true},
+    {9, 9, "Storage Qualifier", true},
+    {10, 11, "Storage Qualifier", true},
+    {0, 2, "Node", false},
+    {0, 0, "Type", false},
+    {1, 1, "Alias", false},
+    {2, 2, "Name", false},
+};
+
+class JourneyWindowTest : public JourneyTest {
+protected:
+    // The example as shipped, opened in the window with nothing chosen.
+    void open_shipped_example()
+    {
+        const QString file = path("demo.lmx");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_SETUP), file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_PROGRAMMING_FILE), path("demo.sif")));
+        ASSERT_TRUE(m_frame->open_file(file));
+        process();
+        ASSERT_EQ(m_frame->size(), QSize(1200, 800));
+    }
+    void show_tab(const QString& text)
+    {
+        QTabWidget* tabs = layout()->get_data_setup_tab_widget(-1);
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == text)
+                tabs->setCurrentIndex(i);
+        ASSERT_EQ(tabs->tabText(tabs->currentIndex()), text);
+        process();
+    }
+    // What the user sees of the window now: a picture of it, and every text that does not fit
+    // the widget that shows it.
+    QStringList cut_texts()
+    {
+        const QImage picture = m_frame->grab().toImage();
+        EXPECT_EQ(picture.size(), QSize(1200, 800));
+        QStringList cut;
+        for (QHeaderView* header : m_frame->findChildren<QHeaderView*>())
+            if (header->isVisible())
+                cut << cut_header_titles(header);
+        for (QLabel* label : m_frame->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->wordWrap() || label->text().contains(QLatin1Char('<')))
+                continue;
+            for (const QString& line : label->text().split(QLatin1Char('\n')))
+                if (label->fontMetrics().horizontalAdvance(line) > label->contentsRect().width())
+                    cut << "label \"" + line + "\"";
+        }
+        for (QComboBox* combo : m_frame->findChildren<QComboBox*>())
+            if (combo->isVisible() && !combo->isEditable() && combo->count() > 0)
+                cut << cut_combo_text(combo);
+        for (QLineEdit* edit : m_frame->findChildren<QLineEdit*>())
+            if (edit->isVisible() && !edit->text().isEmpty() && edit->echoMode() == QLineEdit::Normal
+                && qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr)
+                cut << cut_field_text(edit);
+        cut << cut_view_titles();
+        return cut;
+    }
+    static QStringList cut_header_titles(QHeaderView* header)
+    {
+        QStringList cut;
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int s = 0; s < header->count(); ++s) {
+            if (header->isSectionHidden(s) || header->sectionSize(s) == 0)
+                continue;
+            const QString title = header->model()->headerData(s, header->orientation()).toString();
+            const int needed = header->fontMetrics().horizontalAdvance(title) + 2 * margin;
+            if (needed > header->sectionSize(s))
+                cut << QStringLiteral("header \"%1\": %2 > %3").arg(title).arg(needed).arg(header->sectionSize(s));
+        }
+        return cut;
+    }
+    static QStringList cut_combo_text(QComboBox* combo)
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        option.currentText = combo->currentText();
+        option.currentIcon = combo->itemIcon(combo->currentIndex());
+        option.iconSize = combo->iconSize();
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        int needed = combo->fontMetrics().horizontalAdvance(combo->currentText());
+        if (!option.currentIcon.isNull())
+            needed += combo->iconSize().width() + 4;
+        if (needed > field.width())
+            return {QStringLiteral("selector \"%1\": %2 > %3").arg(combo->currentText()).arg(needed).arg(field.width())};
+        return {};
+    }
+    static QStringList cut_field_text(QLineEdit* edit)
+    {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->contentsRect();
+        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        const QMargins margins = edit->textMargins();
+        // The field keeps 2 pixels on either side of its text.
+        const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width()
+                         - margins.left() - margins.right() - 4;
+        const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
+        if (needed > room)
+            return {QStringLiteral("field \"%1\": %2 > %3").arg(edit->text()).arg(needed).arg(room)};
+        return {};
+    }
+    // The node list's titles against the content of the cells they are drawn in (2 pixels in
+    // from each side of a cell one column width plus 2 wide), in the header font.
+    QStringList cut_view_titles()
+    {
+        RURU_VIEW* view = layout()->get_view();
+        if (!view->isVisible())
+            return {};
+        const QFontMetrics metrics(AFCQ_FONT(54));
+        // A title's advance, or its ink where a glyph reaches further.
+        auto width = [&metrics](const QString& text) {
+            return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).width());
+        };
+        QStringList cut;
+        auto span = [view](int first, int last) {
+            int width = 0;
+            for (int c = first; c <= last; ++c)
+                width += view->get_column_width(c);
+            return width;
+        };
+        for (const VIEW_TITLE& title : VIEW_TITLES) {
+            if (title.setup != manager()->is_setup_mode() || view->get_column_width(title.first) == 0)
+                continue;
+            const int room = span(title.first, title.last) - 2;
+            for (const QString& line : QString::fromLatin1(title.text).split(QLatin1Char('\n')))
+                if (width(line) > room)
+                    cut << QStringLiteral("node list \"%1\": %2 > %3").arg(line).arg(width(line)).arg(room);
+        }
+        // The trigger conditions' title over the columns of the levels.
+        const int levels = manager()->get_trigger_nodes(-1)->get_trigger_level();
+        if (manager()->is_setup_mode() && levels > 0) {
+            const int room = span(12, 11 + levels) - 2;
+            if (width(QStringLiteral("Trigger Conditions")) > room)
+                cut << QStringLiteral("node list \"Trigger Conditions\" over %1 levels").arg(levels);
+        }
+        return cut;
+    }
+};
+
+}  // namespace
+
+// At 1200 by 800 on the shipped example, each tab shows every title and text whole: the node
+// list's column titles, the instance manager's columns, the lock-mode selector, the status
+// line, the programming file's field and the flow tab's panes.
+TEST_F(JourneyWindowTest, EveryTitleAndTextFitsAtTheDefaultSize)
+{
+    ASSERT_NO_FATAL_FAILURE(open_shipped_example());
+    for (const char* tab : {"Setup", "Data", "State-Based Trigger Flow"}) {
+        SCOPED_TRACE(tab);
+        ASSERT_NO_FATAL_FAILURE(show_tab(QString::fromLatin1(tab)));
+        EXPECT_EQ(cut_texts(), QStringList()) << cut_texts().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(layout()->get_view()->get_lock_mode_combo()->currentText(), "Allow trigger condition changes only");
+}
+
+// A single trigger level: its column alone holds the "Trigger Conditions" title.
+TEST_F(JourneyWindowTest, TheTitleOfASingleLevelFitsItsColumn)
+{
+    ASSERT_NO_FATAL_FAILURE(open_shipped_example());
+    ASSERT_NO_FATAL_FAILURE(show_tab(QStringLiteral("Setup")));
+    manager()->get_trigger_nodes(-1)->set_trigger_level(1);
+    manager()->update_all_views(nullptr, 0x20000001);
+    process();
+    EXPECT_EQ(cut_view_titles(), QStringList());
+}
+
+// The totals in the instance manager's column titles grow with the sample depth; the columns
+// widen to show them.
+TEST_F(JourneyWindowTest, TheInstanceManagerShowsLargeTotalsWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(open_shipped_example());
+    choose(layout()->get_view()->get_lock_mode_combo(), QStringLiteral("Allow all changes"));
+    QComboBox* depth = form(0)->get_sample_depth_combo();
+    ASSERT_NE(depth, nullptr);
+    choose(depth, depth->itemText(depth->count() - 1));
+    refresh();
+    QHeaderView* header = table()->header();
+    const QString memory = model()->headerData(3, Qt::Horizontal).toString();
+    ASSERT_TRUE(memory.startsWith(QLatin1String("Memory: "))) << memory.toStdString();
+    EXPECT_GE(memory.size(), 15) << memory.toStdString();
+    EXPECT_EQ(cut_header_titles(header), QStringList()) << cut_header_titles(header).join(QLatin1Char('\n')).toStdString();
+}
+
+// The example's lumi_0 captures unsegmented on the target: in its Data tab, zoomed in, View >
+// Center on Trigger is offered and brings the trigger sample to the middle of the waveforms.
+TEST_F(JourneyWindowTest, CenterOnTriggerCentresAnUnsegmentedCaptureOfTheExample)
+{
+    ASSERT_NO_FATAL_FAILURE(open_shipped_example());
+    auto jtag_button = [&](const char* text) -> QPushButton* {
+        for (QPushButton* b : m_frame->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String(text))
+                return b;
+        return nullptr;
+    };
+    click(jtag_button("Scan Chain"));
+    click(jtag_button("Program Device"));
+    process();
+    ASSERT_EQ(status_line(), "Ready to acquire");
+    select({{0, false}});
+    QTest::mouseClick(button(22), Qt::LeftButton);
+    host_test::acq().run_until_idle();
+    process();
+    ASSERT_EQ(host_test::acq().running(), 0) << "lumi_0 never triggered";
+    SDR_DATA_LOG* log = session()->get_log_at(0, false);
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->get_segment_size(), 0);
+    ASSERT_TRUE(manager()->is_data_mode(-1));
+
+    RURU_VIEW* view = layout()->get_view();
+    view->setFocus();
+    process();
+    // The user opens the View menu and chooses an entry, which must be on offer.
+    auto choose_from_view_menu = [&](int id) {
+        QUI_QMENU* menu = m_frame->get_menu_record().view_menu;
+        emit menu->aboutToShow();
+        QAction* entry = manager()->get_action(id);
+        if (!menu->actions().contains(entry) || !entry->isEnabled())
+            return false;
+        entry->trigger();
+        emit menu->aboutToHide();
+        process();
+        return true;
+    };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(choose_from_view_menu(620));  // Zoom In
+    int trigger = -1;
+    ASSERT_TRUE(manager()->get_trigger_position(&trigger));
+    ASSERT_GT(std::abs((view->get_first_transition() + view->get_last_transition()) / 2 - trigger), 1)
+        << "the zoom already shows the trigger in the middle";
+    ASSERT_TRUE(choose_from_view_menu(599));  // Center on Trigger
+    const int first = view->get_first_transition();
+    const int last = view->get_last_transition();
+    EXPECT_LE(first, trigger);
+    EXPECT_GE(last, trigger);
+    EXPECT_LE(std::abs((first + last) / 2 - trigger), 1) << first << " to " << last << ", trigger " << trigger;
+    EXPECT_TRUE(host_test::messages().empty());
+}
