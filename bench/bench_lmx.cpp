@@ -8,7 +8,7 @@
 // the event loop until it has caught up), with ms per instance and peak resident bytes per
 // instance (goals: 128 under 1 s, 1000 under 5 s and 200 MB, per-instance time within 1.5x
 // from 16 to 1024); and switching in that window to instances not shown before (goal: under
-// 50 ms each).
+// 50 ms each) and back to ones shown already.
 
 #include "atcl_glue.h"
 #include "host_test.h"
@@ -33,6 +33,7 @@
 #include <benchmark/benchmark.h>
 #include <tcl.h>
 
+#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -320,6 +321,13 @@ void process_until_idle()
     }
 }
 
+double thread_cpu_ns()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
 // As the application's event loop runs: passes of the loop until one finds nothing to do.
 void run_event_loop()
 {
@@ -406,7 +414,10 @@ void BM_open_instances_window(benchmark::State& state)
 }
 
 // The user picks, one after the other, instance tabs not shown before in a window showing an
-// example-shaped setup (the event loop runs until the window has caught up).
+// example-shaped setup, and after each goes back to the tab shown just before it (the event
+// loop runs until the window has caught up). Counters: ms per switch to an instance not shown
+// before (the measured time) and to one shown already, in wall time and in this thread's CPU
+// time (the figure that holds on a busy machine).
 void BM_switch_instance_window(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -420,27 +431,41 @@ void BM_switch_instance_window(benchmark::State& state)
         state.SkipWithError("open failed");
     run_event_loop();
     QTabWidget* tabs = frame.get_layout_widget()->get_instance_tab_widget();
-    double ns = 0;
+    double first_ns = 0, shown_ns = 0, first_cpu_ns = 0, shown_cpu_ns = 0;
     QElapsedTimer timer;
-    int next = 0;
+    int next = tabs->currentIndex();
     for (auto _ : state) {
+        const int previous = next;
         next = (next + 1) % tabs->count();
+        double cpu = thread_cpu_ns();
         timer.start();
         tabs->setCurrentIndex(next);
         run_event_loop();
-        const qint64 t = timer.nsecsElapsed();
-        ns += double(t);
-        state.SetIterationTime(double(t) / 1e9);
+        const qint64 first = timer.nsecsElapsed();
+        first_cpu_ns += thread_cpu_ns() - cpu;
+        cpu = thread_cpu_ns();
+        timer.start();
+        tabs->setCurrentIndex(previous);
+        run_event_loop();
+        const qint64 shown = timer.nsecsElapsed();
+        shown_cpu_ns += thread_cpu_ns() - cpu;
+        first_ns += double(first);
+        shown_ns += double(shown);
+        state.SetIterationTime(double(first) / 1e9);
     }
+    const double n = double(state.iterations());
     state.counters["instances"] = count;
-    state.counters["ms_per_switch"] = ns / double(state.iterations()) / 1e6;
+    state.counters["ms_per_switch"] = first_ns / n / 1e6;
+    state.counters["ms_per_switch_shown"] = shown_ns / n / 1e6;
+    state.counters["cpu_ms_per_switch"] = first_cpu_ns / n / 1e6;
+    state.counters["cpu_ms_per_switch_shown"] = shown_cpu_ns / n / 1e6;
 }
 
 BENCHMARK(BM_open_instances_manager)->Arg(1)->Arg(16)->Arg(128)->Arg(1024)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_open_instances_window)->Arg(1)->Arg(16)->Arg(128)->Arg(1024)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->MinTime(1.0);
-// Fewer switches than tabs: every one shows an instance for the first time.
+// Fewer switches than tabs: every forward one shows an instance for the first time.
 BENCHMARK(BM_switch_instance_window)->Arg(16)->Arg(128)->Arg(1024)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(15);
 

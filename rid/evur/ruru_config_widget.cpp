@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -395,27 +396,60 @@ void RURU_CONFIG_WIDGET::show_trigger_out_targets()
     RURU_TX_MANAGER* m = m_tx_manager;
     const int i = m_instance;
     RURU_BLOCK block;
-    m_trigger_out_combo->clear();
-    m_targets_listed = isVisible();
-    if (m_targets_listed) {
+    const bool list = isVisible();
+    // The names a list would be made of: every other instance that is no power-up trigger.
+    QVector<const char*> others;
+    bool same = list && m_targets_listed;
+    if (list) {
         const char* own_name = m->get_instance_name_at(i, nullptr);
         const int count = m->get_num_instances();
         for (int other = 0; other < count; ++other) {
             if (m->is_powerup_trigger(other))
                 continue;
             const char* name = m->get_instance_name_at(other, nullptr);
-            if (std::strcmp(name, own_name) != 0)
-                m_trigger_out_combo->addItem(afcq_get_icon(ICON_TRIGGER_IN_TARGET),
-                                             ruru_shown_name(name) + QStringLiteral("|trigger_in"),
-                                             QString::fromLocal8Bit(name) + QStringLiteral("|trigger_in"));
+            if (std::strcmp(name, own_name) == 0)
+                continue;
+            same = same && others.size() < m_listed_names.size()
+                   && std::strcmp(m_listed_names[others.size()].constData(), name) == 0;
+            others.append(name);
         }
+        same = same && others.size() == m_listed_names.size();
     }
+    if (same) {
+        if (m_unlisted_target)
+            m_trigger_out_combo->removeItem(m_trigger_out_combo->count() - 1);
+    } else {
+        m_trigger_out_combo->clear();
+        m_listed_names.clear();
+        m_target_index.clear();
+        m_targets_listed = list;
+        // Made apart and added in one go: the combo box takes a row at a time as a change of
+        // its own.
+        QList<QStandardItem*> items;
+        items.reserve(others.size());
+        const QIcon icon = afcq_get_icon(ICON_TRIGGER_IN_TARGET);
+        for (const char* name : std::as_const(others)) {
+            const QString target = QString::fromLocal8Bit(name) + QStringLiteral("|trigger_in");
+            if (!m_target_index.contains(target))
+                m_target_index.insert(target, items.size());
+            auto* item = new QStandardItem(ruru_shown_name(name) + QStringLiteral("|trigger_in"));
+            if (!icon.isNull())
+                item->setData(icon, Qt::DecorationRole);
+            item->setData(target, TARGET_ROLE);
+            items.append(item);
+            m_listed_names.append(QByteArray(name));
+        }
+        if (!items.isEmpty())
+            static_cast<QStandardItemModel*>(m_trigger_out_combo->model())->invisibleRootItem()->appendRows(items);
+    }
+    m_unlisted_target = false;
     QString text;
     if (m->get_trigger_out_source(&text, i) && !text.isEmpty()) {
-        int index = m_trigger_out_combo->findData(text, TARGET_ROLE, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        int index = m_target_index.value(text, -1);
         if (index < 0) {
             m_trigger_out_combo->addItem(ruru_shown_name(text), text);
             index = m_trigger_out_combo->count() - 1;
+            m_unlisted_target = true;
         }
         m_trigger_out_combo->setCurrentIndex(index);
     } else {

@@ -10,7 +10,10 @@
 #include "ruru_segment_combo_box.h"
 #include "ruru_storage_combo_box.h"
 
+#include <QByteArray>
 #include <QFrame>
+#include <QHash>
+#include <QVector>
 
 class QCheckBox;
 class QComboBox;
@@ -90,6 +93,13 @@ private:
     RURU_TX_MANAGER* m_tx_manager;
     RURU_PANE_INSTANCE m_pane_instance;
     bool m_targets_listed = false;
+    // The instance names the listed targets were made of, in list order, and the index of each
+    // target: a refresh on screen that finds the same names (a switch of instance shows the
+    // form, then refreshes it) keeps the list. Whether the list ends with a target of no
+    // instance, added to show the setting in use.
+    QVector<QByteArray> m_listed_names;
+    QHash<QString, int> m_target_index;
+    bool m_unlisted_target = false;
 
     QWidget* m_controls = nullptr;
     RURU_LINE_EDIT* m_clock_edit = nullptr;

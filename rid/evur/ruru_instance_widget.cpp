@@ -170,6 +170,10 @@ RURU_INSTANCE_WIDGET::RURU_INSTANCE_WIDGET(QWidget* parent, RURU_FRAME_WND* fram
         m_model->setHeaderData(tip.column, Qt::Horizontal, QString::fromLatin1(tip.text), Qt::ToolTipRole);
     m_table->setModel(m_model);
     connect_item_changed(true);
+    // Rows that come or go are no longer those the shown estimate was written into.
+    for (auto row_signal : {&QStandardItemModel::rowsInserted, &QStandardItemModel::rowsRemoved})
+        connect(m_model, row_signal, this, [this] { m_shown_estimate.reset(); });
+    connect(m_model, &QStandardItemModel::modelReset, this, [this] { m_shown_estimate.reset(); });
 
     connect(m_tx_manager, &RURU_TX_MANAGER::updated, this, &RURU_INSTANCE_WIDGET::on_update, Qt::QueuedConnection);
 
@@ -302,7 +306,10 @@ void RURU_INSTANCE_WIDGET::update_resource_usage()
     QVector<int> instances;
     for (int row = 0; row < m_model->rowCount(); ++row)
         instances << get_row_instance(row);
-    const RURU_RESOURCE_ESTIMATE estimate(m_tx_manager, instances);
+    RURU_RESOURCE_ESTIMATE::INPUT input = RURU_RESOURCE_ESTIMATE::read_input(m_tx_manager, instances);
+    if (m_shown_estimate && *m_shown_estimate == input)
+        return;
+    const RURU_RESOURCE_ESTIMATE estimate(input);
     m_model->setHorizontalHeaderLabels(estimate.get_header_labels());
     // The totals grow with the setup: a column too narrow for its label widens to show it.
     QHeaderView* columns = m_table->header();
@@ -318,6 +325,8 @@ void RURU_INSTANCE_WIDGET::update_resource_usage()
                 item->setText(estimate.get_text(row, c));
     connect_item_changed(true);
     m_table->selectionModel()->select(selected, QItemSelectionModel::Select | QItemSelectionModel::Current);
+    input.model.reset();
+    m_shown_estimate = std::move(input);
 }
 
 int RURU_INSTANCE_WIDGET::get_row_instance(int row) const

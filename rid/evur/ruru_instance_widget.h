@@ -5,10 +5,13 @@
 // the runs it starts (RURU_UPDATE_STATE_EVENT). The status texts are read from the message
 // catalogue at load.
 
+#include "ruru_resource_estimate.h"
+
 #include <QFrame>
 #include <QString>
 #include <QVector>
 
+#include <optional>
 #include <set>
 
 class QLineEdit;
@@ -120,4 +123,7 @@ private:
     // host never took is deleted after the run request, one the host still holds when the
     // pane goes is left to delete itself.
     std::set<RURU_CONTROL_CMD_ELA_INT*> m_receivers;
+    // What the usage columns and header show were made of, while the rows are those it was
+    // written into: a refresh that reads the same (switching instances does) writes nothing.
+    std::optional<RURU_RESOURCE_ESTIMATE::INPUT> m_shown_estimate;
 };

@@ -25,6 +25,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSplitterHandle>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -102,6 +104,63 @@ public:
 
 private:
     RURU_LAYOUT_WIDGET* m_layout;
+};
+
+// The instance tab bar. Qt readies the style option of every tab for each paint, the elided
+// text included, and only then skips the tabs outside the bar: with a thousand instances that
+// was most of a switch. A tab that cannot show gets only its place, all the paint reads of it;
+// the tab just left of the bar and the last tab keep their whole option, as Qt may draw the
+// scroll edge's tear from them.
+class INSTANCE_TAB_BAR : public QTabBar {
+public:
+    explicit INSTANCE_TAB_BAR(QWidget* parent) : QTabBar(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        m_painting = true;
+        QTabBar::paintEvent(event);
+        m_painting = false;
+    }
+
+    void initStyleOption(QStyleOptionTab* option, int index) const override
+    {
+        if (m_painting && index != currentIndex() && !can_show(index)) {
+            option->rect = tabRect(index);
+            return;
+        }
+        QTabBar::initStyleOption(option, index);
+    }
+
+private:
+    bool can_show(int index) const
+    {
+        const bool vertical = shape() == QTabBar::RoundedWest || shape() == QTabBar::RoundedEast
+                              || shape() == QTabBar::TriangularWest || shape() == QTabBar::TriangularEast;
+        const int extent = vertical ? height() : width();
+        auto before = [vertical](const QRect& r) { return (vertical ? r.bottom() : r.right()) < 0; };
+        auto after = [vertical, extent](const QRect& r) { return (vertical ? r.top() : r.left()) > extent; };
+        const QRect rect = tabRect(index);
+        if (before(rect))
+            return index + 1 >= count() || !before(tabRect(index + 1));
+        if (after(rect))
+            return index + 1 >= count();
+        return true;
+    }
+
+    bool m_painting = false;
+};
+
+// Its bar set up as a tab widget sets up its own.
+class INSTANCE_TAB_WIDGET : public QTabWidget {
+public:
+    explicit INSTANCE_TAB_WIDGET(QWidget* parent) : QTabWidget(parent)
+    {
+        auto* bar = new INSTANCE_TAB_BAR(this);
+        bar->setObjectName(tabBar()->objectName());
+        bar->setDrawBase(tabBar()->drawBase());
+        setTabBar(bar);
+    }
 };
 
 }  // namespace
@@ -202,7 +261,7 @@ QWidget* RURU_LAYOUT_WIDGET::add_instance_tabs_pane(QWidget* parent)
 void RURU_LAYOUT_WIDGET::add_instance_tabs(QWidget* parent)
 {
     QVBoxLayout* box = make_box(parent, 4, 6, 4, 0);
-    m_instance_tab_widget = new QTabWidget(parent);
+    m_instance_tab_widget = new INSTANCE_TAB_WIDGET(parent);
     m_instance_tab_widget->setTabPosition(QTabWidget::South);
     box->addWidget(m_instance_tab_widget);
     add_instance_pages(m_instance_tab_widget);

@@ -82,18 +82,57 @@ int buffer_width(int bits, int depth)
 
 }  // namespace
 
-RURU_RESOURCE_ESTIMATE::RURU_RESOURCE_ESTIMATE(RURU_TX_MANAGER* manager, const QVector<int>& instances)
+bool RURU_RESOURCE_ESTIMATE::INPUT::operator==(const INPUT& o) const
 {
+    return family == o.family && family_found == o.family_found && project_open == o.project_open
+           && model_ok == o.model_ok && std::equal(std::begin(used), std::end(used), std::begin(o.used))
+           && std::equal(std::begin(total), std::end(total), std::begin(o.total)) && rows == o.rows;
+}
+
+RURU_RESOURCE_ESTIMATE::INPUT RURU_RESOURCE_ESTIMATE::read_input(RURU_TX_MANAGER* manager,
+                                                                 const QVector<int>& instances)
+{
+    INPUT input;
     const FAMILY family = read_family();
+    input.family = family.family;
+    input.family_found = family.found;
+    input.project_open = family.project_open;
+    input.model = std::make_shared<ICE_RAM_USAGE_GUI>();
+    input.model_ok = input.model->init_usage();
+    for (int t = 0; t < 3; ++t) {
+        input.used[t] = input.model->get_used_blocks(t);
+        input.total[t] = input.model->get_total_blocks(t);
+    }
+    input.rows.reserve(instances.size());
+    for (int instance : instances) {
+        INPUT::ROW row{instance, manager->get_le_usage(instance, family.family), manager->get_esb_usage(instance),
+                       0, manager->get_corvane_ram_type(instance)};
+        manager->get_sample_depth(&row.depth, instance);
+        input.rows.append(row);
+    }
+    return input;
+}
+
+RURU_RESOURCE_ESTIMATE::RURU_RESOURCE_ESTIMATE(RURU_TX_MANAGER* manager, const QVector<int>& instances)
+    : RURU_RESOURCE_ESTIMATE(read_input(manager, instances))
+{
+}
+
+RURU_RESOURCE_ESTIMATE::RURU_RESOURCE_ESTIMATE(const INPUT& input)
+{
+    FAMILY family;
+    family.family = input.family;
+    family.found = input.family_found;
+    family.project_open = input.project_open;
     const bool split = counts_by_ram_type(family);
 
-    auto model = std::make_unique<ICE_RAM_USAGE_GUI>();
-    const bool model_ok = model->init_usage();
+    ICE_RAM_USAGE_GUI* model = input.model.get();
+    const bool model_ok = input.model_ok;
     std::int64_t used[3];
     std::int64_t total[3];
     for (int t = 0; t < 3; ++t) {
-        used[t] = model->get_used_blocks(t);
-        total[t] = model->get_total_blocks(t);
+        used[t] = input.used[t];
+        total[t] = input.total[t];
     }
     std::int64_t total_cells = 0;
     std::int64_t total_bits = 0;
@@ -105,20 +144,19 @@ RURU_RESOURCE_ESTIMATE::RURU_RESOURCE_ESTIMATE(RURU_TX_MANAGER* manager, const Q
         return model->num_mem_blocks_used(width, depth, type);
     };
 
-    for (int instance : instances) {
-        const std::int64_t cells = manager->get_le_usage(instance, family.family);
-        const std::int64_t bits = manager->get_esb_usage(instance);
+    for (const INPUT::ROW& row : input.rows) {
+        const std::int64_t cells = row.cells;
+        const std::int64_t bits = row.bits;
         total_cells += cells;
         total_bits += bits;
         m_columns[CELLS] << QStringLiteral("%1 cells").arg(cells);
         m_columns[BITS] << QStringLiteral("%1 bits").arg(bits);
 
-        int depth = 0;
-        manager->get_sample_depth(&depth, instance);
+        const int depth = row.depth;
         const int width = buffer_width(int(bits), depth);
         std::int64_t blocks[3] = {0, 0, 0};
         if (split) {
-            switch (manager->get_corvane_ram_type(instance)) {
+            switch (row.ram_type) {
             case RAM_SMALL: blocks[0] = blocks_of(width, depth, ICE_RAM_SMALL); break;
             case RAM_MEDIUM: blocks[1] = blocks_of(width, depth, ICE_RAM_MEDIUM); break;
             case RAM_LARGE: blocks[2] = blocks_of(width, depth, ICE_RAM_LARGE); break;
@@ -145,13 +183,11 @@ RURU_RESOURCE_ESTIMATE::RURU_RESOURCE_ESTIMATE(RURU_TX_MANAGER* manager, const Q
     // Auto instances: the model places the buffer in the type it likes best, halving what
     // does not fit and placing the rest the same way.
     if (any_auto && split) {
-        for (int row = 0; row < instances.size(); ++row) {
-            const int instance = instances[row];
-            if (manager->get_corvane_ram_type(instance) != RAM_AUTO)
+        for (int row = 0; row < input.rows.size(); ++row) {
+            if (input.rows[row].ram_type != RAM_AUTO)
                 continue;
-            int depth = 0;
-            manager->get_sample_depth(&depth, instance);
-            const int width = buffer_width(manager->get_esb_usage(instance), depth);
+            const int depth = input.rows[row].depth;
+            const int width = buffer_width(int(input.rows[row].bits), depth);
             std::int64_t added[3] = {0, 0, 0};
             bool placed = true;
             for (int remaining = width; remaining > 0;) {

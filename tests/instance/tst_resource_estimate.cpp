@@ -261,3 +261,57 @@ TEST_F(ResourceEstimateTest, PowerUpRowsAreNotCountedAndTheTableKeepsItsSelectio
         EXPECT_EQ(tip.toString(), tips[col] != nullptr ? QString::fromLatin1(tips[col]) : QString());
     }
 }
+
+// A switch of instance reads the figures again but writes nothing when they stand: an edit of
+// either instance made before it, with no hint of its own, shows with the switch, and the
+// switch back shows the figures as they now are.
+TEST_F(ResourceEstimateTest, FiguresFollowEditsMadeBetweenSwitches)
+{
+    host_test::set_ram_blocks(MEDIUM, 0, 48);
+    build({{4, 512, 1}, {2, 512, 1}});
+    // The window's instance tabs follow the new setup, as an edit of its instances has them do.
+    manager()->update_all_views(nullptr, 0x10000070);
+    process();
+    QTabWidget* tabs = m_frame->get_layout_widget()->get_instance_tab_widget();
+    ASSERT_EQ(tabs->count(), 2);
+    auto switch_to = [&](int tab) {
+        tabs->setCurrentIndex(tab);
+        process();
+        take_hints();
+    };
+    auto add_nodes = [&](int instance, int from, int count) {
+        SDR_TX_TRIGGER* trigger = session()->get_trigger_at(instance, false);
+        for (int n = from; n < from + count; ++n)
+            ASSERT_GE(trigger->insert(("m" + std::to_string(n)).c_str(), SDR_STYPE_REGISTER,
+                                      SDR_TAP_PRE_SYNTHESIS, false),
+                      0);
+    };
+    // The totals of cells and bits, and the medium blocks.
+    auto totals = [&] { return header().mid(2, 2) << header().value(5); };
+    switch_to(1);
+    EXPECT_EQ(usage(0), QStringList({cells(4), bits(4, 512), "0 blocks", "1 blocks", "0 blocks"}));
+    EXPECT_EQ(totals(), QStringList({"LEs: 100", "Memory: 3072", "Medium: 2/48"}));
+
+    // Instance 0 gains nodes while instance 1 is shown; nothing tells the pane.
+    add_nodes(0, 0, 8);
+    switch_to(0);
+    EXPECT_EQ(usage(0), QStringList({cells(12), bits(12, 512), "0 blocks", "2 blocks", "0 blocks"}));
+    EXPECT_EQ(usage(1), QStringList({cells(2), bits(2, 512), "0 blocks", "1 blocks", "0 blocks"}));
+    EXPECT_EQ(totals(), QStringList({"LEs: 180", "Memory: 7168", "Medium: 3/48"}));
+
+    // The shown instance's depth and the other's RAM type change before the switch back.
+    session()->get_signal_set_at(0, false)->set_sample_depth(4096);
+    session()->get_signal_set_at(1, false)->set_ram_type(SDR_CORVANE_RAM_TYPE(2));
+    switch_to(1);
+    EXPECT_EQ(usage(0), QStringList({cells(12), bits(12, 4096), "0 blocks", "12 blocks", "0 blocks"}));
+    EXPECT_EQ(usage(1), QStringList({cells(2), bits(2, 512), "2 blocks", "0 blocks", "0 blocks"}));
+    EXPECT_EQ(totals(), QStringList({"LEs: 180", "Memory: 50176", "Medium: 12/48"}));
+    EXPECT_TRUE(header().value(4).startsWith("Small: 2/")) << header().value(4).toStdString();
+
+    // Rows made anew hold no figures until the estimate writes them again.
+    switch_to(0);
+    model()->setRowCount(0);
+    pane()->update_instance_list();
+    switch_to(1);
+    EXPECT_EQ(usage(1), QStringList({cells(2), bits(2, 512), "2 blocks", "0 blocks", "0 blocks"}));
+}

@@ -287,6 +287,62 @@ TEST_F(ConfigFormTest, OnlyAFormOnScreenListsEveryTriggerOutTarget)
     EXPECT_TRUE(take_hints().empty());
 }
 
+// A form on screen keeps its list through a refresh that finds the same instances, and
+// follows a rename, a new instance and the target in use, listed or not.
+TEST_F(ConfigFormTest, AFormOnScreenFollowsTheInstancesAndTheTargetInUse)
+{
+    ASSERT_TRUE(manager()->add_instance());
+    ASSERT_TRUE(manager()->add_instance());
+    manager()->set_instance(0);
+    manager()->enable_trigger_out(true);
+    auto target_of = [&](int instance) {
+        return QString::fromLocal8Bit(manager()->get_instance_name_at(instance, nullptr)) + "|trigger_in";
+    };
+    auto items = [](QComboBox* combo) {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    };
+    RURU_CONFIG_WIDGET& form = build_form();
+    form.show();
+    QComboBox* target = form.get_trigger_out_combo();
+    ASSERT_EQ(items(target), QStringList({target_of(1), target_of(2)}));
+    EXPECT_EQ(target->currentIndex(), -1);
+
+    // A pin: a last item of its own, gone again once an instance's trigger in is the target.
+    manager()->set_trigger_out_pin(QStringLiteral("pin_a"));
+    refresh();
+    EXPECT_EQ(items(target), QStringList({target_of(1), target_of(2), "pin_a"}));
+    EXPECT_EQ(target->currentIndex(), 2);
+    manager()->set_trigger_out_node(target_of(2));
+    refresh();
+    EXPECT_EQ(items(target), QStringList({target_of(1), target_of(2)}));
+    EXPECT_EQ(target->currentIndex(), 1);
+    EXPECT_EQ(target->currentText(), target_of(2));
+    refresh();
+    EXPECT_EQ(items(target), QStringList({target_of(1), target_of(2)}));
+    EXPECT_EQ(target->currentIndex(), 1);
+
+    // Renamed, the target in use no longer names an instance.
+    const QString old_target = target_of(2);
+    const QByteArray old_name(manager()->get_instance_name_at(2, nullptr));
+    manager()->rename_instance_set("renamed", old_name.constData());
+    ASSERT_EQ(target_of(2), "renamed|trigger_in");
+    refresh();
+    EXPECT_EQ(items(target), QStringList({target_of(1), "renamed|trigger_in", old_target}));
+    EXPECT_EQ(target->currentIndex(), 2);
+
+    // A new instance takes the old name: the target in use is its item.
+    ASSERT_TRUE(manager()->add_instance());
+    manager()->set_instance(0);
+    ASSERT_EQ(target_of(3), old_target);
+    refresh();
+    EXPECT_EQ(items(target), QStringList({target_of(1), target_of(2), target_of(3)}));
+    EXPECT_EQ(target->itemData(2).toString(), old_target);
+    EXPECT_EQ(target->currentIndex(), 2);
+}
+
 TEST_F(ConfigFormTest, ARefreshShowsTheSettingsAndEditsNothing)
 {
     RURU_TX_MANAGER* m = manager();

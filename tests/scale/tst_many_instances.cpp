@@ -7,8 +7,10 @@
 #include "ruru_view.h"
 
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QXmlStreamReader>
 
 #include <map>
@@ -176,6 +178,47 @@ TEST_F(ManyInstancesTest, EachInstanceShowsItsStoredViewWhenFirstShownAndSavesIt
     ASSERT_TRUE(m_frame->save_file(shown));
     process();
     EXPECT_EQ(stored_values(shown), read);
+}
+
+// The instance tab bar draws what a plain tab bar of the same tabs draws, wherever the user
+// has scrolled it: at the start, in the middle and at the end, and after going back.
+TEST_F(ManyInstancesTest, InstanceTabBarPaintsAsAPlainTabBar)
+{
+    m_frame->resize(1000, 560);
+    m_frame->show();
+    process();
+    open(write_many());
+    ASSERT_EQ(instance_tabs()->count(), INSTANCES);
+    QTabBar* bar = instance_tabs()->tabBar();
+
+    QTabWidget plain;
+    plain.setTabPosition(instance_tabs()->tabPosition());
+    for (int i = 0; i < INSTANCES; ++i)
+        plain.addTab(new QWidget, instance_tabs()->tabIcon(i), instance_tabs()->tabText(i));
+    plain.setCurrentIndex(CURRENT);
+    plain.resize(instance_tabs()->size());
+    plain.show();
+    process();
+    ASSERT_EQ(plain.tabBar()->size(), bar->size());
+
+    auto render = [](QTabBar* tab_bar) {
+        QImage image(tab_bar->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        tab_bar->render(&image);
+        return image;
+    };
+    for (int i : {CURRENT, 150, INSTANCES - 1, 0, 40}) {
+        SCOPED_TRACE(i);
+        instance_tabs()->setCurrentIndex(i);
+        plain.setCurrentIndex(i);
+        process();
+        // The icons mark the current instance; the plain bar's follow by hand.
+        for (int t = 0; t < INSTANCES; ++t)
+            plain.setTabIcon(t, instance_tabs()->tabIcon(t));
+        process();
+        ASSERT_EQ(plain.tabBar()->tabRect(i), bar->tabRect(i));
+        EXPECT_TRUE(render(bar) == render(plain.tabBar()));
+    }
 }
 
 }  // namespace
