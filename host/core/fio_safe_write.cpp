@@ -55,10 +55,22 @@ QString error_text(int error)
 }  // namespace
 
 struct FIO_SAFE_WRITE::IMPL {
+    // Writes are gathered into pieces of this size before they go to the file: a writer that
+    // hands over a few bytes at a time (an XML writer does) would otherwise pay the file's own
+    // write for each. The file buffers too, so a full disk showed late before as well.
+    static constexpr qsizetype PIECE = qsizetype(1) << 16;
+
     explicit IMPL(const QString& path) : path(path), file(path) {}
+
+    // Hands the gathered bytes to the file; false when the file refused them.
+    bool pass_on(const char* data, qsizetype size)
+    {
+        return file.write(data, size) == size && file.error() == QFileDevice::NoError;
+    }
 
     QString path;
     QSaveFile file;
+    QByteArray pending;
     int writes = 0;
     bool failed = false;
     bool finished = false;
@@ -136,12 +148,21 @@ qint64 FIO_SAFE_WRITE::writeData(const char* data, qint64 size)
         fail(error_text(m_impl->planned.error));
         return -1;
     }
-    const qint64 written = m_impl->file.write(data, size);
-    if (written != size || m_impl->file.error() != QFileDevice::NoError) {
+    QByteArray& pending = m_impl->pending;
+    if (pending.size() + size < IMPL::PIECE) {
+        if (pending.capacity() < IMPL::PIECE)
+            pending.reserve(IMPL::PIECE);
+        pending.append(data, qsizetype(size));
+        return size;
+    }
+    if ((!pending.isEmpty() && !m_impl->pass_on(pending.constData(), pending.size()))
+        || !m_impl->pass_on(data, qsizetype(size))) {
+        pending.clear();
         fail(m_impl->file.errorString());
         return -1;
     }
-    return written;
+    pending.clear();
+    return size;
 }
 
 bool FIO_SAFE_WRITE::commit()
@@ -153,6 +174,9 @@ bool FIO_SAFE_WRITE::commit()
     // Buffered bytes meet the disk here: a full disk shows now, not in the writes.
     if (!m_impl->failed && m_impl->planned.armed && m_impl->planned.n == 0)
         fail(error_text(m_impl->planned.error));
+    if (!m_impl->failed && !m_impl->pending.isEmpty() && !m_impl->pass_on(m_impl->pending.constData(), m_impl->pending.size()))
+        fail(file.errorString());
+    m_impl->pending.clear();
     if (!m_impl->failed && (!file.flush() || file.error() != QFileDevice::NoError))
         fail(file.errorString());
     // Some file systems report a lost write only when the data is synced; a file system that

@@ -22,7 +22,7 @@ public:
     bool session(SDR_SESSION_DATA& s);
     void signal_set(const SDR_SIGNAL_SET_DATA& set);
     void trigger(const SDR_TRIGGER_DATA& t);
-    bool failed() const { return m_w.hasError(); }
+    bool failed() const { return m_w.hasError() || m_raw_failed; }
     QXmlStreamWriter& xml() { return m_w; }
 
 private:
@@ -71,6 +71,17 @@ private:
             letters[i] = QChar(condition_letter(c[i]));
         m_w.writeAttribute(QLatin1String(name), letters);
     }
+    // Base64 text goes to the file as it stands: it holds nothing to escape, and the XML
+    // writer would widen it to UTF-16, scan it and narrow it again, a pass over most of the
+    // bytes of a setup with captured data. The empty text closes the open start tag as any
+    // text would.
+    void base64_characters(const char* data, std::size_t size)
+    {
+        const QByteArray text = QByteArray::fromRawData(data, qsizetype(size)).toBase64();
+        m_w.writeCharacters(QString());
+        if (!text.isEmpty() && !m_w.hasError() && m_w.device()->write(text) != text.size())
+            m_raw_failed = true;
+    }
     void values(const NAMED_VALUES& v);
     void rows(const NODE_ROWS& rows);
     void plugin(const SDR_TX_PLUGIN_MNEMONICS_INFO& info);
@@ -78,6 +89,7 @@ private:
     void log(const SDR_LOG_DATA& log, const char* element);
 
     QXmlStreamWriter m_w;
+    bool m_raw_failed = false;
 };
 
 QString int_list(const std::vector<int>& values)
@@ -89,12 +101,6 @@ QString int_list(const std::vector<int>& values)
         out += QString::number(values[i]);
     }
     return out;
-}
-
-QString packed(const std::vector<std::uint8_t>& bits)
-{
-    return QString::fromLatin1(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(bits.data()), qsizetype(bits.size())).toBase64());
 }
 
 void WRITER::values(const NAMED_VALUES& v)
@@ -213,11 +219,14 @@ void WRITER::log(const SDR_LOG_DATA& l, const char* element)
     for (const SDR_LOG_DATA::WIRE& wire : l.wires()) {
         m_w.writeStartElement(QLatin1String(lmx::E_WIRE));
         text(lmx::A_NAME, wire.name);
-        m_w.writeCharacters(packed(wire.bits));
+        base64_characters(reinterpret_cast<const char*>(wire.bits.data()), wire.bits.size());
         m_w.writeEndElement();
     }
-    if (!l.all_valid())
-        m_w.writeTextElement(QLatin1String(lmx::E_VALID), packed(l.valid_bits()));
+    if (!l.all_valid()) {
+        m_w.writeStartElement(QLatin1String(lmx::E_VALID));
+        base64_characters(reinterpret_cast<const char*>(l.valid_bits().data()), l.valid_bits().size());
+        m_w.writeEndElement();
+    }
     if (!l.get_trigger_marks().empty() || !l.get_break_marks().empty()) {
         m_w.writeStartElement(QLatin1String(lmx::E_MARKS));
         if (!l.get_trigger_marks().empty())
@@ -378,7 +387,7 @@ bool WRITER::session(SDR_SESSION_DATA& s)
         m_w.writeStartElement(QLatin1String(lmx::E_EMBEDDED_SIF));
         text(lmx::A_NAME, sif.name);
         text_if(lmx::A_SIF_ID, sif.id);
-        m_w.writeCharacters(QString::fromLatin1(QByteArray(sif.bytes.data(), qsizetype(sif.bytes.size())).toBase64()));
+        base64_characters(sif.bytes.data(), sif.bytes.size());
         m_w.writeEndElement();
     }
     for (const auto& inst : s.instances()) {

@@ -115,6 +115,43 @@ TEST_F(SafeWriteTest, AStreamingWriterStopsAtTheFailedWrite)
     EXPECT_EQ(files(), QStringList{"doc.xml"});
 }
 
+// A writer handing over a few bytes at a time, now and then a large block: the file holds
+// them all in order, and a failure aimed at any one of those writes keeps the old file.
+TEST_F(SafeWriteTest, SmallAndLargeWritesMakeTheFileInOrder)
+{
+    const QString file = path("pieces.bin");
+    QByteArray expected;
+    std::vector<QByteArray> writes;
+    for (int i = 0; expected.size() < 400000; ++i) {
+        const QByteArray piece = i % 1000 == 999 ? QByteArray(70000 + i, char('a' + i % 26))
+                                                  : QByteArray::number(i) + ' ';
+        writes.push_back(piece);
+        expected += piece;
+    }
+    const int count = int(writes.size());
+    for (int n : {-1, 1, 2, count / 2, 999, 1000, count}) {
+        SCOPED_TRACE(n);
+        host_test::reset();
+        write(file, "old");
+        if (n > 0)
+            host_test::fail_safe_write(n, ENOSPC);
+        FIO_SAFE_WRITE device(file);
+        ASSERT_TRUE(device.open());
+        int made = 0;
+        for (const QByteArray& piece : writes) {
+            if (device.write(piece) != piece.size())
+                break;
+            ++made;
+        }
+        EXPECT_EQ(made, n > 0 ? n - 1 : count);
+        EXPECT_EQ(device.commit(), n < 0);
+        EXPECT_EQ(read(file), n < 0 ? expected : QByteArray("old"));
+        ASSERT_EQ(host_test::safe_writes().size(), 1u);
+        EXPECT_EQ(host_test::safe_writes()[0].writes, n > 0 ? n : count);
+        EXPECT_EQ(files(), QStringList{"pieces.bin"});
+    }
+}
+
 TEST_F(SafeWriteTest, AWriteNeverCommittedLeavesTheOldFile)
 {
     const QString file = path("data.bin");

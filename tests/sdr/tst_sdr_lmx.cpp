@@ -164,7 +164,8 @@ TEST_F(LmxTest, SetupsComeBackAsTheyWereSaved)
          {"power_up=\"1\"", "pcond=\"E\"", "name=\"active instance\">2<", "name=\"active tab\">1<"}},
         {"mnemonics and settings", build_mnemonics_and_settings,
          {"pattern=\"1X\"", "depth=\"65536\"", "name=\"no bits\" width=\"0\"", "segment_size=\"0\""}},
-        {"a log", build_log, {"<wire name=\"a\">", "<marks trigger=\"35\" break=\"12\"", "temp_log_active=\"1\""}},
+        {"a log", build_log, {"<wire name=\"a\">", "</wire>", "<valid>", "</valid>", "<marks trigger=\"35\" break=\"12\"",
+          "temp_log_active=\"1\""}},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);
