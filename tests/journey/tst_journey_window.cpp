@@ -5,12 +5,15 @@
 #include "journey_fixture.h"
 
 #include "afcq_action.h"
+#include "ruru_diagram_widget.h"
 
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QTextDocument>
+#include <QTextEdit>
 
 namespace {
 
@@ -89,6 +92,25 @@ protected:
                 && qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr)
                 cut << cut_field_text(edit);
         cut << cut_view_titles();
+        // The flow tab's state diagram: each box inside the pane, its name inside the box.
+        for (RURU_STATE_LIST_WIDGET* diagram : m_frame->findChildren<RURU_STATE_LIST_WIDGET*>()) {
+            if (!diagram->isVisible())
+                continue;
+            for (int row = 0; row < diagram->count(); ++row) {
+                const QRect box = RURU_STATE::box_of(diagram->visualItemRect(diagram->item(row)));
+                const QString name = diagram->item(row)->text();
+                if (!diagram->viewport()->rect().contains(box))
+                    cut << "diagram box of \"" + name + "\"";
+                if (diagram->fontMetrics().horizontalAdvance(name) > box.width() - 2)
+                    cut << "diagram name \"" + name + "\"";
+            }
+        }
+        // The flow's text: every line and the whole text shown without scrolling.
+        for (QTextEdit* text : m_frame->findChildren<QTextEdit*>())
+            if (text->isVisible() && !text->toPlainText().isEmpty()
+                && (text->document()->idealWidth() > text->viewport()->width()
+                    || text->document()->size().height() > text->viewport()->height()))
+                cut << "text \"" + text->toPlainText() + "\"";
         return cut;
     }
     static QStringList cut_header_titles(QHeaderView* header)
