@@ -6,8 +6,8 @@
 //   (reference: filling a list widget with the same names);
 // - reading a keypoint file of one state machine with a 200,000-bit register given in
 //   reverse bit order (reference: splitting the same text into its words);
-// - the state machine node dialog listing 10,000 post-fitting machines (reference: a table
-//   model filled with the same rows).
+// - the state machine node dialog listing 10,000 post-fitting machines, and recreating the
+//   tables of 10,000 machines (reference: a table model filled with the same rows).
 // Counters: ms and bare_ms per pass, and their ratio.
 
 #include "gen_util.h"
@@ -35,6 +35,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -268,10 +269,72 @@ void BM_state_machine_dialog(benchmark::State& state)
     host_test::unload_design();
 }
 
+// Recreating the tables of `count` machines, the first 1,000 of them in the node list already
+// (as many groups of three registers as its 4,096 rows hold): the machines sit at the top of
+// the design, and the dialog is made on the pre-synthesis netlist (its check box fills it
+// twice) and then switched to post-fitting.
+void BM_state_machine_recreate(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    std::string design = "brimlow-design 1\n"
+                         "project sm revision=sm family=Alpha incremental=off compiled=yes\n"
+                         "top top\ninput clk clock\n";
+    for (int i = 0; i < count; ++i)
+        design += "fsm s" + std::to_string(i) + " A:1 B:2 C:4\n";
+    if (!host_test::load_design(design) || !host_test::write_keypoints()) {
+        state.SkipWithError("design not loaded");
+        return;
+    }
+    RURU_FRAME_WND frame(qui_get_lmx_frame_info(), QUI_FW_NORMAL);
+    frame.new_file();
+    RURU_TX_MANAGER* manager = frame.get_tx_manager();
+    const int in_list = std::min(count, 1000);
+    manager->begin_action(-1);
+    for (int i = 0; i < in_list; ++i) {
+        const QString name = QStringLiteral("s%1").arg(i);
+        const QStringList nodes{name + ".A", name + ".B", name + ".C"};
+        const int group = manager->insert_nodes(name, nodes, SDR_TAP_PRE_SYNTHESIS, true);
+        manager->create_mnemonic_table(group, name + QStringLiteral("_table"), {"A", "B", "C"}, {"001", "010", "100"});
+    }
+    manager->end_action(RURU_CHECK, -1);
+    process_until_idle();
+    double ns = 0, bare_ns = 0;
+    QElapsedTimer timer;
+    QString first_row, last_in_list;
+    for (auto _ : state) {
+        timer.start();
+        auto dialog = std::make_unique<RURU_STATE_MACHINE_DLG>(&frame, true, &frame);
+        first_row = dialog->get_table_view()->get_model()->index(0, 1).data().toString();
+        last_in_list = dialog->get_table_view()->get_model()->index(in_list - 1, 1).data().toString();
+        dialog->get_netlist_combo_box()->setCurrentIndex(1);
+        const qint64 t = timer.nsecsElapsed();
+        ns += double(t);
+        dialog.reset();
+        state.SetIterationTime(double(t) / 1e9);
+        timer.start();
+        {
+            QStandardItemModel bare;
+            for (int i = 0; i < count; ++i) {
+                bare.setItem(i, 0, new QStandardItem(QStringLiteral("s%1").arg(i)));
+                bare.setItem(i, 1, new QStandardItem(QStringLiteral("Mnemonics unchanged")));
+            }
+            benchmark::DoNotOptimize(bare.rowCount());
+        }
+        bare_ns += double(timer.nsecsElapsed());
+    }
+    if (first_row != QLatin1String("Mnemonics unchanged") || last_in_list != QLatin1String("Mnemonics unchanged"))
+        state.SkipWithError("the dialog does not find the machines in the node list");
+    report(state, ns, bare_ns);
+    state.counters["machines"] = count;
+    host_test::kpt_unload_all();
+    host_test::unload_design();
+}
+
 BENCHMARK(BM_open_mnemonic_tables)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_mnemonic_import)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_keypoints_read)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_state_machine_dialog)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_state_machine_recreate)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

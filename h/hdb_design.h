@@ -237,6 +237,7 @@ private:
     int m_index_in_parent = 0;
     std::vector<HDB_INSTANCE_NAME*> m_children;
     std::unordered_map<std::string, HDB_INSTANCE_NAME*> m_child_index;
+    std::vector<HDB_INSTANCE_NAME*> m_children_by_name;  // sorted by name, for prefix lookups
     std::vector<HDB_INSTANCE_NAME*> m_members;
     int m_range[2][2] = {};
     int m_decl = -1;  // the declaration it came from

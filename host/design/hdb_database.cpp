@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -186,6 +188,11 @@ struct HDB_DATABASE_BUILDER {
             default: make(parent, d.path, d.name, 0, d.type_flag, &d, int(i)); break;
             }
         }
+        for (HDB_INSTANCE_NAME* e : db.m_entries) {
+            e->m_children_by_name = e->m_children;
+            std::stable_sort(e->m_children_by_name.begin(), e->m_children_by_name.end(),
+                             [](const HDB_INSTANCE_NAME* a, const HDB_INSTANCE_NAME* b) { return a->m_name < b->m_name; });
+        }
     }
 };
 
@@ -327,14 +334,58 @@ int HDB_INSTANCE_NAME::find_descendants_matching_wildcard(const char* pattern, H
         host_test::contract_warning("HDB_INSTANCE_NAME::find_descendants_matching_wildcard: null argument");
         return 0;
     }
+    // Every path below an entry starts with the entry's path, and every match starts with the
+    // pattern's text before its first '*'. So only the children whose paths agree with that
+    // text are searched, found by name instead of visiting every entry below this one.
+    const std::string head(pattern, std::strcspn(pattern, "*"));
     int count = 0;
-    HDB_INSTANCE_NAME* self = const_cast<HDB_INSTANCE_NAME*>(this);
-    for (auto it = ++self->begin_descendant(); it != self->end_descendant(); ++it) {
-        if (wildcard_match(pattern, (*it)->m_path.c_str())) {
-            found->push_back(*it);
-            ++count;
+    auto search_all = [&](HDB_INSTANCE_NAME* top) {
+        for (auto it = top->begin_descendant(); it != top->end_descendant(); ++it) {
+            if (wildcard_match(pattern, (*it)->m_path.c_str())) {
+                found->push_back(*it);
+                ++count;
+            }
         }
-    }
+    };
+    // The children of `at` whose names start with `prefix`, in description order.
+    auto children_named = [](const HDB_INSTANCE_NAME* at, const std::string& prefix, bool whole) {
+        std::vector<HDB_INSTANCE_NAME*> picked;
+        auto it = std::lower_bound(at->m_children_by_name.begin(), at->m_children_by_name.end(), prefix,
+                                   [](const HDB_INSTANCE_NAME* e, const std::string& v) { return e->m_name < v; });
+        for (; it != at->m_children_by_name.end() && (*it)->m_name.compare(0, prefix.size(), prefix) == 0; ++it) {
+            if (!whole || (*it)->m_name.size() == prefix.size())
+                picked.push_back(*it);
+        }
+        std::sort(picked.begin(), picked.end(), [](const HDB_INSTANCE_NAME* a, const HDB_INSTANCE_NAME* b) {
+            return a->m_index_in_parent < b->m_index_in_parent;
+        });
+        return picked;
+    };
+    std::function<void(const HDB_INSTANCE_NAME*)> search_children = [&](const HDB_INSTANCE_NAME* at) {
+        // The paths of the children of `at` are base + name.
+        const std::string base = at->m_parent == nullptr ? std::string() : at->m_path + "|";
+        if (head.size() <= base.size()) {
+            if (base.compare(0, head.size(), head) == 0) {
+                for (HDB_INSTANCE_NAME* child : at->m_children)
+                    search_all(child);
+            }
+            return;
+        }
+        if (head.compare(0, base.size(), base) != 0)
+            return;
+        const std::string rest = head.substr(base.size());
+        const std::size_t bar = rest.find('|');
+        if (bar == std::string::npos) {
+            for (HDB_INSTANCE_NAME* child : children_named(at, rest, false))
+                search_all(child);
+            return;
+        }
+        // Names hold no '|': only below the child named up to it; that child's own path is
+        // shorter than the head, so it cannot match.
+        for (HDB_INSTANCE_NAME* child : children_named(at, rest.substr(0, bar), true))
+            search_children(child);
+    };
+    search_children(this);
     return count;
 }
 

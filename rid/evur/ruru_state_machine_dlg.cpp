@@ -525,10 +525,17 @@ void RURU_STATE_MACHINE_DLG::accept()
     if (m_recreate)
         m_document_index = &document_index;
 
-    manager->begin_action(-1);
     QStandardItemModel* model = m_table_view->get_model();
+    // The chosen rows, read once: with every row chosen the kept list holds each cell.
+    QSet<int> chosen;
+    for (const QModelIndex& index : m_table_view->get_selected_indexes()) {
+        if (index == model->index(index.row(), 0))
+            chosen.insert(index.row());
+    }
+
+    manager->begin_action(-1);
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (!m_table_view->is_selected(model->index(row, 0)))
+        if (!chosen.contains(row))
             continue;
         const QString state_machine_name = model->index(row, 0).data().toString();
         const QString mnemonic_table_name = model->index(row, 1).data().toString();

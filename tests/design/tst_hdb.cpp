@@ -235,6 +235,16 @@ TEST_F(HdbTest, WildcardSearchMatchesShortPaths)
                        "ctrl|seq|step[1]", "ctrl|seq|step[0]", "ctrl|busy", "ctrl|tmp"}},
         {"ctrl|seq", "ctrl|*", {"ctrl|seq|step", "ctrl|seq|step[1]", "ctrl|seq|step[0]"}},
         {"ctrl", "clk", {}},
+        // Down to an entry by its path, then every match below it in description order.
+        {"", "ctrl|seq|*", {"ctrl|seq|step", "ctrl|seq|step[1]", "ctrl|seq|step[0]"}},
+        {"", "ctrl|s*", {"ctrl|state", "ctrl|state.A", "ctrl|state.B", "ctrl|seq", "ctrl|seq|step",
+                         "ctrl|seq|step[1]", "ctrl|seq|step[0]"}},
+        {"ctrl", "ctrl|seq|step[*]", {"ctrl|seq|step[1]", "ctrl|seq|step[0]"}},
+        {"", "ctrl|seq|step[1]", {"ctrl|seq|step[1]"}},
+        {"", "ctrl|nothing|*", {}},
+        {"ctrl|seq", "ctrl", {}},
+        {"ctrl|seq", "ctrl*[0]", {"ctrl|seq|step[0]"}},
+        {"ctrl", "count*", {}},
     };
     for (const WILDCARD_CASE& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " " + c.pattern);
