@@ -210,6 +210,16 @@ class ACQ_SIMULATOR {
 public:
     void set_manual(bool manual);
     bool is_manual() const;
+    // Whether a report waits for the target's work beside the GUI thread (the trigger search,
+    // the capture): yes by default in test mode, so that every run reports the same; no, as
+    // in the application, lets the event loop go on meanwhile (the target then wakes the
+    // timer, or step(), when it gets there).
+    void set_waiting(bool waiting);
+    // The target's work of every run holds before a stage until hold(ACQ_STAGE_NONE) or a
+    // stop, as a slow device would (with set_waiting(false) only: a waiting step would wait
+    // for ever).
+    enum ACQ_STAGE { ACQ_STAGE_NONE, ACQ_STAGE_SEARCH, ACQ_STAGE_CAPTURE };
+    void hold(ACQ_STAGE stage);
     // Rounds in which every running acquisition makes its next report; the reports made.
     int step(int rounds = 1);
     // Rounds until one makes no report; the reports made.

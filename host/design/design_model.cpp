@@ -920,6 +920,47 @@ void decl_values(const DESIGN_MODEL& model, int decl, std::int64_t from, std::si
         }
         return;
     }
+    case DRIVER_CLOCK: {
+        // A phase within the half period, flipping the level as it wraps.
+        const std::int64_t half = dr.period / 2;
+        std::int64_t phase = t % half;
+        U128 level = U128((t / half) & 1);
+        for (; i < count; ++i) {
+            out[i] = mask(level, width);
+            if (++phase == half) {
+                phase = 0;
+                level ^= 1;
+            }
+        }
+        return;
+    }
+    case DRIVER_FSM_STATE:
+    case DRIVER_FSM_REG:
+    case DRIVER_FSM_CODE: {
+        // The state and the cycles left in it, stepped.
+        const FSM& f = model.fsms[std::size_t(dr.fsm)];
+        if (f.period <= 0 || f.dwell.empty())
+            break;
+        std::int64_t state = fsm_state_at(f, t);
+        std::int64_t left = -(t % f.period);
+        for (std::int64_t s = 0; s <= state; ++s)
+            left += f.dwell[std::size_t(s)];
+        for (; i < count; ++i) {
+            U128 v = 0;
+            if (dr.kind == DRIVER_FSM_STATE)
+                v = U128(state);
+            else if (dr.kind == DRIVER_FSM_REG)
+                v = state == dr.state ? 1 : 0;
+            else
+                v = U128(fsm_register_bit(f, int(state), dr.bit));
+            out[i] = mask(v, width);
+            if (--left == 0) {  // every dwell is at least one cycle
+                state = state + 1 == std::int64_t(f.dwell.size()) ? 0 : state + 1;
+                left = f.dwell[std::size_t(state)];
+            }
+        }
+        return;
+    }
     case DRIVER_COPY: {
         const NODE_REF& ref = model.nodes[dr.source_node];
         decl_values(model, ref.decl, t - dr.delay, count - i, out + i);
@@ -928,10 +969,10 @@ void decl_values(const DESIGN_MODEL& model, int decl, std::int64_t from, std::si
         return;
     }
     default:
-        for (; i < count; ++i, ++t)
-            out[i] = decl_value(model, decl, t);
-        return;
+        break;
     }
+    for (; i < count; ++i, ++t)
+        out[i] = decl_value(model, decl, t);
 }
 
 }  // namespace host_design

@@ -15,7 +15,9 @@ namespace host_design {
 namespace {
 
 struct LOADED_DESIGN {
-    DESIGN_MODEL model;
+    // Shared with readers beside the GUI thread (the simulated target), which keep it while
+    // they read, whatever loads meanwhile.
+    std::shared_ptr<const DESIGN_MODEL> model;
     std::string project_dir;
     std::unique_ptr<QTemporaryDir> temp_dir;
     std::shared_ptr<HDB_DATABASE> pre;
@@ -37,7 +39,7 @@ std::string& last_error()
 bool load_model(DESIGN_MODEL model, const std::string& dir, bool read_saved, std::string* error)
 {
     auto design = std::make_unique<LOADED_DESIGN>();
-    design->model = std::move(model);
+    design->model = std::make_shared<const DESIGN_MODEL>(std::move(model));
     if (dir.empty()) {
         design->temp_dir = std::make_unique<QTemporaryDir>();
         if (!design->temp_dir->isValid()) {
@@ -51,15 +53,15 @@ bool load_model(DESIGN_MODEL model, const std::string& dir, bool read_saved, std
     }
     if (design->project_dir.empty() || design->project_dir.back() != '/')
         design->project_dir += '/';
-    design->pre = HDB_DATABASE::build(design->model, HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE_PRE_SYNTHESIS);
-    if (design->model.compiled)
-        design->post = HDB_DATABASE::build(design->model, HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE_POST_FITTING);
+    design->pre = HDB_DATABASE::build(*design->model, HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE_PRE_SYNTHESIS);
+    if (design->model->compiled)
+        design->post = HDB_DATABASE::build(*design->model, HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE_POST_FITTING);
     loaded() = std::move(design);
-    acf_load(loaded()->model, loaded()->project_dir, read_saved);
-    idu_load(loaded()->model);
+    acf_load(*loaded()->model, loaded()->project_dir, read_saved);
+    idu_load(*loaded()->model);
     // Frames may start flows (compiles) while a project is open.
     host_ui::set_project_open(true);
-    host_test::record_trace("design loaded " + loaded()->model.project);
+    host_test::record_trace("design loaded " + loaded()->model->project);
     acf_announce_change();
     return true;
 }
@@ -116,7 +118,7 @@ void unload()
     idu_unload();
     acf_unload();
     host_ui::set_project_open(false);
-    host_test::record_trace("design unloaded " + loaded()->model.project);
+    host_test::record_trace("design unloaded " + loaded()->model->project);
     loaded().reset();
     acf_announce_change();
 }
@@ -128,7 +130,12 @@ bool is_loaded()
 
 const DESIGN_MODEL* model()
 {
-    return loaded() ? &loaded()->model : nullptr;
+    return loaded() ? loaded()->model.get() : nullptr;
+}
+
+std::shared_ptr<const DESIGN_MODEL> shared_model()
+{
+    return loaded() ? loaded()->model : nullptr;
 }
 
 std::string project_dir()
@@ -158,7 +165,7 @@ bool create_post_fitting_database()
         return false;
     // A new compile replaces the database; clients holding the old one keep it until they
     // give it back.
-    loaded()->post = HDB_DATABASE::build(loaded()->model, HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE_POST_FITTING);
+    loaded()->post = HDB_DATABASE::build(*loaded()->model, HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE_POST_FITTING);
     return true;
 }
 

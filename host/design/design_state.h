@@ -23,6 +23,8 @@ bool is_loaded();
 
 // Null when no design is loaded.
 const DESIGN_MODEL* model();
+// The same, kept alive for as long as the caller holds it.
+std::shared_ptr<const DESIGN_MODEL> shared_model();
 // The project directory with a trailing '/', "" without a design.
 std::string project_dir();
 // "<project>/db/", "" without a design.

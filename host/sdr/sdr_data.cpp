@@ -394,6 +394,27 @@ void SDR_LOG_DATA::copy_contents(const SDR_LOG_DATA& other)
     }
 }
 
+void SDR_LOG_DATA::move_contents(SDR_LOG_DATA&& other)
+{
+    m_power_up = other.m_power_up;
+    m_acquiring = false;
+    m_depth = other.m_depth;
+    m_segment_size = other.m_segment_size;
+    m_trigger_position = other.m_trigger_position;
+    m_state_value = other.m_state_value;
+    m_wires = std::move(other.m_wires);
+    m_wire_index = std::move(other.m_wire_index);
+    m_valid = std::move(other.m_valid);
+    m_trigger_marks = std::move(other.m_trigger_marks);
+    m_break_marks = std::move(other.m_break_marks);
+    m_trigger_bits = std::move(other.m_trigger_bits);
+    m_break_bits = std::move(other.m_break_bits);
+    m_flag_values = std::move(other.m_flag_values);
+    m_counter_values = std::move(other.m_counter_values);
+    m_plugin_tables = std::move(other.m_plugin_tables);
+    other.clear();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Triggers
 

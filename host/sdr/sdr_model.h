@@ -303,6 +303,8 @@ public:
     bool all_valid() const;
     // Copies the samples, marks and values (not the name or the owner).
     void copy_contents(const SDR_LOG_DATA& other);
+    // The same, taking them from other (left empty): a capture handed over whole.
+    void move_contents(SDR_LOG_DATA&& other);
     void clear();
     SDR_TRIGGER_DATA* trigger() const { return m_trigger; }
     SDR_SIGNAL_SET_DATA* owner_set() const;

@@ -1,6 +1,7 @@
 // The acquisition control of the simulated device: one sequence of status reports per
 // started instance, one report per step of the acquisition timer, and the offload of the
-// device's last capture.
+// device's last capture. The target's own work, the trigger search and the capture, runs on a
+// thread of each run beside the GUI thread; the reports are all made on the GUI thread.
 
 #include "sim_internal.h"
 
@@ -10,8 +11,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 using namespace sdr;
 
@@ -23,6 +27,130 @@ enum STEP_KIND {
     STEP_REPORT,       // a report without a log
     STEP_DATA_READY,   // fill the log from the pass's capture, then report with it
     STEP_NEXT_PASS,    // repeat: a new log and the next pass (no report of its own)
+    STEP_SEARCHED,     // the target's search is done: its reports follow (none of its own)
+    STEP_CAPTURED,     // the target's capture is done (no report of its own)
+};
+
+enum STAGE { STAGE_NONE, STAGE_SEARCH, STAGE_CAPTURE };
+
+// What the target's threads wait on while a test holds them, and the holder's choice.
+struct GATE {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int held = STAGE_NONE;
+};
+
+GATE& gate()
+{
+    static GATE* s_gate = new GATE;
+    return *s_gate;
+}
+
+// Tells the GUI thread that a run's target work has moved on (defined below).
+void wake();
+
+// The target's work on one pass, on its own thread: the search, then, when it triggers, the
+// capture. The thread reads only its job; what it makes is handed over under the lock, the
+// capture only once it is complete (or ended by a stop).
+class TARGET_WORK {
+public:
+    explicit TARGET_WORK(CAPTURE_JOB job) : m_job(std::move(job))
+    {
+        m_thread = std::thread([this] { work(); });
+    }
+    ~TARGET_WORK()
+    {
+        cancel();
+        m_thread.join();
+    }
+    TARGET_WORK(const TARGET_WORK&) = delete;
+    TARGET_WORK& operator=(const TARGET_WORK&) = delete;
+
+    // Ends the work at its next look (within a few milliseconds): a search ends untriggered,
+    // a capture keeps the samples made so far.
+    void cancel()
+    {
+        std::lock_guard<std::mutex> lock(gate().mutex);
+        m_cancel = true;
+        gate().changed.notify_all();
+    }
+    bool searched()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_searched;
+    }
+    bool captured()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_captured;
+    }
+    void wait_searched()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_searched; });
+    }
+    void wait_captured()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_captured; });
+    }
+    // Once searched: the search, no longer written.
+    const TRIGGER_SEARCH& search() const { return m_search; }
+    // Once captured: the capture the device keeps and a copy of it for the run's log (both
+    // null when the search did not trigger).
+    std::shared_ptr<const SDR_LOG_DATA> take_capture(std::unique_ptr<SDR_LOG_DATA>* copy)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        *copy = std::move(m_copy);
+        return std::move(m_capture);
+    }
+
+private:
+    void hold(STAGE stage)
+    {
+        std::unique_lock<std::mutex> lock(gate().mutex);
+        gate().changed.wait(lock, [this, stage] { return m_cancel || gate().held != stage; });
+    }
+    void work()
+    {
+        hold(STAGE_SEARCH);
+        TRIGGER_SEARCH search = search_trigger(m_job, &m_cancel);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_search = std::move(search);
+            m_searched = true;
+        }
+        m_done.notify_all();
+        wake();
+        std::unique_ptr<SDR_LOG_DATA> capture;
+        std::unique_ptr<SDR_LOG_DATA> copy;
+        if (m_search.triggered) {
+            hold(STAGE_CAPTURE);
+            capture = build_capture(m_job, m_search, &m_cancel);
+            // The log takes this copy whole: the GUI thread copies nothing.
+            copy = std::make_unique<SDR_LOG_DATA>(nullptr, "capture", false);
+            copy->copy_contents(*capture);
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_capture = std::move(capture);
+            m_copy = std::move(copy);
+            m_captured = true;
+        }
+        m_done.notify_all();
+        wake();
+    }
+
+    const CAPTURE_JOB m_job;
+    std::atomic<bool> m_cancel{false};
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_searched = false;
+    bool m_captured = false;
+    TRIGGER_SEARCH m_search;
+    std::shared_ptr<const SDR_LOG_DATA> m_capture;
+    std::unique_ptr<SDR_LOG_DATA> m_copy;
+    std::thread m_thread;
 };
 
 struct STEP {
@@ -42,8 +170,11 @@ struct ACQUISITION {
     bool stopping = false;
     bool triggered = false;       // the current pass found its trigger
     bool data_delivered = false;  // the current pass reported its data
+    bool power_up_pass = false;   // the current pass is the power-up capture
     std::deque<STEP> steps;
-    std::unique_ptr<SDR_LOG_DATA> capture;  // of the current pass
+    std::shared_ptr<const SDR_LOG_DATA> capture;  // of the current pass, as the device keeps it
+    std::unique_ptr<SDR_LOG_DATA> copy;            // of it, for the log to take whole
+    std::unique_ptr<TARGET_WORK> work;             // of the current pass; joined when it goes
 };
 
 struct SIM_RUNS {
@@ -52,6 +183,8 @@ struct SIM_RUNS {
     unsigned next_id = 1;
     bool manual = false;
     bool scheduled = false;
+    bool waiting = true;  // in test mode, steps wait for the target's work
+    bool shutdown_armed = false;
 };
 
 SIM_RUNS& runs()
@@ -79,6 +212,35 @@ STEP data_ready(int status)
     step.kind = STEP_DATA_READY;
     step.report = {status, 0};
     return step;
+}
+
+STEP marker(STEP_KIND kind)
+{
+    STEP step;
+    step.kind = kind;
+    return step;
+}
+
+// Whether steps wait for the target's work: in test mode (unless a test lets the event loop
+// go on meanwhile, as the application does), so that every run reports the same.
+bool waits()
+{
+    return QCoreApplication::instance() == nullptr || (host_test::is_enabled() && runs().waiting);
+}
+
+void shutdown();
+
+// The target's work of the run's current pass, begun on its own thread.
+void start_work(ACQUISITION& run, CAPTURE_JOB job)
+{
+    SIM_RUNS& r = runs();
+    if (!r.shutdown_armed && QCoreApplication::instance() != nullptr) {
+        // No thread outlives the application.
+        r.shutdown_armed = true;
+        qAddPostRoutine(shutdown);
+    }
+    run.work.reset();
+    run.work = std::make_unique<TARGET_WORK>(std::move(job));
 }
 
 ACQUISITION* find(unsigned id)
@@ -139,54 +301,73 @@ SDR_LOG_DATA* new_log(SDR_INSTANCE_DATA* instance)
     return instance->m_active_log;
 }
 
-// The reports of one normal pass: pre-trigger, trigger progress, post-trigger, offload and
-// data ready; then the next pass (repeat) or the end.
+// The reports of one normal pass: pre-trigger while the target searches, then its trigger
+// progress; post-trigger while it captures, offload and data ready; then the next pass
+// (repeat) or the end.
 void plan_pass(ACQUISITION& run)
 {
-    CAPTURE_PLAN plan = plan_capture(*run.instance, false);
+    CAPTURE_JOB job = make_capture_job(*run.instance, false);
     run.triggered = false;
     run.data_delivered = false;
-    run.capture = std::move(plan.capture);
-    if (plan.clock_missing) {
+    run.power_up_pass = false;
+    run.capture.reset();
+    run.copy.reset();
+    if (job.clock_missing) {
+        run.work.reset();
         run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_WAITING_FOR_CLOCK));
         return;  // until stop
     }
+    start_work(run, std::move(job));
     run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_PRE_TRIGGER));
-    for (std::size_t i = 0; i < plan.progress.size(); ++i) {
-        STEP step = report(plan.progress[i].status, plan.progress[i].code);
-        step.marks_trigger = plan.triggered && i + 1 == plan.progress.size();
-        run.steps.push_back(step);
-    }
-    if (!plan.triggered)
-        return;  // until stop
-    run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_POST_TRIGGER));
-    run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_OFFLOADING));
-    run.steps.push_back(data_ready(CHI_CONTROL_ELA_INT::ELA_DATA_READY));
-    if (run.repeat) {
-        STEP next;
-        next.kind = STEP_NEXT_PASS;
-        run.steps.push_back(next);
-    } else {
-        run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_ENDED));
-    }
+    run.steps.push_back(marker(STEP_SEARCHED));
 }
 
 // The capture the device made at power-up, with the power-up copy of the conditions.
 void plan_power_up_pass(ACQUISITION& run)
 {
-    CAPTURE_PLAN plan = plan_capture(*run.instance, true);
-    run.capture = std::move(plan.capture);
+    CAPTURE_JOB job = make_capture_job(*run.instance, true);
+    run.power_up_pass = true;
+    run.capture.reset();
+    run.copy.reset();
     run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_POWERUP_PRE_TRIGGER));
-    const int code = plan.progress.empty() ? 0 : plan.progress.back().code;
-    run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_POWERUP_TRIGGER_LEVEL, plan.triggered ? code : 0));
-    if (!plan.triggered)
+    if (job.clock_missing) {
+        run.work.reset();
+        run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_POWERUP_TRIGGER_LEVEL, 0));
         return;
-    run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_POWERUP_POST_TRIGGER));
-    run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_POWERUP_OFFLOADING));
-    run.steps.push_back(data_ready(CHI_CONTROL_ELA_INT::ELA_POWERUP_DATA_READY));
-    STEP next;
-    next.kind = STEP_NEXT_PASS;
-    run.steps.push_back(next);
+    }
+    start_work(run, std::move(job));
+    run.steps.push_back(marker(STEP_SEARCHED));
+}
+
+// The reports that follow the target's search of the current pass.
+void plan_after_search(ACQUISITION& run)
+{
+    const TRIGGER_SEARCH& search = run.work->search();
+    if (run.power_up_pass) {
+        const int code = search.progress.empty() ? 0 : search.progress.back().code;
+        STEP level = report(CHI_CONTROL_ELA_INT::ELA_POWERUP_TRIGGER_LEVEL, search.triggered ? code : 0);
+        run.steps.push_back(level);
+        if (!search.triggered)
+            return;
+        run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_POWERUP_POST_TRIGGER));
+        run.steps.push_back(marker(STEP_CAPTURED));
+        run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_POWERUP_OFFLOADING));
+        run.steps.push_back(data_ready(CHI_CONTROL_ELA_INT::ELA_POWERUP_DATA_READY));
+        run.steps.push_back(marker(STEP_NEXT_PASS));
+        return;
+    }
+    for (std::size_t i = 0; i < search.progress.size(); ++i) {
+        STEP step = report(search.progress[i].status, search.progress[i].code);
+        step.marks_trigger = search.triggered && i + 1 == search.progress.size();
+        run.steps.push_back(step);
+    }
+    if (!search.triggered)
+        return;  // until stop
+    run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_POST_TRIGGER));
+    run.steps.push_back(marker(STEP_CAPTURED));
+    run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_OFFLOADING));
+    run.steps.push_back(data_ready(CHI_CONTROL_ELA_INT::ELA_DATA_READY));
+    run.steps.push_back(run.repeat ? marker(STEP_NEXT_PASS) : report(CHI_CONTROL_ELA_INT::ELA_ENDED));
 }
 
 void plan_script(ACQUISITION& run, const std::vector<REPORT>& script)
@@ -231,16 +412,34 @@ void plan_start(ACQUISITION& run)
 }
 
 // Stop ends the pass at its next step: with the trigger found, the capture so far is
-// offloaded first.
+// offloaded first. The target stops its work at once, unless steps wait for it (then the
+// capture is made whole, the same every time).
 void apply_stop(ACQUISITION& run)
 {
     run.stopping = true;
     run.steps.clear();
-    if (run.triggered && run.capture && !run.data_delivered) {
+    // The target keeps its work until the capture is taken.
+    if (run.triggered && !run.data_delivered && (run.capture || run.work)) {
         run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_OFFLOADING));
+        if (!run.capture) {
+            run.steps.push_back(marker(STEP_CAPTURED));
+            if (run.work && !waits())
+                run.work->cancel();
+        }
         run.steps.push_back(data_ready(CHI_CONTROL_ELA_INT::ELA_DATA_READY));
+    } else if (run.work) {
+        run.work->cancel();
     }
     run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_ENDED));
+}
+
+// Whether the run's next step needs the target's work, which has not got there yet.
+bool awaits_target(const ACQUISITION& run)
+{
+    if (run.steps.empty() || !run.work)
+        return false;
+    const STEP_KIND kind = run.steps.front().kind;
+    return (kind == STEP_SEARCHED && !run.work->searched()) || (kind == STEP_CAPTURED && !run.work->captured());
 }
 
 int step_interval_ms()
@@ -256,21 +455,54 @@ int step_interval_ms()
     return 50;
 }
 
-bool has_work()
+enum WORK { WORK_NONE, WORK_NOW, WORK_LATER };
+
+// What the timer has to do: reports to make now, or only runs waiting for their target. Those
+// are looked at now and then all the same, since their setup may go meanwhile.
+WORK has_work()
 {
-    for (const auto& run : runs().runs)
-        if (!run->steps.empty() || (run->stop_requested && !run->stopping))
-            return true;
-    return false;
+    WORK work = WORK_NONE;
+    for (const auto& run : runs().runs) {
+        if (run->stop_requested && !run->stopping)
+            return WORK_NOW;
+        if (!run->steps.empty()) {
+            if (waits() || !awaits_target(*run))
+                return WORK_NOW;
+            work = WORK_LATER;
+        }
+    }
+    return work;
+}
+
+void schedule();
+
+void wake()
+{
+    // From the target's thread: the GUI thread steps the runs again (the application outlives
+    // every target thread).
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { schedule(); }, Qt::QueuedConnection);
+}
+
+// The application goes: every target thread is stopped and joined; the runs end unreported.
+void shutdown()
+{
+    SIM_RUNS& r = runs();
+    for (const auto& run : r.runs)
+        run->work.reset();
+    r.shutdown_armed = false;
 }
 
 void schedule()
 {
     SIM_RUNS& r = runs();
-    if (r.manual || r.scheduled || !has_work() || QCoreApplication::instance() == nullptr)
+    const WORK work = has_work();
+    if (r.manual || r.scheduled || work == WORK_NONE || QCoreApplication::instance() == nullptr)
         return;
     r.scheduled = true;
-    QTimer::singleShot(step_interval_ms(), QCoreApplication::instance(), [] {
+    // The target wakes the timer when it gets there; meanwhile a slower look suffices.
+    const int interval = work == WORK_NOW ? step_interval_ms() : std::max(step_interval_ms(), 20);
+    QTimer::singleShot(interval, QCoreApplication::instance(), [] {
         runs().scheduled = false;
         if (runs().manual)
             return;
@@ -296,15 +528,40 @@ bool step_one(unsigned id)
     }
     if (run->stop_requested && !run->stopping)
         apply_stop(*run);
-    while (!run->steps.empty() && run->steps.front().kind == STEP_NEXT_PASS) {
-        run->steps.pop_front();
-        run->log = new_log(run->instance);
-        if (run->log == nullptr) {
-            run->steps.push_front(report(CHI_CONTROL_ELA_INT::ELA_ENDED));
+    for (bool moved = true; moved && !run->steps.empty();) {
+        moved = true;
+        switch (run->steps.front().kind) {
+        case STEP_NEXT_PASS:
+            run->steps.pop_front();
+            run->log = new_log(run->instance);
+            if (run->log == nullptr) {
+                run->steps.push_front(report(CHI_CONTROL_ELA_INT::ELA_ENDED));
+                break;
+            }
+            run->log->set_acquiring_data(true);
+            plan_pass(*run);
+            break;
+        case STEP_SEARCHED:
+            if (awaits_target(*run) && !waits())
+                return false;  // the target wakes the run when it has searched
+            run->work->wait_searched();
+            run->steps.pop_front();
+            plan_after_search(*run);
+            break;
+        case STEP_CAPTURED:
+            if (awaits_target(*run) && !waits())
+                return false;
+            run->steps.pop_front();
+            if (run->work) {
+                run->work->wait_captured();
+                run->capture = run->work->take_capture(&run->copy);
+                run->work.reset();
+            }
+            break;
+        default:
+            moved = false;
             break;
         }
-        run->log->set_acquiring_data(true);
-        plan_pass(*run);
     }
     if (run->steps.empty())
         return false;
@@ -315,13 +572,15 @@ bool step_one(unsigned id)
         if (!log_alive(run->instance, run->log)) {
             step = report(CHI_CONTROL_ELA_INT::ELA_ERROR, 6);
         } else {
-            if (run->capture) {
-                const bool power_up = run->capture->is_power_up_trigger();
+            if (run->copy) {
+                run->log->move_contents(std::move(*run->copy));
+                run->copy.reset();
+            } else if (run->capture) {
                 run->log->copy_contents(*run->capture);
-                run->log->set_power_up_trigger(power_up);
-                auto stored = std::make_unique<SDR_LOG_DATA>(nullptr, "capture", false);
-                stored->copy_contents(*run->capture);
-                device().captures[node_word(*run->instance)] = std::move(stored);
+            }
+            if (run->capture) {
+                // The device keeps its capture for a later offload (never changed again).
+                device().captures[node_word(*run->instance)] = run->capture;
             }
             run->log->set_acquiring_data(false);
             run->data_delivered = true;
@@ -348,10 +607,28 @@ bool step_one(unsigned id)
 void reset_acquisitions()
 {
     SIM_RUNS& r = runs();
+    hold(STAGE_NONE);
     r.runs.clear();
     r.scripts.clear();
     r.manual = false;
+    r.waiting = true;
     clear_flow_stops();
+}
+
+void set_waiting(bool waiting)
+{
+    runs().waiting = waiting;
+    schedule();
+}
+
+void hold(int stage)
+{
+    GATE& g = gate();
+    {
+        std::lock_guard<std::mutex> lock(g.mutex);
+        g.held = stage;
+    }
+    g.changed.notify_all();
 }
 
 void set_script(const SDR_INSTANCE_DATA* instance, std::vector<REPORT> reports)

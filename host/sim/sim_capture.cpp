@@ -1,13 +1,14 @@
 // Trigger placement and captured data of the simulated analyser: the trigger stages are
 // searched in the design's node values, and the samples around the trigger are taken from
-// the same values.
+// the same values. Everything below the job reads only the job (a copy taken on the GUI
+// thread), so it runs beside the GUI thread.
 
 #include "sim_internal.h"
 
-#include "../design/design_values.h"
 #include "../sdr/sdr_flow.h"
 #include "sci_advanced_trigger.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -22,15 +23,42 @@ namespace {
 // How far a stage is searched before the acquisition gives up and waits for stop.
 constexpr std::int64_t SEARCH_LIMIT = std::int64_t(1) << 20;
 
-// A node's bit at cycle t as the analyser sees it; before cycle 0, and for a name the design
-// does not know, 0.
-int bit_at(const std::string& name, std::int64_t t)
+// How often the long loops look for a stop: every so many cycles or samples.
+constexpr std::int64_t CANCEL_STRIDE = 4096;
+
+bool cancelled(const std::atomic<bool>* cancel)
 {
-    if (t < 0)
-        return 0;
-    const int bit = host_design::node_bit(name, t);
-    return bit < 0 ? 0 : bit;
+    return cancel != nullptr && cancel->load(std::memory_order_relaxed);
 }
+
+// The job's design values by name, each name resolved once.
+class SOURCE {
+public:
+    explicit SOURCE(const host_design::NODE_VALUES& values) : m_values(values) {}
+
+    int node(const std::string& name)
+    {
+        auto it = m_nodes.find(name);
+        if (it == m_nodes.end())
+            it = m_nodes.emplace(name, m_values.find(name)).first;
+        return it->second;
+    }
+    // A node's bit at cycle t as the analyser sees it; before cycle 0, and for a node the
+    // design does not know, 0.
+    int bit(int node, std::int64_t t) const
+    {
+        if (t < 0 || node < 0)
+            return 0;
+        const int bit = m_values.bit(node, t);
+        return bit < 0 ? 0 : bit;
+    }
+    int bit(const std::string& name, std::int64_t t) { return bit(node(name), t); }
+    const host_design::NODE_VALUES& values() const { return m_values; }
+
+private:
+    const host_design::NODE_VALUES& m_values;
+    std::unordered_map<std::string, int> m_nodes;
+};
 
 bool meets(int condition, int previous, int now)
 {
@@ -47,13 +75,13 @@ bool meets(int condition, int previous, int now)
 }
 
 struct TERM {
-    std::string name;
+    int node = -1;
     bool inverted = false;
     int condition = SDR_COND_DONT_CARE;
 };
 
 // The conditions a basic level puts on the trigger-enabled leaves.
-std::vector<TERM> level_terms(const TRIGGER_STATE& state, int level, bool power_up)
+std::vector<TERM> level_terms(const TRIGGER_STATE& state, int level, bool power_up, SOURCE& source)
 {
     std::vector<TERM> terms;
     for (const NODE_ROW& row : state.rows) {
@@ -62,45 +90,62 @@ std::vector<TERM> level_terms(const TRIGGER_STATE& state, int level, bool power_
         const int condition = power_up ? row.pcond[std::size_t(level)] : row.cond[std::size_t(level)];
         if (condition == SDR_COND_DONT_CARE || condition == SDR_COND_DISABLED)
             continue;
-        terms.push_back({row.name, row.inverted, condition});
+        terms.push_back({source.node(row.name), row.inverted, condition});
     }
     return terms;
+}
+
+bool terms_hold(const std::vector<TERM>& terms, const SOURCE& source, std::int64_t t)
+{
+    for (const TERM& term : terms) {
+        const int inv = term.inverted ? 1 : 0;
+        if (!meets(term.condition, source.bit(term.node, t - 1) ^ inv, source.bit(term.node, t) ^ inv))
+            return false;
+    }
+    return true;
+}
+
+// The advanced condition's source: the node values read through the rows' inversion.
+SCI_ADVANCED_TRIGGER_EVALUATOR::SOURCE inverted_source(const TRIGGER_STATE& state, SOURCE& source)
+{
+    auto inverted = std::make_shared<std::unordered_map<std::string, int>>();
+    for (const NODE_ROW& row : state.rows)
+        if (!is_group_kind(row.kind) && row.inverted)
+            (*inverted)[row.name] = 1;
+    return [inverted, &source](const std::string& name, std::int64_t t) {
+        const auto it = inverted->find(name);
+        return source.bit(name, t) ^ (it != inverted->end() ? it->second : 0);
+    };
+}
+
+std::string expression_of(const CAPTURE_JOB& job, int level)
+{
+    return level >= 0 && std::size_t(level) < job.expressions.size() ? job.expressions[std::size_t(level)]
+                                                                      : std::string();
 }
 
 // First cycle in [from, limit) at which the advanced condition of the level (its diagram's
 // text, else the stored expression) holds, read through the rows' inversion; -1 when none does
 // or the text does not parse.
-std::int64_t search_advanced(const SDR_TRIGGER_DATA& trigger, int level, bool power_up, std::int64_t from,
+std::int64_t search_advanced(const CAPTURE_JOB& job, int level, SOURCE& source, std::int64_t from,
                              std::int64_t limit)
 {
     SCI_ADVANCED_TRIGGER_FACTORY factory;
-    const std::string text = trigger.current_expression(level, power_up);
+    const std::string text = expression_of(job, level);
     if (text.empty() || !factory.parse(text.c_str()))
         return -1;
-    std::unordered_map<std::string, int> inverted;
-    for (const NODE_ROW& row : trigger.state().rows)
-        if (!is_group_kind(row.kind) && row.inverted)
-            inverted[row.name] = 1;
-    SCI_ADVANCED_TRIGGER_EVALUATOR evaluator(factory, [&inverted](const std::string& name, std::int64_t t) {
-        const auto it = inverted.find(name);
-        return bit_at(name, t) ^ (it != inverted.end() ? it->second : 0);
-    });
+    SCI_ADVANCED_TRIGGER_EVALUATOR evaluator(factory, inverted_source(job.trigger, source));
     return evaluator.find_first(from, limit);
 }
 
-// First cycle in [from, limit) at which every term holds; -1 when none does.
-std::int64_t search(const std::vector<TERM>& terms, std::int64_t from, std::int64_t limit)
+// First cycle in [from, limit) at which every term holds; -1 when none does or on a stop.
+std::int64_t search(const std::vector<TERM>& terms, const SOURCE& source, std::int64_t from, std::int64_t limit,
+                    const std::atomic<bool>* cancel)
 {
     for (std::int64_t t = from; t < limit; ++t) {
-        bool all = true;
-        for (const TERM& term : terms) {
-            const int inv = term.inverted ? 1 : 0;
-            if (!meets(term.condition, bit_at(term.name, t - 1) ^ inv, bit_at(term.name, t) ^ inv)) {
-                all = false;
-                break;
-            }
-        }
-        if (all)
+        if ((t - from) % CANCEL_STRIDE == 0 && cancelled(cancel))
+            return -1;
+        if (terms_hold(terms, source, t))
             return t;
     }
     return -1;
@@ -126,10 +171,12 @@ struct STAGES {
 
 // Trigger in (when enabled) is met at the first cycle, then each enabled level at a later
 // cycle; a state-based flow whose stop a test set triggers at once in that state.
-STAGES find_trigger(const SIGNAL_SET_STATE& set, const SDR_TRIGGER_DATA& trigger, bool power_up, std::int64_t from,
-                    int flow_state)
+STAGES find_trigger(const CAPTURE_JOB& job, SOURCE& source, std::int64_t from, int flow_state,
+                    const std::atomic<bool>* cancel)
 {
-    const TRIGGER_STATE& state = trigger.state();
+    const SIGNAL_SET_STATE& set = job.set;
+    const TRIGGER_STATE& state = job.trigger;
+    const bool power_up = job.power_up;
     STAGES result;
     const std::size_t copy = power_up ? 1 : 0;
     const std::int64_t limit = from + SEARCH_LIMIT;
@@ -150,8 +197,9 @@ STAGES find_trigger(const SIGNAL_SET_STATE& set, const SDR_TRIGGER_DATA& trigger
         const LEVEL_STATE& l = state.level[std::size_t(level)];
         if (!l.enabled[copy])
             continue;
-        const std::int64_t t = l.basic[copy] ? search(level_terms(state, level, power_up), next, limit)
-                                             : search_advanced(trigger, level, power_up, next, limit);
+        const std::int64_t t = l.basic[copy]
+                                   ? search(level_terms(state, level, power_up, source), source, next, limit, cancel)
+                                   : search_advanced(job, level, source, next, limit);
         if (t < 0)
             return result;
         result.reports.push_back({CHI_CONTROL_ELA_INT::ELA_TRIGGER_LEVEL, level + 2});
@@ -162,57 +210,34 @@ STAGES find_trigger(const SIGNAL_SET_STATE& set, const SDR_TRIGGER_DATA& trigger
     return result;
 }
 
-bool changes(const std::vector<std::string>& names, std::int64_t t)
+bool changes(const std::vector<int>& nodes, const SOURCE& source, std::int64_t t)
 {
-    for (const std::string& name : names)
-        if (bit_at(name, t) != bit_at(name, t - 1))
+    for (int node : nodes)
+        if (source.bit(node, t) != source.bit(node, t - 1))
             return true;
     return false;
 }
 
 // Cycles of the samples under transitional storage: the trigger cycle and, around it, the
 // cycles where a transitional node changes. -1 marks a sample nothing was stored in.
-std::vector<std::int64_t> transitional_cycles(const TRIGGER_STATE& state, std::int64_t trigger, int depth, int pre)
+std::vector<std::int64_t> transitional_cycles(const TRIGGER_STATE& state, SOURCE& source, std::int64_t trigger,
+                                              int depth, int pre)
 {
-    std::vector<std::string> names;
+    std::vector<int> names;
     for (const NODE_ROW& row : state.rows)
         if (!is_group_kind(row.kind) && row.transitional)
-            names.push_back(row.name);
+            names.push_back(source.node(row.name));
     std::vector<std::int64_t> cycles(std::size_t(depth), -1);
     int s = pre - 1;
     for (std::int64_t t = trigger - 1; s >= 0 && t >= 0 && trigger - t <= SEARCH_LIMIT; --t)
-        if (changes(names, t))
+        if (changes(names, source, t))
             cycles[std::size_t(s--)] = t;
     cycles[std::size_t(pre)] = trigger;
     s = pre + 1;
     for (std::int64_t t = trigger + 1; s < depth && t - trigger <= SEARCH_LIMIT; ++t)
-        if (changes(names, t))
+        if (changes(names, source, t))
             cycles[std::size_t(s++)] = t;
     return cycles;
-}
-
-// The node's bits at the samples' cycles, eight samples a byte as the log keeps them. The
-// design gives the values of each run of consecutive cycles at once.
-std::vector<unsigned char> pack(const std::vector<std::int64_t>& cycles, const std::string& name)
-{
-    std::vector<unsigned char> packed((cycles.size() + 7) / 8, 0);
-    std::vector<unsigned char> bits;
-    for (std::size_t s = 0; s < cycles.size();) {
-        if (cycles[s] < 0) {
-            ++s;
-            continue;
-        }
-        std::size_t end = s + 1;
-        while (end < cycles.size() && cycles[end] == cycles[end - 1] + 1)
-            ++end;
-        // A name the design does not know reads 0.
-        if (!host_design::node_bits(name, cycles[s], end - s, &bits))
-            return packed;
-        for (std::size_t i = 0; i < bits.size(); ++i)
-            packed[(s + i) / 8] = static_cast<unsigned char>(packed[(s + i) / 8] | (bits[i] << ((s + i) % 8)));
-        s = end;
-    }
-    return packed;
 }
 
 // The trigger conditions a state-based flow names, cycle by cycle: a basic level holds where
@@ -220,20 +245,18 @@ std::vector<unsigned char> pack(const std::vector<std::int64_t>& cycles, const s
 // from the flow's first cycle).
 class FLOW_CONDITIONS {
 public:
-    FLOW_CONDITIONS(const SDR_TRIGGER_DATA& trigger, bool power_up, std::int64_t from)
-        : m_trigger(trigger), m_power_up(power_up), m_from(from)
+    FLOW_CONDITIONS(const CAPTURE_JOB& job, SOURCE& source, std::int64_t from)
+        : m_job(job), m_source(source), m_from(from)
     {
-        const TRIGGER_STATE& state = trigger.state();
+        const TRIGGER_STATE& state = job.trigger;
+        const bool power_up = job.power_up;
         m_levels.resize(std::size_t(std::max(0, std::min(state.levels, SDR_MAX_TRIGGER_LEVELS))));
         for (std::size_t i = 0; i < m_levels.size(); ++i) {
             LEVEL& level = m_levels[i];
             level.basic = state.level[i].basic[power_up ? 1 : 0];
             if (level.basic)
-                level.terms = level_terms(state, int(i), power_up);
+                level.terms = level_terms(state, int(i), power_up, source);
         }
-        for (const NODE_ROW& row : state.rows)
-            if (!is_group_kind(row.kind) && row.inverted)
-                m_inverted[row.name] = 1;
     }
 
     bool holds(int index, std::int64_t t)
@@ -241,17 +264,11 @@ public:
         if (index < 0 || std::size_t(index) >= m_levels.size() || t < m_from)
             return false;
         LEVEL& level = m_levels[std::size_t(index)];
-        if (level.basic) {
-            for (const TERM& term : level.terms) {
-                const int inv = term.inverted ? 1 : 0;
-                if (!meets(term.condition, bit_at(term.name, t - 1) ^ inv, bit_at(term.name, t) ^ inv))
-                    return false;
-            }
-            return true;
-        }
+        if (level.basic)
+            return terms_hold(level.terms, m_source, t);
         if (!level.parsed) {
             level.parsed = true;
-            const std::string text = m_trigger.current_expression(index, m_power_up);
+            const std::string text = expression_of(m_job, index);
             level.factory = std::make_unique<SCI_ADVANCED_TRIGGER_FACTORY>();
             if (text.empty() || !level.factory->parse(text.c_str()))
                 level.factory.reset();
@@ -265,10 +282,7 @@ public:
             std::int64_t length = std::max<std::int64_t>(1024, std::int64_t(level.values.size()));
             while (length <= offset)
                 length *= 2;
-            SCI_ADVANCED_TRIGGER_EVALUATOR evaluator(*level.factory, [this](const std::string& name, std::int64_t c) {
-                const auto it = m_inverted.find(name);
-                return bit_at(name, c) ^ (it != m_inverted.end() ? it->second : 0);
-            });
+            SCI_ADVANCED_TRIGGER_EVALUATOR evaluator(*level.factory, inverted_source(m_job.trigger, m_source));
             level.values = evaluator.evaluate(m_from, m_from + length);
             if (offset >= std::int64_t(level.values.size()))
                 return false;
@@ -284,11 +298,10 @@ private:
         std::unique_ptr<SCI_ADVANCED_TRIGGER_FACTORY> factory;
         std::vector<bool> values;
     };
-    const SDR_TRIGGER_DATA& m_trigger;
-    bool m_power_up;
+    const CAPTURE_JOB& m_job;
+    SOURCE& m_source;
     std::int64_t m_from;
     std::vector<LEVEL> m_levels;
-    std::unordered_map<std::string, int> m_inverted;
 };
 
 // A state-based flow run by the target: where each segment triggers, which cycles its
@@ -301,9 +314,10 @@ struct FLOW_RUN {
     FLOW_STOP stop;
 };
 
-FLOW_RUN run_flow(const SDR_TRIGGER_DATA& trigger, bool power_up, int depth, int segment, int segments)
+FLOW_RUN run_flow(const CAPTURE_JOB& job, SOURCE& source, int depth, int segment, int segments,
+                  const std::atomic<bool>* cancel)
 {
-    const TRIGGER_STATE& ts = trigger.state();
+    const TRIGGER_STATE& ts = job.trigger;
     FLOW_RUN run;
     run.cycles.assign(std::size_t(depth), -1);
 
@@ -320,13 +334,9 @@ FLOW_RUN run_flow(const SDR_TRIGGER_DATA& trigger, bool power_up, int depth, int
         names.counters.emplace_back(c.name, c.width);
         counter_initial.push_back(c.initial);
     }
-    std::string text;
-    for (const auto& a : trigger.flow_attributes())
-        if (a.first == "state_machine_flow_expression")
-            text = a.second;
     sdr::FLOW_MACHINE machine;
     run.reports.push_back({CHI_CONTROL_ELA_INT::ELA_TRIGGER_PROGRESS, -1});
-    if (!machine.load(text, names, flag_initial, counter_initial))
+    if (!machine.load(job.flow_text, names, flag_initial, counter_initial))
         return run;
 
     // Storing follows the flow only when the storage qualifier is the flow's own.
@@ -334,7 +344,7 @@ FLOW_RUN run_flow(const SDR_TRIGGER_DATA& trigger, bool power_up, int depth, int
     const bool segmented = segments > 1 || (ts.segmented && segment < depth);
     const int pre = pre_trigger_count(ts.position, segment);
     std::int64_t t = pre;
-    FLOW_CONDITIONS conditions(trigger, power_up, t);
+    FLOW_CONDITIONS conditions(job, source, t);
     std::vector<bool> entered;
     auto step = [&](bool report) {
         const std::int64_t now = t++;
@@ -358,6 +368,8 @@ FLOW_RUN run_flow(const SDR_TRIGGER_DATA& trigger, bool power_up, int depth, int
         const std::int64_t limit = t + SEARCH_LIMIT;
         std::int64_t found = -1;
         while (t < limit) {
+            if (t % CANCEL_STRIDE == 0 && cancelled(cancel))
+                return run;
             const auto [now, result] = step(k == 0);
             if (now >= earliest && (result.trigger || (segmented && result.segment_trigger))) {
                 found = now;
@@ -374,7 +386,7 @@ FLOW_RUN run_flow(const SDR_TRIGGER_DATA& trigger, bool power_up, int depth, int
         if (k == 0)
             run.found = true;
         if (!qualified && !segmented && ts.sq_type == SDR_SQTYPE_TRANSITIONAL && depth > 0) {
-            run.cycles = transitional_cycles(ts, found, depth, pre);
+            run.cycles = transitional_cycles(ts, source, found, depth, pre);
             while (t <= found - pre + segment - 1)
                 step(false);
         } else if (!qualified) {
@@ -389,6 +401,8 @@ FLOW_RUN run_flow(const SDR_TRIGGER_DATA& trigger, bool power_up, int depth, int
             run.cycles[std::size_t(base + pre)] = found;
             s = pre + 1;
             for (const std::int64_t end = t + SEARCH_LIMIT; s < segment && t < end;) {
+                if (t % CANCEL_STRIDE == 0 && cancelled(cancel))
+                    return run;
                 const auto [now, result] = step(false);
                 if (result.stored)
                     run.cycles[std::size_t(base + s++)] = now;
@@ -416,97 +430,213 @@ int pre_trigger_count(int position, int depth)
     }
 }
 
-CAPTURE_PLAN plan_capture(const SDR_INSTANCE_DATA& instance, bool power_up)
+CAPTURE_JOB make_capture_job(const SDR_INSTANCE_DATA& instance, bool power_up)
 {
-    CAPTURE_PLAN plan;
+    CAPTURE_JOB job;
+    job.power_up = power_up;
     const SDR_SIGNAL_SET_DATA* set = instance.m_active_set;
     const SDR_TRIGGER_DATA* trigger = instance.m_active_trigger;
     if (set == nullptr || trigger == nullptr) {
-        plan.clock_missing = true;
-        return plan;
+        job.clock_missing = true;
+        return job;
     }
-    const SIGNAL_SET_STATE& ss = set->state();
-    const TRIGGER_STATE& ts = trigger->state();
-    if (!ss.clock.has_value() || host_design::node_width(*ss.clock) != 1) {
-        plan.clock_missing = true;
-        return plan;
+    job.set = set->state();
+    job.trigger = trigger->state();
+    job.values = host_design::NODE_VALUES::current();
+    const int clock = job.set.clock.has_value() ? job.values.find(*job.set.clock) : -1;
+    if (job.values.width(clock) != 1) {
+        job.clock_missing = true;
+        return job;
     }
+    for (int level = 0; level < job.trigger.levels && level < SDR_MAX_TRIGGER_LEVELS; ++level)
+        job.expressions.push_back(trigger->current_expression(level, power_up));
+    for (const auto& a : trigger->flow_attributes())
+        if (a.first == "state_machine_flow_expression")
+            job.flow_text = a.second;
+    if (const FLOW_STOP* stop = find_flow_stop(&instance)) {
+        job.has_flow_stop = true;
+        job.flow_stop = *stop;
+    }
+    return job;
+}
 
-    const int depth = ss.depth;
-    const bool segmented = ts.segmented && ts.segment_size > 0 && ts.segment_size <= depth;
-    const int segment = segmented ? ts.segment_size : depth;
-    const int segments = segment > 0 ? depth / segment : 1;
+namespace {
+
+struct LAYOUT {
+    int depth = 0;
+    bool segmented = false;
+    int segment = 0;
+    int segments = 1;
+};
+
+LAYOUT layout_of(const CAPTURE_JOB& job)
+{
+    LAYOUT l;
+    const TRIGGER_STATE& ts = job.trigger;
+    l.depth = job.set.depth;
+    l.segmented = ts.segmented && ts.segment_size > 0 && ts.segment_size <= l.depth;
+    l.segment = l.segmented ? ts.segment_size : l.depth;
+    l.segments = l.segment > 0 ? l.depth / l.segment : 1;
+    return l;
+}
+
+// ORs count packed bits (LSB first) into the log's bytes from sample `at` on.
+void put_bits(std::uint8_t* bytes, std::size_t at, const std::uint64_t* words, std::size_t count)
+{
+    std::size_t k = 0;
+    if (at % 8 == 0) {
+        std::uint8_t* out = bytes + at / 8;
+        for (; k + 8 <= count; k += 8)
+            out[k / 8] |= std::uint8_t(words[k / 64] >> (k % 64));
+    }
+    for (; k < count; ++k)
+        if ((words[k / 64] >> (k % 64)) & 1u)
+            bytes[(at + k) / 8] |= std::uint8_t(1u << ((at + k) % 8));
+}
+
+}  // namespace
+
+TRIGGER_SEARCH search_trigger(const CAPTURE_JOB& job, const std::atomic<bool>* cancel)
+{
+    TRIGGER_SEARCH result;
+    if (job.clock_missing)
+        return result;
+    const TRIGGER_STATE& ts = job.trigger;
+    const LAYOUT l = layout_of(job);
+    SOURCE source(job.values);
 
     // Sample s holds cycle cycles[s]; -1 for a sample nothing was stored in.
-    std::vector<std::int64_t> cycles(std::size_t(depth), -1);
-    std::vector<int> marks;
-    std::int64_t from = pre_trigger_count(ts.position, segment);
-    const FLOW_STOP* stop = find_flow_stop(&instance);
-    const int flow_state = stop != nullptr ? stop->state : 0;
-    // A state-based flow runs on the target, unless a test set where it stops.
-    FLOW_RUN flow;
-    const bool runs_flow = ts.state_based && stop == nullptr;
-    if (runs_flow) {
-        flow = run_flow(*trigger, power_up, depth, segment, segments);
-        plan.progress = flow.reports;
-        if (!flow.found)
-            return plan;
-        cycles = flow.cycles;
-        marks = flow.marks;
-        stop = &flow.stop;
+    result.cycles.assign(std::size_t(l.depth), -1);
+    std::int64_t from = pre_trigger_count(ts.position, l.segment);
+    const int flow_state = job.has_flow_stop ? job.flow_stop.state : 0;
+    if (job.has_flow_stop) {
+        result.has_stop = true;
+        result.stop = job.flow_stop;
     }
-    for (int k = 0; k < segments && !runs_flow; ++k) {
-        const int pre = pre_trigger_count(ts.position, segment);
-        STAGES stages = find_trigger(ss, *trigger, power_up, from, flow_state);
+    // A state-based flow runs on the target, unless a test set where it stops.
+    const bool runs_flow = ts.state_based && !job.has_flow_stop;
+    if (runs_flow) {
+        FLOW_RUN flow = run_flow(job, source, l.depth, l.segment, l.segments, cancel);
+        result.progress = flow.reports;
+        if (!flow.found || cancelled(cancel))
+            return result;
+        result.cycles = std::move(flow.cycles);
+        result.marks = std::move(flow.marks);
+        result.has_stop = true;
+        result.stop = std::move(flow.stop);
+    }
+    for (int k = 0; k < l.segments && !runs_flow; ++k) {
+        const int pre = pre_trigger_count(ts.position, l.segment);
+        STAGES stages = find_trigger(job, source, from, flow_state, cancel);
         if (k == 0)
-            plan.progress = stages.reports;
+            result.progress = stages.reports;
+        if (cancelled(cancel))
+            return result;
         if (!stages.found) {
             if (k == 0)
-                return plan;
+                return result;
             break;  // later segments keep no samples
         }
-        const int base = k * segment;
-        if (!segmented && ts.sq_type == SDR_SQTYPE_TRANSITIONAL && depth > 0) {
-            cycles = transitional_cycles(ts, stages.trigger, depth, pre);
+        const int base = k * l.segment;
+        if (!l.segmented && ts.sq_type == SDR_SQTYPE_TRANSITIONAL && l.depth > 0) {
+            result.cycles = transitional_cycles(ts, source, stages.trigger, l.depth, pre);
         } else {
-            for (int s = 0; s < segment; ++s)
-                cycles[std::size_t(base + s)] = stages.trigger - pre + s;
+            for (int s = 0; s < l.segment; ++s)
+                result.cycles[std::size_t(base + s)] = stages.trigger - pre + s;
         }
-        if (segment > 0)
-            marks.push_back(base + pre);
-        from = stages.trigger - pre + segment + pre_trigger_count(ts.position, segment);
+        if (l.segment > 0)
+            result.marks.push_back(base + pre);
+        from = stages.trigger - pre + l.segment + pre_trigger_count(ts.position, l.segment);
     }
-    plan.triggered = true;
+    result.triggered = true;
+    return result;
+}
+
+std::unique_ptr<SDR_LOG_DATA> build_capture(const CAPTURE_JOB& job, const TRIGGER_SEARCH& search,
+                                            const std::atomic<bool>* cancel)
+{
+    if (!search.triggered)
+        return nullptr;
+    const TRIGGER_STATE& ts = job.trigger;
+    const LAYOUT l = layout_of(job);
+    const std::vector<std::int64_t>& cycles = search.cycles;
+    const std::size_t depth = std::size_t(l.depth);
+    const std::size_t bytes = (depth + 7) / 8;
+
+    // Only single bits of the design are wired to the analyser; other rows stay unconnected
+    // in the log.
+    std::vector<std::string> names;
+    std::vector<int> nodes;
+    {
+        std::unordered_map<std::string, int> seen;
+        for (const NODE_ROW& row : job.set.rows) {
+            if (is_group_kind(row.kind) || seen.count(row.name) != 0)
+                continue;
+            const int node = job.values.find(row.name);
+            if (job.values.width(node) != 1)
+                continue;
+            seen.emplace(row.name, node);
+            names.push_back(row.name);
+            nodes.push_back(node);
+        }
+    }
+    std::vector<std::vector<std::uint8_t>> packed(nodes.size(), std::vector<std::uint8_t>(bytes, 0));
+
+    // The samples in chunks, each run of consecutive cycles in a chunk read for every wire at
+    // once, 64 cycles a word; a stop is looked for between chunks.
+    constexpr std::size_t CHUNK = 8192;
+    host_design::NODE_WORDS reader(job.values, nodes);
+    std::vector<std::uint64_t> words(nodes.size() * (CHUNK / 64));
+    std::vector<std::uint64_t*> rows(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        rows[i] = words.data() + i * (CHUNK / 64);
+    std::size_t built = 0;
+    for (std::size_t first = 0; first < depth; first += CHUNK) {
+        if (cancelled(cancel))
+            break;
+        const std::size_t last = std::min(depth, first + CHUNK);
+        for (std::size_t s = first; s < last;) {
+            if (cycles[s] < 0) {
+                ++s;
+                continue;
+            }
+            std::size_t end = s + 1;
+            while (end < last && cycles[end] == cycles[end - 1] + 1)
+                ++end;
+            reader.read(cycles[s], end - s, rows);
+            for (std::size_t i = 0; i < nodes.size(); ++i)
+                put_bits(packed[i].data(), s, rows[i], end - s);
+            s = end;
+        }
+        built = last;
+    }
 
     auto capture = std::make_unique<SDR_LOG_DATA>(nullptr, "capture", false);
-    capture->set_sample_depth(depth);
+    capture->set_sample_depth(int(depth));
     // An unsegmented capture is no segment of the whole depth: its segment size is 0.
-    capture->set_segment_size(segmented ? segment : 0);
-    capture->set_power_up_trigger(power_up);
-    for (int s = 0; s < depth; ++s)
-        if (cycles[std::size_t(s)] < 0)
-            capture->set_sample_valid(s, false);
-    if (!marks.empty())
-        capture->set_data_trigger_position(marks.front());
-    for (int mark : marks)
+    capture->set_segment_size(l.segmented ? l.segment : 0);
+    capture->set_power_up_trigger(job.power_up);
+    // Samples nothing was stored in, and those a stop left unmade, hold no data.
+    std::vector<std::uint8_t> valid(bytes, 0);
+    for (std::size_t s = 0; s < built; ++s)
+        if (cycles[s] >= 0)
+            valid[s / 8] = std::uint8_t(valid[s / 8] | (1u << (s % 8)));
+    capture->set_valid_bits(std::move(valid));
+    if (!search.marks.empty())
+        capture->set_data_trigger_position(search.marks.front());
+    for (int mark : search.marks)
         capture->add_trigger_mark(mark);
     if (ts.sq_type == SDR_SQTYPE_TRANSITIONAL && ts.gap_record)
-        for (int s = 1; s < depth; ++s)
-            if (cycles[std::size_t(s)] >= 0 && cycles[std::size_t(s - 1)] >= 0
-                && cycles[std::size_t(s)] - cycles[std::size_t(s - 1)] > 1)
-                capture->add_break_mark(s);
-    for (const NODE_ROW& row : ss.rows) {
-        // Only single bits of the design are wired to the analyser; other rows stay
-        // unconnected in the log.
-        if (is_group_kind(row.kind) || host_design::node_width(row.name) != 1)
-            continue;
-        capture->set_wire_bits(row.name.c_str(), pack(cycles, row.name));
-    }
+        for (std::size_t s = 1; s < depth; ++s)
+            if (cycles[s] >= 0 && cycles[s - 1] >= 0 && cycles[s] - cycles[s - 1] > 1)
+                capture->add_break_mark(int(s));
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        capture->add_wire(std::move(names[i]), std::move(packed[i]));
     if (ts.state_based) {
-        if (stop != nullptr) {
-            capture->set_state_value(stop->state);
-            capture->set_flag_values(stop->flags);
-            capture->set_counter_values(stop->counters);
+        if (search.has_stop) {
+            capture->set_state_value(search.stop.state);
+            capture->set_flag_values(search.stop.flags);
+            capture->set_counter_values(search.stop.counters);
         } else {
             capture->set_state_value(0);
             std::vector<int> flags;
@@ -519,7 +649,20 @@ CAPTURE_PLAN plan_capture(const SDR_INSTANCE_DATA& instance, bool power_up)
             capture->set_counter_values(counters);
         }
     }
-    plan.capture = std::move(capture);
+    return capture;
+}
+
+CAPTURE_PLAN plan_capture(const SDR_INSTANCE_DATA& instance, bool power_up)
+{
+    CAPTURE_PLAN plan;
+    const CAPTURE_JOB job = make_capture_job(instance, power_up);
+    plan.clock_missing = job.clock_missing;
+    if (job.clock_missing)
+        return plan;
+    const TRIGGER_SEARCH search = search_trigger(job, nullptr);
+    plan.triggered = search.triggered;
+    plan.progress = search.progress;
+    plan.capture = build_capture(job, search, nullptr);
     return plan;
 }
 

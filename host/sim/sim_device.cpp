@@ -160,6 +160,16 @@ bool ACQ_SIMULATOR::is_manual() const
     return host_sim::is_manual();
 }
 
+void ACQ_SIMULATOR::set_waiting(bool waiting)
+{
+    host_sim::set_waiting(waiting);
+}
+
+void ACQ_SIMULATOR::hold(ACQ_STAGE stage)
+{
+    host_sim::hold(int(stage));
+}
+
 int ACQ_SIMULATOR::step(int rounds)
 {
     int reports = 0;

@@ -4,8 +4,11 @@
 
 #include "chi_control.h"
 
+#include "../design/design_values.h"
 #include "../sdr/sdr_model.h"
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,7 +25,7 @@ struct DEVICE_STATE {
     bool jtag_error = false;
     std::map<unsigned, unsigned> programmed;  // node word -> CRC
     std::set<unsigned> power_up_armed;        // node words whose power-up capture is due
-    std::map<unsigned, std::unique_ptr<sdr::SDR_LOG_DATA>> captures;  // by node word
+    std::map<unsigned, std::shared_ptr<const sdr::SDR_LOG_DATA>> captures;  // by node word
 };
 DEVICE_STATE& device();
 void reset_device();
@@ -42,7 +45,47 @@ struct REPORT {
     int code = 0;
 };
 
-// What one pass of an acquisition finds and captures.
+// Where a capture of a state-based flow stops: the state (from 0), flag and counter values.
+struct FLOW_STOP {
+    int state = 0;
+    std::vector<int> flags;
+    std::vector<unsigned> counters;
+};
+void set_flow_stop(const sdr::SDR_INSTANCE_DATA* instance, FLOW_STOP stop);
+void clear_flow_stops();
+
+// What the target reads of an instance for one pass: taken on the GUI thread as the pass
+// starts, so that the search and the capture can run beside it on this copy alone.
+struct CAPTURE_JOB {
+    bool clock_missing = false;  // no signal set, no trigger, or no single-bit clock
+    bool power_up = false;       // the power-up copy of the conditions
+    sdr::SIGNAL_SET_STATE set;
+    sdr::TRIGGER_STATE trigger;
+    std::vector<std::string> expressions;  // each level's advanced condition as it stands
+    std::string flow_text;                 // the state-based flow
+    bool has_flow_stop = false;            // a test set where the flow stops
+    FLOW_STOP flow_stop;
+    host_design::NODE_VALUES values;
+};
+CAPTURE_JOB make_capture_job(const sdr::SDR_INSTANCE_DATA& instance, bool power_up);
+
+// Where the trigger stages were met and which cycle each sample holds.
+struct TRIGGER_SEARCH {
+    bool triggered = false;        // every stage was met within the search
+    std::vector<REPORT> progress;  // trigger progress, in order (status 1 and 2)
+    std::vector<std::int64_t> cycles;  // per sample; -1 for one nothing was stored in
+    std::vector<int> marks;
+    bool has_stop = false;  // where a state-based flow stands at the end
+    FLOW_STOP stop;
+};
+// The search of a job; stopped early (not triggered) when cancel is raised.
+TRIGGER_SEARCH search_trigger(const CAPTURE_JOB& job, const std::atomic<bool>* cancel);
+// The capture of a search that triggered: samples, marks and values. When cancel is raised
+// midway, the samples made so far, the rest invalid.
+std::unique_ptr<sdr::SDR_LOG_DATA> build_capture(const CAPTURE_JOB& job, const TRIGGER_SEARCH& search,
+                                                 const std::atomic<bool>* cancel);
+
+// What one pass of an acquisition finds and captures, made at once on the calling thread.
 struct CAPTURE_PLAN {
     bool clock_missing = false;
     bool triggered = false;         // every stage was met within the search
@@ -52,14 +95,6 @@ struct CAPTURE_PLAN {
 // Trigger placement and capture of the instance's active signal set and trigger, with the
 // normal or the power-up copy of the conditions.
 CAPTURE_PLAN plan_capture(const sdr::SDR_INSTANCE_DATA& instance, bool power_up);
-// Where a capture of a state-based flow stops: the state (from 0), flag and counter values.
-struct FLOW_STOP {
-    int state = 0;
-    std::vector<int> flags;
-    std::vector<unsigned> counters;
-};
-void set_flow_stop(const sdr::SDR_INSTANCE_DATA* instance, FLOW_STOP stop);
-void clear_flow_stops();
 // Pre-trigger samples of a trigger position at a depth.
 int pre_trigger_count(int position, int depth);
 
@@ -70,6 +105,10 @@ void set_script(const sdr::SDR_INSTANCE_DATA* instance, std::vector<REPORT> repo
 bool deliver(sdr::SDR_INSTANCE_DATA* instance, int status, int code, SDR_DATA_LOG* log);
 void set_manual(bool manual);
 bool is_manual();
+// Whether a step waits for the target's work beside the GUI thread (test mode's default).
+void set_waiting(bool waiting);
+// The target's work of every run holds before a stage (0 none, 1 the search, 2 the capture).
+void hold(int stage);
 // One report from every running acquisition that has one; the number made.
 int step_round();
 int running_count();
