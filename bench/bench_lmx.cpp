@@ -8,7 +8,7 @@
 // the event loop until it has caught up), with ms per instance and peak resident bytes per
 // instance (goals: 128 under 1 s, 1000 under 5 s and 200 MB, per-instance time within 1.5x
 // from 16 to 1024); and switching in that window to instances not shown before (goal: under
-// 50 ms each) and back to ones shown already.
+// 50 ms each) and back to ones shown already, also once every instance has been shown.
 
 #include "atcl_glue.h"
 #include "host_test.h"
@@ -417,8 +417,9 @@ void BM_open_instances_window(benchmark::State& state)
 // example-shaped setup, and after each goes back to the tab shown just before it (the event
 // loop runs until the window has caught up). Counters: ms per switch to an instance not shown
 // before (the measured time) and to one shown already, in wall time and in this thread's CPU
-// time (the figure that holds on a busy machine).
-void BM_switch_instance_window(benchmark::State& state)
+// time (the figure that holds on a busy machine). With every_shown, the user has shown every
+// instance once before: each switch is to a shown one.
+void switch_instances(benchmark::State& state, bool every_shown)
 {
     const int count = int(state.range(0));
     const std::string& file = example_instances_file(count);
@@ -431,6 +432,10 @@ void BM_switch_instance_window(benchmark::State& state)
         state.SkipWithError("open failed");
     run_event_loop();
     QTabWidget* tabs = frame.get_layout_widget()->get_instance_tab_widget();
+    for (int tab = tabs->count() - 1; every_shown && tab >= 0; --tab) {
+        tabs->setCurrentIndex(tab);
+        run_event_loop();
+    }
     double first_ns = 0, shown_ns = 0, first_cpu_ns = 0, shown_cpu_ns = 0;
     QElapsedTimer timer;
     int next = tabs->currentIndex();
@@ -461,12 +466,25 @@ void BM_switch_instance_window(benchmark::State& state)
     state.counters["cpu_ms_per_switch_shown"] = shown_cpu_ns / n / 1e6;
 }
 
+void BM_switch_instance_window(benchmark::State& state)
+{
+    switch_instances(state, false);
+}
+
+void BM_switch_instance_window_every_shown(benchmark::State& state)
+{
+    switch_instances(state, true);
+}
+
 BENCHMARK(BM_open_instances_manager)->Arg(1)->Arg(16)->Arg(128)->Arg(1024)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_open_instances_window)->Arg(1)->Arg(16)->Arg(128)->Arg(1024)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->MinTime(1.0);
 // Fewer switches than tabs: every forward one shows an instance for the first time.
 BENCHMARK(BM_switch_instance_window)->Arg(16)->Arg(128)->Arg(1024)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(15);
+// Every page built and listening: what a switch costs after a user has looked at them all.
+BENCHMARK(BM_switch_instance_window_every_shown)->Arg(16)->Arg(128)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace

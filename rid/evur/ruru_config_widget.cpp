@@ -460,12 +460,16 @@ void RURU_CONFIG_WIDGET::show_trigger_out_targets()
 void RURU_CONFIG_WIDGET::showEvent(QShowEvent* event)
 {
     QFrame::showEvent(event);
+    // What the form missed while its page was not shown.
+    if (const int waiting = m_pane_instance.take_waiting())
+        on_update(nullptr, waiting);
     if (!m_targets_listed && !m_pane_instance.is_gone())
         show_trigger_out_targets();
 }
 
 void RURU_CONFIG_WIDGET::on_update(QObject*, int hint)
 {
+    hint = m_pane_instance.take_hint(this, sender(), hint);
     if ((hint & 0x4) == 0 || (hint & 0x20000000) == 0 || m_pane_instance.is_gone())
         return;
     RURU_TX_MANAGER* m = m_tx_manager;

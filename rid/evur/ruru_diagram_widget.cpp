@@ -282,6 +282,7 @@ void for_each_goto_target(const QString& text, F f)
 
 void RURU_DIAGRAM_WIDGET::on_update(QObject* /*sender*/, int hint)
 {
+    hint = m_pane_instance.take_hint(this, sender(), hint);
     if ((hint & 0x1) == 0)
         return;
     // A pane built for an entry that went, or for a flow that is no longer state-based, reads
@@ -359,4 +360,12 @@ void RURU_DIAGRAM_WIDGET::on_update(QObject* /*sender*/, int hint)
                                         && !m_tx_manager->is_instance_acquiring(m_instance));
     }
     m_state_list->setUpdatesEnabled(true);
+}
+
+void RURU_DIAGRAM_WIDGET::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    // What the pane missed while its page was not shown.
+    if (const int waiting = m_pane_instance.take_waiting())
+        on_update(nullptr, waiting);
 }

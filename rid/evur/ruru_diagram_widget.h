@@ -79,6 +79,9 @@ public:
 public slots:
     void on_update(QObject* sender, int hint);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     RURU_TX_MANAGER* m_tx_manager;
     int m_instance;

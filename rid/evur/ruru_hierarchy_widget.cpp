@@ -226,8 +226,17 @@ void RURU_HIERARCHY_WIDGET::save_data(const QStandardItem* changed)
 
 void RURU_HIERARCHY_WIDGET::on_update(QObject*, int hint)
 {
+    hint = m_pane_instance.take_hint(this, sender(), hint);
     if (hint & 0x2)
         update_hierarchy_tree();
+}
+
+void RURU_HIERARCHY_WIDGET::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    // What the pane missed while its page was not shown.
+    if (const int waiting = m_pane_instance.take_waiting())
+        on_update(nullptr, waiting);
 }
 
 void RURU_HIERARCHY_WIDGET::on_item_changed(QStandardItem* item)

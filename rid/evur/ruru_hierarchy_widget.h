@@ -44,6 +44,9 @@ public slots:
     void on_expanded_collapsed(const QModelIndex& index);
     void on_item_changed(QStandardItem* item);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // The host instance the tree belongs to, and the key prefix of the tab now shown.
     SDR_TX_INSTANCE* get_own_instance() const;

@@ -24,7 +24,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QPointer>
 #include <QSplitterHandle>
+#include <QStackedWidget>
 #include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
@@ -151,7 +153,10 @@ private:
     bool m_painting = false;
 };
 
-// Its bar set up as a tab widget sets up its own.
+// The instance tab widget, its bar set up as a tab widget sets up its own. Only the page shown
+// takes updates: Qt's page stack turns updates off and on again for all it holds at every
+// switch, a walk over the widgets of every page built so far; a page with its updates off
+// already is passed over.
 class INSTANCE_TAB_WIDGET : public QTabWidget {
 public:
     explicit INSTANCE_TAB_WIDGET(QWidget* parent) : QTabWidget(parent)
@@ -160,9 +165,33 @@ public:
         bar->setObjectName(tabBar()->objectName());
         bar->setDrawBase(tabBar()->drawBase());
         setTabBar(bar);
+        // The stack tells every change of its page, also those the tab widget keeps quiet.
+        if (auto* stack = findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            connect(stack, &QStackedWidget::currentChanged, this, [this] { follow_current_page(); });
     }
-};
 
+protected:
+    void tabInserted(int index) override
+    {
+        QTabWidget::tabInserted(index);
+        if (QWidget* page = widget(index); page != nullptr && page != currentWidget())
+            page->setUpdatesEnabled(false);
+        follow_current_page();
+    }
+
+private:
+    void follow_current_page()
+    {
+        QWidget* page = currentWidget();
+        if (m_updated_page != nullptr && m_updated_page != page)
+            m_updated_page->setUpdatesEnabled(false);
+        if (page != nullptr && !page->updatesEnabled())
+            page->setUpdatesEnabled(true);
+        m_updated_page = page;
+    }
+
+    QPointer<QWidget> m_updated_page;
+};
 }  // namespace
 
 RURU_LAYOUT_WIDGET::RURU_LAYOUT_WIDGET(RURU_FRAME_WND* frame)

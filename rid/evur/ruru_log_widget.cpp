@@ -211,8 +211,17 @@ void RURU_LOG_WIDGET::update_log_tree()
 
 void RURU_LOG_WIDGET::on_update(QObject*, int hint)
 {
+    hint = m_pane_instance.take_hint(this, sender(), hint);
     if (hint & 0x8)
         update_log_tree();
+}
+
+void RURU_LOG_WIDGET::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    // What the pane missed while its page was not shown.
+    if (const int waiting = m_pane_instance.take_waiting())
+        on_update(nullptr, waiting);
 }
 
 void RURU_LOG_WIDGET::on_item_changed(QStandardItem* item)

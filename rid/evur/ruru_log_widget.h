@@ -45,6 +45,9 @@ public slots:
     void on_data_log_rename();
     void on_data_log_select_all();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QStandardItem* add_entry(QStandardItem* parent, const char* name, const QStringList& path,
                              bool expanded);

@@ -149,6 +149,7 @@ QWidget* RURU_RESOURCES_WIDGET::get_controls_widget()
 
 void RURU_RESOURCES_WIDGET::on_update(QObject* /*sender*/, int hint)
 {
+    hint = m_pane_instance.take_hint(this, sender(), hint);
     if ((hint & 0x1) == 0)
         return;
     // A pane built for an entry that went reads nothing until the layout rebuilds the tabs.
@@ -211,4 +212,12 @@ void RURU_RESOURCES_WIDGET::on_update(QObject* /*sender*/, int hint)
                                       m_configurable_comparison_check_box, m_configurable_logical_check_box};
     for (QWidget* control : controls)
         control->setEnabled(enabled);
+}
+
+void RURU_RESOURCES_WIDGET::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    // What the pane missed while its page was not shown.
+    if (const int waiting = m_pane_instance.take_waiting())
+        on_update(nullptr, waiting);
 }

@@ -33,6 +33,9 @@ public:
 public slots:
     void on_update(QObject* sender, int hint);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     RURU_INT_COMBO_BOX* m_flag_combo = nullptr;
     RURU_INT_COMBO_BOX* m_counter_combo = nullptr;

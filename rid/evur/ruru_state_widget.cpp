@@ -137,6 +137,7 @@ QWidget* RURU_STATE_WIDGET::get_edit_widgets()
 
 void RURU_STATE_WIDGET::on_update(QObject*, int hint)
 {
+    hint = m_pane_instance.take_hint(this, sender(), hint);
     if ((hint & 0x1) == 0)
         return;
     if ((hint & 0x10000000) != 0) {
@@ -149,6 +150,14 @@ void RURU_STATE_WIDGET::on_update(QObject*, int hint)
             m_checked_text = flow_text();
     }
     m_timer.start(m_check_delay);
+}
+
+void RURU_STATE_WIDGET::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    // What the pane missed while its page was not shown.
+    if (const int waiting = m_pane_instance.take_waiting())
+        on_update(nullptr, waiting);
 }
 
 QString RURU_STATE_WIDGET::flow_text() const

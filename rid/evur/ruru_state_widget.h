@@ -34,6 +34,9 @@ public slots:
     void on_update(QObject* sender, int hint);
     void on_timer();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     static constexpr int CHECK_DELAY = 500;
 

@@ -4,15 +4,18 @@
 
 #include "../frame/frame_fixture.h"
 
+#include "ruru_log_widget.h"
 #include "ruru_view.h"
 
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QXmlStreamReader>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -219,6 +222,65 @@ TEST_F(ManyInstancesTest, InstanceTabBarPaintsAsAPlainTabBar)
         ASSERT_EQ(plain.tabBar()->tabRect(i), bar->tabRect(i));
         EXPECT_TRUE(render(bar) == render(plain.tabBar()));
     }
+}
+
+// The panes of a page not shown leave the hints for later; shown again, the page shows all that
+// changed meanwhile, as a page built afresh would, also what a switch of instance alone does
+// not refresh (the data logs).
+TEST_F(ManyInstancesTest, APageShownAgainShowsWhatChangedWhileItWasNotShown)
+{
+    m_frame->resize(1000, 560);
+    m_frame->show();
+    process();
+    open(write_many());
+    const int other = CURRENT + 1;
+    auto log_of = [&](int instance) -> RURU_LOG_WIDGET* {
+        for (RURU_LOG_WIDGET* w : m_frame->findChildren<RURU_LOG_WIDGET*>())
+            if (w->get_instance() == instance)
+                return w;
+        return nullptr;
+    };
+    auto texts = [](QStandardItemModel* model) {
+        QStringList out;
+        std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+            for (int r = 0; r < model->rowCount(parent); ++r) {
+                const QModelIndex index = model->index(r, 0, parent);
+                out << QString(depth, QLatin1Char(' ')) + index.data().toString();
+                walk(index, depth + 1);
+            }
+        };
+        walk(QModelIndex(), 0);
+        return out;
+    };
+    instance_tabs()->setCurrentIndex(other);
+    process();
+    instance_tabs()->setCurrentIndex(CURRENT);
+    process();
+    RURU_LOG_WIDGET* log = log_of(other);
+    ASSERT_NE(log, nullptr);
+    const QStringList before = texts(log->get_model());
+
+    // A new data log for the instance not shown, and the hint an edit of the logs sends.
+    SDR_TX_SESSION* session = manager()->get_tx_session();
+    session->set_gui_logging(true);
+    ASSERT_TRUE(session->create_new_log(other));
+    manager()->update_all_views(nullptr, 0x20000008);
+    process();
+
+    instance_tabs()->setCurrentIndex(other);
+    process();
+    ASSERT_EQ(manager()->get_current_instance(), other);
+    RURU_LOG_WIDGET fresh(nullptr, other, m_frame.get());
+    EXPECT_NE(texts(fresh.get_model()), before);
+    EXPECT_EQ(texts(log->get_model()), texts(fresh.get_model()));
+    // The page shown paints, after a switch and after the pages are built anew.
+    EXPECT_TRUE(log->updatesEnabled());
+    manager()->update_all_views(nullptr, 0x10000040);
+    process();
+    ASSERT_EQ(instance_tabs()->currentIndex(), other);
+    EXPECT_TRUE(instance_tabs()->currentWidget()->updatesEnabled());
+    ASSERT_NE(log_of(other), nullptr);
+    EXPECT_TRUE(log_of(other)->updatesEnabled());
 }
 
 }  // namespace
