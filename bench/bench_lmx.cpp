@@ -5,12 +5,13 @@
 //
 // Opening setups of 1, 16, 128 and 1024 instances: 64-node instances through the manager
 // alone; copies of the example's instance through brimlow's window (brimlow::test::open, then
-// the event loop until it has caught up), with ms per instance and peak resident bytes per
+// the event loop until it has caught up), with ms per instance and peak heap bytes per
 // instance (goals: 128 under 1 s, 1000 under 5 s and 200 MB, per-instance time within 1.5x
 // from 16 to 1024); and switching in that window to instances not shown before (goal: under
 // 50 ms each) and back to ones shown already, also once every instance has been shown.
 
 #include "atcl_glue.h"
+#include "bench_memory.h"
 #include "host_test.h"
 #include "qui_frame.h"
 #include "ruru_frame_wnd.h"
@@ -283,26 +284,6 @@ const std::string& example_instances_file(int count)
     return s_files.emplace(count, file.toStdString()).first->second;
 }
 
-// Resident bytes now, and the peak since the last reset_peak().
-qint64 status_bytes(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(strlen(key))).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-qint64 resident_bytes() { return status_bytes("VmRSS:"); }
-qint64 peak_bytes() { return status_bytes("VmHWM:"); }
-void reset_peak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 void report_per_instance(benchmark::State& state, double ns, int count)
 {
     const double n = double(state.iterations());
@@ -376,7 +357,7 @@ Tcl_Interp* interpreter()
 
 // brimlow's window (shown, 1200 x 800) opens a setup of example-shaped instances as a script's
 // brimlow::test::open does, and the event loop runs until the window has caught up. Counters:
-// ms per instance and the peak resident bytes the open added, per instance.
+// ms per instance and the peak heap bytes the open added, per instance.
 void BM_open_instances_window(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -392,14 +373,13 @@ void BM_open_instances_window(benchmark::State& state)
         frame->resize(1200, 800);
         frame->show();
         run_event_loop();
-        const qint64 before = resident_bytes();
-        reset_peak();
+        const bench_memory::PEAK added;
         timer.start();
         const bool ok = Tcl_Eval(interp, command.c_str()) == TCL_OK
                         && std::string(Tcl_GetStringResult(interp)) == "1";
         run_event_loop();
         const qint64 t = timer.nsecsElapsed();
-        peak = std::max(peak, peak_bytes() - before);
+        peak = std::max(peak, qint64(added.bytes()));
         ns += double(t);
         if (!ok || frame->get_tx_manager()->get_num_instances() != count)
             state.SkipWithError("open failed");

@@ -35,6 +35,9 @@ private:
     bool open(OpenMode mode) override;
     void fail(const QString& reason);
 
+    // Records the whole file as the one piece it was handed (host_test::SAFE_WRITE_RECORD).
+    friend bool fio_safe_write_file(const QString& path, const QByteArray& bytes, QString* error);
+
     struct IMPL;
     std::unique_ptr<IMPL> m_impl;
 };

@@ -193,6 +193,9 @@ struct SAFE_WRITE_RECORD {
     std::string path;  // absolute and clean
     int writes = 0;    // writes made to the file before it ended
     bool committed = false;
+    // The most bytes the writer was handed at once: the largest write, or the whole file
+    // given to fio_safe_write_file.
+    long long largest = 0;
 };
 // The safe writes ended since reset(), in order (recorded while test mode is on).
 const std::vector<SAFE_WRITE_RECORD>& safe_writes();

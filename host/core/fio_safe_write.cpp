@@ -72,6 +72,7 @@ struct FIO_SAFE_WRITE::IMPL {
     QSaveFile file;
     QByteArray pending;
     int writes = 0;
+    qint64 largest = 0;
     bool failed = false;
     bool finished = false;
     PLANNED_FAILURE planned;
@@ -82,7 +83,7 @@ struct FIO_SAFE_WRITE::IMPL {
             return;
         finished = true;
         if (host_internal::state().enabled)
-            safe_state().records.push_back({clean(path).toStdString(), writes, committed});
+            safe_state().records.push_back({clean(path).toStdString(), writes, committed, largest});
     }
 };
 
@@ -144,6 +145,7 @@ qint64 FIO_SAFE_WRITE::writeData(const char* data, qint64 size)
     if (m_impl->failed)
         return -1;
     ++m_impl->writes;
+    m_impl->largest = qMax(m_impl->largest, size);
     if (m_impl->planned.armed && m_impl->planned.n == m_impl->writes) {
         fail(error_text(m_impl->planned.error));
         return -1;
@@ -217,6 +219,7 @@ bool fio_safe_write_file(const QString& path, const QByteArray& bytes, QString* 
     // In pieces, so that a large file reaches the disk while it is written.
     constexpr qsizetype CHUNK = qsizetype(1) << 16;
     FIO_SAFE_WRITE file(path);
+    file.m_impl->largest = bytes.size();
     bool ok = file.open();
     for (qsizetype at = 0; ok && at < bytes.size(); at += CHUNK) {
         const qsizetype size = qMin(CHUNK, bytes.size() - at);

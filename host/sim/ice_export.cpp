@@ -1,5 +1,5 @@
 // The data-log exporter (see h/ice_export.h): a copy of the log's samples as the Data tab
-// reads them, written as a table, CSV or VCD through the safe write.
+// reads them, written as a table, CSV or VCD through the safe write a chunk at a time.
 
 #include "ice_export.h"
 
@@ -11,9 +11,11 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -118,17 +120,21 @@ void pad(QByteArray* out, qsizetype start, int width)
 {
     const qsizetype used = out->size() - start;
     if (used < width)
-        out->append(QByteArray(width - used, ' '));
+        out->append(width - used, ' ');
 }
 
 // Output through the safe write, in chunks.
 class WRITER {
 public:
-    explicit WRITER(const QString& path) : m_file(path) { m_ok = m_file.open(); }
+    explicit WRITER(const QString& path) : m_file(path)
+    {
+        m_ok = m_file.open();
+        m_buffer.reserve(CHUNK + CHUNK / 4);
+    }
     QByteArray& buffer() { return m_buffer; }
     void flush_if_full()
     {
-        if (m_buffer.size() >= (qsizetype(1) << 16))
+        if (m_buffer.size() >= CHUNK)
             flush();
     }
     bool commit()
@@ -144,11 +150,13 @@ public:
     QString error() const { return m_file.errorString(); }
 
 private:
+    static constexpr qsizetype CHUNK = qsizetype(1) << 16;
+
     void flush()
     {
         if (m_ok && !m_buffer.isEmpty())
             m_ok = m_file.write(m_buffer) == m_buffer.size();
-        m_buffer.clear();
+        m_buffer.resize(0);
     }
     FIO_SAFE_WRITE m_file;
     QByteArray m_buffer;
@@ -165,24 +173,43 @@ struct ICE_DATA_LOG_EXPORTER::DATABASE {
     std::string clock;
     std::string instance;  // the VCD's top scope
     std::vector<COLUMN> columns;
-    std::vector<std::vector<unsigned char>> leaves;  // packed as the log keeps them, inversion applied
+    // The samples as the log held them, packed as it keeps them, inversion applied: a copy, so
+    // that the log may change before the file is written.
+    std::vector<std::vector<unsigned char>> leaves;
     std::vector<unsigned char> valid;
     std::vector<bool> trigger_samples;
 
-    bool is_valid(int s) const { return (valid[std::size_t(s >> 3)] >> (s & 7)) & 1; }
+    static bool is_set(const unsigned char* packed, int s) { return (packed[std::size_t(s >> 3)] >> (s & 7)) & 1; }
+    bool is_valid(int s) const { return is_set(valid.data(), s); }
+    bool is_trigger(int s) const { return trigger_samples[std::size_t(s)]; }
     // '0', '1' or 'x' of one leaf.
     char bit(int leaf, int s) const
     {
         if (leaf < 0 || !is_valid(s))
             return 'x';
-        return (leaves[std::size_t(leaf)][std::size_t(s >> 3)] >> (s & 7)) & 1 ? '1' : '0';
+        return is_set(leaves[std::size_t(leaf)].data(), s) ? '1' : '0';
     }
     // A column's value, most significant bit first; x's where the sample is invalid.
-    void value(const COLUMN& column, int s, std::string* out) const
+    void append_value(const COLUMN& column, int s, QByteArray* out) const
     {
-        out->resize(column.leaves.size());
-        for (std::size_t i = 0; i < column.leaves.size(); ++i)
-            (*out)[i] = bit(column.leaves[i], s);
+        for (int leaf : column.leaves)
+            *out += bit(leaf, s);
+    }
+    // 64 samples of packed bits from s0 (a multiple of 64): bit k is sample s0 + k.
+    std::uint64_t word(const unsigned char* packed, int s0) const
+    {
+        const std::size_t first = std::size_t(s0) / 8;
+        const std::size_t size = std::min(std::size_t(8), std::size_t(depth + 7) / 8 - first);
+        unsigned char bytes[8] = {};
+        std::memcpy(bytes, packed + first, size);
+        return qFromLittleEndian<quint64>(bytes);
+    }
+    // The samples from s0 on (of 64) whose bit differs from the sample before.
+    std::uint64_t flips(const unsigned char* packed, int s0) const
+    {
+        const std::uint64_t w = word(packed, s0);
+        const std::uint64_t before = s0 > 0 && is_set(packed, s0 - 1) ? 1 : 0;
+        return w ^ ((w << 1) | before);
     }
     // Number of a sample counted from the trigger.
     long long number(int s) const { return (long long)s - (trigger >= 0 ? trigger : 0); }
@@ -364,7 +391,6 @@ bool ICE_DATA_LOG_EXPORTER::DATABASE::write_table(WRITER* out) const
         text.chop(1);
     text += '\n';
 
-    std::string value;
     for (int s = 0; s < depth; ++s) {
         const qsizetype line = text.size();
         text += "  ";
@@ -378,8 +404,7 @@ bool ICE_DATA_LOG_EXPORTER::DATABASE::write_table(WRITER* out) const
         text += t + ' ';
         for (std::size_t c = 0; c < columns.size(); ++c) {
             field = text.size();
-            this->value(columns[c], s, &value);
-            text += QByteArray::fromStdString(value);
+            append_value(columns[c], s, &text);
             pad(&text, field, widths[c] + 1);
         }
         // No blanks at the line's end.
@@ -408,18 +433,17 @@ bool ICE_DATA_LOG_EXPORTER::DATABASE::write_csv(WRITER* out) const
     for (const COLUMN& column : columns)
         text += ',' + csv_field(column.path);
     text += "\r\n";
-    std::string value;
+    // A wire the log lacks has no value: a column with one is always empty.
+    std::vector<bool> complete;
+    for (const COLUMN& column : columns)
+        complete.push_back(std::find(column.leaves.begin(), column.leaves.end(), -1) == column.leaves.end());
     for (int s = 0; s < depth; ++s) {
         text += QByteArray::number(number(s)) + ',' + time_text(TIME(number(s)) * step);
         const bool ok = is_valid(s);
-        for (const COLUMN& column : columns) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
             text += ',';
-            if (!ok)
-                continue;
-            this->value(column, s, &value);
-            // A wire the log lacks has no value either.
-            if (value.find('x') == std::string::npos)
-                text += QByteArray::fromStdString(value);
+            if (ok && complete[c])
+                append_value(columns[c], s, &text);
         }
         text += "\r\n";
         out->flush_if_full();
@@ -502,43 +526,77 @@ bool ICE_DATA_LOG_EXPORTER::DATABASE::write_vcd(WRITER* out) const
     root.write(&text);
     text += "$enddefinitions $end\n";
 
-    std::vector<std::string> last(columns.size());
-    std::string value;
-    auto change = [&](std::size_t c, const std::string& now) {
-        if (columns[c].bus)
-            text += 'b' + QByteArray::fromStdString(now) + ' ' + QByteArray::fromStdString(codes[c]) + '\n';
-        else
-            text += QByteArray::fromStdString(now + codes[c]) + '\n';
+    std::vector<QByteArray> code_texts;
+    for (const std::string& code : codes)
+        code_texts.push_back(QByteArray::fromStdString(code));
+    const QByteArray marker_text = QByteArray::fromStdString(marker_code);
+    auto change = [&](std::size_t c, int s) {
+        if (columns[c].bus) {
+            text += 'b';
+            append_value(columns[c], s, &text);
+            text += ' ';
+        } else {
+            append_value(columns[c], s, &text);
+        }
+        text += code_texts[c];
+        text += '\n';
     };
     text += "#0\n$dumpvars\n";
-    text += QByteArray(trigger_samples[0] ? "1" : "0") + QByteArray::fromStdString(marker_code) + '\n';
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        this->value(columns[c], 0, &last[c]);
-        change(c, last[c]);
-    }
+    bool marker_value = is_trigger(0);
+    text += (marker_value ? '1' : '0') + marker_text + '\n';
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        change(c, 0);
     text += "$end\n";
-    bool marker_value = trigger_samples[0];
-    for (int s = 1; s < depth; ++s) {
-        bool stamped = false;
-        auto stamp = [&] {
-            if (!stamped)
-                text += '#' + time_text(TIME(s) * step) + '\n';
-            stamped = true;
-        };
-        if (trigger_samples[std::size_t(s)] != marker_value) {
-            marker_value = trigger_samples[std::size_t(s)];
-            stamp();
-            text += QByteArray(marker_value ? "1" : "0") + QByteArray::fromStdString(marker_code) + '\n';
-        }
+
+    // Changes are found 64 samples at a time off the packed bits: a column changes where its
+    // sample's validity flips (all x against a value) or, between valid samples, where one of
+    // its leaves flips. A column of wires the log lacks only is x throughout.
+    std::vector<std::uint64_t> leaf_flips(leaves.size());
+    std::vector<std::uint64_t> column_changes(columns.size());
+    std::vector<std::size_t> changing;
+    for (int s0 = 0; s0 < depth; s0 += 64) {
+        const int end = std::min(depth, s0 + 64);
+        std::uint64_t in_range = end - s0 == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << (end - s0)) - 1;
+        if (s0 == 0)
+            in_range &= ~std::uint64_t(1);  // the first sample is the dump above
+        const std::uint64_t valid_word = word(valid.data(), s0);
+        const std::uint64_t valid_flips = flips(valid.data(), s0);
+        for (std::size_t leaf = 0; leaf < leaves.size(); ++leaf)
+            leaf_flips[leaf] = flips(leaves[leaf].data(), s0);
+        changing.clear();
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            this->value(columns[c], s, &value);
-            if (value == last[c])
-                continue;
-            stamp();
-            last[c] = value;
-            change(c, value);
+            std::uint64_t any = 0;
+            bool real = false;
+            for (int leaf : columns[c].leaves)
+                if (leaf >= 0) {
+                    any |= leaf_flips[std::size_t(leaf)];
+                    real = true;
+                }
+            column_changes[c] = real ? (valid_flips | (valid_word & any)) & in_range : 0;
+            if (column_changes[c] != 0)
+                changing.push_back(c);
         }
-        out->flush_if_full();
+        for (int s = std::max(s0, 1); s < end; ++s) {
+            const std::uint64_t at = std::uint64_t(1) << (s - s0);
+            bool stamped = false;
+            auto stamp = [&] {
+                if (!stamped)
+                    text += '#' + time_text(TIME(s) * step) + '\n';
+                stamped = true;
+            };
+            if (is_trigger(s) != marker_value) {
+                marker_value = !marker_value;
+                stamp();
+                text += (marker_value ? '1' : '0') + marker_text + '\n';
+            }
+            for (std::size_t c : changing) {
+                if ((column_changes[c] & at) == 0)
+                    continue;
+                stamp();
+                change(c, s);
+            }
+            out->flush_if_full();
+        }
     }
     text += '#' + time_text(TIME(depth) * step) + '\n';
     return true;

@@ -1,6 +1,7 @@
 // The text listing of the current log: a legend numbering the listed signals, then one line
 // per sample with a column per signal or group. The file is written through the host's safe
-// write and shown only through the host's frame manager: no shell ever sees its name.
+// write as it is made (memory does not grow with the capture) and shown only through the
+// host's frame manager: no shell ever sees its name.
 
 #include "ruru_view.h"
 
@@ -8,6 +9,7 @@
 #include "fio_safe_write.h"
 #include "qui_frame.h"
 #include "ruru_assert.h"
+#include "ruru_bus.h"
 #include "ruru_msgs.h"
 #include "ruru_number.h"
 #include "ruru_tx_manager.h"
@@ -40,7 +42,7 @@ void pad_to(QByteArray* out, qsizetype start, int width)
 {
     const qsizetype used = out->size() - start;
     if (used < width)
-        out->append(QByteArray(width - used, ' '));
+        out->append(width - used, ' ');
 }
 
 // What one run knows of a node row.
@@ -51,6 +53,92 @@ struct LIST_NODE {
     int items = 0;       // members read for a group's value; 1 for a bit column; 0 hidden
     bool connected = false;
     int wire = -1;
+    const unsigned char* bits = nullptr;  // the wire's samples, packed; null when the log lacks it
+};
+
+// A captured bit as get_bit reads it, off the packed samples when the log has them.
+bool bit_at(SDR_DATA_LOG* log, const unsigned char* bits, int wire, int s)
+{
+    if (bits != nullptr)
+        return (bits[s >> 3] >> (s & 7)) & 1;
+    return log->get_bit(wire, s) == 1;
+}
+
+// A group column's values, formed one sample at a time. Neighbouring samples mostly hold the
+// same bits, so the text of the last bits is kept and reused while they stay the same.
+struct LIST_GROUP {
+    int node = -1;
+    int items = 0;
+    bool connected = false;
+    std::vector<int> wires;
+    std::vector<const unsigned char*> wire_bits;
+    std::vector<bool> inverted;
+    std::vector<unsigned char> bits;  // the bits the text was formed of
+    std::vector<unsigned char> read;
+    QByteArray text;
+    bool formed = false;
+
+    const QByteArray& value(RURU_TX_MANAGER* manager, SDR_DATA_LOG* log, int depth, int s)
+    {
+        read.resize(wires.size());
+        for (std::size_t j = 0; j < wires.size(); ++j)
+            read[j] = bit_at(log, wire_bits[j], wires[j], s) != inverted[j] ? 1 : 0;
+        if (formed && read == bits)
+            return text;
+        const RURU_BUS bus = RURU_BUS::lay_out(items, depth);
+        for (std::size_t j = 0; j < read.size(); ++j)
+            bus.m_items[j][0] = read[j];
+        RURU_NUMBER number(bus, 0);
+        const char* formed_text = nullptr;
+        number.get_string(manager, node, &formed_text, true, true, nullptr, -1);
+        text = QByteArray(formed_text != nullptr ? formed_text : "");
+        bits.swap(read);
+        formed = true;
+        return text;
+    }
+};
+
+// The listing's file, written through the host's safe write while the listing is made: lines
+// gather in a buffer that is handed on whenever it holds a chunk.
+class LIST_OUT {
+public:
+    explicit LIST_OUT(const QString& path) : m_file(path)
+    {
+        m_ok = m_file.open();
+        m_text.reserve(CHUNK + CHUNK / 4);
+    }
+    // The text being made; call line_done() after each whole line.
+    QByteArray& text() { return m_text; }
+    void line_done()
+    {
+        if (m_text.size() >= CHUNK)
+            flush();
+    }
+    // False once the file could not be opened or a write failed.
+    bool ok() const { return m_ok; }
+    bool commit()
+    {
+        flush();
+        if (!m_ok) {
+            m_file.cancel();
+            return false;
+        }
+        return m_file.commit();
+    }
+
+private:
+    static constexpr qsizetype CHUNK = qsizetype(1) << 16;
+
+    void flush()
+    {
+        if (m_ok && !m_text.isEmpty())
+            m_ok = m_file.write(m_text) == m_text.size();
+        m_text.resize(0);
+    }
+
+    FIO_SAFE_WRITE m_file;
+    QByteArray m_text;
+    bool m_ok = false;
 };
 
 }  // namespace
@@ -110,14 +198,21 @@ void RURU_VIEW::show_list_view(const QString& file_name)
         path = get_list_file_name(session_name, instance);
     }
 
+    // The file is written as the listing is made: only a chunk of it is held at a time.
+    LIST_OUT out(path);
+    if (!out.ok()) {
+        ruru_show_msg(MSG_RURU::O::LIST_NOT_WRITTEN());
+        return;
+    }
+
     int trigger = 0;
     manager->get_trigger_position(&trigger);
     const bool data_available = log->is_data_available(false);
 
     // ---- classification and legend ----
     std::vector<LIST_NODE> rows(std::size_t(std::max(count, 0)));
-    QByteArray out;
-    out += "Signal Legend:\n\nKey        Signal Name\n\n";
+    QByteArray& text = out.text();
+    text += "Signal Legend:\n\nKey        Signal Name\n\n";
     int keys = 0;
     bool listed = false;
     for (int n = 0; n < count; ++n) {
@@ -126,14 +221,16 @@ void RURU_VIEW::show_list_view(const QString& file_name)
         manager->get_node(n, &row.type, &name, nullptr, nullptr, nullptr, nullptr, nullptr, -1, nullptr);
         row.name = name.toLocal8Bit();
         row.wire = nodes->get_data_wire_index(n);
+        row.bits = log->get_packed_bits(row.wire);
         const auto write_key_line = [&](bool marker) {
-            const qsizetype start = out.size();
-            out += QByteArray::number(row.key);
-            pad_to(&out, start, 8);
-            out += " = " + row.name;
+            const qsizetype start = text.size();
+            text += QByteArray::number(row.key);
+            pad_to(&text, start, 8);
+            text += " = " + row.name;
             if (marker)
-                out += " [failed connection]";
-            out += '\n';
+                text += " [failed connection]";
+            text += '\n';
+            out.line_done();
         };
         if (is_head(row.type)) {
             row.key = keys++;
@@ -170,11 +267,13 @@ void RURU_VIEW::show_list_view(const QString& file_name)
             listed = false;
         }
     }
-    out += '\n';
+    text += '\n';
 
-    // ---- column contents ----
+    // ---- column widths ----
+    // A group's column is as wide as its widest value: every value is formed once here to
+    // measure it and again when its line is written, so no sample's text is kept.
     std::vector<int> widths(std::size_t(keys), 0);
-    std::vector<std::vector<QByteArray>> texts(static_cast<std::size_t>(count));
+    std::vector<LIST_GROUP> groups;
     for (int n = 0; n < count; ++n) {
         const LIST_NODE& row = rows[std::size_t(n)];
         if (row.key < 0)
@@ -183,75 +282,73 @@ void RURU_VIEW::show_list_view(const QString& file_name)
         width = manager->get_int_length(row.key);
         if (!is_head(row.type) || depth <= 0)
             continue;
-        std::vector<QByteArray>& column = texts[std::size_t(n)];
-        column.reserve(std::size_t(depth));
+        groups.emplace_back();
+        LIST_GROUP& group = groups.back();
+        group.node = n;
+        group.items = row.items;
+        group.connected = row.connected;
         if (!row.connected) {
-            column.assign(std::size_t(depth), QByteArray("x"));
             width = std::max(width, 1);
             continue;
         }
         // Members' wires and inversion, read once for all samples.
-        std::vector<int> wires;
-        std::vector<bool> inverted;
-        for (int m = n + 1; m < count && int(wires.size()) < row.items && is_member(rows[std::size_t(m)].type); ++m) {
-            wires.push_back(rows[std::size_t(m)].wire);
-            inverted.push_back(nodes->is_node_signal_inverted(m));
+        for (int m = n + 1; m < count && int(group.wires.size()) < row.items && is_member(rows[std::size_t(m)].type);
+             ++m) {
+            group.wires.push_back(rows[std::size_t(m)].wire);
+            group.wire_bits.push_back(rows[std::size_t(m)].bits);
+            group.inverted.push_back(nodes->is_node_signal_inverted(m));
         }
-        for (int s = 0; s < depth; ++s) {
-            const RURU_BUS bus = RURU_BUS::lay_out(row.items, depth);
-            for (std::size_t j = 0; j < wires.size(); ++j)
-                bus.m_items[j][0] = (log->get_bit(wires[j], s) == 1) != inverted[j] ? 1 : 0;
-            RURU_NUMBER number(bus, 0);
-            const char* text = nullptr;
-            number.get_string(manager, n, &text, true, true, nullptr, -1);
-            QByteArray value(text != nullptr ? text : "");
-            width = std::max(width, int(value.size()));
-            column.push_back(std::move(value));
-        }
+        for (int s = 0; s < depth; ++s)
+            width = std::max(width, int(group.value(manager, log, depth, s).size()));
     }
 
     // ---- table ----
-    out += "Data Table:\n\n";
+    text += "Data Table:\n\n";
     {
-        out += "Signals-> ";
+        text += "Signals-> ";
         for (int n = 0; n < count; ++n) {
             const LIST_NODE& row = rows[std::size_t(n)];
             if (row.key < 0)
                 continue;
-            const qsizetype field = out.size();
-            out += QByteArray::number(row.key);
-            pad_to(&out, field, widths[std::size_t(row.key)] + 1);
+            const qsizetype field = text.size();
+            text += QByteArray::number(row.key);
+            pad_to(&text, field, widths[std::size_t(row.key)] + 1);
         }
-        out += "\n\n";
+        text += "\n\n";
     }
-    out += segment_size > 0 ? "segment/\nsample\n\n" : "sample\n\n";
-    for (int s = 0; s < depth; ++s) {
-        const qsizetype field = out.size();
+    text += segment_size > 0 ? "segment/\nsample\n\n" : "sample\n\n";
+    out.line_done();
+    for (int s = 0; s < depth && out.ok(); ++s) {
+        const qsizetype field = text.size();
         if (segment_size > 0)
-            out += QByteArray::number(s / segment_size) + '/' + QByteArray::number(s % segment_size);
+            text += QByteArray::number(s / segment_size) + '/' + QByteArray::number(s % segment_size);
         else
-            out += QByteArray::number(s - trigger);
-        pad_to(&out, field, 10);
+            text += QByteArray::number(s - trigger);
+        pad_to(&text, field, 10);
+        std::size_t next_group = 0;
         for (int n = 0; n < count; ++n) {
             const LIST_NODE& row = rows[std::size_t(n)];
             if (row.key < 0)
                 continue;
             const int width = widths[std::size_t(row.key)];
             if (is_head(row.type)) {
-                const qsizetype cell = out.size();
-                const std::vector<QByteArray>& column = texts[std::size_t(n)];
-                if (std::size_t(s) < column.size())
-                    out += column[std::size_t(s)];
-                pad_to(&out, cell, width + 1);
+                const qsizetype cell = text.size();
+                LIST_GROUP& group = groups[next_group++];
+                if (group.connected)
+                    text += group.value(manager, log, depth, s);
+                else
+                    text += 'x';
+                pad_to(&text, cell, width + 1);
             } else if (data_available) {
-                out += row.connected ? (log->get_bit(row.wire, s) == 1 ? "1" : "0") : "x";
-                out += QByteArray(width, ' ');
+                text += row.connected ? (bit_at(log, row.bits, row.wire, s) ? '1' : '0') : 'x';
+                text.append(width, ' ');
             }
         }
-        out += '\n';
+        text += '\n';
+        out.line_done();
     }
 
-    if (!fio_safe_write_file(path, out)) {
+    if (!out.commit()) {
         ruru_show_msg(MSG_RURU::O::LIST_NOT_WRITTEN());
         return;
     }

@@ -361,6 +361,40 @@ TEST_F(ExportDialogTest, FailuresSayWhyAndWriteNothing)
     EXPECT_TRUE(QDir(m_dir.path()).entryList({"empty*"}).isEmpty());
 }
 
+// A disk that fills up halfway through a large export: in every data format the file that was
+// there stays whole, no temporary file is left and the user is told why. The exporter hands the
+// safe write pieces of a bounded size as it goes, never the whole file.
+TEST_F(ExportDialogTest, ADiskFillingUpHalfwayKeepsTheOldFileInEveryFormat)
+{
+    CAPTURE_BUILDER capture(4096);
+    for (int b = 0; b < 64; ++b)
+        capture.bit("s" + std::to_string(b), CAPTURE_PATTERN::random(std::uint64_t(b)));
+    SDR_DATA_LOG* log = open_capture(capture);
+    for (int format : {0, 1, 2}) {
+        SCOPED_TRACE(format);
+        const QString file = path("big") + RURU_EXPORT_DLG::get_extension(format);
+        EXPECT_FALSE(export_through_dialog(log, {path("big"), format, "10", 3}));
+        EXPECT_EQ(take_notices(), std::vector<std::string>{"Successfully exported data to file \"" + file.toStdString() + "\""});
+        ASSERT_FALSE(host_test::safe_writes().empty());
+        const host_test::SAFE_WRITE_RECORD whole = host_test::safe_writes().back();
+        EXPECT_TRUE(whole.committed);
+        EXPECT_GT(whole.writes, 3);
+        EXPECT_LE(whole.largest, 128 * 1024);
+        const QByteArray old = contents(file);
+        ASSERT_GT(old.size(), 3 * 65536);
+
+        host_test::fail_safe_write(3, ENOSPC, file.toStdString());
+        EXPECT_FALSE(export_through_dialog(log, {path("big"), format, "10", 3}));
+        EXPECT_EQ(take_notices(), std::vector<std::string>{"Cannot export data to file \"" + file.toStdString()
+                                                           + "\": " + std::strerror(ENOSPC)});
+        ASSERT_FALSE(host_test::safe_writes().empty());
+        EXPECT_FALSE(host_test::safe_writes().back().committed);
+        EXPECT_EQ(host_test::safe_writes().back().writes, 3);
+        EXPECT_EQ(contents(file), old);
+        EXPECT_EQ(QDir(m_dir.path()).entryList({QFileInfo(file).fileName() + "*"}), QStringList{QFileInfo(file).fileName()});
+    }
+}
+
 // An image too wide to export whole asks first; cancelling that question exports nothing and
 // needs no message.
 TEST_F(ExportDialogTest, CancellingTheImageSizeQuestionShowsNothing)

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -264,6 +265,79 @@ TEST_F(ExportFilesTest, ASmallLogInEachLayout)
               "       1      2500 0 11    1        1\n"
               "       2      5000 x xx    x        x\n"
               "       3      7500 0 01    0        1\n");
+}
+
+// The VCD holds a line for each value that differs from the sample before, and only those: the
+// table's values of 200 samples, with invalid stretches across 64-sample boundaries and wires
+// the log lacks (a renamed node, a renamed bus member), give the VCD's changes in order.
+TEST_F(ExportFilesTest, VcdChangesAreTheTableValuesThatDifferFromTheSampleBefore)
+{
+    CAPTURE_BUILDER capture(200);
+    capture.bit("a", CAPTURE_PATTERN::clock(1))
+        .bus("b", 4, CAPTURE_PATTERN::counter(3, 1, 3))
+        .bit("c", CAPTURE_PATTERN::random(5, 2))
+        .bit("d", CAPTURE_PATTERN::constant(1))
+        .invalid(60, 10)
+        .invalid(127, 2)
+        .invalid(199, 1)
+        .trigger(70);
+    SDR_DATA_LOG* log = open_capture(capture);
+    SDR_TX_SIGNAL_SET* set = log->get_signal_set()->get_tx_signal_set();
+    ASSERT_EQ(set->get_node_count(), 8);  // a, b, b[3], b[2], b[1], b[0], c, d
+    ASSERT_TRUE(set->rename_node(4, "b_gone"));
+    ASSERT_TRUE(set->rename_node(6, "c_gone"));
+    ASSERT_TRUE(write(log, path("run.tbl"), ICE_EXPORT_TABLE, 1000));
+    ASSERT_TRUE(write(log, path("run.vcd"), ICE_EXPORT_VCD, 1000));
+
+    std::vector<std::vector<std::string>> values;  // per sample, per column
+    for (const QByteArray& line : contents(path("run.tbl")).split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        std::vector<std::string> row;
+        for (qsizetype f = 2; f < fields.size(); ++f)
+            row.push_back(fields[f].toStdString());
+        ASSERT_EQ(row.size(), 8u) << line.toStdString();
+        values.push_back(row);
+    }
+    ASSERT_EQ(values.size(), 200u);
+    EXPECT_EQ(values[0][4], "x");
+    EXPECT_EQ(values[0][1].substr(2, 1), "x");
+    std::vector<std::string> expected;
+    for (std::size_t s = 1; s < values.size(); ++s)
+        for (std::size_t c = 0; c < 8; ++c)
+            if (values[s][c] != values[s - 1][c])
+                expected.push_back(std::to_string(s) + " " + std::to_string(c) + " " + values[s][c]);
+
+    // Codes: the trigger marker, then the columns in order.
+    std::map<std::string, int> column_of;
+    std::vector<std::string> found;
+    std::vector<std::string> dumped(8);
+    long long time = -1;
+    bool dumping = false;
+    for (const QByteArray& line : contents(path("run.vcd")).split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (line.startsWith("$var wire")) {
+            column_of[words[3].toStdString()] = int(column_of.size()) - 1;
+        } else if (line.startsWith('#')) {
+            time = line.mid(1).toLongLong();
+        } else if (line == "$dumpvars" || line == "$end") {
+            dumping = line == "$dumpvars";
+        } else if (time >= 0 && !line.isEmpty() && !line.startsWith('$')) {
+            std::string value = line.startsWith('b') ? words[0].mid(1).toStdString() : line.left(1).toStdString();
+            const std::string code = line.startsWith('b') ? words[1].toStdString() : line.mid(1).toStdString();
+            ASSERT_EQ(column_of.count(code), 1u) << line.toStdString();
+            const int c = column_of[code];
+            if (c < 0)
+                continue;  // the trigger marker
+            if (dumping)
+                dumped[std::size_t(c)] = value;
+            else
+                found.push_back(std::to_string(time) + " " + std::to_string(c) + " " + value);
+        }
+    }
+    EXPECT_EQ(dumped, values[0]);
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(ExportFilesTest, InversionAndBitOrderFollowTheDataTab)

@@ -48,6 +48,8 @@ TEST_F(SafeWriteTest, AFileOfSeveralPiecesIsReplacedWhole)
     EXPECT_EQ(host_test::safe_writes()[0].path, QDir::cleanPath(file).toStdString());
     EXPECT_EQ(host_test::safe_writes()[0].writes, 4);  // 64 KiB pieces
     EXPECT_TRUE(host_test::safe_writes()[0].committed);
+    // The writer handed the whole file over at once.
+    EXPECT_EQ(host_test::safe_writes()[0].largest, bytes.size());
     // An empty file is a file too.
     ASSERT_TRUE(fio_safe_write_file(file, QByteArray()));
     EXPECT_EQ(read(file), QByteArray());
@@ -150,6 +152,25 @@ TEST_F(SafeWriteTest, SmallAndLargeWritesMakeTheFileInOrder)
         EXPECT_EQ(host_test::safe_writes()[0].writes, n > 0 ? n : count);
         EXPECT_EQ(files(), QStringList{"pieces.bin"});
     }
+}
+
+// Written in pieces, the file is the pieces in order; the record keeps the largest piece.
+TEST_F(SafeWriteTest, AStreamedFileIsItsPiecesInOrder)
+{
+    const QString file = path("data.bin");
+    write(file, "old");
+    FIO_SAFE_WRITE device(file);
+    ASSERT_TRUE(device.open());
+    const QByteArray pieces[] = {"first ", QByteArray(70000, 'm'), "last"};
+    for (const QByteArray& piece : pieces)
+        ASSERT_EQ(device.write(piece), piece.size());
+    EXPECT_EQ(read(file), "old");
+    ASSERT_TRUE(device.commit());
+    EXPECT_EQ(read(file), pieces[0] + pieces[1] + pieces[2]);
+    ASSERT_EQ(host_test::safe_writes().size(), 1u);
+    EXPECT_EQ(host_test::safe_writes()[0].writes, 3);
+    EXPECT_EQ(host_test::safe_writes()[0].largest, 70000);
+    EXPECT_EQ(files(), QStringList{"data.bin"});
 }
 
 TEST_F(SafeWriteTest, AWriteNeverCommittedLeavesTheOldFile)

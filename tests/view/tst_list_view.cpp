@@ -158,6 +158,68 @@ TEST_F(ListViewTest, KeyTenTakesTwoCharactersInTheKeyLineAndAfterEachBit)
     EXPECT_EQ(lines[22], QStringLiteral("0         0 0 0 0 0 0 0 0 0 0 1  "));
 }
 
+// A long capture: 48 bits and a 16-bit group over 8192 samples, about 1.6 MB of listing.
+CAPTURE_BUILDER long_capture()
+{
+    CAPTURE_BUILDER capture(8192);
+    for (int b = 0; b < 48; ++b)
+        capture.bit("s" + std::to_string(b), CAPTURE_PATTERN::random(std::uint64_t(b), 1 + b % 5));
+    capture.bus("g", 16, CAPTURE_PATTERN::counter(0, 7, 3)).trigger(100);
+    return capture;
+}
+
+// The listing goes to the file while it is made: the safe write is handed pieces of a bounded
+// size, never the whole text, however long the capture.
+TEST_F(ListViewTest, ALongListingReachesTheFileInBoundedPieces)
+{
+    open_capture(long_capture());
+    const QString file = path("long.txt");
+    view()->show_list_view(file);
+    ASSERT_FALSE(host_test::safe_writes().empty());
+    const host_test::SAFE_WRITE_RECORD made = host_test::safe_writes().back();
+    EXPECT_TRUE(made.committed);
+    const qint64 size = QFileInfo(file).size();
+    ASSERT_GT(size, 1 << 20);
+    EXPECT_GT(made.writes, 8);
+    EXPECT_LE(made.largest, 128 * 1024);
+
+    // Every sample has its line, all as wide as the key line says.
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = in.readAll().split('\n');
+    const qsizetype first = lines.indexOf("sample") + 2;
+    ASSERT_EQ(lines.size(), first + 8192 + 1);
+    EXPECT_TRUE(lines.at(first).startsWith("-100      "));
+    for (qsizetype l = first; l < first + 8192; ++l)
+        ASSERT_EQ(lines.at(l).size(), lines.at(first).size()) << "line " << l;
+}
+
+// A disk that fills up while the listing is written: the old file stays whole, the user is
+// told, and the rest of the listing is not made.
+TEST_F(ListViewTest, AWriteFailingHalfwayKeepsTheOldFile)
+{
+    open_capture(long_capture());
+    const QString file = path("kept.txt");
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old listing\n");
+    }
+    const std::size_t messages = host_test::messages().size();
+    host_test::fail_safe_write(3, ENOSPC, file.toStdString());
+    view()->show_list_view(file);
+    EXPECT_FALSE(manager()->is_list_view_mode());
+    ASSERT_EQ(host_test::messages().size(), messages + 1);
+    EXPECT_EQ(host_test::messages().back().text, "Cannot create List File");
+    ASSERT_FALSE(host_test::safe_writes().empty());
+    EXPECT_FALSE(host_test::safe_writes().back().committed);
+    EXPECT_EQ(host_test::safe_writes().back().writes, 3);
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), QByteArray("old listing\n"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("kept*")}), QStringList{QStringLiteral("kept.txt")});
+}
+
 // ---- the default file and how it is shown ----
 
 TEST(ListViewFileName, SessionLessLmxThenInstanceWithoutSlashes)
