@@ -57,6 +57,19 @@ void or_bits(const std::uint64_t* values, int shift, std::size_t count, std::uin
     }
 }
 
+// Transposes a 64 x 64 bit matrix in place: bit j of a[i] becomes bit i of a[j].
+void transpose64(std::uint64_t a[64])
+{
+    std::uint64_t m = 0x00000000FFFFFFFFull;
+    for (int j = 32; j != 0; j >>= 1, m ^= m << j) {
+        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+            const std::uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
+            a[k] ^= t << j;
+            a[k | j] ^= t;
+        }
+    }
+}
+
 }  // namespace
 
 int node_width(const std::string& name)
@@ -151,6 +164,26 @@ void NODE_WORDS::read(std::int64_t from, std::size_t count, const std::vector<st
             m_high.resize(count);
             for (std::size_t k = 0; k < count; ++k)
                 m_high[k] = std::uint64_t(m_buffer[k] >> 64);
+        }
+        if (group.members.size() >= 4) {
+            // Many bits of one declaration: 64 cycles of it turned on their side at once give
+            // every bit's word.
+            std::uint64_t block[64];
+            for (std::size_t first = 0; first < count; first += 64) {
+                const std::size_t n = std::min<std::size_t>(64, count - first);
+                for (const bool high : {false, true}) {
+                    if (high && !group.wide)
+                        break;
+                    const std::uint64_t* source = high ? m_high.data() : m_low.data();
+                    std::copy(source + first, source + first + n, block);
+                    std::fill(block + n, block + 64, std::uint64_t(0));
+                    transpose64(block);
+                    for (const MEMBER& member : group.members)
+                        if (member.index < words.size() && (member.offset >= 64) == high)
+                            words[member.index][first / 64] = block[member.offset % 64];
+                }
+            }
+            continue;
         }
         for (const MEMBER& member : group.members) {
             if (member.index >= words.size())

@@ -733,6 +733,9 @@ bool CHI_CONTROL::stop(SDR_DATA_INSTANCE* instance)
         if (static_cast<SDR_DATA_INSTANCE*>(run->instance) == instance) {
             run->stop_requested = true;
             found = true;
+            // The target stops at once; the run reports the stop at its next step.
+            if (run->work && !waits())
+                run->work->cancel();
         }
     }
     schedule();

@@ -3,6 +3,7 @@
 #include "design_state.h"
 #include "design_values.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -123,6 +124,69 @@ TEST_F(DesignValuesTest, PostFittingNamesLeadToTheNodeTheyRename)
     EXPECT_EQ(value_of("st.A", 0), 1);
     EXPECT_EQ(value_of("c_q[1]", 2), 1);
     EXPECT_EQ(value_of("top|c_q", 3), 3);
+}
+
+// The simulated target reads many cycles of many nodes at once, each declaration's values
+// stepped from cycle to cycle; every bit agrees with the value of its cycle, on runs that start
+// anywhere (also before cycle 0), end anywhere in a word and pass a pattern's or a state's
+// wrap. A bus, an unknown name and a node wider than a bit read 0.
+TEST_F(DesignValuesTest, RunsOfCyclesAgreeWithEachCycle)
+{
+    load(std::string(DRIVERS) + "reg huge[99:0] counter step=0x7FFFFFFFFFFFFFFF\n");
+    std::vector<std::string> names = {"clk", "slow", "bit2", "st.A", "st.B", "st.C", "enc~0", "enc~1",
+                                      "enc.R", "count", "nothing", "st"};
+    for (int i = 0; i < 4; ++i)
+        for (const char* bus : {"k", "pat", "late", "asc", "row", "m[0]", "m[1]"})
+            names.push_back(std::string(bus) + "[" + std::to_string(i) + "]");
+    for (int i = 0; i < 8; ++i)
+        names.push_back("count[" + std::to_string(i) + "]");
+    for (int i : {0, 5, 31, 32, 63})
+        names.push_back("wide[" + std::to_string(i) + "]");
+    for (int i : {0, 1, 63, 64, 70, 99})
+        names.push_back("huge[" + std::to_string(i) + "]");
+    const host_design::NODE_VALUES values = host_design::NODE_VALUES::current();
+    std::vector<int> nodes;
+    for (const std::string& name : names)
+        nodes.push_back(values.find(name));
+    host_design::NODE_WORDS reader(values, nodes);
+    struct RUN {
+        std::int64_t from;
+        std::size_t count;
+    };
+    constexpr RUN RUNS[] = {{-5, 200}, {0, 64}, {3, 1}, {997, 130}, {(std::int64_t(1) << 32) - 7, 70}};
+    for (const RUN& run : RUNS) {
+        SCOPED_TRACE("from " + std::to_string(run.from));
+        std::vector<std::vector<std::uint64_t>> words(nodes.size(), std::vector<std::uint64_t>((run.count + 63) / 64, ~0ull));
+        std::vector<std::uint64_t*> rows;
+        for (auto& w : words)
+            rows.push_back(w.data());
+        reader.read(run.from, run.count, rows);
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            for (std::size_t k = 0; k < run.count; ++k) {
+                const std::int64_t t = run.from + std::int64_t(k);
+                const int expected = t < 0 ? 0 : std::max(0, host_design::node_bit(names[i], t));
+                ASSERT_EQ(int((words[i][k / 64] >> (k % 64)) & 1u), expected) << names[i] << " at " << t;
+            }
+        }
+    }
+}
+
+// What the target took of a design stays readable when the design goes (it may be reading it
+// beside the GUI thread); a reader taken without a design knows nothing.
+TEST_F(DesignValuesTest, ValuesOutliveTheDesignTheyWereTakenFrom)
+{
+    EXPECT_EQ(host_design::NODE_VALUES::current().find("clk"), -1);
+    load(DRIVERS);
+    const host_design::NODE_VALUES values = host_design::NODE_VALUES::current();
+    const int up = values.find("up[1]");
+    ASSERT_GE(up, 0);
+    host_test::unload_design();
+    load("input other clock\n");
+    EXPECT_EQ(values.width(up), 1);
+    EXPECT_EQ(values.bit(up, 2), 1);
+    EXPECT_EQ(values.bit(up, 4), 0);
+    EXPECT_EQ(values.find("other"), -1);
+    EXPECT_EQ(values.bit(values.find("count"), 1), -1);
 }
 
 TEST_F(DesignValuesTest, NothingIsKnownWithoutADesign)
