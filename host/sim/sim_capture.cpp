@@ -53,7 +53,6 @@ public:
         return bit < 0 ? 0 : bit;
     }
     int bit(const std::string& name, std::int64_t t) { return bit(node(name), t); }
-    const host_design::NODE_VALUES& values() const { return m_values; }
 
 private:
     const host_design::NODE_VALUES& m_values;
