@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -465,6 +466,32 @@ void RURU_CONFIG_WIDGET::showEvent(QShowEvent* event)
         on_update(nullptr, waiting);
     if (!m_targets_listed && !m_pane_instance.is_gone())
         show_trigger_out_targets();
+}
+
+void RURU_CONFIG_WIDGET::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
+    // A form off screen holds just the target in use: its page keeps its hints for later, so
+    // no refresh would drop the list, and every form shown once holding every instance would
+    // cost the square of their number. The list goes as a refresh off screen would drop it,
+    // from the combo box alone: a window being closed hides the form after its manager went.
+    if (!m_targets_listed)
+        return;
+    const int index = m_trigger_out_combo->currentIndex();
+    const QString target = index >= 0 ? m_trigger_out_combo->itemData(index, TARGET_ROLE).toString() : QString();
+    const QSignalBlocker blocker(m_trigger_out_combo);
+    m_trigger_out_combo->clear();
+    m_listed_names.clear();
+    m_target_index.clear();
+    m_targets_listed = false;
+    m_unlisted_target = false;
+    if (!target.isEmpty()) {
+        m_trigger_out_combo->addItem(ruru_shown_name(target), target);
+        m_unlisted_target = true;
+        m_trigger_out_combo->setCurrentIndex(0);
+    } else {
+        m_trigger_out_combo->setCurrentIndex(-1);
+    }
 }
 
 void RURU_CONFIG_WIDGET::on_update(QObject*, int hint)

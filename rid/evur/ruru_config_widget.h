@@ -67,6 +67,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private slots:
     // After the manager has the new depth: the segment choices for it (no edit), and the

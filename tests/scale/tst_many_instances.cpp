@@ -4,6 +4,7 @@
 
 #include "../frame/frame_fixture.h"
 
+#include "ruru_config_widget.h"
 #include "ruru_log_widget.h"
 #include "ruru_view.h"
 
@@ -273,6 +274,14 @@ TEST_F(ManyInstancesTest, APageShownAgainShowsWhatChangedWhileItWasNotShown)
     RURU_LOG_WIDGET fresh(nullptr, other, m_frame.get());
     EXPECT_NE(texts(fresh.get_model()), before);
     EXPECT_EQ(texts(log->get_model()), texts(fresh.get_model()));
+    // Of the forms built, only the one on screen lists every instance as a trigger-out target.
+    int forms = 0;
+    for (RURU_CONFIG_WIDGET* form : m_frame->findChildren<RURU_CONFIG_WIDGET*>()) {
+        SCOPED_TRACE(form->get_instance());
+        ++forms;
+        EXPECT_EQ(form->get_trigger_out_combo()->count() > 1, form->isVisible());
+    }
+    EXPECT_GE(forms, 2);
     // The page shown paints, after a switch and after the pages are built anew.
     EXPECT_TRUE(log->updatesEnabled());
     manager()->update_all_views(nullptr, 0x10000040);
