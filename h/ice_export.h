@@ -2,9 +2,11 @@
 // Host data-log exporter: writes the captured samples of one log to a file as a fixed-width
 // table, comma-separated values or a Value Change Dump.
 //
-// create_vector_database() takes a copy of what the log holds (so the log may change before
-// export_file); export_file() writes it through the host's safe write: a temporary file that
-// takes the target's place only when every write succeeded.
+// create_vector_database() keeps what the log holds, sharing the log's sample buffers (the
+// log copies a buffer before it writes to it while shared, so the log may change before
+// export_file and nothing is copied when it does not); export_file() writes it through the
+// host's safe write: a temporary file that takes the target's place only when every write
+// succeeded.
 //
 // What is exported: each row of the log's signal set in node-list order; a node (or group
 // member) as one bit, a group as a bus of its members. Values are the Data tab's: a member's
@@ -61,12 +63,12 @@ public:
     ICE_DATA_LOG_EXPORTER(const ICE_DATA_LOG_EXPORTER&) = delete;
     ICE_DATA_LOG_EXPORTER& operator=(const ICE_DATA_LOG_EXPORTER&) = delete;
 
-    // Copies the log's samples for the format; false (nothing kept) for a null log, a log
+    // Keeps the log's samples for the format; false (nothing kept) for a null log, a log
     // without samples or without a signal set, an interval below 1 ps or a format that is
     // not a data format.
     bool create_vector_database(SDR_DATA_LOG* log, ICE_DATA_LOG_EXPORTER_OUTPUT_FORMAT format,
                                 long long clock_interval_ps);
-    // Writes the copy to the file (a path in the local 8-bit encoding); false without a
+    // Writes the kept samples to the file (a path in the local 8-bit encoding); false without a
     // database, for an empty path, for a target that is no regular file or on an I/O error
     // (the old file then stays whole), with the reason in *error when given.
     bool export_file(const char* path, std::string* error = nullptr);

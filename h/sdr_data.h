@@ -5,6 +5,7 @@
 
 #include "sdr_enums.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,19 @@ public:
     // depth or wires change.
     virtual const unsigned char* get_packed_bits(int wire) const = 0;
     virtual const unsigned char* get_packed_valid() const = 0;
+    // The same samples held apart from the log: they stay as they are whatever the log does
+    // later, for as long as the holder keeps them. The host's log shares its own buffers
+    // (a write to them while they are shared moves the log's samples to a copy, so the
+    // pointers above may then change); this default copies them. Null when the log lacks
+    // the wire or has no samples.
+    virtual std::shared_ptr<const std::vector<unsigned char>> share_packed_bits(int wire) const
+    {
+        return copy_packed(get_packed_bits(wire));
+    }
+    virtual std::shared_ptr<const std::vector<unsigned char>> share_packed_valid() const
+    {
+        return copy_packed(get_packed_valid());
+    }
     virtual int get_number_flags() const = 0;
     virtual int get_flag_value(int index) const = 0;
     virtual int get_number_counters() const = 0;
@@ -208,6 +222,15 @@ public:
     virtual bool add_break_mark(int sample) = 0;
     virtual void set_flag_values(const std::vector<int>& values) = 0;
     virtual void set_counter_values(const std::vector<unsigned>& values) = 0;
+
+private:
+    std::shared_ptr<const std::vector<unsigned char>> copy_packed(const unsigned char* packed) const
+    {
+        const int depth = get_sample_depth();
+        if (packed == nullptr || depth <= 0)
+            return nullptr;
+        return std::make_shared<const std::vector<unsigned char>>(packed, packed + (depth + 7) / 8);
+    }
 };
 
 class SDR_DATA_MNEMONICS_TABLE {

@@ -156,6 +156,14 @@ const unsigned char* SDR_LOG_DATA::get_packed_bits(int wire) const
     return w < 0 ? nullptr : m_wires[std::size_t(w)].bits.data();
 }
 
+std::shared_ptr<const std::vector<unsigned char>> SDR_LOG_DATA::share_packed_bits(int wire) const
+{
+    const SDR_SIGNAL_SET_DATA* set = owner_set();
+    const std::string* name = set ? set->data_wire_name(wire) : nullptr;
+    const int w = name ? wire_of(*name) : -1;
+    return w < 0 ? nullptr : m_wires[std::size_t(w)].bits.share();
+}
+
 int SDR_LOG_DATA::get_flag_value(int index) const
 {
     if (index < 0 || index >= int(m_flag_values.size())) {
@@ -203,6 +211,27 @@ SDR_DATA_MNEMONICS_TABLE* SDR_LOG_DATA::get_static_plugin_mnemonics_table(int id
     return it == m_plugin_tables.end() ? nullptr : it->second.get();
 }
 
+const std::vector<std::uint8_t>& SDR_PACKED_BITS::bytes() const
+{
+    static const std::vector<std::uint8_t> s_none;
+    return m_bytes ? *m_bytes : s_none;
+}
+
+std::vector<std::uint8_t>& SDR_PACKED_BITS::edit()
+{
+    // Only the log copies its own pointer (on its thread), so a count of one stays one.
+    if (!m_bytes)
+        m_bytes = std::make_shared<std::vector<std::uint8_t>>();
+    else if (m_bytes.use_count() > 1)
+        m_bytes = std::make_shared<std::vector<std::uint8_t>>(*m_bytes);
+    return *m_bytes;
+}
+
+SDR_PACKED_BITS SDR_PACKED_BITS::unshared() const
+{
+    return m_bytes ? SDR_PACKED_BITS(*m_bytes) : SDR_PACKED_BITS();
+}
+
 void SDR_LOG_DATA::clear()
 {
     m_depth = 0;
@@ -213,7 +242,7 @@ void SDR_LOG_DATA::clear()
     m_acquiring = false;
     m_wires.clear();
     m_wire_index.clear();
-    m_valid.clear();
+    m_valid = SDR_PACKED_BITS();
     m_trigger_marks.clear();
     m_break_marks.clear();
     m_trigger_bits.clear();
@@ -234,7 +263,7 @@ void SDR_LOG_DATA::set_sample_depth(int depth)
     m_wire_index.clear();
     m_trigger_marks.clear();
     m_break_marks.clear();
-    m_valid.assign(std::size_t(packed_size()), 0xFF);
+    m_valid = SDR_PACKED_BITS(std::vector<std::uint8_t>(std::size_t(packed_size()), 0xFF));
     m_trigger_bits.assign(std::size_t(packed_size()), 0);
     m_break_bits.assign(std::size_t(packed_size()), 0);
     if (m_trigger_position >= depth)
@@ -279,7 +308,7 @@ bool SDR_LOG_DATA::add_wire(std::string name, std::vector<std::uint8_t> bits)
     if (name.empty() || int(bits.size()) != packed_size() || wire_of(name) >= 0)
         return false;
     m_wire_index.emplace(name, int(m_wires.size()));
-    m_wires.push_back({std::move(name), std::move(bits)});
+    m_wires.push_back({std::move(name), SDR_PACKED_BITS(std::move(bits))});
     return true;
 }
 
@@ -294,7 +323,7 @@ bool SDR_LOG_DATA::set_wire_bit(const char* name, int sample, bool value)
         add_wire(name, std::vector<std::uint8_t>(std::size_t(packed_size()), 0));
         w = int(m_wires.size()) - 1;
     }
-    std::uint8_t& byte = m_wires[std::size_t(w)].bits[std::size_t(sample / 8)];
+    std::uint8_t& byte = m_wires[std::size_t(w)].bits.edit()[std::size_t(sample / 8)];
     const std::uint8_t mask = std::uint8_t(1u << (sample % 8));
     byte = value ? std::uint8_t(byte | mask) : std::uint8_t(byte & ~mask);
     return true;
@@ -309,7 +338,7 @@ bool SDR_LOG_DATA::set_wire_bits(const char* name, const std::vector<unsigned ch
     const int w = wire_of(name);
     if (w < 0)
         return add_wire(name, std::vector<std::uint8_t>(packed.begin(), packed.end()));
-    m_wires[std::size_t(w)].bits.assign(packed.begin(), packed.end());
+    m_wires[std::size_t(w)].bits.edit().assign(packed.begin(), packed.end());
     return true;
 }
 
@@ -324,7 +353,7 @@ bool SDR_LOG_DATA::set_sample_valid(int sample, bool valid)
         contract("set_sample_valid: bad sample " + std::to_string(sample));
         return false;
     }
-    std::uint8_t& byte = m_valid[std::size_t(sample / 8)];
+    std::uint8_t& byte = m_valid.edit()[std::size_t(sample / 8)];
     const std::uint8_t mask = std::uint8_t(1u << (sample % 8));
     byte = valid ? std::uint8_t(byte | mask) : std::uint8_t(byte & ~mask);
     return true;
@@ -334,7 +363,7 @@ bool SDR_LOG_DATA::set_valid_bits(std::vector<std::uint8_t> bits)
 {
     if (int(bits.size()) != packed_size())
         return false;
-    m_valid = std::move(bits);
+    m_valid = SDR_PACKED_BITS(std::move(bits));
     return true;
 }
 
@@ -376,9 +405,13 @@ void SDR_LOG_DATA::copy_contents(const SDR_LOG_DATA& other)
     m_segment_size = other.m_segment_size;
     m_trigger_position = other.m_trigger_position;
     m_state_value = other.m_state_value;
-    m_wires = other.m_wires;
+    // Bytes of its own: the worker thread copies a capture it keeps for the GUI's log.
+    m_wires.clear();
+    m_wires.reserve(other.m_wires.size());
+    for (const WIRE& wire : other.m_wires)
+        m_wires.push_back({wire.name, wire.bits.unshared()});
     m_wire_index = other.m_wire_index;
-    m_valid = other.m_valid;
+    m_valid = other.m_valid.unshared();
     m_trigger_marks = other.m_trigger_marks;
     m_break_marks = other.m_break_marks;
     m_trigger_bits = other.m_trigger_bits;

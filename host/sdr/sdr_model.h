@@ -237,6 +237,31 @@ class SDR_TX_SIGNAL_SET_IMPL;
 class SDR_TX_TRIGGER_IMPL;
 
 // ---------------------------------------------------------------------------------------------
+// Packed sample bits shared copy-on-write: an export may hold them while the log goes on
+// changing. Every write goes through edit(), which first moves the owner to a copy of its
+// own when anyone else holds the bytes, so a holder keeps the samples it took.
+class SDR_PACKED_BITS {
+public:
+    SDR_PACKED_BITS() = default;
+    explicit SDR_PACKED_BITS(std::vector<std::uint8_t> bytes)
+        : m_bytes(std::make_shared<std::vector<std::uint8_t>>(std::move(bytes)))
+    {
+    }
+    const std::uint8_t* data() const { return m_bytes ? m_bytes->data() : nullptr; }
+    std::size_t size() const { return m_bytes ? m_bytes->size() : 0; }
+    std::uint8_t operator[](std::size_t i) const { return (*m_bytes)[i]; }
+    const std::vector<std::uint8_t>& bytes() const;
+    std::shared_ptr<const std::vector<std::uint8_t>> share() const { return m_bytes; }
+    // The bytes to write; a copy of their own when they are shared.
+    std::vector<std::uint8_t>& edit();
+    // Bytes of their own with the same contents (nothing shared).
+    SDR_PACKED_BITS unshared() const;
+
+private:
+    std::shared_ptr<std::vector<std::uint8_t>> m_bytes;
+};
+
+// ---------------------------------------------------------------------------------------------
 class SDR_LOG_DATA final : public SDR_DATA_LOG {
 public:
     SDR_LOG_DATA(SDR_TRIGGER_DATA* trigger, std::string name, bool global_temp);
@@ -260,6 +285,8 @@ public:
     bool is_break_previous(int sample) const override { return test_bit(m_break_bits, sample); }
     const unsigned char* get_packed_bits(int wire) const override;
     const unsigned char* get_packed_valid() const override { return m_valid.data(); }
+    std::shared_ptr<const std::vector<unsigned char>> share_packed_bits(int wire) const override;
+    std::shared_ptr<const std::vector<unsigned char>> share_packed_valid() const override { return m_valid.share(); }
     int get_number_flags() const override { return int(m_flag_values.size()); }
     int get_flag_value(int index) const override;
     int get_number_counters() const override { return int(m_counter_values.size()); }
@@ -292,13 +319,13 @@ public:
     // Packed bits, LSB first: bit s of byte s/8 is sample s.
     struct WIRE {
         std::string name;
-        std::vector<std::uint8_t> bits;
+        SDR_PACKED_BITS bits;
     };
     int packed_size() const { return (m_depth + 7) / 8; }
     // Adds a wire with its packed bits (of packed_size()); false for a duplicate or a bad size.
     bool add_wire(std::string name, std::vector<std::uint8_t> bits);
     const std::vector<WIRE>& wires() const { return m_wires; }
-    const std::vector<std::uint8_t>& valid_bits() const { return m_valid; }
+    const std::vector<std::uint8_t>& valid_bits() const { return m_valid.bytes(); }
     bool set_valid_bits(std::vector<std::uint8_t> bits);
     bool all_valid() const;
     // Copies the samples, marks and values (not the name or the owner).
@@ -313,7 +340,8 @@ public:
 
 private:
     int wire_of(const std::string& name) const;
-    bool test_bit(const std::vector<std::uint8_t>& bits, int sample) const
+    template <typename BITS>
+    bool test_bit(const BITS& bits, int sample) const
     {
         return sample >= 0 && sample < m_depth && ((bits[std::size_t(sample / 8)] >> (sample % 8)) & 1) != 0;
     }
@@ -329,7 +357,7 @@ private:
     int m_state_value = 0;
     std::vector<WIRE> m_wires;
     std::unordered_map<std::string, int> m_wire_index;
-    std::vector<std::uint8_t> m_valid;
+    SDR_PACKED_BITS m_valid;
     std::vector<int> m_trigger_marks;
     std::vector<int> m_break_marks;
     // The marks again as packed bits, for the sample queries.

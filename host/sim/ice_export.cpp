@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -173,21 +174,28 @@ struct ICE_DATA_LOG_EXPORTER::DATABASE {
     std::string clock;
     std::string instance;  // the VCD's top scope
     std::vector<COLUMN> columns;
-    // The samples as the log held them, packed as it keeps them, inversion applied: a copy, so
-    // that the log may change before the file is written.
-    std::vector<std::vector<unsigned char>> leaves;
-    std::vector<unsigned char> valid;
+    // The samples as the log held them, packed as it keeps them: buffers shared with the log,
+    // which copies them before it writes them again, so the log may change before the file is
+    // written and nothing is copied when it does not.
+    struct LEAF {
+        std::shared_ptr<const std::vector<unsigned char>> bits;
+        bool inverted = false;
+        const unsigned char* data() const { return bits->data(); }
+    };
+    std::vector<LEAF> leaves;
+    std::shared_ptr<const std::vector<unsigned char>> valid;
     std::vector<bool> trigger_samples;
 
     static bool is_set(const unsigned char* packed, int s) { return (packed[std::size_t(s >> 3)] >> (s & 7)) & 1; }
-    bool is_valid(int s) const { return is_set(valid.data(), s); }
+    bool is_valid(int s) const { return is_set(valid->data(), s); }
     bool is_trigger(int s) const { return trigger_samples[std::size_t(s)]; }
     // '0', '1' or 'x' of one leaf.
     char bit(int leaf, int s) const
     {
         if (leaf < 0 || !is_valid(s))
             return 'x';
-        return is_set(leaves[std::size_t(leaf)].data(), s) ? '1' : '0';
+        const LEAF& l = leaves[std::size_t(leaf)];
+        return is_set(l.data(), s) != l.inverted ? '1' : '0';
     }
     // A column's value, most significant bit first; x's where the sample is invalid.
     void append_value(const COLUMN& column, int s, QByteArray* out) const
@@ -263,8 +271,9 @@ bool ICE_DATA_LOG_EXPORTER::create_vector_database(SDR_DATA_LOG* log, ICE_DATA_L
     if (depth <= 0 || !log->is_data_available(false) || set == nullptr)
         return false;
     SDR_TX_SIGNAL_SET* nodes = set->get_tx_signal_set();
-    const unsigned char* valid = log->get_packed_valid();
-    if (nodes == nullptr || valid == nullptr)
+    std::shared_ptr<const std::vector<unsigned char>> valid = log->share_packed_valid();
+    const std::size_t bytes = std::size_t(depth + 7) / 8;
+    if (nodes == nullptr || valid == nullptr || valid->size() < bytes)
         return false;
 
     auto db = std::make_unique<DATABASE>();
@@ -277,8 +286,7 @@ bool ICE_DATA_LOG_EXPORTER::create_vector_database(SDR_DATA_LOG* log, ICE_DATA_L
     db->clock = set->get_clock_name() != nullptr ? set->get_clock_name() : "";
     SDR_DATA_INSTANCE* instance = set->get_instance();
     db->instance = instance != nullptr && instance->get_name() != nullptr ? instance->get_name() : "";
-    const std::size_t bytes = std::size_t(depth + 7) / 8;
-    db->valid.assign(valid, valid + bytes);
+    db->valid = std::move(valid);
     db->trigger_samples.assign(std::size_t(depth), false);
     for (int s = 0; s < depth; ++s)
         db->trigger_samples[std::size_t(s)] = log->is_bit_trigger(s) || s == db->trigger;
@@ -290,15 +298,12 @@ bool ICE_DATA_LOG_EXPORTER::create_vector_database(SDR_DATA_LOG* log, ICE_DATA_L
         const SDR_DATA_NODE_DISPLAY_TYPE type = nodes->get_node_display_type(row);
         if (type == SDR_NODE_GROUP_EXPANDED || type == SDR_NODE_GROUP_COLLAPSED)
             continue;
-        const unsigned char* bits = log->get_packed_bits(nodes->get_data_wire_index(row));
-        if (bits == nullptr)
+        std::shared_ptr<const std::vector<unsigned char>> bits =
+            log->share_packed_bits(nodes->get_data_wire_index(row));
+        if (bits == nullptr || bits->size() < bytes)
             continue;
-        std::vector<unsigned char> copy(bits, bits + bytes);
-        if (nodes->is_node_signal_inverted(row))
-            for (unsigned char& byte : copy)
-                byte = static_cast<unsigned char>(~byte);
         leaf_of_row[std::size_t(row)] = int(db->leaves.size());
-        db->leaves.push_back(std::move(copy));
+        db->leaves.push_back({std::move(bits), nodes->is_node_signal_inverted(row)});
     }
     for (int row = 0; row < count; ++row) {
         const SDR_DATA_NODE_DISPLAY_TYPE type = nodes->get_node_display_type(row);
@@ -559,8 +564,9 @@ bool ICE_DATA_LOG_EXPORTER::DATABASE::write_vcd(WRITER* out) const
         std::uint64_t in_range = end - s0 == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << (end - s0)) - 1;
         if (s0 == 0)
             in_range &= ~std::uint64_t(1);  // the first sample is the dump above
-        const std::uint64_t valid_word = word(valid.data(), s0);
-        const std::uint64_t valid_flips = flips(valid.data(), s0);
+        // A leaf's inversion changes none of its flips.
+        const std::uint64_t valid_word = word(valid->data(), s0);
+        const std::uint64_t valid_flips = flips(valid->data(), s0);
         for (std::size_t leaf = 0; leaf < leaves.size(); ++leaf)
             leaf_flips[leaf] = flips(leaves[leaf].data(), s0);
         changing.clear();

@@ -205,6 +205,50 @@ TEST_F(ExportFilesTest, TheExporterRefusesWhatItCannotWrite)
     EXPECT_EQ(contents(path("copy.csv")).count("\r\n"), 65);
 }
 
+// The exporter holds the log's own sample buffers, not copies of them; the log writes to copies
+// of its own while they are held, so a file written after the log changed has the samples as
+// they were when the export began.
+TEST_F(ExportFilesTest, TheExporterSharesTheLogsSamplesAndKeepsThemAsTheyWere)
+{
+    CAPTURE_BUILDER capture(6);
+    capture.bit("a", CAPTURE_PATTERN::sequence({0, 1, 1, 0, 1, 0})).invalid(4, 1);
+    SDR_DATA_LOG* log = open_capture(capture);
+    ASSERT_NE(log, nullptr);
+    const int wire = log->get_signal_set()->get_tx_signal_set()->get_data_wire_index(0);
+    const unsigned char* bits = log->get_packed_bits(wire);
+    const unsigned char* valid = log->get_packed_valid();
+    ASSERT_NE(bits, nullptr);
+    const long bits_users = log->share_packed_bits(wire).use_count();
+    const long valid_users = log->share_packed_valid().use_count();
+    const std::string old_csv = "sample,time (ns),a\r\n"
+                                "0,0,0\r\n"
+                                "1,10,1\r\n"
+                                "2,20,1\r\n"
+                                "3,30,0\r\n"
+                                "4,40,\r\n"
+                                "5,50,0\r\n";
+    {
+        ICE_DATA_LOG_EXPORTER exporter;
+        ASSERT_TRUE(exporter.create_vector_database(log, ICE_EXPORT_CSV, 10000));
+        EXPECT_EQ(log->share_packed_bits(wire).use_count(), bits_users + 1);
+        EXPECT_EQ(log->share_packed_valid().use_count(), valid_users + 1);
+        EXPECT_EQ(log->get_packed_bits(wire), bits);
+        EXPECT_EQ(log->get_packed_valid(), valid);
+
+        // Each kind of write to the samples; the log reads its new values.
+        ASSERT_TRUE(log->set_wire_bit("a", 0, true));
+        ASSERT_TRUE(log->set_sample_valid(4, true));
+        EXPECT_EQ(log->get_wire_bit("a", 0), 1);
+        EXPECT_TRUE(log->is_sample_valid(4));
+        ASSERT_TRUE(exporter.export_file(path("first.csv").toLocal8Bit().constData()));
+        EXPECT_EQ(contents(path("first.csv")).toStdString(), old_csv);
+        ASSERT_TRUE(log->set_wire_bits("a", {0x00}));
+        log->set_sample_depth(0);
+        ASSERT_TRUE(exporter.export_file(path("second.csv").toLocal8Bit().constData()));
+        EXPECT_EQ(contents(path("second.csv")).toStdString(), old_csv);
+    }
+}
+
 TEST_F(ExportFilesTest, ASmallLogInEachLayout)
 {
     CAPTURE_BUILDER capture(6);
