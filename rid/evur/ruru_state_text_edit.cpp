@@ -1187,6 +1187,8 @@ void RURU_STATE_TEXT_EDIT::mouseReleaseEvent(QMouseEvent* event)
         show_tooltips(RURU_TOOLTIPS_DELAY_LATER);
         return;
     }
+    // Proposals still pending from the last key would replace or hide what the click opens.
+    m_timer.stop();
     quint32 number = 0;
     if (read_flow_number(word, &number)) {
         RURU_TRIGGER_VALUE_DLG dialog(QString::number(number, 2), 32, this, SDR_GTYPE_UNSIGNED);

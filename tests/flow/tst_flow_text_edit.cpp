@@ -255,6 +255,25 @@ TEST_F(FlowTextEditTest, ClickToChangeOffersAlternativesAndTheValueDialogForNumb
     EXPECT_EQ(current_row(), "<=");
     QTest::keyClick(popup(), Qt::Key_Escape);
 
+    // A click that opens a list or the value dialog drops the proposals a key left pending,
+    // which would otherwise replace the list or hide it when their delay ends.
+    const ROW pending[] = {ROW{"<=", 0, comparisons}, ROW{"12", 0, {}}};
+    for (const ROW& row : pending) {
+        SCOPED_TRACE(row.word);
+        cursor_after(QStringLiteral("goto"));
+        QTest::keyClick(m_edit.get(), Qt::Key_Left);
+        ASSERT_TRUE(m_edit->get_timer()->isActive());
+        if (row.list.isEmpty())
+            answer_value_dialog(QStringLiteral("12"), &shown, false);
+        ASSERT_NO_FATAL_FAILURE(click_on(QLatin1String(row.word), row.occurrence));
+        EXPECT_FALSE(m_edit->get_timer()->isActive());
+        if (!row.list.isEmpty()) {
+            ASSERT_TRUE(popup()->isVisible());
+            EXPECT_EQ(offered(), row.list);
+            QTest::keyClick(popup(), Qt::Key_Escape);
+        }
+    }
+
     // A header's name is not clickable: nothing opens but the delayed proposals.
     ASSERT_NO_FATAL_FAILURE(click_on(QStringLiteral("ST1")));
     EXPECT_FALSE(popup()->isVisible());
