@@ -535,11 +535,12 @@ private:
     // The log's table of the plug-in symbols its capture shows for one plug-in group.
     void build_plugin_symbol_table(SDR_DATA_LOG* log, SDR_TX_SIGNAL_NODES* nodes, int group, int depth,
                                    int instance);
+    // The first advanced trigger level, at `from` or after (levels count from 0), of the
+    // instance whose condition is incomplete or has an error; -1 when there is none. The
+    // normal view is checked, and with `run_views` also the power-up view the instance runs.
+    int find_faulty_advanced_level(int instance, bool run_views, int from = 0);
     // Removes the logs a run request made and gives their instances back the logs they
     // showed before; the current instance's cache follows.
-    // The first advanced trigger level (from 0) of the instance whose condition, in either
-    // trigger view the instance runs, is incomplete or has an error; -1 when there is none.
-    int find_faulty_advanced_level(int instance);
     void discard_run_logs(const std::vector<std::pair<int, SDR_DATA_LOG*>>& made,
                           const std::vector<SDR_DATA_LOG*>& previous);
     // The session's entries by what they show: the instance, and whether it is its power-up

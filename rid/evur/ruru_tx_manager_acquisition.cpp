@@ -195,7 +195,7 @@ void RURU_TX_MANAGER::run(CHI_CONTROL::ACQ_PARAMETER_VECTOR* params)
         if (receiver == nullptr)
             continue;
         const int instance = receiver->get_instance();
-        const int level = find_faulty_advanced_level(instance);
+        const int level = find_faulty_advanced_level(instance, true);
         if (level >= 0) {
             SDR_TX_INSTANCE* tx = m_tx_session->get_instance_at(instance, false);
             ruru_show_msg(MSG_RURU::O::ERROR_IN_ADVANCED_TRIGGER(level + 1, tx != nullptr ? tx->get_name() : ""));
@@ -298,17 +298,17 @@ void RURU_TX_MANAGER::run(CHI_CONTROL::ACQ_PARAMETER_VECTOR* params)
     m_frame_wnd->start_flow(COMPILE_FLOW, QString(), true, false, true);
 }
 
-int RURU_TX_MANAGER::find_faulty_advanced_level(int instance)
+int RURU_TX_MANAGER::find_faulty_advanced_level(int instance, bool run_views, int from)
 {
     SDR_TX_TRIGGER* trigger = m_tx_session != nullptr ? m_tx_session->get_trigger_at(instance, false) : nullptr;
     if (trigger == nullptr)
         return -1;
     SDR_DATA_SESSION* data = m_tx_session->get_data_session();
     SDR_DATA_MNEMONICS* mnemonics = data != nullptr ? data->get_mnemonics() : nullptr;
-    const bool powerup = m_tx_session->is_power_up_trigger(instance);
+    const bool powerup = run_views && m_tx_session->is_power_up_trigger(instance);
     int levels = 0;
     get_trigger_level(&levels, instance);
-    for (int j = 0; j < levels; ++j) {
+    for (int j = std::max(from, 0); j < levels; ++j) {
         if (!is_advanced_trigger(j, instance))
             continue;
         SDR_TX_TREE_OBJECT* root = trigger->get_trigger_adv_condition_root(j);

@@ -321,26 +321,11 @@ bool RURU_TX_MANAGER::save_document(const char* path)
     }
 
     if (!unused_shown) {
-        SDR_DATA_SESSION* data = m_tx_session->get_data_session();
-        SDR_DATA_MNEMONICS* mnemonics = data != nullptr ? data->get_mnemonics() : nullptr;
         for (int i = 0; i < count; ++i) {
-            int levels = 0;
-            get_trigger_level(&levels, i);
-            SDR_TX_TRIGGER* trigger = m_tx_session->get_trigger_at(i, false);
-            for (int j = 0; j < levels && trigger != nullptr; ++j) {
-                if (!is_advanced_trigger(j, i))
-                    continue;
-                SDR_TX_TREE_OBJECT* root = trigger->get_trigger_adv_condition_root(j);
-                if (root == nullptr) {
-                    RURU_REPORT("root != NULL", SOURCE);
-                    continue;
-                }
-                std::string text;
-                if (!root->get_equation(&text, mnemonics, trigger, j + 1, false)) {
-                    SDR_TX_INSTANCE* instance = m_tx_session->get_instance_at(i, false);
-                    ruru_show_msg(MSG_RURU::O::ERROR_IN_ADVANCED_TRIGGER(
-                        j + 1, instance ? instance->get_name() : ""));
-                }
+            for (int j = find_faulty_advanced_level(i, false); j >= 0;
+                 j = find_faulty_advanced_level(i, false, j + 1)) {
+                SDR_TX_INSTANCE* instance = m_tx_session->get_instance_at(i, false);
+                ruru_show_msg(MSG_RURU::O::ERROR_IN_ADVANCED_TRIGGER(j + 1, instance ? instance->get_name() : ""));
             }
         }
     }
