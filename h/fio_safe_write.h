@@ -5,6 +5,7 @@
 // (QSaveFile alone is not enough: its commit() can answer true after the final flush failed,
 // leaving an empty file in place of the old one.)
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
@@ -40,6 +41,34 @@ private:
 
     struct IMPL;
     std::unique_ptr<IMPL> m_impl;
+};
+
+// A file made as text is formed: the caller appends to buffer() and calls flush_if_full() after
+// each whole line; a full buffer goes to the safe write, so memory stays bounded whatever the
+// file's size.
+class FIO_SAFE_WRITE_BUFFER {
+public:
+    explicit FIO_SAFE_WRITE_BUFFER(const QString& path);
+    QByteArray& buffer() { return m_buffer; }
+    void flush_if_full()
+    {
+        if (m_buffer.size() >= CHUNK)
+            flush();
+    }
+    // False once the file could not be opened or a write failed.
+    bool ok() const { return m_ok; }
+    // Writes what is left and replaces the target; false (the old file whole) on any failure.
+    bool commit();
+    // Why the file was not written (the safe write's reason).
+    QString error() const { return m_file.errorString(); }
+
+private:
+    static constexpr qsizetype CHUNK = qsizetype(1) << 16;
+    void flush();
+
+    FIO_SAFE_WRITE m_file;
+    QByteArray m_buffer;
+    bool m_ok = false;
 };
 
 // The whole file in one go; false (the old file whole) on any failure.

@@ -214,6 +214,29 @@ void FIO_SAFE_WRITE::cancel()
     m_impl->finished = true;
 }
 
+FIO_SAFE_WRITE_BUFFER::FIO_SAFE_WRITE_BUFFER(const QString& path) : m_file(path)
+{
+    m_ok = m_file.open();
+    m_buffer.reserve(CHUNK + CHUNK / 4);
+}
+
+void FIO_SAFE_WRITE_BUFFER::flush()
+{
+    if (m_ok && !m_buffer.isEmpty())
+        m_ok = m_file.write(m_buffer) == m_buffer.size();
+    m_buffer.resize(0);
+}
+
+bool FIO_SAFE_WRITE_BUFFER::commit()
+{
+    flush();
+    if (!m_ok) {
+        m_file.cancel();
+        return false;
+    }
+    return m_file.commit();
+}
+
 bool fio_safe_write_file(const QString& path, const QByteArray& bytes, QString* error)
 {
     // In pieces, so that a large file reaches the disk while it is written.

@@ -124,46 +124,6 @@ void pad(QByteArray* out, qsizetype start, int width)
         out->append(width - used, ' ');
 }
 
-// Output through the safe write, in chunks.
-class WRITER {
-public:
-    explicit WRITER(const QString& path) : m_file(path)
-    {
-        m_ok = m_file.open();
-        m_buffer.reserve(CHUNK + CHUNK / 4);
-    }
-    QByteArray& buffer() { return m_buffer; }
-    void flush_if_full()
-    {
-        if (m_buffer.size() >= CHUNK)
-            flush();
-    }
-    bool commit()
-    {
-        flush();
-        if (!m_ok) {
-            m_file.cancel();
-            return false;
-        }
-        return m_file.commit();
-    }
-    // Why the file was not written (the safe write's reason).
-    QString error() const { return m_file.errorString(); }
-
-private:
-    static constexpr qsizetype CHUNK = qsizetype(1) << 16;
-
-    void flush()
-    {
-        if (m_ok && !m_buffer.isEmpty())
-            m_ok = m_file.write(m_buffer) == m_buffer.size();
-        m_buffer.resize(0);
-    }
-    FIO_SAFE_WRITE m_file;
-    QByteArray m_buffer;
-    bool m_ok = false;
-};
-
 }  // namespace
 
 struct ICE_DATA_LOG_EXPORTER::DATABASE {
@@ -222,9 +182,9 @@ struct ICE_DATA_LOG_EXPORTER::DATABASE {
     // Number of a sample counted from the trigger.
     long long number(int s) const { return (long long)s - (trigger >= 0 ? trigger : 0); }
 
-    bool write_table(WRITER* out) const;
-    bool write_csv(WRITER* out) const;
-    bool write_vcd(WRITER* out) const;
+    bool write_table(FIO_SAFE_WRITE_BUFFER* out) const;
+    bool write_csv(FIO_SAFE_WRITE_BUFFER* out) const;
+    bool write_vcd(FIO_SAFE_WRITE_BUFFER* out) const;
 };
 
 ICE_DATA_LOG_EXPORTER::ICE_DATA_LOG_EXPORTER() = default;
@@ -341,7 +301,7 @@ bool ICE_DATA_LOG_EXPORTER::export_file(const char* path, std::string* error)
             *error = !m_database ? "nothing to export" : "no file name";
         return false;
     }
-    WRITER out(QString::fromLocal8Bit(path));
+    FIO_SAFE_WRITE_BUFFER out(QString::fromLocal8Bit(path));
     bool written = false;
     switch (m_database->format) {
     case ICE_EXPORT_CSV:
@@ -363,7 +323,7 @@ bool ICE_DATA_LOG_EXPORTER::export_file(const char* path, std::string* error)
 
 // ---- table ----
 
-bool ICE_DATA_LOG_EXPORTER::DATABASE::write_table(WRITER* out) const
+bool ICE_DATA_LOG_EXPORTER::DATABASE::write_table(FIO_SAFE_WRITE_BUFFER* out) const
 {
     QByteArray& text = out->buffer();
     text += "# Clock: " + QByteArray::fromStdString(clock) + '\n';
@@ -423,7 +383,7 @@ bool ICE_DATA_LOG_EXPORTER::DATABASE::write_table(WRITER* out) const
 
 // ---- comma-separated values ----
 
-bool ICE_DATA_LOG_EXPORTER::DATABASE::write_csv(WRITER* out) const
+bool ICE_DATA_LOG_EXPORTER::DATABASE::write_csv(FIO_SAFE_WRITE_BUFFER* out) const
 {
     long long scale = 1;
     ICE_DATA_LOG_EXPORTER::get_timescale(interval, &scale);
@@ -490,7 +450,7 @@ struct SCOPE {
 
 }  // namespace
 
-bool ICE_DATA_LOG_EXPORTER::DATABASE::write_vcd(WRITER* out) const
+bool ICE_DATA_LOG_EXPORTER::DATABASE::write_vcd(FIO_SAFE_WRITE_BUFFER* out) const
 {
     long long scale = 1;
     const char* timescale = ICE_DATA_LOG_EXPORTER::get_timescale(interval, &scale);

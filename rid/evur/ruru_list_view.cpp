@@ -98,49 +98,6 @@ struct LIST_GROUP {
     }
 };
 
-// The listing's file, written through the host's safe write while the listing is made: lines
-// gather in a buffer that is handed on whenever it holds a chunk.
-class LIST_OUT {
-public:
-    explicit LIST_OUT(const QString& path) : m_file(path)
-    {
-        m_ok = m_file.open();
-        m_text.reserve(CHUNK + CHUNK / 4);
-    }
-    // The text being made; call line_done() after each whole line.
-    QByteArray& text() { return m_text; }
-    void line_done()
-    {
-        if (m_text.size() >= CHUNK)
-            flush();
-    }
-    // False once the file could not be opened or a write failed.
-    bool ok() const { return m_ok; }
-    bool commit()
-    {
-        flush();
-        if (!m_ok) {
-            m_file.cancel();
-            return false;
-        }
-        return m_file.commit();
-    }
-
-private:
-    static constexpr qsizetype CHUNK = qsizetype(1) << 16;
-
-    void flush()
-    {
-        if (m_ok && !m_text.isEmpty())
-            m_ok = m_file.write(m_text) == m_text.size();
-        m_text.resize(0);
-    }
-
-    FIO_SAFE_WRITE m_file;
-    QByteArray m_text;
-    bool m_ok = false;
-};
-
 }  // namespace
 
 QString RURU_VIEW::get_list_file_name(const QString& session_name, const QString& instance_name)
@@ -199,7 +156,7 @@ void RURU_VIEW::show_list_view(const QString& file_name)
     }
 
     // The file is written as the listing is made: only a chunk of it is held at a time.
-    LIST_OUT out(path);
+    FIO_SAFE_WRITE_BUFFER out(path);
     if (!out.ok()) {
         ruru_show_msg(MSG_RURU::O::LIST_NOT_WRITTEN());
         return;
@@ -211,7 +168,7 @@ void RURU_VIEW::show_list_view(const QString& file_name)
 
     // ---- classification and legend ----
     std::vector<LIST_NODE> rows(std::size_t(std::max(count, 0)));
-    QByteArray& text = out.text();
+    QByteArray& text = out.buffer();
     text += "Signal Legend:\n\nKey        Signal Name\n\n";
     int keys = 0;
     bool listed = false;
@@ -230,7 +187,7 @@ void RURU_VIEW::show_list_view(const QString& file_name)
             if (marker)
                 text += " [failed connection]";
             text += '\n';
-            out.line_done();
+            out.flush_if_full();
         };
         if (is_head(row.type)) {
             row.key = keys++;
@@ -317,7 +274,7 @@ void RURU_VIEW::show_list_view(const QString& file_name)
         text += "\n\n";
     }
     text += segment_size > 0 ? "segment/\nsample\n\n" : "sample\n\n";
-    out.line_done();
+    out.flush_if_full();
     for (int s = 0; s < depth && out.ok(); ++s) {
         const qsizetype field = text.size();
         if (segment_size > 0)
@@ -345,7 +302,7 @@ void RURU_VIEW::show_list_view(const QString& file_name)
             }
         }
         text += '\n';
-        out.line_done();
+        out.flush_if_full();
     }
 
     if (!out.commit()) {
