@@ -137,6 +137,14 @@ protected:
         QTest::keyClick(edit, Qt::Key_Return);
         process();
     }
+    // The window's push button that reads `text` (the JTAG pane's Scan Chain, Program Device ...).
+    QPushButton* push_button(const char* text) const
+    {
+        for (QPushButton* b : m_frame->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String(text))
+                return b;
+        return nullptr;
+    }
     static void click(QAbstractButton* button)
     {
         ASSERT_NE(button, nullptr);

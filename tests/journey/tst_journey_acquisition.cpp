@@ -954,14 +954,8 @@ TEST_F(JourneyAcquisitionTest, EveryInstanceOfTheShippedExampleTriggersWithItsSt
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_PROGRAMMING_FILE), path("demo.sif")));
     open_example();
-    auto jtag_button = [&](const char* text) -> QPushButton* {
-        for (QPushButton* b : m_frame->findChildren<QPushButton*>())
-            if (b->text() == QLatin1String(text))
-                return b;
-        return nullptr;
-    };
-    click(jtag_button("Scan Chain"));
-    click(jtag_button("Program Device"));
+    click(push_button("Scan Chain"));
+    click(push_button("Program Device"));
     process();
     EXPECT_EQ(status_line(), "Ready to acquire");
 
@@ -1066,17 +1060,11 @@ TEST_F(JourneyAcquisitionTest, RunAfterRecompileAndProgrammingCapturesEveryTime)
 {
     ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
     ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));
-    auto jtag_button = [&](const char* text) -> QPushButton* {
-        for (QPushButton* b : m_frame->findChildren<QPushButton*>())
-            if (b->text() == QLatin1String(text))
-                return b;
-        return nullptr;
-    };
-    click(jtag_button("Scan Chain"));
+    click(push_button("Scan Chain"));
     // The programming file the compile writes beside the setup.
     manager()->set_jtag_chain(path("counter.sif"));
     process();
-    QPushButton* program = jtag_button("Program Device");
+    QPushButton* program = push_button("Program Device");
     ASSERT_NE(program, nullptr);
     for (int i = 0; i < 50; ++i) {
         SCOPED_TRACE(i);

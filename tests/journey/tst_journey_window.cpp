@@ -246,14 +246,8 @@ TEST_F(JourneyWindowTest, TheInstanceManagerShowsLargeTotalsWhole)
 TEST_F(JourneyWindowTest, CenterOnTriggerCentresAnUnsegmentedCaptureOfTheExample)
 {
     ASSERT_NO_FATAL_FAILURE(open_shipped_example());
-    auto jtag_button = [&](const char* text) -> QPushButton* {
-        for (QPushButton* b : m_frame->findChildren<QPushButton*>())
-            if (b->text() == QLatin1String(text))
-                return b;
-        return nullptr;
-    };
-    click(jtag_button("Scan Chain"));
-    click(jtag_button("Program Device"));
+    click(push_button("Scan Chain"));
+    click(push_button("Program Device"));
     process();
     ASSERT_EQ(status_line(), "Ready to acquire");
     select({{0, false}});
