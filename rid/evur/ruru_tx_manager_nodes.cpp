@@ -252,15 +252,17 @@ bool RURU_TX_MANAGER::is_node_expanded(int node)
     return nodes != nullptr && nodes->is_group_member_expanded(node);
 }
 
+// Row kinds of the shown list: in the Data tab the data list may lack rows the trigger keeps
+// (a node deleted there), and the view's rows are the data list's.
 bool RURU_TX_MANAGER::is_parent_item(int node, int instance)
 {
-    SDR_TX_TRIGGER* nodes = is_empty() ? nullptr : get_trigger_nodes(instance);
+    SDR_TX_SIGNAL_NODES* nodes = is_empty() ? nullptr : get_nodes(instance);
     return nodes != nullptr && is_group_kind(nodes->get_node_display_type(node));
 }
 
 bool RURU_TX_MANAGER::is_child_item(int node, int instance)
 {
-    SDR_TX_TRIGGER* nodes = is_empty() ? nullptr : get_trigger_nodes(instance);
+    SDR_TX_SIGNAL_NODES* nodes = is_empty() ? nullptr : get_nodes(instance);
     return nodes != nullptr && is_member_kind(nodes->get_node_display_type(node));
 }
 

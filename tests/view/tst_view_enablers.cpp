@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -224,7 +225,9 @@ protected:
     // What the user could see of a command's run: the setup changed, a dialog or the in-place
     // editor opened, the selection or the alignment changed, a message came, or the host was
     // asked to locate, to find nodes or to open a file.
-    bool acts(const std::function<void()>& run)
+    // With commit, an in-place editor that opens takes a new text and Return, and only a change
+    // of the setup counts: an editor whose text is refused did nothing.
+    bool acts(const std::function<void()>& run, bool commit = false)
     {
         const std::string text = host_test::canonical_text(manager()->get_tx_session());
         std::vector<bool> selection;
@@ -239,10 +242,17 @@ protected:
                        || manager()->get_align_left() != align || host_test::messages().size() != messages
                        || host_test::frame_mgr_open_calls().size() != opened;
         if (RURU_EDIT* edit = view()->get_edit()) {
-            changed = true;
-            // Closed unchanged: the focus leaving it commits nothing.
-            QTest::keyClick(edit, Qt::Key_Escape);
-            process();
+            if (commit) {
+                edit->setText(edit->text() + "_new");
+                QTest::keyClick(edit, Qt::Key_Return);
+                process();
+                changed = changed || host_test::canonical_text(manager()->get_tx_session()) != text;
+            } else {
+                changed = true;
+                // Closed unchanged: the focus leaving it commits nothing.
+                QTest::keyClick(edit, Qt::Key_Escape);
+                process();
+            }
         }
         for (int i = 0; i < manager()->get_node_count(-1) && i < int(selection.size()); ++i)
             changed = changed || view()->is_item_selected(i) != selection[std::size_t(i)];
@@ -350,8 +360,27 @@ constexpr AFCQ_ACTION_ENUM EDIT_MENU_ACTIONS[] = {113, 442, 167, 168, 304, 305, 
                                                   307, 329, 314, 301, 300, 328, 327, 317, 316, 319, 318, 311, 309,
                                                   310};
 
+// The entries that change the node list itself: under a lock or while acquiring none of them is
+// offered, whatever is selected. Delete is refused in the Setup tab only under the trigger lock.
+bool changes_the_node_list(AFCQ_ACTION_ENUM id, int tab, bool acquiring)
+{
+    switch (id) {
+    case 283:  // Insert Nodes
+    case 284:  // Add State Machine Nodes
+    case 307:  // Group
+    case 329:  // Ungroup
+    case 314:  // Rename
+        return true;
+    case 113:  // Delete
+        return tab == SETUP || acquiring;
+    default:
+        return false;
+    }
+}
+
 // Under "Allow trigger condition changes only" and during an acquisition a user opens the Name
-// and the Edit menu and tries every entry: each one enabled does what it says.
+// and the Edit menu and tries every entry, each with every selection it applies to: each one
+// enabled does what it says, and none that changes the node list is enabled.
 TEST_F(ViewAgreementTest, UnderTheLockAndWhileAcquiringEveryEnabledEntryActs)
 {
     ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
@@ -366,8 +395,18 @@ TEST_F(ViewAgreementTest, UnderTheLockAndWhileAcquiringEveryEnabledEntryActs)
         {"trigger condition changes only, Data tab", DATA, RURU_LOCK_MODE_ALLOW_TRIGGER, false},
         {"acquiring, Setup tab", SETUP, RURU_LOCK_MODE_ALLOW_ALL, true},
     };
-    // One row of each kind selected: a node, a bus and a member.
-    const std::vector<int> rows = {0, 2, 3};
+    // The selections an entry may apply to: a node alone (with an alias, captured), two nodes,
+    // the bus, a member, a node not captured, and one row of each kind.
+    const std::vector<std::vector<int>> selections = {{0}, {0, 1}, {2}, {3}, {4}, {0, 2, 3}};
+    const auto id_of = [&](QAction* action) {
+        for (AFCQ_ACTION_ENUM id : EDIT_MENU_ACTIONS)
+            if (manager()->get_action(id) == action)
+                return id;
+        for (AFCQ_ACTION_ENUM id : {299, 308})
+            if (manager()->get_action(id) == action)
+                return id;
+        return AFCQ_ACTION_ENUM(-1);
+    };
     for (const WALK& walk : walks) {
         for (bool name_menu : {true, false}) {
             const auto open_menu = [&] {
@@ -382,32 +421,51 @@ TEST_F(ViewAgreementTest, UnderTheLockAndWhileAcquiringEveryEnabledEntryActs)
                     entries.push_back(manager()->get_action(id));
                 return entries;
             };
-            prepare(walk.tab, walk.lock, walk.acquiring, rows);
-            std::vector<QString> texts;
-            for (QAction* entry : open_menu())
-                texts.push_back(entry->text());
-            ASSERT_GT(texts.size(), 20u);
-            int tried = 0;
-            for (const QString& text : texts) {
-                // Each entry on the setup as the user found it.
-                prepare(walk.tab, walk.lock, walk.acquiring, rows);
-                QAction* entry = nullptr;
-                for (QAction* a : open_menu())
-                    if (a->text() == text)
-                        entry = a;
-                if (entry == nullptr)
-                    continue;
-                // The checked choice of an exclusive group is the current one: choosing it
-                // again is no change.
-                const bool current = entry->isChecked() && entry->actionGroup() != nullptr
-                                     && entry->actionGroup()->isExclusive();
-                if (!entry->isEnabled() || current)
-                    continue;
-                SCOPED_TRACE(std::string(walk.name) + (name_menu ? ", Name menu: " : ", Edit menu: ")
-                             + text.toStdString());
-                ++tried;
-                EXPECT_TRUE(acts([entry] { entry->trigger(); }));
+            // The entries and, for each, the selections it is offered on without a lock.
+            std::vector<std::pair<QString, std::vector<std::size_t>>> entries;
+            for (std::size_t s = 0; s < selections.size(); ++s) {
+                SCOPED_TRACE(std::string(walk.name) + ": reference, selection " + std::to_string(s));
+                prepare(walk.tab, RURU_LOCK_MODE_ALLOW_ALL, false, selections[s]);
+                for (QAction* entry : open_menu()) {
+                    auto it = std::find_if(entries.begin(), entries.end(),
+                                           [&](const auto& e) { return e.first == entry->text(); });
+                    if (it == entries.end())
+                        it = entries.insert(entries.end(), {entry->text(), {}});
+                    if (entry->isEnabled())
+                        it->second.push_back(s);
+                }
                 finish();
+            }
+            ASSERT_GT(entries.size(), 20u);
+            int tried = 0;
+            for (const auto& [text, applies] : entries) {
+                for (std::size_t s : applies) {
+                    SCOPED_TRACE(std::string(walk.name) + (name_menu ? ", Name menu: " : ", Edit menu: ")
+                                 + text.toStdString() + ", selection " + std::to_string(s));
+                    // Each entry on the setup as the user found it.
+                    prepare(walk.tab, walk.lock, walk.acquiring, selections[s]);
+                    QAction* entry = nullptr;
+                    for (QAction* a : open_menu())
+                        if (a->text() == text)
+                            entry = a;
+                    if (entry == nullptr) {
+                        finish();
+                        continue;
+                    }
+                    // The checked choice of an exclusive group is the current one: choosing it
+                    // again is no change.
+                    const bool current = entry->isChecked() && entry->actionGroup() != nullptr
+                                         && entry->actionGroup()->isExclusive();
+                    if (entry->isEnabled() && !current) {
+                        ++tried;
+                        // Nothing the entry does breaks the editor's invariants either.
+                        const std::size_t failed = host_test::failures().size();
+                        EXPECT_FALSE(changes_the_node_list(id_of(entry), walk.tab, walk.acquiring));
+                        EXPECT_TRUE(acts([entry] { entry->trigger(); }, true));
+                        EXPECT_EQ(host_test::failures().size(), failed);
+                    }
+                    finish();
+                }
             }
             EXPECT_GT(tried, 0);
         }
