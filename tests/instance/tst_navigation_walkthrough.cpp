@@ -95,17 +95,18 @@ TEST_F(NavigationWalkthroughTest, TransitionsBusValuesAndTimeUnitsAfterAnAcquisi
 
     // The counter's value at a later sample, found forwards from the master, then backwards.
     const int target = second + 5;
-    int value = 0;
-    for (int m = counter + 1; m <= counter + view()->get_child_item_count(counter); ++m)
-        value = value * 2 + bit(m, target);
-    int earliest = -1;
-    for (int s = 0; s < depth && earliest == -1; ++s) {
+    const auto bus_value = [&](int s) {
         int v = 0;
         for (int m = counter + 1; m <= counter + view()->get_child_item_count(counter); ++m)
             v = v * 2 + bit(m, s);
-        if (v == value)
-            earliest = s;
-    }
+        return v;
+    };
+    const int value = bus_value(target);
+    // The first search starts at the master itself.
+    int from_master = -1;
+    for (int s = first; s <= target && from_master == -1; ++s)
+        if (bus_value(s) == value)
+            from_master = s;
     view()->select_all_items(false);
     view()->select_item(counter, true);
     QTimer::singleShot(0, [value] {
@@ -120,12 +121,23 @@ TEST_F(NavigationWalkthroughTest, TransitionsBusValuesAndTimeUnitsAfterAnAcquisi
     const int found = master();
     EXPECT_GE(found, first);
     EXPECT_LE(found, target);
+    EXPECT_EQ(found, from_master);
+    // Backwards to the nearest match before it (none: the master stays), then forwards to the
+    // nearest match after that.
+    int before = found;
+    for (int s = found - 1; s >= 0 && before == found; --s)
+        if (bus_value(s) == value)
+            before = s;
     view()->on_find_previous_bus_value();
-    if (earliest < found) {
-        EXPECT_LT(master(), found);
-    }
+    EXPECT_EQ(master(), before);
+    int after = before;
+    for (int s = before + 1; s < depth && after == before; ++s)
+        if (bus_value(s) == value)
+            after = s;
     view()->on_find_next_bus_value();
-    EXPECT_EQ(master(), found > earliest ? found : master());
+    EXPECT_EQ(master(), after);
+    if (before < found)
+        EXPECT_EQ(after, found);
     EXPECT_TRUE(host_test::failures().empty());
 
     // Time units of 100 ns: sample distances read as times.

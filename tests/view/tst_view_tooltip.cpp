@@ -313,12 +313,11 @@ TEST_F(ViewTooltipTest, SampleHeaderAndTimeBarRow)
     ASSERT_TRUE(view()->insert_timebar(110));
     view()->setCursor(Qt::SizeHorCursor);
     const QPoint bar(view()->find_point(110), at_row(0, 0).y());
-    const QString expected = view()->get_row_height(1) > 0 ? QStringLiteral("Segment +0, Sample +10")
-                                                           : QStringLiteral("Sample +10");
-    EXPECT_EQ(tip(bar), expected);
+    // An unsegmented capture shows no segment row, and its bars name no segment.
+    EXPECT_EQ(view()->get_row_height(1), 0);
+    EXPECT_EQ(tip(bar), QStringLiteral("Sample +10"));
     const QPoint master(view()->find_point(100), at_row(0, 0).y());
-    EXPECT_EQ(tip(master), view()->get_row_height(1) > 0 ? QStringLiteral("Segment 0, Sample 0")
-                                                         : QStringLiteral("Sample 0"));
+    EXPECT_EQ(tip(master), QStringLiteral("Sample 0"));
     // The Setup tab has no waveform column.
     show_tab(1);
     EXPECT_EQ(view()->get_column_width(23), 0);
@@ -330,8 +329,7 @@ TEST_F(ViewTooltipTest, TheSegmentRowNamesSegmentsOfTheSampleUnderThePointer)
     instance.rows = " ";
     open(instance);
     add_capture(CAPTURE_BUILDER(512).bit("a", CAPTURE_PATTERN::clock(3)).segments(64, 10));
-    if (view()->get_row_height(1) == 0)
-        GTEST_SKIP() << "no segment row";
+    ASSERT_GT(view()->get_row_height(1), 0);
     QRect cell;
     ASSERT_TRUE(view()->get_item_rect(1, 23, &cell));
     int trigger = 0;
