@@ -360,4 +360,28 @@ TEST_F(TclBadCallsTest, OpenFileOverUnsavedChangesAsksAsTheWindowsOpenDoes)
     EXPECT_EQ(m_code, 0) << m_output;
 }
 
+// Setting the active objects drops the instance's undo history: a user who keeps it (No) keeps
+// the active objects, and the command says so.
+TEST_F(TclBadCallsTest, SetActiveThatTheUserDeclinesFails)
+{
+    const std::vector<std::string> results = run(R"TCL(
+ruru_set_storage_qualifier -type Start/Stop
+settle
+set messages [llength [brimlow::test::messages]]
+brimlow::test::answers 7
+set code [catch {ruru_set_active -signal_set_name set_1 -trigger_name trig_1} result]
+set question [lindex [lrange [brimlow::test::messages] $messages end] 0]
+set results [list $code $result [lindex $question 0] [lindex $question 5] [brimlow::test::internal_errors]]
+# The change goes unsaved when the run ends.
+brimlow::test::answers 7
+)TCL");
+    ASSERT_EQ(results.size(), 5u) << m_output;
+    EXPECT_EQ(results[0], "1");
+    EXPECT_EQ(results[1], "ruru_set_active: the active signal set, trigger and log stay as they were");
+    EXPECT_EQ(results[2], "YN");
+    EXPECT_EQ(results[3], "7");
+    EXPECT_EQ(results[4], "");
+    EXPECT_EQ(m_code, 0) << m_output;
+}
+
 }  // namespace
