@@ -103,32 +103,16 @@ QString told_or(const MSG_WATCH& watch, const QString& fallback)
     return told.empty() ? fallback : QString::fromStdString(told);
 }
 
-// Whether the setup has trigger level `level` (-3 to 9), as the view's refresh shows its
-// Basic/Advanced list: -3 with the conditional storage qualifier, -2 and -1 with start/stop,
-// 0 up to the trigger's level count.
-bool has_advanced_trigger_level(RURU_VIEW* view, int level)
-{
-    RURU_TX_MANAGER* manager = view->get_tx_manager();
-    if (level < 0) {
-        QString type;
-        manager->get_storage_qualifier_type(&type, -1);
-        return type == QLatin1String(level == -3 ? "Conditional" : "Start/Stop");
-    }
-    int count = 0;
-    manager->get_trigger_level(&count, -1);
-    return level < count;
-}
-
 // The view's Basic/Advanced lists that show, named by the levels behind them.
 QString advanced_lists_text(RURU_VIEW* view)
 {
     QStringList parts;
-    if (has_advanced_trigger_level(view, -3))
+    if (view->has_advanced_trigger_level(-3))
         parts.append(QStringLiteral("0 (storage qualifier)"));
-    if (has_advanced_trigger_level(view, -2))
+    if (view->has_advanced_trigger_level(-2))
         parts.append(QStringLiteral("1 and 2 (start and stop)"));
     int count = 0;
-    while (count < RURU_VIEW::ADVANCED_TRIGGER_COMBO_COUNT - 3 && has_advanced_trigger_level(view, count))
+    while (count < RURU_VIEW::ADVANCED_TRIGGER_COMBO_COUNT - 3 && view->has_advanced_trigger_level(count))
         ++count;
     if (count == 1)
         parts.append(QStringLiteral("3 (trigger level 1)"));
@@ -211,7 +195,7 @@ bool RURU_TEST_VIEW::test_advanced_view(RURU_VIEW* view, int index, QString* err
                                .arg(RURU_VIEW::ADVANCED_TRIGGER_COMBO_COUNT - 1));
     // A list the view does not show would mark a level that no user can reach as advanced in
     // the saved setup.
-    if (!has_advanced_trigger_level(view, index - 3))
+    if (!view->has_advanced_trigger_level(index - 3))
         return fail(error, QStringLiteral("the trigger has no level for Basic/Advanced list %1: %2")
                                .arg(index)
                                .arg(advanced_lists_text(view)));
@@ -246,12 +230,10 @@ void RURU_TEST_VIEW::test_on_insert_time_bar(RURU_VIEW* view)
 
 bool RURU_TEST_VIEW::test_show_list_view(RURU_VIEW* view, const QString& file, QString* error)
 {
-    // The listing tells the user only when it could not be written.
     const MSG_WATCH watch;
-    view->show_list_view(file);
-    if (watch.get_texts().empty())
+    if (view->show_list_view(file))
         return true;
-    return fail(error, QString::fromStdString(watch.get_text()));
+    return fail(error, told_or(watch, QStringLiteral("no listing was written")));
 }
 
 void RURU_TEST_VIEW::test_check_locate_enable(RURU_VIEW* view, AFCQ_LOCATE_MENU* menu)
