@@ -1,4 +1,5 @@
 #include "msg_base.h"
+#include "msg_watch.h"
 
 #include "host_internal.h"
 #include "mem_alloc_sys.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 
 using host_internal::state;
 
@@ -104,7 +106,44 @@ int show_interactive(const MSG_BASE& msg)
     }
 }
 
+// The watches alive, oldest first; a message may come from any thread.
+std::mutex s_watch_mutex;
+std::vector<MSG_WATCH*> s_watches;
+
 }  // namespace
+
+MSG_WATCH::MSG_WATCH() : m_thread(std::this_thread::get_id())
+{
+    const std::lock_guard<std::mutex> lock(s_watch_mutex);
+    s_watches.push_back(this);
+}
+
+MSG_WATCH::~MSG_WATCH()
+{
+    const std::lock_guard<std::mutex> lock(s_watch_mutex);
+    s_watches.erase(std::find(s_watches.begin(), s_watches.end(), this));
+}
+
+std::string MSG_WATCH::get_text() const
+{
+    std::string text;
+    for (const std::string& line : m_texts) {
+        if (!text.empty())
+            text += '\n';
+        text += line;
+    }
+    return text;
+}
+
+void host_internal::tell_msg_watches(const MSG_BASE& msg)
+{
+    if (msg.is_question() || msg.get_kind() == MSG_BASE::KIND_D)
+        return;
+    const std::lock_guard<std::mutex> lock(s_watch_mutex);
+    for (MSG_WATCH* watch : s_watches)
+        if (watch->m_thread == std::this_thread::get_id())
+            watch->m_texts.push_back(msg.get_text());
+}
 
 MSG_BASE::MSG_BASE(MSG_REPORT*, MSG_KIND kind) : m_kind(kind) {}
 
@@ -173,6 +212,7 @@ void MSG_BASE::add_sub_msg(MSG_BASE* sub)
 
 int MSG_BASE::show(int)
 {
+    host_internal::tell_msg_watches(*this);
     auto& s = state();
     if (!s.enabled)
         return show_interactive(*this);
@@ -195,6 +235,7 @@ int MSG_BASE::show(int)
 
 void MSG_BASE::post(int)
 {
+    host_internal::tell_msg_watches(*this);
     auto& s = state();
     if (!s.enabled) {
         std::vector<std::string> items;

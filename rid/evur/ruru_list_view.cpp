@@ -117,12 +117,12 @@ void RURU_VIEW::show_list_view()
     show_list_view(QString());
 }
 
-void RURU_VIEW::show_list_view(const QString& file_name)
+bool RURU_VIEW::show_list_view(const QString& file_name)
 {
     AFCQ_WAIT_CURSOR wait_cursor;
     if (qui_get_app() == nullptr) {
         RURU_REPORT("app != NULL", SOURCE);
-        return;
+        return false;
     }
     RURU_TX_MANAGER* manager = m_tx_manager;
     manager->set_list_view_mode(true);
@@ -141,7 +141,7 @@ void RURU_VIEW::show_list_view(const QString& file_name)
     SDR_TX_SIGNAL_SET* nodes = manager->get_signal_nodes(-1);
     if (log == nullptr || nodes == nullptr) {
         ruru_show_msg(MSG_RURU::O::LIST_NOT_WRITTEN());
-        return;
+        return false;
     }
 
     QString path = file_name;
@@ -159,7 +159,7 @@ void RURU_VIEW::show_list_view(const QString& file_name)
     FIO_SAFE_WRITE_BUFFER out(path);
     if (!out.ok()) {
         ruru_show_msg(MSG_RURU::O::LIST_NOT_WRITTEN());
-        return;
+        return false;
     }
 
     int trigger = 0;
@@ -307,15 +307,16 @@ void RURU_VIEW::show_list_view(const QString& file_name)
 
     if (!out.commit()) {
         ruru_show_msg(MSG_RURU::O::LIST_NOT_WRITTEN());
-        return;
+        return false;
     }
     if (!file_name.isEmpty())
-        return;
+        return true;
     // Shown by the host whether or not a project interface is up: never through a shell.
     QUI_FRAME_MGR* frame_mgr = QUI_FRAME_MGR::get_frame_wnd_mgr();
     if (frame_mgr == nullptr) {
         RURU_REPORT("frame_mgr != NULL", SOURCE);
-        return;
+        return true;
     }
     frame_mgr->open_file(path, true, true);
+    return true;
 }

@@ -9,6 +9,7 @@
 #include "ruru_mnemonic_dlg.h"
 #include "ruru_mnemonic_import_dlg.h"
 #include "ruru_property_dlg.h"
+#include "ruru_storage_qualifier_types.h"
 #include "ruru_test.h"
 #include "ruru_time_units_dlg.h"
 #include "ruru_tx_manager.h"
@@ -16,7 +17,6 @@
 #include "tst_test_mode.h"
 
 #include <QApplication>
-#include <QPrinter>
 
 #include <string>
 #include <vector>
@@ -149,22 +149,17 @@ DIALOG* current_dialog()
 
 bool hook_show_list_view(RURU_TCL_CALL& call)
 {
-    RURU_TEST_VIEW::test_show_list_view(view_of(call), text(call, RURU_AUTO_ARGUMENT_FILENAME));
-    return true;
+    return RURU_TEST_VIEW::test_show_list_view(view_of(call), text(call, RURU_AUTO_ARGUMENT_FILENAME), &call.error);
 }
 
 bool hook_open_file(RURU_TCL_CALL& call)
 {
-    call.frame->open_file(text(call, RURU_AUTO_ARGUMENT_FILENAME));
-    return true;
+    return RURU_TEST_FRAME_WND::test_open_file(call.frame, text(call, RURU_AUTO_ARGUMENT_FILENAME), &call.error);
 }
 
 bool hook_on_print_file(RURU_TCL_CALL& call)
 {
-    call.frame->get_printer()->setOutputFormat(QPrinter::PdfFormat);
-    // As File > Print: the file is replaced only by a whole document.
-    static_cast<QUI_FRAME_WND*>(call.frame)->print_file();
-    return true;
+    return RURU_TEST_FRAME_WND::test_on_print_file(call.frame, &call.error);
 }
 
 bool hook_on_mnemonic_dialog(RURU_TCL_CALL& call)
@@ -322,7 +317,18 @@ bool hook_check_locate_enable(RURU_TCL_CALL& call)
 
 bool hook_set_storage_qualifier(RURU_TCL_CALL& call)
 {
-    call.frame->get_tx_manager()->set_storage_qualifier_type(text(call, RURU_AUTO_ARGUMENT_TYPE));
+    const QString type = text(call, RURU_AUTO_ARGUMENT_TYPE);
+    // The manager takes any other text for a broken invariant.
+    QStringList names;
+    for (const char* name : RURU_SQ_TYPE_STR)
+        names.append(QLatin1String(name));
+    if (!names.contains(type)) {
+        const QString last = names.takeLast();
+        call.error = QStringLiteral("no storage qualifier type \"%1\": expected %2 or %3")
+                         .arg(type, names.join(QStringLiteral(", ")), last);
+        return false;
+    }
+    call.frame->get_tx_manager()->set_storage_qualifier_type(type);
     return true;
 }
 
@@ -340,10 +346,9 @@ bool hook_redo_view(RURU_TCL_CALL& call)
 
 bool hook_set_active(RURU_TCL_CALL& call)
 {
-    RURU_TEST_FRAME_WND::test_set_active(call.frame, text(call, RURU_AUTO_ARGUMENT_SIGNAL_SET_NAME),
-                                         text(call, RURU_AUTO_ARGUMENT_TRIGGER_NAME),
-                                         text(call, RURU_AUTO_ARGUMENT_LOG_NAME));
-    return true;
+    return RURU_TEST_FRAME_WND::test_set_active(call.frame, text(call, RURU_AUTO_ARGUMENT_SIGNAL_SET_NAME),
+                                                text(call, RURU_AUTO_ARGUMENT_TRIGGER_NAME),
+                                                text(call, RURU_AUTO_ARGUMENT_LOG_NAME), &call.error);
 }
 
 bool hook_delete_all_node_in_view(RURU_TCL_CALL& call)

@@ -1,6 +1,7 @@
 #include "ruru_test.h"
 
 #include "afcq_dialog.h"
+#include "msg_watch.h"
 #include "qui_frame.h"
 #include "ruru_assert.h"
 #include "ruru_find_dlg.h"
@@ -27,7 +28,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QTabWidget>
+
+#include <memory>
 
 namespace {
 
@@ -92,6 +96,93 @@ bool need_mnemonic_dialog(const RURU_MNEMONIC_DLG* dialog, QString* error)
     return true;
 }
 
+// The texts of the messages the user was given, else the fallback.
+QString told_or(const MSG_WATCH& watch, const QString& fallback)
+{
+    const std::string told = watch.get_text();
+    return told.empty() ? fallback : QString::fromStdString(told);
+}
+
+// The view's Basic/Advanced lists that show, named by the levels behind them.
+QString advanced_lists_text(RURU_VIEW* view)
+{
+    QStringList parts;
+    if (view->has_advanced_trigger_level(-3))
+        parts.append(QStringLiteral("0 (storage qualifier)"));
+    if (view->has_advanced_trigger_level(-2))
+        parts.append(QStringLiteral("1 and 2 (start and stop)"));
+    int count = 0;
+    while (count < RURU_VIEW::ADVANCED_TRIGGER_COMBO_COUNT - 3 && view->has_advanced_trigger_level(count))
+        ++count;
+    if (count == 1)
+        parts.append(QStringLiteral("3 (trigger level 1)"));
+    else if (count > 1)
+        parts.append(QStringLiteral("3 to %1 (trigger levels 1 to %2)").arg(count + 2).arg(count));
+    if (parts.isEmpty())
+        return QStringLiteral("it has none");
+    return QStringLiteral("its lists are ") + parts.join(QStringLiteral(" and "));
+}
+
+QString quoted_names(const QStringList& names)
+{
+    if (names.isEmpty())
+        return QStringLiteral("it has none");
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted.append(QLatin1Char('"') + name + QLatin1Char('"'));
+    if (quoted.size() == 1)
+        return QStringLiteral("expected ") + quoted.first();
+    const QString last = quoted.takeLast();
+    return QStringLiteral("expected ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+// Why the current instance cannot take these active names, or "" when it can: each name must
+// be one of the level above it (an empty name stands for none at its level and below).
+QString unknown_active_name(RURU_TX_MANAGER* manager, const QString& signal_set, const QString& trigger,
+                            const QString& log)
+{
+    if (signal_set.isEmpty() && trigger.isEmpty() && log.isEmpty())
+        return QString();
+    const int instance = manager->get_current_instance();
+    if (manager->get_tx_session() == nullptr || instance < 0)
+        return QStringLiteral("the setup has no instance");
+    if (signal_set.isEmpty())
+        return QStringLiteral("a trigger or log is named without its signal set");
+    if (trigger.isEmpty() && !log.isEmpty())
+        return QStringLiteral("a log is named without its trigger");
+    const QString instance_name = QString::fromUtf8(manager->get_instance() != nullptr ? manager->get_instance() : "");
+    QStringList names;
+    int set = -1;
+    for (int s = 0; s < manager->get_num_signal_sets(instance); ++s) {
+        names.append(QString::fromLocal8Bit(manager->get_signal_set_name_at(instance, s, nullptr)));
+        if (names.last() == signal_set)
+            set = s;
+    }
+    if (set < 0)
+        return QStringLiteral("no signal set \"%1\" in instance \"%2\": %3")
+            .arg(signal_set, instance_name, quoted_names(names));
+    if (trigger.isEmpty())
+        return QString();
+    names.clear();
+    int found = -1;
+    for (int t = 0; t < manager->get_num_triggers(instance, set); ++t) {
+        names.append(QString::fromLocal8Bit(manager->get_trigger_name_at(instance, set, t, nullptr)));
+        if (names.last() == trigger)
+            found = t;
+    }
+    if (found < 0)
+        return QStringLiteral("no trigger \"%1\" in signal set \"%2\": %3").arg(trigger, signal_set, quoted_names(names));
+    if (log.isEmpty())
+        return QString();
+    names.clear();
+    for (int l = 0; l < manager->get_num_logs(instance, set, found); ++l) {
+        names.append(QString::fromLocal8Bit(manager->get_log_name_at(instance, set, found, l)));
+        if (names.last() == log)
+            return QString();
+    }
+    return QStringLiteral("no log \"%1\" in trigger \"%2\": %3").arg(log, trigger, quoted_names(names));
+}
+
 }  // namespace
 
 // ---- View hooks ----
@@ -102,6 +193,12 @@ bool RURU_TEST_VIEW::test_advanced_view(RURU_VIEW* view, int index, QString* err
         return fail(error, QStringLiteral("no Basic/Advanced list %1: expected 0 to %2")
                                .arg(index)
                                .arg(RURU_VIEW::ADVANCED_TRIGGER_COMBO_COUNT - 1));
+    // A list the view does not show would mark a level that no user can reach as advanced in
+    // the saved setup.
+    if (!view->has_advanced_trigger_level(index - 3))
+        return fail(error, QStringLiteral("the trigger has no level for Basic/Advanced list %1: %2")
+                               .arg(index)
+                               .arg(advanced_lists_text(view)));
     QComboBox* combo = view->get_advanced_trigger_combo(index - 3);
     if (combo->count() < 2)
         return fail(error, QStringLiteral("Basic/Advanced list %1 has no \"Advanced\"").arg(index));
@@ -131,9 +228,12 @@ void RURU_TEST_VIEW::test_on_insert_time_bar(RURU_VIEW* view)
     view->on_insert_time_bar();
 }
 
-void RURU_TEST_VIEW::test_show_list_view(RURU_VIEW* view, const QString& file)
+bool RURU_TEST_VIEW::test_show_list_view(RURU_VIEW* view, const QString& file, QString* error)
 {
-    view->show_list_view(file);
+    const MSG_WATCH watch;
+    if (view->show_list_view(file))
+        return true;
+    return fail(error, told_or(watch, QStringLiteral("no listing was written")));
 }
 
 void RURU_TEST_VIEW::test_check_locate_enable(RURU_VIEW* view, AFCQ_LOCATE_MENU* menu)
@@ -212,6 +312,13 @@ bool RURU_TEST_VIEW::test_on_import_set_data(RURU_MNEMONIC_IMPORT_DLG* dialog, Q
     RURU_MNEMONIC_IMPORT_DLG* import_dlg = dialog;
     if (!RURU_CHECK(import_dlg != NULL, SOURCE))
         return fail(error, QStringLiteral("no mnemonic import dialog is open"));
+    // A file that is no setup leaves the dialog empty after its message: the user was told
+    // that nothing can be imported from it.
+    if (import_dlg->get_source_session() == nullptr) {
+        const std::unique_ptr<MSG_BASE> told(
+            MSG_RURU::O::INVALID_LMX_FILE_STRUCTURE(import_dlg->get_file_name().toLocal8Bit().constData()));
+        return fail(error, QString::fromStdString(told->get_text()));
+    }
     import_dlg->on_select();
     import_dlg->on_unselect();
     import_dlg->on_select_all();
@@ -444,10 +551,47 @@ bool RURU_TEST_FRAME_WND::test_property_dialog(QString* error)
     return true;
 }
 
-void RURU_TEST_FRAME_WND::test_set_active(RURU_FRAME_WND* frame, const QString& signal_set, const QString& trigger,
-                                          const QString& log)
+// As the window's Open: unsaved changes are saved, dropped or kept (Cancel) first.
+bool RURU_TEST_FRAME_WND::test_open_file(RURU_FRAME_WND* frame, const QString& file, QString* error)
+{
+    const MSG_WATCH watch;
+    if (!frame->save_modified(true)) {
+        // Named as the question names it.
+        const QString current = frame->get_file_path().isEmpty() ? frame->get_document_title() : frame->get_file_path();
+        return fail(error, told_or(watch, QStringLiteral("\"%1\" is not opened: the changes to \"%2\" are kept")
+                                              .arg(file, current)));
+    }
+    if (frame->open_file(file))
+        return true;
+    return fail(error, told_or(watch, QStringLiteral("\"%1\" is not opened").arg(file)));
+}
+
+bool RURU_TEST_FRAME_WND::test_on_print_file(RURU_FRAME_WND* frame, QString* error)
+{
+    QPrinter* printer = frame->get_printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    // The painter cannot begin on a PDF printer without a file: nothing would be printed.
+    if (printer->outputFileName().isEmpty())
+        return fail(error, QStringLiteral("the printer has no output file: nothing is printed"));
+    const MSG_WATCH watch;
+    // As File > Print: the file is replaced only by a whole document.
+    if (static_cast<QUI_FRAME_WND*>(frame)->print_file())
+        return true;
+    return fail(error, told_or(watch, QStringLiteral("nothing is printed")));
+}
+
+bool RURU_TEST_FRAME_WND::test_set_active(RURU_FRAME_WND* frame, const QString& signal_set, const QString& trigger,
+                                          const QString& log, QString* error)
 {
     RURU_TX_MANAGER* manager = frame->get_tx_manager();
-    manager->set_active(signal_set, trigger, log);
+    const QString unknown = unknown_active_name(manager, signal_set, trigger, log);
+    if (!unknown.isEmpty())
+        return fail(error, unknown);
+    const MSG_WATCH watch;
+    const bool done = manager->set_active(signal_set, trigger, log);
     manager->update_all_views(nullptr, 0x20000005);
+    if (done)
+        return true;
+    // The user kept the instance's undo history.
+    return fail(error, told_or(watch, QStringLiteral("the active signal set, trigger and log stay as they were")));
 }

@@ -21,13 +21,15 @@ class RURU_VIEW;
 // Hooks on the shared node view and on the dialogs it opens.
 class RURU_TEST_VIEW {
 public:
-    // List `index` (0 to 12) of the view's Basic/Advanced lists is set to "Advanced".
+    // List `index` (0 to 12) of the view's Basic/Advanced lists is set to "Advanced"; only the
+    // lists of the trigger's levels count (the view shows no other).
     static bool test_advanced_view(RURU_VIEW* view, int index, QString* error);
     static void test_delete_all_node_in_view(RURU_VIEW* view);
     static void test_on_time_units(RURU_VIEW* view);
     static void test_on_mnemonic_table_setup(RURU_VIEW* view);
     static void test_on_insert_time_bar(RURU_VIEW* view);
-    static void test_show_list_view(RURU_VIEW* view, const QString& file);
+    // Fails with the text of the message the user was given when no listing was written.
+    static bool test_show_list_view(RURU_VIEW* view, const QString& file, QString* error);
     // Writes "locate enabled" or "locate disabled" to the debug channel, for node row 0.
     static void test_check_locate_enable(RURU_VIEW* view, AFCQ_LOCATE_MENU* menu);
 
@@ -82,7 +84,14 @@ public:
     // null when there is none.
     static QDialog* ruru_find_current_dialog();
 
+    // The frame's open_file after the question about unsaved changes; fails with the reason
+    // the user was given, or when the changes were kept (Cancel).
+    static bool test_open_file(RURU_FRAME_WND* frame, const QString& file, QString* error);
+    // The frame's printer to PDF, then File > Print; fails when nothing was printed.
+    static bool test_on_print_file(RURU_FRAME_WND* frame, QString* error);
     static bool test_property_dialog(QString* error);
-    static void test_set_active(RURU_FRAME_WND* frame, const QString& signal_set, const QString& trigger,
-                                const QString& log);
+    // Names the current instance does not have are refused before the manager sees them (it
+    // takes them for a broken invariant); the broadcast follows every call that reaches it.
+    static bool test_set_active(RURU_FRAME_WND* frame, const QString& signal_set, const QString& trigger,
+                                const QString& log, QString* error);
 };

@@ -12,6 +12,7 @@
 #include "ruru_assert.h"
 #include "ruru_msgs.h"
 #include "ruru_object.h"
+#include "ruru_storage_qualifier_types.h"
 #include "ruru_trigger_object.h"
 
 #include <climits>
@@ -26,11 +27,8 @@ constexpr int MAX_SAMPLE_DEPTH = 131072;
 constexpr const char* RAM_TYPE_STR[] = {"Auto", "Brook/Creek", "Pebble/Silt", "Lake/Bay"};
 constexpr int RAM_TYPE_COUNT = int(sizeof RAM_TYPE_STR / sizeof RAM_TYPE_STR[0]);
 
-// Storage qualifier type texts by host code (6, the invalid type, has none).
-constexpr const char* SQ_TYPE_STR[] = {
-    "Continuous", "Conditional", "Start/Stop", "Transitional", "State-based", "Input port",
-};
-constexpr int SQ_TYPE_COUNT = int(sizeof SQ_TYPE_STR / sizeof SQ_TYPE_STR[0]);
+constexpr const char* const* SQ_TYPE_STR = RURU_SQ_TYPE_STR;
+constexpr int SQ_TYPE_COUNT = RURU_SQ_TYPE_COUNT;
 
 constexpr const char* POSITION_STR[] = {
     "Pre trigger position", "Center trigger position", "Post trigger position",

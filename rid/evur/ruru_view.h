@@ -263,6 +263,10 @@ public:
     // --- header selectors and buttons ------------------------------------------------------
     QComboBox* get_lock_mode_combo() { return &m_lock_mode_combo; }
     QComboBox* get_advanced_trigger_combo(int level) { return &m_advanced_trigger_combo[level + 3]; }
+    // Whether the setup has trigger level `level` (-3 to 9), so that its Basic/Advanced list
+    // shows: -3 with the conditional storage qualifier, -2 and -1 with start/stop, 0 up to the
+    // trigger's level count.
+    bool has_advanced_trigger_level(int level);
     QToolButton* get_previous_transition_button() { return &m_previous_transition_button; }
     QToolButton* get_next_transition_button() { return &m_next_transition_button; }
     QScrollBar* get_vertical_scroll_bar() const { return m_vertical_scroll_bar; }
@@ -480,9 +484,10 @@ public slots:
     bool on_update_edit_find_next();
     void on_print(QPrinter* printer);
     // The text listing of the current log (ruru_list_view.cpp): to the default file, which
-    // the host then opens; or to the file given, which is not opened.
+    // the host then opens; or to the file given, which is not opened. False when none was
+    // written (the user is told).
     void show_list_view();
-    void show_list_view(const QString& file_name);
+    bool show_list_view(const QString& file_name);
     void on_update_edit_menu();
     void on_update_waveform_menu();
     void on_sel_change_advanced_trigger_combo(const QString& text);

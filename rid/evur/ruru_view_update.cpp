@@ -45,8 +45,19 @@ void RURU_VIEW::fill_lock_mode_combo()
     m_lock_mode_combo.setCurrentIndex(index);
 }
 
-// Levels -3 (conditional storage qualifier), -2 and -1 (start and stop) stand only with their
-// storage-qualifier type; levels 0 to 9 up to the setup's count. The caller holds RURU_BLOCK.
+bool RURU_VIEW::has_advanced_trigger_level(int level)
+{
+    if (level < 0) {
+        QString type;
+        m_tx_manager->get_storage_qualifier_type(&type, -1);
+        return type == QLatin1String(level == -3 ? "Conditional" : "Start/Stop");
+    }
+    int count = 0;
+    m_tx_manager->get_trigger_level(&count, -1);
+    return level < count;
+}
+
+// The caller holds RURU_BLOCK.
 void RURU_VIEW::fill_advanced_trigger_combos()
 {
     const bool editable = !m_tx_manager->is_instance_acquiring(-1)
@@ -62,18 +73,8 @@ void RURU_VIEW::fill_advanced_trigger_combos()
         combo.setEnabled(editable && m_tx_manager->is_pattern_enabled(level));
     };
 
-    QString type;
-    m_tx_manager->get_storage_qualifier_type(&type, -1);
-    const bool conditional = type == QLatin1String("Conditional");
-    const bool start_stop = type == QLatin1String("Start/Stop");
-    set_level(-3, conditional);
-    set_level(-2, start_stop);
-    set_level(-1, start_stop);
-
-    int count = 0;
-    m_tx_manager->get_trigger_level(&count, -1);
-    for (int level = 0; level < ADVANCED_TRIGGER_COMBO_COUNT - 3; ++level)
-        set_level(level, level < count);
+    for (int level = -3; level < ADVANCED_TRIGGER_COMBO_COUNT - 3; ++level)
+        set_level(level, has_advanced_trigger_level(level));
 }
 
 void RURU_VIEW::on_sel_change_advanced_trigger_combo(const QString& text)

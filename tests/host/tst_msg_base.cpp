@@ -1,8 +1,10 @@
 #include "host_fixture.h"
 #include "mem_alloc_sys.h"
 #include "msg_base.h"
+#include "msg_watch.h"
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -109,6 +111,37 @@ TEST_F(MsgBaseTest, PostedListCarriesItsItemsAndOwnsThem)
     EXPECT_TRUE(r.posted);
     EXPECT_FALSE(r.shown);
     EXPECT_EQ(r.items, (std::vector<std::string>{"Node \"a\"", "Node \"b\"", }));
+}
+
+// A watch keeps what the user was told while it lives: notices shown or posted on its thread,
+// not questions, debug messages or list items; an inner watch sees only its own stretch.
+TEST_F(MsgBaseTest, WatchKeepsTheNoticesOfItsLifetimeOnItsThread)
+{
+    host_test::push_answers({6});
+    auto notice = [](MSG_BASE* msg, const char* text) {
+        msg->fill_args(text);
+        return std::unique_ptr<MSG_BASE>(msg);
+    };
+    notice(new MSG_E(nullptr), "before/EX")->show(0);
+    MSG_WATCH outer;
+    notice(new MSG_O(nullptr), "shown/OX")->show(0);
+    notice(new MSG_YN(nullptr), "asked?/YNX")->show(0);
+    std::unique_ptr<MSG_BASE> list = notice(new MSG_W(nullptr), "posted/WX");
+    list->add_sub_msg(notice(new MSG_I(nullptr), "item/IX").release());
+    list->post(0);
+    MSG_D debug(2, "RURU");
+    debug.set_text("debug");
+    debug.post(0);
+    {
+        MSG_WATCH inner;
+        std::thread([&] { notice(new MSG_E(nullptr), "other thread/EX")->post(0); }).join();
+        notice(new MSG_I(nullptr), "inner/IX")->post(0);
+        EXPECT_EQ(inner.get_texts(), (std::vector<std::string>{"inner"}));
+        EXPECT_EQ(inner.get_text(), "inner");
+    }
+    EXPECT_EQ(outer.get_texts(), (std::vector<std::string>{"shown", "posted", "inner"}));
+    EXPECT_EQ(outer.get_text(), "shown\nposted\ninner");
+    EXPECT_EQ(MSG_WATCH().get_text(), "");
 }
 
 TEST_F(MsgBaseTest, InternalErrorsAreRecordedAndOnlyExpectedOnesPass)

@@ -157,7 +157,8 @@ TEST_F(TclCommandsTest, EveryCommandAnswersUnderItsOwnName)
 const LineCase GOOD_LINES[] = {
     {"ruru_do_locate -schema {-file {New Lumiscope File} -nodes n1}", TCL_OK, ""},
     {"ruru_add_node -filename {} -nodename n2", TCL_OK, ""},
-    {"ruru_switch_to_advanced_view -combobox_type 0", TCL_OK, ""},
+    // A new setup's trigger has one level: list 3.
+    {"ruru_switch_to_advanced_view -combobox_type 3", TCL_OK, ""},
     {"ruru_dlg_trigger_property_dialog_accept", TCL_OK, "1"},
     {"ruru_test_advanced_focus_in", TCL_OK, ""},
     {"ruru_check_locate_enable", TCL_OK, ""},
