@@ -217,7 +217,7 @@ settle
 expect_in "inserted object" {test} [instance_text lumi_1]
 ruru_test_advanced_menu_actions -action properties -x_coord 503 -y_coord 160
 settle
-ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1
+ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 3
 settle
 # I inserts an object before the selected one, through the properties dialog.
 set objects [regexp -all {<attr } [instance_text lumi_1]]
