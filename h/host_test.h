@@ -56,6 +56,10 @@ void expect_internal_error(const std::string& condition);
 const std::vector<INTERNAL_ERROR_RECORD>& internal_errors();
 // Unanswered questions, unexpected internal errors and expectations not met.
 std::vector<std::string> failures();
+// Forget the failures and the internal errors recorded so far (expectations stay), so that a
+// script that provoked them on purpose can go on without failing the run.
+void clear_failures();
+void clear_internal_errors();
 const std::vector<std::string>& contract_warnings();
 const std::vector<std::string>& debug_log();
 // Notable host calls in order (module tags, packages, messages made and deleted, ...),

@@ -124,6 +124,16 @@ std::vector<std::string> failures()
     return all;
 }
 
+void clear_failures()
+{
+    state().failures.clear();
+}
+
+void clear_internal_errors()
+{
+    state().internal_errors.clear();
+}
+
 const std::vector<std::string>& contract_warnings()
 {
     return state().contract_warnings;

@@ -105,10 +105,23 @@ int cmd_messages(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]
     return TCL_OK;
 }
 
-// {condition module source line expected} per internal error.
+// Whether a listing command was given its one option, -clear; an error for anything else.
+int clear_option(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], bool* clear)
+{
+    if (need_args(interp, objc, objv, 0, 1, "?-clear?") != TCL_OK)
+        return TCL_ERROR;
+    *clear = objc == 2;
+    if (*clear && std::string(Tcl_GetString(objv[1])) != "-clear")
+        return fail(interp, std::string("bad option \"") + Tcl_GetString(objv[1]) + "\": must be -clear");
+    return TCL_OK;
+}
+
+// internal_errors ?-clear?: {condition module source line expected} per internal error; with
+// -clear they are forgotten after this answer.
 int cmd_internal_errors(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
-    if (need_args(interp, objc, objv, 0, 0, "") != TCL_OK)
+    bool clear = false;
+    if (clear_option(interp, objc, objv, &clear) != TCL_OK)
         return TCL_ERROR;
     Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
     for (const host_test::INTERNAL_ERROR_RECORD& e : host_test::internal_errors()) {
@@ -116,17 +129,24 @@ int cmd_internal_errors(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const
                           Tcl_NewIntObj(e.line), Tcl_NewBooleanObj(e.expected)};
         Tcl_ListObjAppendElement(interp, list, Tcl_NewListObj(5, row));
     }
+    if (clear)
+        host_test::clear_internal_errors();
     Tcl_SetObjResult(interp, list);
     return TCL_OK;
 }
 
+// failures ?-clear?: what fails the run so far; with -clear it is forgotten after this answer
+// (a script that provoked a failure on purpose checks it and goes on).
 int cmd_failures(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
-    if (need_args(interp, objc, objv, 0, 0, "") != TCL_OK)
+    bool clear = false;
+    if (clear_option(interp, objc, objv, &clear) != TCL_OK)
         return TCL_ERROR;
     Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
     for (const std::string& f : host_test::failures())
         Tcl_ListObjAppendElement(interp, list, string_obj(f));
+    if (clear)
+        host_test::clear_failures();
     Tcl_SetObjResult(interp, list);
     return TCL_OK;
 }

@@ -4,18 +4,21 @@
 // rejected and recorded as a failure, which fails the run.
 //
 // In regression-test mode it also runs the command armed for the next modal dialog. The rule:
-// - One armed text at a time; a later arming replaces it. Message boxes never take it: the
-//   next modal QDialog that shows does, and the text runs in the interpreter from a 0-ms timer
-//   inside that dialog's modal loop.
+// - One armed text at a time. Each arming has a number, counted up; a later arming replaces a
+//   text still waiting, and that is recorded as a failure (the replaced command never ran).
+//   Message boxes never take it: the next modal QDialog that shows does, and the text runs in
+//   the interpreter from a 0-ms timer inside that dialog's modal loop.
 // - The command ran without a Tcl error and the dialog is still open: the dialog is accepted
 //   as a user accepts it, by its OK button (so its own checks run), or by accept() when it has
 //   none. The command closed the dialog itself: nothing more. The interpreter's result and
 //   error state are the interrupted command's again afterwards.
-// - The command failed, or the dialog stayed open after its OK (the dialog refused what it
-//   was given): the dialog is rejected, a failure is recorded, and the error waits for the
-//   command that opened the dialog (qui_take_modal_dlg_error_if_in_test), which fails with it.
-// - No modal dialog within the arming's wait (1000 ms from the module): the text is dropped
-//   and a failure recorded.
+// - The command failed, the dialog's OK was disabled, or the dialog stayed open after its OK
+//   (it refused what it was given, with the messages it showed as its reason): the dialog is
+//   rejected, a failure is recorded, and the error waits, with the number of the arming, for
+//   the command that opened the dialog (qui_take_modal_dlg_error_if_in_test), which fails.
+// - The command that armed drops its arming when its dialog did not open
+//   (qui_drop_modal_dlg_arming_if_in_test); an arming nobody drops lapses after its wait
+//   (1000 ms from the module) and is recorded as a failure.
 
 #include "tst_test_mode.h"
 
@@ -39,9 +42,13 @@
 namespace {
 
 std::string s_armed_command;
+// The number of the last arming, and of the one whose text waits in s_armed_command.
 quint64 s_arm_generation = 0;
-// The error of the last armed command that failed, for the command that opened its dialog.
+quint64 s_armed_arming = 0;
+// The error of the last armed command that failed, for the command that opened its dialog,
+// and the number of the arming that command came from.
 std::string s_armed_error;
+quint64 s_armed_error_arming = 0;
 
 struct ANSWER_BUTTON {
     int answer;
@@ -104,7 +111,14 @@ void answer_message_box(QMessageBox* box)
         box->reject();
 }
 
-void run_armed_command(QPointer<QDialog> dialog, const std::string& command)
+void fail_armed_command(quint64 arming, const std::string& error, const std::string& failure)
+{
+    s_armed_error = error;
+    s_armed_error_arming = arming;
+    host_internal::record_failure(failure + error);
+}
+
+void run_armed_command(QPointer<QDialog> dialog, const std::string& command, quint64 arming)
 {
     Tcl_Interp* interp = atcl_get_interpreter();
     int code = TCL_ERROR;
@@ -118,20 +132,29 @@ void run_armed_command(QPointer<QDialog> dialog, const std::string& command)
         Tcl_RestoreInterpState(interp, state);
     }
     if (code != TCL_OK) {
-        s_armed_error = result;
-        host_internal::record_failure("armed command failed: " + command + ": " + result);
+        fail_armed_command(arming, result, "armed command failed: " + command + ": ");
         if (dialog != nullptr && dialog->isVisible())
             dialog->reject();
         return;
     }
     if (dialog == nullptr || !dialog->isVisible())
         return;
-    host_ui::press_ok(dialog);
-    if (dialog != nullptr && dialog->isVisible()) {
-        s_armed_error = command + ": " + describe(dialog) + " refused OK and stayed open";
-        host_internal::record_failure("armed command left its dialog open: " + s_armed_error);
-        dialog->reject();
+    // What the dialog shows while it refuses OK is its reason.
+    const size_t shown = host_internal::state().messages.size();
+    const host_ui::OK_PRESS press = host_ui::press_ok(dialog);
+    if (dialog == nullptr || !dialog->isVisible())
+        return;
+    std::string error = command + ": " + describe(dialog);
+    if (press == host_ui::OK_PRESS::DISABLED) {
+        error += " kept its OK disabled";
+    } else {
+        error += " refused OK and stayed open";
+        const auto& messages = host_internal::state().messages;
+        for (size_t i = shown; i < messages.size(); ++i)
+            error += (i == shown ? ": " : "; ") + messages[i].text;
     }
+    fail_armed_command(arming, error, "armed command left its dialog open: ");
+    dialog->reject();
 }
 
 class QUI_MODAL_WATCHER : public QObject {
@@ -155,9 +178,10 @@ public:
                 QTimer::singleShot(0, box, [box] { answer_message_box(box); });
         } else if (auto* dialog = qobject_cast<QDialog*>(w); dialog && !s_armed_command.empty()) {
             const std::string command = s_armed_command;
+            const quint64 arming = s_armed_arming;
             host_ui::clear_modal_arming();
             QPointer<QDialog> guard(dialog);
-            QTimer::singleShot(0, dialog, [guard, command] { run_armed_command(guard, command); });
+            QTimer::singleShot(0, dialog, [guard, command, arming] { run_armed_command(guard, command, arming); });
         }
         if (test_mode)
             start_timeout(w);
@@ -202,7 +226,7 @@ Q_COREAPP_STARTUP_FUNCTION(install_modal_watcher)
 
 namespace host_ui {
 
-bool press_ok(QDialog* dialog)
+OK_PRESS press_ok(QDialog* dialog)
 {
     QList<QAbstractButton*> candidates;
     for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
@@ -214,14 +238,21 @@ bool press_ok(QDialog* dialog)
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
         if (button->isDefault() && button->text().remove(QLatin1Char('&')) == QLatin1String("OK"))
             candidates << button;
+    bool disabled = false;
     for (QAbstractButton* button : candidates) {
-        if (button != nullptr && button->isVisible() && button->isEnabled()) {
+        if (button == nullptr || !button->isVisible())
+            continue;
+        if (button->isEnabled()) {
             button->click();
-            return true;
+            return OK_PRESS::CLICKED;
         }
+        disabled = true;
     }
+    // A user cannot press an OK the dialog disabled.
+    if (disabled)
+        return OK_PRESS::DISABLED;
     dialog->accept();
-    return false;
+    return OK_PRESS::ACCEPTED;
 }
 
 bool is_modal_armed()
@@ -232,7 +263,7 @@ bool is_modal_armed()
 void clear_modal_arming()
 {
     s_armed_command.clear();
-    ++s_arm_generation;
+    s_armed_arming = 0;
 }
 
 }  // namespace host_ui
@@ -241,7 +272,26 @@ std::string qui_take_modal_dlg_error_if_in_test()
 {
     std::string error;
     error.swap(s_armed_error);
+    s_armed_error_arming = 0;
     return error;
+}
+
+std::string qui_take_modal_dlg_error_if_in_test(unsigned long long arming)
+{
+    // Errors of the dialogs opened before this arming belong to the commands before it.
+    if (arming == 0 || s_armed_error.empty() || s_armed_error_arming < arming)
+        return std::string();
+    return qui_take_modal_dlg_error_if_in_test();
+}
+
+std::string qui_drop_modal_dlg_arming_if_in_test(unsigned long long arming)
+{
+    if (arming == 0 || s_armed_command.empty() || s_armed_arming < arming)
+        return std::string();
+    const std::string command = s_armed_command;
+    host_test::record_trace("drop " + command);
+    host_ui::clear_modal_arming();
+    return command;
 }
 
 std::string host_test::armed_command()
@@ -249,22 +299,27 @@ std::string host_test::armed_command()
     return s_armed_command;
 }
 
-void qui_prepare_for_modal_dlg_if_in_test(const std::string& command, int timeout_ms)
+unsigned long long qui_prepare_for_modal_dlg_if_in_test(const std::string& command, int timeout_ms)
 {
     if (!tst_is_regtest_mode())
-        return;
+        return 0;
     host_test::record_trace("arm " + command);
+    if (!s_armed_command.empty())
+        host_internal::record_failure("armed command replaced before a dialog took it: " + s_armed_command);
     // A new chain starts: an error nobody took belongs to none of its commands.
     s_armed_error.clear();
+    s_armed_error_arming = 0;
     s_armed_command = command;
-    const quint64 generation = ++s_arm_generation;
-    if (QCoreApplication::instance() == nullptr)
-        return;
-    QTimer::singleShot(timeout_ms, QCoreApplication::instance(), [generation, timeout_ms] {
-        if (generation != s_arm_generation || s_armed_command.empty())
-            return;
-        host_internal::record_failure("no modal dialog within " + std::to_string(timeout_ms)
-                                      + " ms for the armed command: " + s_armed_command);
-        s_armed_command.clear();
-    });
+    const quint64 arming = ++s_arm_generation;
+    s_armed_arming = command.empty() ? 0 : arming;
+    if (QCoreApplication::instance() != nullptr) {
+        QTimer::singleShot(timeout_ms, QCoreApplication::instance(), [arming, timeout_ms] {
+            if (s_armed_arming != arming || s_armed_command.empty())
+                return;
+            host_internal::record_failure("no modal dialog within " + std::to_string(timeout_ms)
+                                          + " ms for the armed command: " + s_armed_command);
+            host_ui::clear_modal_arming();
+        });
+    }
+    return arming;
 }

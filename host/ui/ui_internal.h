@@ -40,9 +40,10 @@ QList<QAction*> actions_with_id(int id);
 
 // OK as a user presses it: the dialog's OK button (an accepting button of its button box, else
 // a default button "OK"), so that the dialog's own checks run; accept() when it has none (the
-// find dialog, whose default button finds the next match). True
-// when a button was clicked.
-bool press_ok(QDialog* dialog);
+// find dialog, whose default button finds the next match). An OK the dialog shows disabled is
+// not pressed, and nothing else happens.
+enum class OK_PRESS { CLICKED, ACCEPTED, DISABLED };
+OK_PRESS press_ok(QDialog* dialog);
 
 // True while a command armed by qui_prepare_for_modal_dlg_if_in_test waits for its dialog.
 bool is_modal_armed();

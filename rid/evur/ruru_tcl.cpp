@@ -436,15 +436,49 @@ std::string arm_by_menu_action(const RURU_TCL_OPTIONS& v)
     return std::string();
 }
 
-// Enter arms the accept only with modifier 1; I and A insert with any modifier.
+// Enter arms the accept with modifier 1 (no modifier) and 3 (Alt): the canvas opens the
+// properties on Alt+Enter only, so that without Alt the command fails as the dialog does not
+// open. I and A insert with any modifier.
 std::string arm_by_key(const RURU_TCL_OPTIONS& v)
 {
     const QString key = v.get_text(RURU_AUTO_ARGUMENT_KEYBOARD_KEY);
-    if (v.get_uint(RURU_AUTO_ARGUMENT_KEYBOARD_MODIFIER) == 1 && key == QLatin1String("Enter"))
+    const unsigned modifier = v.get_uint(RURU_AUTO_ARGUMENT_KEYBOARD_MODIFIER);
+    if ((modifier == 1 || modifier == 3) && key == QLatin1String("Enter"))
         return ruru_tcl_arming_text("ruru_dlg_trigger_property_dialog_accept", {}, v);
     if (key == QLatin1String("I") || key == QLatin1String("A"))
         return ruru_tcl_arming_text("ruru_dlg_trigger_property_dialog_insert", {}, v);
     return std::string();
+}
+
+// The dialog an armed command works in, for the error of a command whose dialog did not open.
+QString armed_dialog(const std::string& armed)
+{
+    struct ROW {
+        const char* command;
+        const char* dialog;
+    };
+    static const ROW ROWS[] = {
+        {"ruru_dlg_trigger_add_table_dialog_accept", "new table dialog"},
+        {"ruru_dlg_trigger_add_entry_dialog_accept", "value dialog"},
+        {"ruru_dlg_trigger_file_dialog_accept", "file dialog"},
+        {"ruru_dlg_trigger_import_dialog_accept", "mnemonic import dialog"},
+        {"ruru_dlg_trigger_add_table_dialog", "mnemonic table dialog"},
+        {"ruru_dlg_trigger_add_entry_dialog", "mnemonic table dialog"},
+        {"ruru_dlg_trigger_file_dialog", "mnemonic table dialog"},
+        {"ruru_dlg_trigger_delete_table", "mnemonic table dialog"},
+        {"ruru_dlg_trigger_delete_entry", "mnemonic table dialog"},
+        {"ruru_dlg_trigger_property_dialog_accept", "object properties dialog"},
+        {"ruru_dlg_trigger_property_dialog_insert", "object properties dialog"},
+        {"ruru_dlg_trigger_property_dialog", "object properties dialog"},
+        {"ruru_dlg_trigger_time_units_dialog", "time units dialog"},
+        {"ruru_dlg_trigger_insert_time_bar_dialog", "insert time bar dialog"},
+        {"ruru_dlg_trigger_find_dialog", "find dialog"},
+    };
+    const std::string name = armed.substr(0, armed.find(' '));
+    for (const ROW& row : ROWS)
+        if (name == row.command)
+            return QString::fromLatin1(row.dialog);
+    return QStringLiteral("dialog for \"%1\"").arg(QString::fromStdString(name));
 }
 
 #define CMD(l) ruru_init_##l, &ruru_auto_##l##_cmd_def
@@ -510,17 +544,27 @@ int run_command(RURU_AUTO_COMMAND_ENUM index, Tcl_Interp* interp, int argc, cons
             return TCL_ERROR;
         }
     }
-    if (command.arming != nullptr)
-        qui_prepare_for_modal_dlg_if_in_test(command.arming(values), RURU_ARMING_TIMEOUT_MS);
+    // The number of this command's arming: what dialogs opened from it is its own business.
+    const unsigned long long arming =
+        command.arming != nullptr ? qui_prepare_for_modal_dlg_if_in_test(command.arming(values), RURU_ARMING_TIMEOUT_MS)
+                                  : 0;
     if (command.hook != nullptr) {
         RURU_TCL_CALL call{interp, command.uses_frame ? qobject_cast<RURU_FRAME_WND*>(qui_get_main_frame_wnd()) : nullptr,
                            values, QString()};
         bool done = command.hook(call);
+        // A command that answers inside a dialog arms for the dialog that follows it, which opens
+        // only after its own closes: the command that opened the outer dialog checks it. Any
+        // other command's dialogs had their turn during its hook.
+        const bool arms_for_later = command.result && done;
+        const std::string pending = arms_for_later ? std::string() : qui_drop_modal_dlg_arming_if_in_test(arming);
         // A dialog the hook opened may have failed the command armed for it.
-        const std::string armed_error = qui_take_modal_dlg_error_if_in_test();
+        const std::string armed_error = qui_take_modal_dlg_error_if_in_test(arming);
         if (done && !armed_error.empty()) {
             done = false;
             call.error = QString::fromStdString(armed_error);
+        } else if (done && !pending.empty()) {
+            done = false;
+            call.error = QStringLiteral("the %1 did not open").arg(armed_dialog(pending));
         }
         if (!done) {
             const std::string message = std::string(command.def->name) + ": " + call.error.toStdString();

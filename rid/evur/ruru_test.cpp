@@ -251,7 +251,13 @@ bool RURU_TEST_VIEW::test_time_units_set_data(const QString& time, const QString
         return fail(error, QStringLiteral("no time units dialog is open"));
     if (!set_list_index(dialog->get_unit_combo(), unit, "time unit", error))
         return false;
-    dialog->get_time_edit()->setText(time);
+    QLineEdit* field = dialog->get_time_edit();
+    const bool same = field->text() == time;
+    field->setText(time);
+    // An entry that leaves the text as it was (an empty time into the empty field) is still the
+    // user's entry: the dialog judges it as it judges any text (an empty time disables OK).
+    if (same)
+        dialog->on_update_time_units_edit(time);
     return true;
 }
 
@@ -263,9 +269,10 @@ bool RURU_TEST_VIEW::test_insert_time_bar_set_data(RURU_VIEW* view, const QStrin
     auto* dialog = dynamic_cast<RURU_INSERT_TIME_BAR_DLG*>(current);
     if (dialog == nullptr)
         return fail(error, QStringLiteral("no insert time bar dialog is open"));
-    if (!set_list_index(dialog->get_unit_combo(), unit, "time unit", error))
-        return false;
-    dialog->get_time_edit()->setText(time);
+    // With sample numbers shown the dialog takes the sample number only: its time field and
+    // unit list stay empty and disabled, so the time and the unit are not used.
+    Q_UNUSED(time);
+    Q_UNUSED(unit);
     dialog->get_sample_edit()->setText(sample);
     return true;
 }
@@ -389,6 +396,11 @@ void RURU_TEST_OBJECT_WIDGET::test_advanced_focus_in(RURU_OBJECT_WIDGET* canvas)
 void RURU_TEST_OBJECT_WIDGET::test_on_l_double_click(RURU_OBJECT_WIDGET* canvas, int x, int y)
 {
     const QPointF point(x, y);
+    // The mouse comes to the point before it clicks there: the move sets the canvas's cursor
+    // over an object, which the double-click needs to open that object's properties.
+    QMouseEvent move(QEvent::MouseMove, point, canvas->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    canvas->mouseMoveEvent(&move);
     QMouseEvent event(QEvent::MouseButtonDblClick, point, canvas->mapToGlobal(point), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     canvas->mouseDoubleClickEvent(&event);
@@ -447,9 +459,9 @@ bool RURU_TEST_OBJECT_WIDGET::test_find_next(RURU_FIND_DLG* dialog, QString* err
     dialog->on_find_all_state_changed(false);
     dialog->on_find_all_state_changed(true);
     dialog->on_find_option_changed();
+    // One click of Find Next, as a user searching from the window: it asks at most once
+    // whether to go on from the other end.
     dialog->on_find_next_clicked();
-    dialog->on_find_next_clicked();
-    dialog->on_object_widget_find_next();
     return true;
 }
 
@@ -497,6 +509,9 @@ bool RURU_TEST_OBJECT_WIDGET::test_advanced_context_menu(RURU_OBJECT_WIDGET* can
         if (menu_action == nullptr)
             return fail(error, QStringLiteral("the editor has no action \"%1\"").arg(action));
         (canvas->*row.update)();
+        // A user cannot choose what the menu shows disabled.
+        if (!menu_action->isEnabled())
+            return fail(error, QStringLiteral("\"%1\" is disabled here").arg(action));
         menu_action->activate(QAction::Trigger);
         return true;
     }

@@ -2,9 +2,11 @@
 # open project, in the regression-test mode. The script drives the editor with the package's
 # commands as an automated GUI test does: it adds nodes by name and by location, sets a trigger
 # condition, runs an acquisition and exports it as a Value Change Dump file, then runs every
-# chain of commands that fills the editor's dialogs and checks what each one did. No internal
-# error, no failure and no open dialog may be left, and only the commands that act inside a
-# dialog may have answered "1".
+# chain of commands that fills the editor's dialogs twice, with the Data tab showing sample
+# numbers and then times, and checks what each step did, with a pause after each so that no
+# step passes by the timing of the next. A table of bad calls checks the error of each and
+# clears the failures it recorded. No internal error, no failure and no open dialog may be
+# left, and only the commands that act inside a dialog may have answered "1".
 
 proc expect {what got want} {
     if {$got ne $want} {
@@ -134,115 +136,312 @@ set dump [read_file $vcd]
 expect_in "the dump's variables" {$var} $dump
 expect_in "the dump's signal" {count[0]} $dump
 
-# ---- Mnemonic tables: new table, new entry, import, delete entry, delete table ----
-proc mnemonics {} {
+# ---- The chains of dialog commands ----
+# Every step is followed by a pause longer than any arming waits for its dialog, so that a step
+# whose dialog did not open cannot pass because the next step armed in time; no failure may be
+# recorded by then.
+proc pause {} {
+    after 1100
+    settle
+}
+
+proc step {args} {
+    set result [uplevel 1 $args]
+    pause
+    expect "failures after \"$args\"" [brimlow::test::failures] ""
+    return $result
+}
+
+# The mnemonic tables of the setup as a dict: table name -> its symbols in order.
+proc tables {} {
     set text [saved]
     set start [string first "<mnemonics>" $text]
-    return [string range $text $start [string first "</mnemonics>" $text $start]]
+    set text [string range $text $start [string first "</mnemonics>" $text $start]]
+    set result [dict create]
+    foreach table [lrange [split [string map [list "<table " \x01] $text] \x01] 1 end] {
+        regexp {^name="([^"]*)"} $table -> name
+        dict set result $name [lmap {-> symbol} [regexp -all -inline {symbol="([^"]*)"} $table] {set symbol}]
+    }
+    return $result
 }
-ruru_on_mnemonic_dialog -action {add table} -table_name T8 -table_width 8
-expect_in "new table" {<table name="T8 : width = 8" width="8"/>} [mnemonics]
-# The entry goes to the dialog's first table, 4 bits wide: 7 in hexadecimal (radix 0).
-ruru_on_mnemonic_dialog -action {add entry} -entry_value 7 -entry_radix 0 -entry_mnemonic SEVEN
-expect_in "new entry" {<entry symbol="SEVEN" pattern="0111"/>} [mnemonics]
-# Import: the file dialog, then every table of the other setup (the one of the same name
-# replaced, as the question allows).
-brimlow::test::answers 1
-ruru_on_mnemonic_dialog -action {import file} -import_filename $::env(RURU_DEMO_TABLES)
-set tables [mnemonics]
-foreach table {{timer : width = 8} {sum : width = 4}} {
-    expect_in "imported table" "<table name=\"$table\"" $tables
-}
-expect_in "imported entry" {<entry symbol="STORE" pattern="1100"/>} $tables
-# The first table is T8 now (the replaced one went to the end): empty, so its entries are
-# taken from the next one after it is deleted.
-ruru_on_mnemonic_dialog -action {delete table}
-expect_not_in "deleted table" {T8 : width = 8} [mnemonics]
-ruru_on_mnemonic_dialog -action {delete entry} -entry_row 1
-set tables [mnemonics]
-expect_not_in "deleted entry" {symbol="ARMED"} $tables
-expect_in "the entries beside it" {<entry symbol="START" pattern="00000000"/>} $tables
-expect_in "the entries beside it" {<entry symbol="LAST" pattern="11111111"/>} $tables
 
-# ---- Time units and a time bar in the Data tab ----
+proc entries {table} {
+    return [dict get [tables] $table]
+}
+
+# The logic objects of an instance's first trigger level, in file order: {name type selected alias}.
+proc objects {instance} {
+    set text [instance_text $instance]
+    set start [string first {<level index="0"} $text]
+    set text [string range $text $start [string first {</level>} $text $start]]
+    set result {}
+    foreach block [regexp -all -inline {<object>(?:\s*<attr [^>]*/>)*} $text] {
+        set object [dict create name {} type {} selected 0 alias {}]
+        foreach {-> key value} [regexp -all -inline {<attr k="([^"]*)" v="([^"]*)"/>} $block] {
+            dict set object $key $value
+        }
+        lappend result [list [dict get $object name] [string map {&amp; &} [dict get $object type]] \
+                            [dict get $object selected] [dict get $object alias]]
+    }
+    return $result
+}
+
+proc count_type {objects type} {
+    return [llength [lsearch -all -index 1 $objects $type]]
+}
+
 # The time bars of lumi_1 as the setup keeps them: their samples.
 proc timebars {} {
     regexp {<value name="timebars">([^<]*)</value>} [instance_text lumi_1] -> samples
     return [expr {[info exists samples] ? $samples : ""}]
 }
-expect "no time bar yet" [timebars] ""
-# A sample period of 10 ns; then a time bar 20 ns after the trigger (sample 128 of 256).
-ruru_on_time_units_dialog -time 10 -time_unit_index 3
-ruru_on_insert_time_bar_dialog -time 20 -time_unit_index 3 -sample_number 5
-expect "the time bar" [timebars] 130
+
+proc questions {} {
+    return [llength [lsearch -all -index 0 [brimlow::test::messages] YN]]
+}
+
+# A table of the example's kind whose tables have other names, for an import without questions.
+set tables2 [file join $work tables2.lmx]
+set channel [open $tables2 w]
+puts -nonewline $channel [string map {{"timer : } {"timer2 : } {"data : } {"data2 : } {"sum : } {"sum2 : }} \
+                              [read_file $::env(RURU_DEMO_TABLES)]]
+close $channel
+
+# Pass 1 runs with the Data tab showing sample numbers, pass 2 with it showing times (pass 1's
+# time units chain turns them on). The canvas chains of pass 1 work on lumi_1's condition, those
+# of pass 2 on lumi_0's: each starts from a canvas holding only the level's result.
+foreach {pass canvas_instance} {1 lumi_1 2 lumi_0} {
+    # -- Mnemonic tables: new table, new entry, import, delete table, delete entry --
+    # (from the node list: the canvas has no mnemonic table setup)
+    expect "instance tab" [brimlow::test::click lumi_1] 1
+    expect "Setup tab" [brimlow::test::click Setup] 1
+    settle
+    step ruru_on_mnemonic_dialog -action {add table} -table_name T$pass -table_width 8
+    expect "new table T$pass" [dict get [tables] "T$pass : width = 8"] {}
+    # The entry goes to the dialog's first table: 7 in hexadecimal (radix 0).
+    set first [lindex [dict keys [tables]] 0]
+    step ruru_on_mnemonic_dialog -action {add entry} -entry_value 7 -entry_radix 0 -entry_mnemonic SEVEN$pass
+    expect "new entry in $first" [expr {"SEVEN$pass" in [entries $first]}] 1
+    regexp "symbol=\"SEVEN$pass\" pattern=\"(\[01\]*)\"" [saved] -> pattern
+    expect "the entry's pattern" [string trimleft $pattern 0] 111
+    if {$pass == 1} {
+        # Every table of the other setup; the one of the same name replaced, as the question allows.
+        brimlow::test::answers 1
+        step ruru_on_mnemonic_dialog -action {import file} -import_filename $::env(RURU_DEMO_TABLES)
+        set imported {{timer : width = 8} {data : width = 4} {sum : width = 4}}
+    } else {
+        step ruru_on_mnemonic_dialog -action {import file} -import_filename $tables2
+        set imported {{timer2 : width = 8} {data2 : width = 4} {sum2 : width = 4}}
+    }
+    foreach table $imported {
+        expect_in "imported table" $table [dict keys [tables]]
+    }
+    expect "imported entries" [entries [lindex $imported 0]] {START ARMED LAST}
+    # Delete table deletes the dialog's first table; delete entry then takes entry 1 of the
+    # table that is first after it.
+    set first [lindex [dict keys [tables]] 0]
+    step ruru_on_mnemonic_dialog -action {delete table}
+    expect "deleted table $first" [dict exists [tables] $first] 0
+    set first [lindex [dict keys [tables]] 0]
+    set before [entries $first]
+    step ruru_on_mnemonic_dialog -action {delete entry} -entry_row 1
+    expect "entry 1 of $first deleted" [entries $first] [lreplace $before 1 1]
+
+    # -- Time bar and time units in the Data tab of lumi_1 --
+    expect "instance tab" [brimlow::test::click lumi_1] 1
+    expect "Data tab" [brimlow::test::click Data] 1
+    settle
+    set bars [timebars]
+    if {$pass == 1} {
+        # Sample numbers: the sample number counts from the trigger (sample 128 of 256); the time
+        # and its unit are not used.
+        step ruru_on_insert_time_bar_dialog -time 20 -time_unit_index 3 -sample_number 5
+        expect "the time bar at sample 5" [timebars] [concat $bars 133]
+        # A sample period of 10 ns: times from now on.
+        step ruru_on_time_units_dialog -time 10 -time_unit_index 3
+        step ruru_on_insert_time_bar_dialog -time 20 -time_unit_index 3 -sample_number 99
+        expect "the time bar 20 ns after the trigger" [timebars] [concat $bars 133 130]
+    } else {
+        # 5 ns a sample: 20 ns after the trigger is sample 132.
+        step ruru_on_time_units_dialog -time 5 -time_unit_index 3
+        step ruru_on_insert_time_bar_dialog -time 20 -time_unit_index 3 -sample_number 99
+        expect "the time bar 20 ns after the trigger" [timebars] [concat $bars 132]
+    }
+
+    # -- The advanced trigger canvas: properties by double click, context menu, keys, find --
+    expect "instance tab" [brimlow::test::click $canvas_instance] 1
+    # (lumi_1 allows them already)
+    brimlow::test::choose {Allow all changes}
+    expect "Setup tab" [brimlow::test::click Setup] 1
+    settle
+    step ruru_switch_to_advanced_view -combobox_type 3
+    expect_in "advanced level" {<level index="0" basic="0"} [instance_text $canvas_instance]
+    step ruru_test_advanced_focus_in
+    expect "the level's result" [objects $canvas_instance] {{{} {Advanced Trigger Level Result} 0 {}}}
+    # A double click on empty canvas inserts an object, filled by the properties dialog.
+    step ruru_on_property_dialog -x_coord 100 -y_coord 150
+    set objects [objects $canvas_instance]
+    expect "inserted object" [lrange [lindex $objects end] 1 3] {{Bus Value} 1 test}
+    # The result is where the menu opens: its properties, accepted as they are.
+    step ruru_test_advanced_menu_actions -action properties -x_coord 503 -y_coord 160
+    set objects [objects $canvas_instance]
+    expect "properties accepted as they are" [lsearch -all -inline -index 2 $objects 1] \
+        {{{} {Advanced Trigger Level Result} 1 {}}}
+    # Alt+Enter opens the selected object's properties.
+    step ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 3
+    expect "Alt+Enter accepted as they are" [objects $canvas_instance] $objects
+    # I inserts an object before the selected result, through the properties dialog.
+    step ruru_on_advanced_key_press -keyboard_key I -keyboard_modifier 1
+    set objects [objects $canvas_instance]
+    expect "inserted detector" [count_type $objects {Edge & Level Detector}] 1
+    expect "inserted detector selected" [lrange [lsearch -inline -index 1 $objects {Edge & Level Detector}] 2 3] {1 test}
+    # A double click on that object opens its properties: the type becomes a bus value.
+    step ruru_on_property_dialog -x_coord 612 -y_coord 120
+    set changed [objects $canvas_instance]
+    expect "objects after the double click on one" [llength $changed] [llength $objects]
+    expect "no detector left" [count_type $changed {Edge & Level Detector}] 0
+    expect "bus values" [count_type $changed {Bus Value}] 2
+    # Append and A add an input to the selected object; the context menu's insert adds one before it.
+    step ruru_test_advanced_menu_actions -action append -x_coord 612 -y_coord 120
+    expect "appended detector" [count_type [objects $canvas_instance] {Edge & Level Detector}] 1
+    step ruru_on_advanced_key_press -keyboard_key A -keyboard_modifier 1
+    expect "A: a detector more" [count_type [objects $canvas_instance] {Edge & Level Detector}] 2
+    step ruru_test_advanced_menu_actions -action insert -x_coord 612 -y_coord 120
+    set objects [objects $canvas_instance]
+    expect "inserted by the menu" [count_type $objects {Edge & Level Detector}] 3
+    expect "the inserted one is selected" [lindex [lsearch -inline -index 2 $objects 1] 1] {Edge & Level Detector}
+    # Find selects the first object that matches, without a question.
+    set asked [questions]
+    step ruru_find -direction 3 -find_string {Bus Value}
+    set objects [objects $canvas_instance]
+    set selected [lsearch -all -inline -index 2 $objects 1]
+    expect "one found" [llength $selected] 1
+    expect "a bus value found" [lindex $selected 0 1] {Bus Value}
+    expect "no question" [questions] $asked
+    # Nothing matches: one question whether to go on from the start (No), the selection stays.
+    brimlow::test::answers 7
+    step ruru_find -direction 2 -find_string nowhere
+    expect "one question" [questions] [expr {$asked + 1}]
+    expect "selection kept" [objects $canvas_instance] $objects
+}
+
+# ---- Bad calls: each fails with its error, and what it recorded is cleared ----
+proc refused {line want {recorded {}}} {
+    if {![catch {uplevel 1 $line} got]} {
+        error "$line: no error"
+    }
+    expect $line $got $want
+    pause
+    set failures [brimlow::test::failures -clear]
+    expect "failures of \"$line\"" [llength $failures] [llength $recorded]
+    foreach failure $failures piece $recorded {
+        expect_in "failure of \"$line\"" $piece $failure
+    }
+    expect "failures cleared" [brimlow::test::failures] ""
+}
+
+# The canvas of lumi_0 as pass 2 left it.
+set objects [objects lumi_0]
+refused {ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1} \
+    {ruru_on_advanced_key_press: the object properties dialog did not open}
+refused {ruru_on_advanced_key_press -keyboard_key I -keyboard_modifier 2} \
+    {ruru_on_advanced_key_press: the object properties dialog did not open}
+# A right click on empty canvas selects nothing: properties and insert are disabled.
+refused {ruru_test_advanced_menu_actions -action properties -x_coord 300 -y_coord 420} \
+    {ruru_test_advanced_menu_actions: "properties" is disabled here}
+refused {ruru_test_advanced_menu_actions -action insert -x_coord 300 -y_coord 420} \
+    {ruru_test_advanced_menu_actions: "insert" is disabled here}
+refused {ruru_test_advanced_menu_actions -action delete -x_coord 300 -y_coord 420} \
+    {ruru_test_advanced_menu_actions: no menu action "delete"}
+expect "the canvas after the bad calls" [lsort [objects lumi_0]] [lsort [lmap o $objects {lreplace $o 2 2 0}]]
+
+expect "instance tab" [brimlow::test::click lumi_1] 1
+expect "Data tab" [brimlow::test::click Data] 1
+settle
+set bars [timebars]
+refused {ruru_on_time_units_dialog -time {} -time_unit_index 3} \
+    {ruru_on_time_units_dialog: ruru_dlg_trigger_time_units_dialog -time {} -time_unit_index 3: RURU_TIME_UNITS_DLG "Time Units" kept its OK disabled} \
+    {{armed command left its dialog open}}
+refused {ruru_on_time_units_dialog -time 10 -time_unit_index 9} \
+    {ruru_on_time_units_dialog: ruru_dlg_trigger_time_units_dialog: no time unit 9: expected 0 to 5} \
+    {{armed command failed}}
+refused {ruru_on_insert_time_bar_dialog -time 2000 -time_unit_index 3} \
+    {ruru_on_insert_time_bar_dialog: ruru_dlg_trigger_insert_time_bar_dialog -time 2000 -time_unit_index 3 -sample_number {}: RURU_TIME_UNITS_DLG "Insert Time Bar" refused OK and stayed open: Enter a value between -640 and 640} \
+    {{armed command left its dialog open}}
+# Sample numbers again: a sample outside the capture.
+expect "focus on the waveforms" [brimlow::test::focus RURU_VIEW] 1
+expect "View > Sample Numbers" [brimlow::test::action 609] 1
+refused {ruru_on_insert_time_bar_dialog -sample_number 200} \
+    {ruru_on_insert_time_bar_dialog: ruru_dlg_trigger_insert_time_bar_dialog -time {} -time_unit_index {} -sample_number 200: RURU_INSERT_TIME_BAR_DLG "Insert Time Bar" refused OK and stayed open: Enter a value between -128 and 128} \
+    {{armed command left its dialog open}}
+expect "no time bar from the bad calls" [timebars] $bars
+
+set first [lindex [dict keys [tables]] 0]
+set before [tables]
+refused {ruru_on_mnemonic_dialog -action {delete entry} -entry_row 99} \
+    "ruru_on_mnemonic_dialog: ruru_dlg_trigger_delete_entry: no entry 99 in the current table (it has [llength [entries $first]])" \
+    {{armed command failed}}
+expect "no entry deleted" [tables] $before
+
+# An armed command waiting for its dialog is not replaced silently; an error left by an earlier
+# dialog is not the next command's.
+brimlow::test::arm {expr 1}
+brimlow::test::arm {error {left behind}}
+expect "the replaced arming" [brimlow::test::failures -clear] {{armed command replaced before a dialog took it: expr 1}}
+expect "focus on the waveforms" [brimlow::test::focus RURU_VIEW] 1
+expect "View > Time Units" [brimlow::test::action 610] 1
+settle
+brimlow::test::failures -clear
+step ruru_check_locate_enable
+expect "the earlier dialog's error" [brimlow::test::armed_error] {left behind}
 
 # ---- The log, the list view, printing ----
 brimlow::test::answers 6
-ruru_set_active -signal_set_name set_1 -trigger_name trig_1 -log_name $log_name
+step ruru_set_active -signal_set_name set_1 -trigger_name trig_1 -log_name $log_name
+expect_in "the active log" "active_log=\"$log_name\"" [instance_text lumi_1]
 set listing [file join $work listing.txt]
-ruru_show_list_view -filename $listing
+step ruru_show_list_view -filename $listing
 expect "the list file" [file exists $listing] 1
 expect_in "the list file's node" {count[0]} [read_file $listing]
 set pdf [file join $work print.pdf]
 expect "File > Print to a file" [brimlow::test::print $pdf] 1
 file delete $pdf
-ruru_on_print_file
+step ruru_on_print_file
 expect "printed" [file exists $pdf] 1
 
 # ---- Setup tab: storage qualifier, undo and redo ----
 expect "Setup tab" [brimlow::test::click Setup] 1
 settle
-ruru_set_storage_qualifier -type Start/Stop
+step ruru_set_storage_qualifier -type Start/Stop
 expect_in "storage qualifier" {sq="2"} [instance_text lumi_1]
-ruru_undo_view
+step ruru_undo_view
 expect_in "undone" {sq="0"} [instance_text lumi_1]
-ruru_redo_view
+step ruru_redo_view
 expect_in "redone" {sq="2"} [instance_text lumi_1]
 
-# ---- Locate ----
-# The locate state of node row 0 goes to the debug channel, one line.
-set lines [llength [brimlow::test::debug_log]]
-ruru_check_locate_enable
-set log [brimlow::test::debug_log]
-expect "one debug line" [llength $log] [expr {$lines + 1}]
-expect "the locate state" [expr {[lindex $log end] in {{locate enabled} {locate disabled}}}] 1
-
-# ---- The advanced trigger canvas: property dialog by double click, context menu, keys, find ----
-ruru_switch_to_advanced_view -combobox_type 3
-settle
-expect_in "advanced level" {Advanced} [instance_text lumi_1]
-ruru_test_advanced_focus_in
-ruru_on_property_dialog -x_coord 100 -y_coord 150
-settle
-expect_in "inserted object" {test} [instance_text lumi_1]
-ruru_test_advanced_menu_actions -action properties -x_coord 503 -y_coord 160
-settle
-ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1
-settle
-# I inserts an object before the selected one, through the properties dialog.
-set objects [regexp -all {<attr } [instance_text lumi_1]]
-ruru_on_advanced_key_press -keyboard_key I -keyboard_modifier 1
-settle
-expect "an object more" [expr {[regexp -all {<attr } [instance_text lumi_1]] > $objects}] 1
-brimlow::test::answers 7 7
-ruru_find -direction 3 -find_string test
-settle
-
 # ---- Delete all ----
-expect "Setup tab" [brimlow::test::click Setup] 1
-settle
-ruru_delete_all_node_in_view
+step ruru_delete_all_node_in_view
 expect_not_in "deleted nodes" {<row name="dp|valid"} [instance_text lumi_1]
 
-# ---- Open the file again ----
+# ---- Locate ----
+# Node row 0, ctrl|busy, is a node of the open design: it can be located, and one debug line
+# says so.
+ruru_add_node -filename $setup -nodename ctrl|busy
+set lines [llength [brimlow::test::debug_log]]
+step ruru_check_locate_enable
+set log [brimlow::test::debug_log]
+expect "one debug line" [llength $log] [expr {$lines + 1}]
+expect "the locate state" [lindex $log end] {locate enabled}
+
+# ---- Open another file ----
 saved
-ruru_open_file -filename $setup
-settle
+set other [file join $work other.lmx]
+file copy $demo $other
+step ruru_open_file -filename $other
+expect "the file shown" [file normalize [brimlow::test::file]] $other
+expect_in "its nodes" {<row name="dp|valid"} [read_file $other]
 
 # ---- What the run leaves ----
-# An armed command that found no dialog is reported after a second.
-after 1100
-settle
 set answered {
     ruru_dlg_trigger_add_table_dialog_accept ruru_dlg_trigger_add_entry_dialog_accept
     ruru_dlg_trigger_file_dialog_accept ruru_dlg_trigger_import_dialog_accept

@@ -6,7 +6,9 @@
 
 #include "tst_test_mode.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -297,6 +299,8 @@ const LineCase ARMINGS[] = {
      "ruru_dlg_trigger_insert_time_bar_dialog -time {} -time_unit_index {} -sample_number 7"},
     {"ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1", TCL_OK,
      "ruru_dlg_trigger_property_dialog_accept"},
+    {"ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 3", TCL_OK,
+     "ruru_dlg_trigger_property_dialog_accept"},
     {"ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 2", TCL_OK, ""},
     {"ruru_on_advanced_key_press -keyboard_key I -keyboard_modifier 0", TCL_OK, "ruru_dlg_trigger_property_dialog_insert"},
     {"ruru_on_advanced_key_press -keyboard_key A -keyboard_modifier 4", TCL_OK, "ruru_dlg_trigger_property_dialog_insert"},
@@ -327,6 +331,64 @@ TEST_F(TclCommandsTest, DialogCommandsArmTheNextCommandOfTheirChain)
             qui_prepare_for_modal_dlg_if_in_test("", 0);
         }
     }
+    host_test::reset();
+}
+
+// A command whose dialog does not open fails at once, naming the dialog, and leaves nothing
+// armed for a later dialog; a menu action the canvas disables is not chosen. The editor here
+// shows an empty setup: its canvas has no object to open.
+TEST_F(TclCommandsTest, ACommandWhoseDialogDoesNotOpenFailsAndLeavesNothingArmed)
+{
+    host_test::set_regtest(true);
+    const LineCase lines[] = {
+        {"ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1", TCL_ERROR,
+         "ruru_on_advanced_key_press: the object properties dialog did not open"},
+        {"ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 3", TCL_ERROR,
+         "ruru_on_advanced_key_press: the object properties dialog did not open"},
+        {"ruru_on_advanced_key_press -keyboard_key I -keyboard_modifier 2", TCL_ERROR,
+         "ruru_on_advanced_key_press: the object properties dialog did not open"},
+        {"ruru_on_property_dialog -x_coord 10 -y_coord 10", TCL_ERROR,
+         "ruru_on_property_dialog: the object properties dialog did not open"},
+        {"ruru_test_advanced_menu_actions -action properties -x_coord 10 -y_coord 10", TCL_ERROR,
+         "ruru_test_advanced_menu_actions: \"properties\" is disabled here"},
+        {"ruru_test_advanced_menu_actions -action insert -x_coord 10 -y_coord 10", TCL_ERROR,
+         "ruru_test_advanced_menu_actions: \"insert\" is disabled here"},
+        // Keys that open nothing arm nothing and answer as before.
+        {"ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 2", TCL_OK, ""},
+    };
+    for (const LineCase& c : lines) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(eval(c.line), c.result);
+        EXPECT_EQ(m_code, c.code);
+        EXPECT_EQ(host_test::armed_command(), "");
+    }
+    // Nothing lapses later, and a new arming replaces nothing.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1100)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    qui_prepare_for_modal_dlg_if_in_test("", 0);
+    EXPECT_EQ(host_test::failures(), std::vector<std::string>{});
+    host_test::reset();
+}
+
+// An armed error left by an earlier dialog belongs to whoever armed that dialog: a later
+// command does its work and answers as it would.
+TEST_F(TclCommandsTest, AnEarlierDialogsErrorIsNotTheNextCommands)
+{
+    host_test::set_regtest(true);
+    qui_prepare_for_modal_dlg_if_in_test("error {left behind}", 1000);
+    {
+        QDialog dialog;
+        EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    }
+    for (const LineCase& c : {LineCase{"ruru_undo_view", TCL_OK, ""}, LineCase{"ruru_test_advanced_focus_in", TCL_OK, ""},
+                              LineCase{"ruru_delete_all_node_in_view", TCL_OK, ""}}) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(eval(c.line), c.result);
+        EXPECT_EQ(m_code, c.code);
+    }
+    EXPECT_EQ(qui_take_modal_dlg_error_if_in_test(), "left behind");
     host_test::reset();
 }
 

@@ -6,6 +6,7 @@
 
 #include "modal_dialog.h"
 #include "ruru_find_dlg.h"
+#include "ruru_insert_time_bar_dlg.h"
 #include "ruru_layout_widget.h"
 #include "ruru_mnemonic_dlg.h"
 #include "ruru_mnemonic_table_view.h"
@@ -21,6 +22,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -41,8 +43,16 @@ public:
     };
     std::vector<KEY> keys;
     std::vector<QPoint> double_clicks;
+    // The mouse events in order: "move x y" or "double x y".
+    std::vector<std::string> mouse;
 
 protected:
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        EXPECT_EQ(event->buttons(), Qt::NoButton);
+        const QPoint p = event->position().toPoint();
+        mouse.push_back("move " + std::to_string(p.x()) + " " + std::to_string(p.y()));
+    }
     void keyPressEvent(QKeyEvent* event) override
     {
         keys.push_back({event->key(), event->modifiers(), event->text(), event->isAutoRepeat(), event->count()});
@@ -53,6 +63,8 @@ protected:
         EXPECT_EQ(event->buttons(), Qt::LeftButton);
         EXPECT_EQ(event->modifiers(), Qt::NoModifier);
         double_clicks.push_back(event->position().toPoint());
+        const QPoint p = event->position().toPoint();
+        mouse.push_back("double " + std::to_string(p.x()) + " " + std::to_string(p.y()));
     }
 };
 
@@ -105,6 +117,71 @@ TEST_F(TclHooksTest, KeysAndModifiersReachTheCanvasAsAUserPressesThem)
     }
     RURU_TEST_OBJECT_WIDGET::test_on_l_double_click(&canvas, 12, -3);
     EXPECT_EQ(canvas.double_clicks, (std::vector<QPoint>{QPoint(12, -3)}));
+    // As a user's mouse: it comes to the point first, so the canvas knows what is under it.
+    EXPECT_EQ(canvas.mouse, (std::vector<std::string>{"move 12 -3", "double 12 -3"}));
+}
+
+// The time is entered as a user types it: an empty time leaves OK disabled, as clearing the
+// field does, even in a field that was empty.
+TEST_F(TclHooksTest, AnEmptyTimeDisablesOk)
+{
+    RURU_TIME_UNITS_DLG dialog(nullptr);
+    dialog.set_time_units_number(10);
+    dialog.set_time_units_string(QStringLiteral("ns"));
+    dialog.on_init_dlg();
+    QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    ASSERT_TRUE(ok->isEnabled());
+    QString error;
+    for (const char* time : {"", "5", "5", ""}) {
+        SCOPED_TRACE(time);
+        EXPECT_TRUE(RURU_TEST_VIEW::test_time_units_set_data(QString::fromLatin1(time), QStringLiteral("3"), &dialog,
+                                                             &error));
+        EXPECT_EQ(ok->isEnabled(), *time != '\0');
+    }
+}
+
+// With sample numbers shown the insert time bar dialog takes the sample number: its unit list
+// is empty and disabled, so no unit index can refuse it.
+TEST_F(TclHooksTest, InsertTimeBarBySampleNumberIgnoresTheUnit)
+{
+    RURU_VIEW* view = m_frame->get_layout_widget()->get_view();
+    ASSERT_FALSE(view->is_showing_time_units());
+    for (const char* unit : {"3", "", "0", "x"}) {
+        SCOPED_TRACE(unit);
+        RURU_INSERT_TIME_BAR_DLG dialog(nullptr, -16, 112, true);
+        QString error;
+        EXPECT_TRUE(RURU_TEST_VIEW::test_insert_time_bar_set_data(view, QStringLiteral("20"), QString::fromLatin1(unit),
+                                                                  QStringLiteral("-7"), &dialog, &error))
+            << error.toStdString();
+        EXPECT_EQ(dialog.get_sample_edit()->text(), QStringLiteral("-7"));
+        EXPECT_EQ(dialog.get_time_edit()->text(), QString());
+        EXPECT_EQ(dialog.get_unit_combo()->count(), 0);
+    }
+    QString error;
+    RURU_TIME_UNITS_DLG other(nullptr);
+    EXPECT_FALSE(RURU_TEST_VIEW::test_insert_time_bar_set_data(view, QString(), QString(), QStringLiteral("1"), &other,
+                                                               &error));
+    EXPECT_EQ(error, QStringLiteral("no insert time bar dialog is open"));
+}
+
+// Find Next from the test command searches once, as the window's Find Next button does: where
+// nothing matches it asks once whether to go on from the other end.
+TEST_F(TclHooksTest, FindNextAsksAboutWrappingOnce)
+{
+    RURU_OBJECT_WIDGET* canvas = m_frame->get_layout_widget()->get_object_widget();
+    host_test::push_answers({7, 7, 7});
+    QString error;
+    bool done = false;
+    ASSERT_TRUE(run_modal_dialog<RURU_FIND_DLG>(
+        [&] { RURU_TEST_OBJECT_WIDGET::test_find_dlg(canvas, "nowhere", 2); },
+        [&](RURU_FIND_DLG* dialog) { done = RURU_TEST_OBJECT_WIDGET::test_find_next(dialog, &error); }));
+    EXPECT_TRUE(done) << error.toStdString();
+    int questions = 0;
+    for (const host_test::MESSAGE_RECORD& m : host_test::messages())
+        questions += m.kind == "YN" ? 1 : 0;
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(host_test::pending_answers(), 2);
+    host_test::reset();
 }
 
 TEST_F(TclHooksTest, FindDirectionsAndTheFindState)

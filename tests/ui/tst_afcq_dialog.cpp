@@ -2,10 +2,13 @@
 
 #include "atcl_glue.h"
 #include "host_fixture.h"
+#include "msg_base.h"
 #include "tst_test_mode.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -332,6 +335,102 @@ TEST_F(ArmingTest, MessageBoxesNeverTakeTheArmedCommand)
     QDialog dialog;
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(tcl_var("ran"), "1");
+}
+
+// A dialog whose OK is disabled cannot be accepted by a user: the armed command does not
+// accept it either. A refusal carries what the dialog showed as its reason.
+class OkDialog : public QDialog {
+public:
+    explicit OkDialog(const char* title)
+    {
+        setWindowTitle(QString::fromLatin1(title));
+        m_box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(m_box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(m_box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    }
+    QDialogButtonBox* m_box;
+};
+
+class ExplainingDialog : public OkDialog {
+public:
+    using OkDialog::OkDialog;
+    void accept() override
+    {
+        MSG_O message(nullptr);
+        message.fill_args("Enter a value between 0 and 9/ID_RANGE");
+        message.show(0);
+    }
+};
+
+TEST_F(ArmingTest, ADisabledOkOrAnExplainedRefusalRejectsWithTheReason)
+{
+    qui_prepare_for_modal_dlg_if_in_test("set ::ran 1", 1000);
+    OkDialog disabled("Blocked");
+    disabled.m_box->button(QDialogButtonBox::Ok)->setEnabled(false);
+    EXPECT_EQ(disabled.exec(), QDialog::Rejected);
+    EXPECT_EQ(tcl_var("ran"), "1");
+    EXPECT_EQ(qui_take_modal_dlg_error_if_in_test(), "set ::ran 1: QDialog \"Blocked\" kept its OK disabled");
+    EXPECT_TRUE(has_failure("armed command left its dialog open: set ::ran 1"));
+    host_test::reset();
+
+    qui_prepare_for_modal_dlg_if_in_test("expr 1", 1000);
+    ExplainingDialog explaining("Range");
+    EXPECT_EQ(explaining.exec(), QDialog::Rejected);
+    EXPECT_EQ(qui_take_modal_dlg_error_if_in_test(),
+              "expr 1: QDialog \"Range\" refused OK and stayed open: Enter a value between 0 and 9");
+    host_test::reset();
+}
+
+// Every arming has a number; a command takes back only what belongs to its own arming: the
+// text no dialog took, and the error of a dialog opened from it, never an earlier one's.
+TEST_F(ArmingTest, ACommandTakesBackOnlyItsOwnArmingAndError)
+{
+    // An earlier dialog's error stays for whoever armed it.
+    const unsigned long long earlier = qui_prepare_for_modal_dlg_if_in_test("error early", 1000);
+    QDialog first;
+    EXPECT_EQ(first.exec(), QDialog::Rejected);
+    const unsigned long long later = qui_prepare_for_modal_dlg_if_in_test("", 1000);
+    EXPECT_GT(later, earlier);
+    EXPECT_EQ(qui_take_modal_dlg_error_if_in_test(later), "");
+    host_test::reset();
+
+    const unsigned long long own = qui_prepare_for_modal_dlg_if_in_test("error mine", 1000);
+    QDialog second;
+    EXPECT_EQ(second.exec(), QDialog::Rejected);
+    EXPECT_EQ(qui_drop_modal_dlg_arming_if_in_test(own), "");
+    EXPECT_EQ(qui_take_modal_dlg_error_if_in_test(own + 1), "");
+    EXPECT_EQ(qui_take_modal_dlg_error_if_in_test(own), "mine");
+    EXPECT_EQ(qui_take_modal_dlg_error_if_in_test(own), "");
+    host_test::reset();
+
+    // Not taken: dropped once, by its own number or an earlier one, and then no dialog runs it.
+    const unsigned long long waiting = qui_prepare_for_modal_dlg_if_in_test("set ::ran 1", 1000);
+    EXPECT_EQ(qui_drop_modal_dlg_arming_if_in_test(waiting + 1), "");
+    EXPECT_EQ(qui_drop_modal_dlg_arming_if_in_test(waiting - 1), "set ::ran 1");
+    EXPECT_EQ(qui_drop_modal_dlg_arming_if_in_test(waiting), "");
+    EXPECT_EQ(host_test::armed_command(), "");
+    host_test::modal_timeout_ms(30);
+    QDialog third;
+    EXPECT_EQ(third.exec(), QDialog::Rejected);
+    EXPECT_EQ(tcl_var("ran"), "");
+    process_events_for(1100);
+    EXPECT_FALSE(has_failure("no modal dialog within"));
+    host_test::reset();
+}
+
+TEST_F(ArmingTest, ReplacingAWaitingArmingIsAFailure)
+{
+    qui_prepare_for_modal_dlg_if_in_test("set ::first 1", 1000);
+    qui_prepare_for_modal_dlg_if_in_test("set ::second 1", 1000);
+    EXPECT_TRUE(has_failure("armed command replaced before a dialog took it: set ::first 1"));
+    QDialog dialog;
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(tcl_var("first"), "");
+    EXPECT_EQ(tcl_var("second"), "1");
+    host_test::reset();
+    // Nothing waits once a dialog took it: arming again is the next step of a chain.
+    qui_prepare_for_modal_dlg_if_in_test("", 1000);
+    EXPECT_TRUE(host_test::failures().empty());
 }
 
 TEST_F(ArmingTest, ArmingLapsesWithoutADialog)
