@@ -419,6 +419,21 @@ expect_in "undone" {sq="0"} [instance_text lumi_1]
 step ruru_redo_view
 expect_in "redone" {sq="2"} [instance_text lumi_1]
 
+# Bad calls of the manager's commands: refused by name, the saved setup as it was.
+set before [instance_text lumi_1]
+refused {ruru_set_storage_qualifier -type start/stop} \
+    {ruru_set_storage_qualifier: no storage qualifier type "start/stop": expected Continuous, Conditional, Start/Stop, Transitional, State-based or Input port}
+refused {ruru_set_active -signal_set_name set_9} \
+    {ruru_set_active: no signal set "set_9" in instance "lumi_1": expected "set_1"}
+refused {ruru_set_active -signal_set_name set_1 -trigger_name trig_9} \
+    {ruru_set_active: no trigger "trig_9" in signal set "set_1": expected "trig_1"}
+refused {ruru_switch_to_advanced_view -combobox_type 12} \
+    {ruru_switch_to_advanced_view: the trigger has no level for Basic/Advanced list 12: its lists are 1 and 2 (start and stop) and 3 (trigger level 1)}
+expect "the setup after the bad calls" [instance_text lumi_1] $before
+set missing [file join $work missing.lmx]
+refused [list ruru_open_file -filename $missing] "ruru_open_file: Cannot find file \"$missing\""
+expect "the file shown after a bad open" [file normalize [brimlow::test::file]] $setup
+
 # ---- Delete all ----
 step ruru_delete_all_node_in_view
 expect_not_in "deleted nodes" {<row name="dp|valid"} [instance_text lumi_1]
