@@ -12,6 +12,7 @@
 // memset, the floor of any capture of that size. Counter: ms per run (goal: under 1500).
 
 #include "afcq_action.h"
+#include "bench_app.h"
 #include "host_test.h"
 #include "large_capture.h"
 #include "qui_frame.h"
@@ -262,8 +263,7 @@ BENCHMARK(BM_fill_reference)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const BENCH_APP_ENVIRONMENT environment;
     QApplication app(argc, argv);
     host_test::enable();
     benchmark::Initialize(&argc, argv);

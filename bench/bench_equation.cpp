@@ -2,6 +2,7 @@
 // orders its inputs by their comparison forms, which hold the whole chain below it; the forms
 // are made once per generation, so the time grows with the text, not with 2 to the depth.
 
+#include "bench_app.h"
 #include "ruru_object.h"
 #include "ruru_trigger_object.h"
 
@@ -54,6 +55,7 @@ BENCHMARK(BM_ChainOfAnds)->Arg(10)->Arg(20)->Arg(30)->Arg(60)->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
+    const BENCH_APP_ENVIRONMENT environment;
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -9,6 +9,7 @@
 // a new value, the trigger marker included), the change lines written (goal: one per change)
 // and its bytes per change.
 
+#include "bench_app.h"
 #include "bench_memory.h"
 #include "host_test.h"
 #include "large_capture.h"
@@ -274,8 +275,7 @@ BENCHMARK(BM_export)->Arg(ICE_EXPORT_TABLE)->Arg(ICE_EXPORT_CSV)->Arg(ICE_EXPORT
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const BENCH_APP_ENVIRONMENT environment;
     QApplication app(argc, argv);
     QTemporaryDir settings;
     host_test::set_settings_dir(settings.path().toStdString());

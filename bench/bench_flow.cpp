@@ -10,6 +10,7 @@
 // BM_show_lines: one state whose body has N lines, in one window per state. Counter: ms per
 // opening. A goal: 1000 states or 50,000 lines under a second.
 
+#include "bench_app.h"
 #include "host_test.h"
 #include "qui_frame.h"
 #include "ruru_frame_wnd.h"
@@ -243,12 +244,7 @@ BENCHMARK(BM_show_lines)->Arg(10000)->Arg(50000)->Iterations(3)->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A session without a login has no runtime folder, which Qt would warn about.
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const BENCH_APP_ENVIRONMENT environment;
     QApplication app(argc, argv);
     QTemporaryDir settings;
     host_test::set_settings_dir(settings.path().toStdString());

@@ -11,6 +11,7 @@
 // 50 ms each) and back to ones shown already, also once every instance has been shown.
 
 #include "atcl_glue.h"
+#include "bench_app.h"
 #include "bench_memory.h"
 #include "host_test.h"
 #include "qui_frame.h"
@@ -471,8 +472,7 @@ BENCHMARK(BM_switch_instance_window_every_shown)->Arg(16)->Arg(128)->UseManualTi
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const BENCH_APP_ENVIRONMENT environment;
     QApplication app(argc, argv);
     host_test::enable();  // an open error is recorded, not shown
     benchmark::Initialize(&argc, argv);

@@ -10,6 +10,7 @@
 //   tables of 10,000 machines (reference: a table model filled with the same rows).
 // Counters: ms and bare_ms per pass, and their ratio.
 
+#include "bench_app.h"
 #include "gen_util.h"
 #include "host_test.h"
 #include "kpt_keypoints.h"
@@ -340,8 +341,7 @@ BENCHMARK(BM_state_machine_recreate)->Arg(10000)->UseManualTime()->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const BENCH_APP_ENVIRONMENT environment;
     QApplication app(argc, argv);
     host_test::enable();  // messages and questions are recorded, not shown
     benchmark::Initialize(&argc, argv);

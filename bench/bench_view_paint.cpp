@@ -19,6 +19,7 @@
 // Counters: ms per printed page, the pages printed and the PDF's size in MB.
 
 #include "afcq_action.h"
+#include "bench_app.h"
 #include "host_test.h"
 #include "large_capture.h"
 #include "qui_frame.h"
@@ -284,8 +285,7 @@ BENCHMARK(BM_print_job)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const BENCH_APP_ENVIRONMENT environment;
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));

@@ -7,6 +7,8 @@
 
 #include <QXmlStreamReader>
 
+#include <array>
+#include <cstdint>
 #include <unordered_set>
 
 namespace sdr {
@@ -14,6 +16,17 @@ namespace sdr {
 namespace {
 
 constexpr int MAX_TREE_DEPTH = 256;
+
+// The value of each base64 digit of the standard alphabet by its code; -1 for any other.
+constexpr std::array<std::int8_t, 128> BASE64_DIGIT = [] {
+    std::array<std::int8_t, 128> t{};
+    for (auto& d : t)
+        d = -1;
+    const char* const alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i)
+        t[std::size_t(alphabet[i])] = std::int8_t(i);
+    return t;
+}();
 
 bool is(QStringView name, const char* expected)
 {
@@ -87,16 +100,83 @@ private:
         }
         return true;
     }
-    bool to_packed(const QString& text, int size, const char* what, std::vector<std::uint8_t>* out)
+    // Captured bits: base64 read as strictly as QByteArray::fromBase64Encoding reads it with
+    // AbortOnBase64DecodingErrors once the text is trimmed (the standard alphabet only, "=" only
+    // as one or two closing pads of a length that is a multiple of 4). Decoded straight from
+    // the text into the bits, with no Latin-1 and decoded copies per wire: the wires are most
+    // of a setup with captured data.
+    bool to_packed(QStringView text, int size, const char* what, std::vector<std::uint8_t>* out)
     {
-        const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded || int(decoded.decoded.size()) != size)
-            return bad(what);
-        out->assign(decoded.decoded.begin(), decoded.decoded.end());
-        return true;
+        text = text.trimmed();
+        const qsizetype length = text.size();
+        const char16_t* c = text.utf16();
+        out->resize(std::size_t(size));
+        std::uint8_t* bytes = out->data();
+        int filled = 0;
+        auto digit = [c](qsizetype i) { return c[i] < 128 ? int(BASE64_DIGIT[c[i]]) : -1; };
+        // Whole quads of digits, three bytes each; a pad or a stray character ends them.
+        qsizetype i = 0;
+        for (; i + 4 <= length; i += 4) {
+            const int d0 = digit(i), d1 = digit(i + 1), d2 = digit(i + 2), d3 = digit(i + 3);
+            if ((d0 | d1 | d2 | d3) < 0)
+                break;
+            if (size - filled < 3)
+                return bad(what);
+            const unsigned int quad = unsigned(d0) << 18 | unsigned(d1) << 12 | unsigned(d2) << 6 | unsigned(d3);
+            bytes[filled] = std::uint8_t(quad >> 16);
+            bytes[filled + 1] = std::uint8_t(quad >> 8);
+            bytes[filled + 2] = std::uint8_t(quad);
+            filled += 3;
+        }
+        unsigned int bits = 0;
+        int pending = 0;
+        for (; i < length; ++i) {
+            const int d = digit(i);
+            if (d < 0) {
+                // Pads end the text: "=" last, or "==" last, in a length of whole quads.
+                const bool pad = c[i] == u'=' && length % 4 == 0
+                                 && (i == length - 1 || (i == length - 2 && c[i + 1] == u'='));
+                if (!pad)
+                    return bad(what);
+                break;
+            }
+            bits = (bits << 6) | unsigned(d);
+            pending += 6;
+            if (pending >= 8) {
+                pending -= 8;
+                if (filled == size)
+                    return bad(what);
+                bytes[filled++] = std::uint8_t(bits >> pending);
+                bits &= (1u << pending) - 1;
+            }
+        }
+        return filled == size || bad(what);
     }
     static std::string str(QStringView v) { return v.toString().toStdString(); }
+    // The current element's text into m_text, as QXmlStreamReader::readElementText gives it;
+    // the one buffer serves every wire of a log instead of a new string each. False on an
+    // error of the XML or an element inside the text.
+    bool element_text()
+    {
+        m_text.resize(0);
+        for (;;) {
+            switch (m_x.readNext()) {
+            case QXmlStreamReader::Characters:
+            case QXmlStreamReader::EntityReference:
+                m_text.append(m_x.text());
+                break;
+            case QXmlStreamReader::EndElement:
+                return true;
+            case QXmlStreamReader::ProcessingInstruction:
+            case QXmlStreamReader::Comment:
+                break;
+            default:
+                if (!m_x.hasError())
+                    m_x.raiseError(QStringLiteral("Expected character data."));
+                return false;
+            }
+        }
+    }
 
     bool session();
     bool value(NAMED_VALUES* values);
@@ -116,6 +196,7 @@ private:
     QXmlStreamReader m_x;
     SDR_SESSION_DATA& m_s;
     std::string m_error;
+    QString m_text;
 };
 
 bool READER::read(std::string* reason)
@@ -801,16 +882,14 @@ bool READER::log(SDR_LOG_DATA* l)
         const QStringView n = m_x.name();
         if (is(n, lmx::E_WIRE)) {
             const std::string name = str(m_x.attributes().value(QLatin1String(lmx::A_NAME)));
-            const QString text = m_x.readElementText();
             std::vector<std::uint8_t> bits;
-            if (m_x.hasError() || !to_packed(text, l->packed_size(), lmx::E_WIRE, &bits))
+            if (!element_text() || !to_packed(m_text, l->packed_size(), lmx::E_WIRE, &bits))
                 return false;
             if (!l->add_wire(name, std::move(bits)))
                 return fail("wire \"" + name + "\" is unnamed or repeated");
         } else if (is(n, lmx::E_VALID)) {
-            const QString text = m_x.readElementText();
             std::vector<std::uint8_t> bits;
-            if (m_x.hasError() || !to_packed(text, l->packed_size(), lmx::E_VALID, &bits))
+            if (!element_text() || !to_packed(m_text, l->packed_size(), lmx::E_VALID, &bits))
                 return false;
             l->set_valid_bits(std::move(bits));
         } else if (is(n, lmx::E_MARKS)) {

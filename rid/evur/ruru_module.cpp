@@ -5,6 +5,7 @@
 #include "mem_alloc_sys.h"
 #include "ntfq_notify.h"
 #include "ruru_instance_widget.h"
+#include "ruru_meta_types.h"
 #include "ruru_msgs.h"
 #include "ruru_object.h"
 #include "ruru_plugin.h"
@@ -15,6 +16,12 @@
 #include "ruru_view.h"
 
 namespace {
+
+// Built before the other load-time objects, so that it goes after them: the types that the
+// module's code registered with Qt leave the registry with the module.
+struct RURU_META_TYPE_CLEANUP {
+    ~RURU_META_TYPE_CLEANUP() { ruru_forget_meta_types(this); }
+};
 
 // Deletes the messages held in the text map at unload, before the map itself goes.
 struct RURU_TEXT_TO_MSG_MAP_CLEANUP {
@@ -42,6 +49,8 @@ struct RURU_NOTIFY_MAP_INIT {
 
 }  // namespace
 
+// 0
+static RURU_META_TYPE_CLEANUP ruru_meta_type_cleanup;
 // 1
 QPalette RURU_GREY_BASE_PALETTE = ruru_get_grey_base_palette();
 // 2

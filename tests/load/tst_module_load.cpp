@@ -1,13 +1,23 @@
 // Loads the built module as the host does and watches, through the host, its load-time
-// objects being built in order and destroyed in reverse.
+// objects being built in order and destroyed in reverse; loads it again and again in one
+// process, as a host may.
 
 #include "atcl_glue.h"
 #include "host_fixture.h"
+#include "qui_frame.h"
 
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaType>
+#include <QSet>
+#include <QTabWidget>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
 #include <dlfcn.h>
+#include <link.h>
+#include <map>
 
 namespace {
 
@@ -158,6 +168,158 @@ TEST_F(ModuleLoadTest, CreateFrameRequiresThePackageAndReportsWhenItIsMissing)
     delete frame;
     EXPECT_EQ(host_test::internal_errors().size(), 1u);
     ASSERT_EQ(dlclose(module), 0);
+}
+
+// Where the module and its plug-ins lie in memory while they are loaded.
+struct LOADED_RANGE {
+    std::string file;
+    uintptr_t begin;
+    uintptr_t end;
+};
+
+std::vector<LOADED_RANGE> editor_libraries()
+{
+    std::vector<LOADED_RANGE> ranges;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            const std::string file = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            const std::string base = file.substr(file.rfind('/') + 1);
+            if (file != RURU_MODULE_FILE && base.rfind("libdbg_sed_", 0) != 0)
+                return 0;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                if (segment.p_type == PT_LOAD) {
+                    const uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+                    static_cast<std::vector<LOADED_RANGE>*>(data)->push_back({file, begin, begin + segment.p_memsz});
+                }
+            }
+            return 0;
+        },
+        &ranges);
+    return ranges;
+}
+
+bool is_loaded(const std::string& base_name)
+{
+    for (const LOADED_RANGE& range : editor_libraries())
+        if (range.file.substr(range.file.rfind('/') + 1) == base_name)
+            return true;
+    return false;
+}
+
+// The types of Qt's registry, by id, whose description lies in one of the ranges. Reads only
+// the registry's pointers: after a library goes, they may point into nothing.
+std::map<int, std::string> meta_types_in(const std::vector<LOADED_RANGE>& ranges)
+{
+    std::map<int, std::string> found;
+    for (int id = QMetaType::User + 1, misses = 0; misses < 4096; ++id) {
+        if (!QMetaType::isRegistered(id)) {
+            ++misses;
+            continue;
+        }
+        misses = 0;
+        const auto where = reinterpret_cast<uintptr_t>(QMetaType(id).iface());
+        for (const LOADED_RANGE& range : ranges)
+            if (where >= range.begin && where < range.end)
+                found[id] = range.file;
+    }
+    return found;
+}
+
+// Lets queued calls, zero timers and deferred deletes run.
+void process()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Opens the menu and, in turn, each of its submenus, as the user browsing it would.
+void browse(QMenu* menu, QSet<QMenu*>& seen)
+{
+    if (menu == nullptr || seen.contains(menu))
+        return;
+    seen.insert(menu);
+    menu->popup(QPoint(10, 10));
+    process();
+    for (QAction* action : menu->actions())
+        browse(action->menu(), seen);
+    menu->hide();
+    process();
+}
+
+// Every page of every tab widget of the window, again until showing pages makes no new ones.
+void show_every_tab(QWidget* window)
+{
+    QSet<QWidget*> shown;
+    for (bool more = true; more;) {
+        more = false;
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (shown.contains(tabs->widget(i)) || !tabs->isVisible())
+                    continue;
+                shown.insert(tabs->widget(i));
+                tabs->setCurrentIndex(i);
+                process();
+                more = true;
+            }
+        }
+    }
+}
+
+// A host unloads the module and loads it again in one process, and the last manager's end
+// unloads the plug-ins that the next manager loads again: nothing either leaves behind in
+// Qt's type registry may be read after it is gone.
+TEST_F(ModuleLoadTest, TheModuleAndItsPlugInsLoadAndUnloadTwentyTimesInOneProcess)
+{
+    ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
+    typedef QWidget* (*CREATE)(int, void*);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        Tcl_Interp* interp = Tcl_CreateInterp();
+        atcl_set_interpreter(interp);
+        ASSERT_EQ(Tcl_Eval(interp, "package ifneeded ruru 1.0 {load {} Ruru}"), TCL_OK);
+        void* module = dlopen(RURU_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module, nullptr) << dlerror();
+        auto create = reinterpret_cast<CREATE>(dlsym(module, "dbg_ruru_create_frame_wnd"));
+        ASSERT_NE(create, nullptr);
+
+        auto* frame = qobject_cast<QUI_FRAME_WND*>(create(QUI_FW_NORMAL, qui_get_lmx_frame_info()));
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(is_loaded("libdbg_sed_ctrl.so")) << "the manager loads the shipped plug-in";
+        ASSERT_TRUE(frame->QUI_FRAME_WND::open_file(QStringLiteral(RURU_DEMO_SETUP), false, false, false));
+        frame->resize(1200, 800);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        process();
+        show_every_tab(frame);
+        QSet<QMenu*> seen;
+        for (QAction* entry : frame->menuBar()->actions())
+            browse(entry->menu(), seen);
+        EXPECT_GT(seen.size(), 5);
+
+        const std::vector<LOADED_RANGE> ranges = editor_libraries();
+        // Their names, while the descriptions can still be read.
+        std::map<int, std::string> registered = meta_types_in(ranges);
+        for (auto& [id, file] : registered)
+            file = QMetaType(id).name() + std::string(" of ") + file;
+        delete frame;
+        process();
+        EXPECT_FALSE(is_loaded("libdbg_sed_ctrl.so")) << "the last manager unloads the plug-ins";
+        ASSERT_EQ(dlclose(module), 0);
+        ASSERT_EQ(dlopen(RURU_MODULE_FILE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the module stays loaded";
+        for (const auto& [id, file] : meta_types_in(ranges))
+            ADD_FAILURE() << "Qt's registry keeps type " << id << " ("
+                          << (registered.count(id) != 0 ? registered[id] : file) << ") after its library went";
+
+        atcl_set_interpreter(m_interp);
+        Tcl_DeleteInterp(interp);
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    host_test::unload_design();
 }
 
 }  // namespace

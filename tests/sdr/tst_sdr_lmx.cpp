@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <iterator>
+
 #include <sys/stat.h>
 
 namespace {
@@ -492,6 +494,90 @@ TEST_F(LmxTest, AGroupWithoutADisplayTypeTakesTheNewGroupsType)
 
 // The reader on damaged copies of a small setup: each open succeeds or shows the open error,
 // never crashes; what opens saves and reopens unchanged; open sessions stay as they were.
+// Captured bits are base64 read as QByteArray::fromBase64Encoding reads it with
+// AbortOnBase64DecodingErrors once the element's text is trimmed: a wire opens exactly when
+// that reading gives as many bytes as the log packs, and holds those bytes. Texts over digits,
+// pads, blanks and strays, by hand and drawn at random, with the XML's own ways of writing a
+// text (a comment, a CDATA section, a character reference) and an element inside one.
+TEST_F(LmxTest, CapturedBitsAreStrictBase64)
+{
+    const std::string original = path("bits.lmx");
+    {
+        TEST_SESSION t;
+        ASSERT_TRUE(t.session.create_session(nullptr));
+        t.session.get_trigger_at(0)->insert("a", SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false);
+        t.session.set_gui_logging(true);
+        t.session.create_new_log(0);
+        SDR_DATA_LOG* log = t.session.get_log_at(0);
+        log->set_sample_depth(16);  // two bytes a wire
+        log->set_wire_bit("a", 3, true);
+        ASSERT_TRUE(t.session.save_session(original.c_str()));
+    }
+    const std::string bytes = read_file(original);
+    const std::string open_tag = "<wire name=\"a\">";
+    const std::size_t from = bytes.find(open_tag) + open_tag.size();
+    const std::size_t to = bytes.find("</wire>", from);
+    ASSERT_NE(bytes.find(open_tag), std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+
+    struct CASE {
+        std::string xml;   // the element's content as written
+        const char* text;  // in UTF-8, the text an XML reader gives for it; null: not a text
+    };
+    std::vector<CASE> cases = {
+        {"AAA=", "AAA="}, {"AAA", "AAA"}, {"CAA=", "CAA="}, {"//8=", "//8="}, {"+/+=", "+/+="},
+        {"AAA==", "AAA=="}, {"AA==", "AA=="}, {"AAAA", "AAAA"}, {"AA", "AA"}, {"", ""},
+        {" \t\nAAA=\n  ", " \t\nAAA=\n  "}, {"AA A=", "AA A="}, {"AAA=A", "AAA=A"}, {"AA=A", "AA=A"},
+        {"=AAA", "=AAA"}, {"AAA=AAA=", "AAA=AAA="}, {"AAAAAA==", "AAAAAA=="}, {"AA-=", "AA-="},
+        {"AA_=", "AA_="}, {"AA\xC3\xA9=", "AA\xC3\xA9="}, {"AA\xC4\x80=", "AA\xC4\x80="},
+        {"\xC2\xA0" "AAA=\xE2\x80\x83", "\xC2\xA0" "AAA=\xE2\x80\x83"},
+        {"AAA=\xC2\xA0" "A", "AAA=\xC2\xA0" "A"}, {"AA<!-- x -->A=", "AAA="},
+        {"<![CDATA[AAA=]]>", "AAA="}, {"AA&#65;=", "AAA="}, {"AA<?pi x?>A=", "AAA="}, {"AA<b/>A=", nullptr},
+    };
+    // Random texts of up to eight symbols.
+    const char* const SYMBOLS[] = {"A", "Q", "g", "w", "/", "+", "=", "=", " ", "\n", "-", "\xC3\xA9"};
+    unsigned seed = 12345;
+    cases.reserve(cases.size() + 400);  // each text points into its own case
+    for (int n = 0; n < 400; ++n) {
+        std::string xml;
+        const int length = int((seed = seed * 1103515245u + 12345u) >> 16) % 9;
+        for (int i = 0; i < length; ++i)
+            xml += SYMBOLS[((seed = seed * 1103515245u + 12345u) >> 16) % std::size(SYMBOLS)];
+        cases.push_back({xml, nullptr});
+        cases.back().text = cases.back().xml.c_str();
+    }
+
+    const std::string file = path("case.lmx");
+    TEST_SESSION t;
+    int opened = 0;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE("wire text \"" + c.xml + "\"");
+        ASSERT_TRUE(host_test::write_lmx(file, bytes.substr(0, from) + c.xml + bytes.substr(to)));
+        QByteArray expected;
+        bool opens = false;
+        if (c.text != nullptr) {
+            const auto decoded = QByteArray::fromBase64Encoding(QString::fromUtf8(c.text).trimmed().toLatin1(),
+                                                                QByteArray::AbortOnBase64DecodingErrors);
+            opens = decoded && decoded.decoded.size() == 2;
+            expected = decoded.decoded;
+        }
+        const std::size_t shown = host_test::messages().size();
+        ASSERT_EQ(t.session.open_session(file.c_str()), opens);
+        if (!opens) {
+            ASSERT_EQ(host_test::messages().size(), shown + 1);
+            if (c.text != nullptr)
+                EXPECT_NE(host_test::messages().back().text.find("invalid value of \"wire\""), std::string::npos)
+                    << host_test::messages().back().text;
+            continue;
+        }
+        ++opened;
+        const unsigned char* bits = t.session.get_log_at(0)->get_packed_bits(0);
+        ASSERT_NE(bits, nullptr);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bits), 2), expected);
+    }
+    EXPECT_GE(opened, 15);  // the comparison also covers texts that open
+}
+
 TEST_F(LmxTest, DamagedFilesOpenCleanlyOrNotAtAll)
 {
     const std::string original = path("small.lmx");
