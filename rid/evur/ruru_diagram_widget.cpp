@@ -4,6 +4,7 @@
 #include "ruru_assert.h"
 #include "ruru_frame_wnd.h"
 #include "ruru_resource_controls.h"
+#include "ruru_state_text_edit.h"
 #include "ruru_tx_manager.h"
 #include "ruru_util.h"
 #include "sdr_session.h"
@@ -254,27 +255,20 @@ RURU_DIAGRAM_WIDGET::~RURU_DIAGRAM_WIDGET() = default;
 
 namespace {
 
-// Calls f(word) with the word after each "goto" of a state's text, its words being what
-// stands between white space and semicolons: one pass, as a body may be long.
+// Calls f(name) with the name after each "goto" of a state's text, its tokens read as the
+// host reads them: one pass, as a body may be long.
 template <typename F>
 void for_each_goto_target(const QString& text, F f)
 {
     const QStringView view(text);
-    const qsizetype n = view.size();
+    qsizetype pos = 0;
+    RURU_FLOW_TOKEN token;
     bool after_goto = false;
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = view.at(i);
-        if (c.isSpace() || c == QLatin1Char(';')) {
-            ++i;
-            continue;
-        }
-        const qsizetype start = i;
-        while (i < n && !view.at(i).isSpace() && view.at(i) != QLatin1Char(';'))
-            ++i;
-        const QStringView word = view.mid(start, i - start);
-        if (after_goto)
+    while (ruru_next_flow_token(view, &pos, &token)) {
+        const QStringView word = view.mid(token.start, token.length);
+        if (after_goto && token.is_word)
             f(word);
-        after_goto = word == QLatin1String("goto");
+        after_goto = token.is_word && word == QLatin1String("goto");
     }
 }
 

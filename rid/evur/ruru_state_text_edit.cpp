@@ -198,6 +198,48 @@ bool ruru_is_flow_word_char(QChar c)
     return !ruru_is_flow_space(c) && !PUNCTUATION.contains(c);
 }
 
+bool ruru_next_flow_token(QStringView text, qsizetype* pos, RURU_FLOW_TOKEN* token)
+{
+    const qsizetype n = text.size();
+    qsizetype i = *pos;
+    while (i < n && ruru_is_flow_space(text.at(i)))
+        ++i;
+    if (i >= n) {
+        *pos = n;
+        return false;
+    }
+    token->start = i;
+    token->is_word = ruru_is_flow_word_char(text.at(i));
+    if (token->is_word) {
+        while (i < n && ruru_is_flow_word_char(text.at(i)))
+            ++i;
+    } else {
+        static const char PAIRS[][2] = {{'&', '&'}, {'|', '|'}, {'!', '='}, {'<', '='}, {'>', '='}, {'=', '='}};
+        const QChar c = text.at(i);
+        ++i;
+        if (i < n)
+            for (const auto& pair : PAIRS)
+                if (c == QLatin1Char(pair[0]) && text.at(i) == QLatin1Char(pair[1])) {
+                    ++i;
+                    break;
+                }
+    }
+    token->length = i - token->start;
+    *pos = i;
+    return true;
+}
+
+QStringView ruru_flow_trimmed(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && ruru_is_flow_space(text.at(start)))
+        ++start;
+    while (end > start && ruru_is_flow_space(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
 bool ruru_is_token_space(QChar c)
 {
     // The separators and the controls tab to carriage return and NEL, as QChar has them, and
@@ -569,17 +611,11 @@ struct FLOW_WORD {
 QList<FLOW_WORD> flow_words(const QString& text)
 {
     QList<FLOW_WORD> words;
-    const int n = int(text.size());
-    for (int i = 0; i < n;) {
-        if (!ruru_is_flow_word_char(text.at(i))) {
-            ++i;
-            continue;
-        }
-        const int start = i;
-        while (i < n && ruru_is_flow_word_char(text.at(i)))
-            ++i;
-        words.append({start, i - start});
-    }
+    qsizetype pos = 0;
+    RURU_FLOW_TOKEN token;
+    while (ruru_next_flow_token(text, &pos, &token))
+        if (token.is_word)
+            words.append({int(token.start), int(token.length)});
     return words;
 }
 
