@@ -648,6 +648,10 @@ struct FLOW_NAMES {
 // editor per state, each of which would otherwise read every name again), until the manager
 // reports a change, goes, or the next event comes.
 std::shared_ptr<FLOW_NAMES> s_flow_names;
+// The names read last. When the names read again are the same, the highlighters go on with
+// this one: they compare their rules by it, which costs nothing per editor, where comparing
+// the names themselves made a pass over every editor's names take the square of their number.
+std::weak_ptr<FLOW_NAMES> s_last_flow_names;
 
 void forget_flow_names()
 {
@@ -676,6 +680,11 @@ std::shared_ptr<const FLOW_NAMES> get_flow_names(RURU_TX_MANAGER* manager, int i
     if (manager->get_counter_count(instance) > 0)
         names->counters = name_set(manager->get_counter_names(instance));
     names->states = name_set(manager->get_state_names(instance));
+    if (const std::shared_ptr<FLOW_NAMES> last = s_last_flow_names.lock())
+        if (last->manager == manager && last->instance == key && last->conditions == names->conditions
+            && last->flags == names->flags && last->counters == names->counters && last->states == names->states)
+            names = last;
+    s_last_flow_names = names;
     names->on_update = QObject::connect(manager, &RURU_TX_MANAGER::updated, manager, forget_flow_names);
     names->on_destroyed = QObject::connect(manager, &QObject::destroyed, forget_flow_names);
     QTimer::singleShot(0, manager, forget_flow_names);
