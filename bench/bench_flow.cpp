@@ -15,6 +15,8 @@
 // diagram's walk from the first state goes the whole chain deep. Goal: 20,000 states under
 // a second. BM_show_long_line: a flow of about N MiB on one line (all states in one window);
 // BM_show_long_name: a flow whose one state has a name of N MiB, in one window per state.
+// BM_parse_expression: the host's reading of an advanced expression of about N MiB (an And
+// of wires); past 1 MiB it is refused at once.
 
 #include "host_test.h"
 #include "qui_frame.h"
@@ -23,6 +25,7 @@
 #include "ruru_object.h"
 #include "ruru_state_text_edit.h"
 #include "ruru_tx_manager.h"
+#include "sci_advanced_trigger.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -281,6 +284,19 @@ void BM_show_long_name(benchmark::State& state)
     run_show(state, long_name_text(int(state.range(0))), false);
 }
 
+void BM_parse_expression(benchmark::State& state)
+{
+    const std::size_t size = std::size_t(state.range(0)) << 20;
+    std::string text = "and(";
+    while (text.size() + 8 < size)
+        text += "'a', ";
+    text += "'a')";
+    for (auto _ : state) {
+        SCI_ADVANCED_TRIGGER_FACTORY factory;
+        benchmark::DoNotOptimize(factory.parse(text.c_str()));
+    }
+}
+
 BENCHMARK(BM_split_tokens)->RangeMultiplier(4)->Range(4, 4096)->Complexity();
 BENCHMARK(BM_current_word)->RangeMultiplier(4)->Range(4, 4096)->Complexity();
 BENCHMARK(BM_completion_front)->RangeMultiplier(4)->Range(4, 4096)->Complexity();
@@ -297,6 +313,7 @@ BENCHMARK(BM_show_chain)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_show_long_line)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_parse_expression)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_show_long_name)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
