@@ -9,6 +9,14 @@
 // each, in one window per state (second arg 0) or all states in one window (1).
 // BM_show_lines: one state whose body has N lines, in one window per state. Counter: ms per
 // opening. A goal: 1000 states or 50,000 lines under a second.
+//
+// BM_show_chain: a flow of N states (first arg) each going on to the next, the last one
+// trigger, in one window per state (second arg 0) or all states in one window (1): the
+// diagram's walk from the first state goes the whole chain deep. Goal: 20,000 states under
+// a second. BM_show_long_line: a flow of about N MiB on one line (all states in one window);
+// BM_show_long_name: a flow whose one state has a name of N MiB, in one window per state.
+// BM_parse_expression: the host's reading of an advanced expression of about N MiB (an And
+// of wires); past 1 MiB it is refused at once.
 
 #include "bench_app.h"
 #include "host_test.h"
@@ -18,6 +26,7 @@
 #include "ruru_object.h"
 #include "ruru_state_text_edit.h"
 #include "ruru_tx_manager.h"
+#include "sci_advanced_trigger.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -57,6 +66,36 @@ QString long_state_text(int lines)
         text += i % 2 == 0 ? QStringLiteral("  if (condition1 && c1 > %1) increment c2;\n").arg(i)
                            : QStringLiteral("  if (f1 || c2 <= %1) set f2;\n").arg(i);
     return text + QStringLiteral("end");
+}
+
+// `states` states, each going to the next; the last one triggers.
+QString chain_text(int states)
+{
+    QString text;
+    for (int i = 1; i <= states; ++i)
+        text += i < states ? QStringLiteral("state S%1:\n  goto S%2;\n\n").arg(i).arg(i + 1)
+                           : QStringLiteral("state S%1:\n  trigger;\n").arg(i);
+    return text;
+}
+
+// One state on one line of about `mib` MiB: counters counted in one block.
+QString long_line_text(int mib)
+{
+    const QString step = QStringLiteral("increment c1; ");
+    const qsizetype steps = qsizetype(mib) * 1024 * 1024 / step.size();
+    QString text = QStringLiteral("state ST1: begin ");
+    text.reserve(text.size() + steps * step.size() + 8);
+    for (qsizetype i = 0; i < steps; ++i)
+        text += step;
+    return text + QStringLiteral("trigger; end");
+}
+
+// A state named by `mib` MiB of letters that goes to itself.
+QString long_name_text(int mib)
+{
+    const QString name(qsizetype(mib) * 1024 * 1024, QLatin1Char('N'));
+    return QStringLiteral("state ") + name + QStringLiteral(":\n  if (condition1) goto ") + name
+           + QStringLiteral(";\n  else trigger;\n");
 }
 
 std::unique_ptr<RURU_TX_MANAGER> s_manager;
@@ -229,6 +268,36 @@ void BM_show_lines(benchmark::State& state)
     run_show(state, long_state_text(int(state.range(0))), false);
 }
 
+void BM_show_chain(benchmark::State& state)
+{
+    const bool unified = state.range(1) != 0;
+    run_show(state, chain_text(int(state.range(0))), unified);
+    state.SetLabel(unified ? "all states in one window" : "one window per state");
+}
+
+void BM_show_long_line(benchmark::State& state)
+{
+    run_show(state, long_line_text(int(state.range(0))), true);
+}
+
+void BM_show_long_name(benchmark::State& state)
+{
+    run_show(state, long_name_text(int(state.range(0))), false);
+}
+
+void BM_parse_expression(benchmark::State& state)
+{
+    const std::size_t size = std::size_t(state.range(0)) << 20;
+    std::string text = "and(";
+    while (text.size() + 8 < size)
+        text += "'a', ";
+    text += "'a')";
+    for (auto _ : state) {
+        SCI_ADVANCED_TRIGGER_FACTORY factory;
+        benchmark::DoNotOptimize(factory.parse(text.c_str()));
+    }
+}
+
 BENCHMARK(BM_split_tokens)->RangeMultiplier(4)->Range(4, 4096)->Complexity();
 BENCHMARK(BM_current_word)->RangeMultiplier(4)->Range(4, 4096)->Complexity();
 BENCHMARK(BM_completion_front)->RangeMultiplier(4)->Range(4, 4096)->Complexity();
@@ -239,6 +308,14 @@ BENCHMARK(BM_show_states)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_show_lines)->Arg(10000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_show_chain)
+    ->ArgsProduct({{5000, 20000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_show_long_line)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_parse_expression)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_show_long_name)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

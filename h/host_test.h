@@ -169,6 +169,8 @@ void fail_next_save_commit();
 bool check_flow(const std::string& text, const std::vector<std::string>& conditions,
                 const std::vector<std::string>& flags, const std::vector<std::pair<std::string, int>>& counters,
                 std::string* message, int* line);
+// The tokens of a flow text as the host's flow checker reads them, in text order.
+std::vector<std::string> flow_tokens(const std::string& text);
 // One cycle of a flow as the simulated target runs it: what its statement did, whether the
 // cycle was stored, and the state, flags and counters at its end.
 struct FLOW_CYCLE {

@@ -452,6 +452,16 @@ private:
 bool SCI_ADVANCED_TRIGGER_FACTORY::parse(const char* text)
 {
     clear();
+    // Reading takes about a microsecond a character and a setup's expression is read more
+    // than once as it opens: a longer text is refused at once, with the limit.
+    constexpr std::size_t MAX_LENGTH = std::size_t(1) << 20;
+    const std::size_t length = text != nullptr ? std::strlen(text) : 0;
+    if (length > MAX_LENGTH) {
+        m_error_column = 1;
+        m_error = "The expression has " + std::to_string(length) + " characters: at most " + std::to_string(MAX_LENGTH)
+                  + " are read";
+        return false;
+    }
     try {
         PARSER(this, text != nullptr ? text : "").parse();
     } catch (const PARSE_ERROR& e) {

@@ -424,6 +424,15 @@ bool check_flow(const std::string& text, const FLOW_NAMES& names, std::string* m
     return valid;
 }
 
+std::vector<std::string> flow_tokens(const std::string& text)
+{
+    std::vector<std::string> texts;
+    for (TOKEN& t : lex(text))
+        if (t.kind != KIND::END)
+            texts.push_back(std::move(t.text));
+    return texts;
+}
+
 // ---- The machine the simulated target runs ----
 
 namespace {

@@ -17,6 +17,8 @@ struct FLOW_NAMES {
 
 // True when the text is a valid flow; else false with the message and the 1-based line.
 bool check_flow(const std::string& text, const FLOW_NAMES& names, std::string* message, int* line);
+// The texts of the checker's tokens, in text order.
+std::vector<std::string> flow_tokens(const std::string& text);
 
 }  // namespace sdr
 

@@ -102,6 +102,11 @@ bool check_flow(const std::string& text, const std::vector<std::string>& conditi
     return sdr::check_flow(text, sdr::FLOW_NAMES{conditions, flags, counters}, message, line);
 }
 
+std::vector<std::string> flow_tokens(const std::string& text)
+{
+    return sdr::flow_tokens(text);
+}
+
 std::vector<FLOW_CYCLE> run_flow(const std::string& text, const std::vector<std::string>& conditions,
                                  const std::vector<std::string>& flags,
                                  const std::vector<std::pair<std::string, int>>& counters,

@@ -4,6 +4,7 @@
 #include "ruru_assert.h"
 #include "ruru_frame_wnd.h"
 #include "ruru_resource_controls.h"
+#include "ruru_state_text_edit.h"
 #include "ruru_tx_manager.h"
 #include "ruru_util.h"
 #include "sdr_session.h"
@@ -16,6 +17,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace {
 
@@ -53,8 +56,25 @@ void RURU_STATE::enable()
     if (m_enabled)
         return;
     m_enabled = true;
-    for (RURU_STATE* successor : m_successors)
-        successor->enable();
+    // Depth first with a stack of our own: a stored flow may chain any number of states, and
+    // each record is marked once, so the walk is linear in the states and arrows.
+    struct STEP {
+        RURU_STATE* state;
+        qsizetype next;  // the successor to look at next
+    };
+    std::vector<STEP> stack{{this, 0}};
+    while (!stack.empty()) {
+        STEP& top = stack.back();
+        if (top.next >= top.state->m_successors.size()) {
+            stack.pop_back();
+            continue;
+        }
+        RURU_STATE* successor = top.state->m_successors.at(top.next++);
+        if (successor->m_enabled)
+            continue;
+        successor->m_enabled = true;
+        stack.push_back({successor, 0});
+    }
 }
 
 QRect RURU_STATE::box_of(const QRect& item_rect)
@@ -254,27 +274,20 @@ RURU_DIAGRAM_WIDGET::~RURU_DIAGRAM_WIDGET() = default;
 
 namespace {
 
-// Calls f(word) with the word after each "goto" of a state's text, its words being what
-// stands between white space and semicolons: one pass, as a body may be long.
+// Calls f(name) with the name after each "goto" of a state's text, its tokens read as the
+// host reads them: one pass, as a body may be long.
 template <typename F>
 void for_each_goto_target(const QString& text, F f)
 {
     const QStringView view(text);
-    const qsizetype n = view.size();
+    qsizetype pos = 0;
+    RURU_FLOW_TOKEN token;
     bool after_goto = false;
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = view.at(i);
-        if (c.isSpace() || c == QLatin1Char(';')) {
-            ++i;
-            continue;
-        }
-        const qsizetype start = i;
-        while (i < n && !view.at(i).isSpace() && view.at(i) != QLatin1Char(';'))
-            ++i;
-        const QStringView word = view.mid(start, i - start);
-        if (after_goto)
+    while (ruru_next_flow_token(view, &pos, &token)) {
+        const QStringView word = view.mid(token.start, token.length);
+        if (after_goto && token.is_word)
             f(word);
-        after_goto = word == QLatin1String("goto");
+        after_goto = token.is_word && word == QLatin1String("goto");
     }
 }
 
@@ -323,7 +336,7 @@ void RURU_DIAGRAM_WIDGET::on_update(QObject* /*sender*/, int hint)
         }
         for (int i = 0; i < count; ++i) {
             if (QListWidgetItem* it = m_state_list->item(i + 1))
-                it->setText(names.at(i));
+                it->setText(ruru_shown_name(names.at(i)));
             RURU_STATE* state = m_state_list->get_state(i + 1);
             QString text;
             m_tx_manager->get_state_text(i, &text, m_instance);
@@ -336,13 +349,8 @@ void RURU_DIAGRAM_WIDGET::on_update(QObject* /*sender*/, int hint)
         }
 
         RURU_CHECK(m_state_list->count() >= 2, SOURCE);
-        if (RURU_STATE* first = m_state_list->get_state(1)) {
-            if (!first->m_enabled) {
-                first->m_enabled = true;
-                for (RURU_STATE* successor : first->m_successors)
-                    successor->enable();
-            }
-        }
+        if (RURU_STATE* first = m_state_list->get_state(1))
+            first->enable();
 
         const int current = m_tx_manager->get_state_current_value(m_instance);
         if (current == -1) {
@@ -350,7 +358,8 @@ void RURU_DIAGRAM_WIDGET::on_update(QObject* /*sender*/, int hint)
         } else {
             QString name;
             m_tx_manager->get_state_name(current, &name, m_instance);
-            m_current_state_edit->setText(QStringLiteral("State %1: %2").arg(QString::number(current + 1), name));
+            m_current_state_edit->setText(
+                QStringLiteral("State %1: %2").arg(QString::number(current + 1), ruru_shown_name(name)));
         }
         for (int row = 0; row < m_state_list->count(); ++row)
             if (RURU_STATE* state = m_state_list->get_state(row))

@@ -1079,7 +1079,7 @@ void RURU_STATE_MACHINE_OBJECT::get_unified_state_text(QString* text)
             QString name = m_state_names.value(i);
             if (name.isEmpty())
                 name = QStringLiteral("ST%1").arg(i + 1);
-            QString body = m_state_texts.value(i).trimmed();
+            QString body = ruru_flow_trimmed(m_state_texts.value(i)).toString();
             if (body.isEmpty())
                 body = QStringLiteral("trigger;");
             built += QStringLiteral("state ") + name + QStringLiteral(":\r\n") + body;
@@ -1099,12 +1099,15 @@ void RURU_STATE_MACHINE_OBJECT::set_unified_state_text(const QString& text)
     const QList<qsizetype> headers = find_state_headers(text, &colons);
     for (int n = 0; n < headers.size(); ++n) {
         const qsizetype name_start = headers[n] + 5;
-        store_at(&m_state_names, n, text.mid(name_start, colons[n] - name_start).trimmed());
+        // Trimmed of the white space the host reads as such: any other character is part of a name.
+        store_at(&m_state_names, n,
+                 ruru_flow_trimmed(QStringView(text).mid(name_start, colons[n] - name_start)).toString());
         const qsizetype body_start = colons[n] + 1;
         // A body runs to the next word "state" even when no colon follows it.
         const qsizetype body_end = n + 1 < headers.size() ? headers[n + 1] : find_state_keyword(text, body_start);
-        store_at(&m_state_texts, n,
-                 text.mid(body_start, body_end < 0 ? -1 : body_end - body_start).trimmed());
+        const QStringView body = QStringView(text).mid(body_start, body_end < 0 ? text.size() - body_start
+                                                                                : body_end - body_start);
+        store_at(&m_state_texts, n, ruru_flow_trimmed(body).toString());
     }
     m_state_count = headers.isEmpty() ? 1 : int(headers.size());
     m_unified_text = text;

@@ -198,6 +198,48 @@ bool ruru_is_flow_word_char(QChar c)
     return !ruru_is_flow_space(c) && !PUNCTUATION.contains(c);
 }
 
+bool ruru_next_flow_token(QStringView text, qsizetype* pos, RURU_FLOW_TOKEN* token)
+{
+    const qsizetype n = text.size();
+    qsizetype i = *pos;
+    while (i < n && ruru_is_flow_space(text.at(i)))
+        ++i;
+    if (i >= n) {
+        *pos = n;
+        return false;
+    }
+    token->start = i;
+    token->is_word = ruru_is_flow_word_char(text.at(i));
+    if (token->is_word) {
+        while (i < n && ruru_is_flow_word_char(text.at(i)))
+            ++i;
+    } else {
+        static const char PAIRS[][2] = {{'&', '&'}, {'|', '|'}, {'!', '='}, {'<', '='}, {'>', '='}, {'=', '='}};
+        const QChar c = text.at(i);
+        ++i;
+        if (i < n)
+            for (const auto& pair : PAIRS)
+                if (c == QLatin1Char(pair[0]) && text.at(i) == QLatin1Char(pair[1])) {
+                    ++i;
+                    break;
+                }
+    }
+    token->length = i - token->start;
+    *pos = i;
+    return true;
+}
+
+QStringView ruru_flow_trimmed(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && ruru_is_flow_space(text.at(start)))
+        ++start;
+    while (end > start && ruru_is_flow_space(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
 bool ruru_is_token_space(QChar c)
 {
     // The separators and the controls tab to carriage return and NEL, as QChar has them, and
@@ -569,17 +611,11 @@ struct FLOW_WORD {
 QList<FLOW_WORD> flow_words(const QString& text)
 {
     QList<FLOW_WORD> words;
-    const int n = int(text.size());
-    for (int i = 0; i < n;) {
-        if (!ruru_is_flow_word_char(text.at(i))) {
-            ++i;
-            continue;
-        }
-        const int start = i;
-        while (i < n && ruru_is_flow_word_char(text.at(i)))
-            ++i;
-        words.append({start, i - start});
-    }
+    qsizetype pos = 0;
+    RURU_FLOW_TOKEN token;
+    while (ruru_next_flow_token(text, &pos, &token))
+        if (token.is_word)
+            words.append({int(token.start), int(token.length)});
     return words;
 }
 
@@ -612,6 +648,10 @@ struct FLOW_NAMES {
 // editor per state, each of which would otherwise read every name again), until the manager
 // reports a change, goes, or the next event comes.
 std::shared_ptr<FLOW_NAMES> s_flow_names;
+// The names read last. When the names read again are the same, the highlighters go on with
+// this one: they compare their rules by it, which costs nothing per editor, where comparing
+// the names themselves made a pass over every editor's names take the square of their number.
+std::weak_ptr<FLOW_NAMES> s_last_flow_names;
 
 void forget_flow_names()
 {
@@ -640,6 +680,11 @@ std::shared_ptr<const FLOW_NAMES> get_flow_names(RURU_TX_MANAGER* manager, int i
     if (manager->get_counter_count(instance) > 0)
         names->counters = name_set(manager->get_counter_names(instance));
     names->states = name_set(manager->get_state_names(instance));
+    if (const std::shared_ptr<FLOW_NAMES> last = s_last_flow_names.lock())
+        if (last->manager == manager && last->instance == key && last->conditions == names->conditions
+            && last->flags == names->flags && last->counters == names->counters && last->states == names->states)
+            names = last;
+    s_last_flow_names = names;
     names->on_update = QObject::connect(manager, &RURU_TX_MANAGER::updated, manager, forget_flow_names);
     names->on_destroyed = QObject::connect(manager, &QObject::destroyed, forget_flow_names);
     QTimer::singleShot(0, manager, forget_flow_names);

@@ -26,6 +26,20 @@ class RURU_TX_MANAGER;
 bool ruru_is_flow_space(QChar c);
 bool ruru_is_flow_word_char(QChar c);
 
+// One token of a flow text as the host's lexer reads it: `length` characters from `start`, a
+// word (a name, keyword or number) or punctuation, where "&&", "||", "!=", "<=", ">=" and "=="
+// stand as one token. The readers of flow text (the state split, the diagram's arrows, the
+// highlighter) read words through it, so that they see the names the host sees.
+struct RURU_FLOW_TOKEN {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    bool is_word = false;
+};
+// The first token at or after `*pos`, which moves past it; false when only white space is left.
+bool ruru_next_flow_token(QStringView text, qsizetype* pos, RURU_FLOW_TOKEN* token);
+// The text without the host's white space at either end.
+QStringView ruru_flow_trimmed(QStringView text);
+
 // The tokens of a flow text: "(", ")", "&&", "||", ";", ":" and "!" always stand alone,
 // everything else is split at white space only (so "c1>=5" stays one token).
 QStringList ruru_split_tokens(const QString& text);

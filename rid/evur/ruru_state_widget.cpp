@@ -13,6 +13,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char* const SOURCE = "rid/evur/ruru_state_widget";
@@ -30,6 +32,23 @@ QVBoxLayout* editor_box(const QString& label, RURU_STATE_TEXT_EDIT* edit, const 
     edit->setPlainText(text);
     QObject::connect(edit, &QTextEdit::textChanged, edit, &RURU_STATE_TEXT_EDIT::on_text_changed);
     return box;
+}
+
+// The length of the longest line of the text, without its line break.
+qsizetype longest_line(const QString& text)
+{
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        qsizetype stop = end < 0 ? text.size() : end;
+        if (stop > start && text.at(stop - 1) == QLatin1Char('\r'))
+            --stop;
+        longest = std::max(longest, stop - start);
+        if (end < 0)
+            return longest;
+        start = end + 1;
+    }
 }
 
 }  // namespace
@@ -103,8 +122,26 @@ QWidget* RURU_STATE_WIDGET::get_edit_widgets()
                SOURCE);
     grid->addWidget(mode, 0, 1);
 
-    if (!unified) {
-        const int count = gone ? 0 : m_tx_manager->get_state_count(m_instance);
+    const int count = gone ? 0 : m_tx_manager->get_state_count(m_instance);
+    qsizetype longest = 0;
+    if (!gone) {
+        QString text;
+        m_tx_manager->get_unified_state_text(&text, m_instance);
+        longest = longest_line(text);
+        for (int i = 0; i < count && !unified; ++i) {
+            m_tx_manager->get_state_text(i, &text, m_instance);
+            longest = std::max(longest, longest_line(text));
+        }
+    }
+    if (longest > MAX_LINE_LENGTH) {
+        auto* note = new QLabel(QStringLiteral("This flow has a line of %1 characters: the editor shows flows whose "
+                                               "lines have at most %2 characters.")
+                                    .arg(QString::number(longest), QString::number(MAX_LINE_LENGTH)));
+        note->setWordWrap(true);
+        note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(note, 1, 0, 1, 3);
+        grid->setRowStretch(1, 1);
+    } else if (!unified && count <= MAX_STATE_WINDOWS) {
         for (int i = 0; i < count; ++i) {
             QString text;
             m_tx_manager->get_state_text(i, &text, m_instance);
@@ -121,7 +158,11 @@ QWidget* RURU_STATE_WIDGET::get_edit_widgets()
         if (!gone)
             m_tx_manager->get_unified_state_text(&text, m_instance);
         auto* edit = new RURU_STATE_TEXT_EDIT(m_tx_manager, m_instance, -1);
-        QVBoxLayout* box = editor_box(QStringLiteral("All States:"), edit, text);
+        const QString label =
+            unified ? QStringLiteral("All States:")
+                    : QStringLiteral("All States (one window per state shows at most %1 states, this flow has %2):")
+                          .arg(QString::number(MAX_STATE_WINDOWS), QString::number(count));
+        QVBoxLayout* box = editor_box(label, edit, text);
         RURU_CHECK(connect(edit, QOverload<const QString&>::of(&RURU_STATE_TEXT_EDIT::text_changed), m_tx_manager,
                            &RURU_TX_MANAGER::set_unified_state_text),
                    SOURCE);
@@ -190,7 +231,8 @@ void RURU_STATE_WIDGET::on_timer()
         m_error_label->setText(QString());
         if (changed)
             m_tx_manager->set_state_machine_modified();
-    } else if (m_tx_manager->get_state_display_mode()) {
+    } else if (m_tx_manager->get_state_display_mode()
+               || m_tx_manager->get_state_count(m_instance) > MAX_STATE_WINDOWS) {
         m_error_label->setText(QStringLiteral("%1 (line %2)").arg(m_error.m_message, QString::number(m_error.m_line)));
     } else {
         m_error_label->setText(QStringLiteral("%1 (State %2, line %3)")

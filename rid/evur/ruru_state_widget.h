@@ -30,6 +30,13 @@ public:
     // The wait between the last change and the check; tests shorten it.
     void set_check_delay(int msec) { m_check_delay = msec; }
 
+    // One window per state makes a text editor per state, and a stored flow may hold any
+    // number of states: past this many the pane shows them all in one window and says so.
+    static constexpr int MAX_STATE_WINDOWS = 1000;
+    // Laying out a line costs the editor far more than its length: a flow with a longer line
+    // is shown as a note naming this limit, in place of its editors.
+    static constexpr int MAX_LINE_LENGTH = 65536;
+
 public slots:
     void on_update(QObject* sender, int hint);
     void on_timer();

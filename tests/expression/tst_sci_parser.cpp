@@ -239,6 +239,25 @@ TEST_F(SciParserTest, DelaysBeyondWhatTheLogicHoldsAreRefusedNamingTheLimit)
     }
 }
 
+// A text of 10 MB took seconds at each of the several readings of a setup's expression: a text
+// past 1 MiB is refused at once, naming the limit.
+TEST_F(SciParserTest, AnExpressionOfMoreThanOneMebibyteIsRefusedNamingTheLimit)
+{
+    const std::size_t limit = std::size_t(1) << 20;
+    std::string text = "and(";
+    while (text.size() + 8 < limit)
+        text += "'a', ";
+    text += "'a')";
+    text += std::string(limit - text.size(), ' ');
+    SCI_ADVANCED_TRIGGER_FACTORY factory;
+    EXPECT_TRUE(factory.parse(text.c_str())) << factory.get_error();
+    text += " ";
+    EXPECT_FALSE(factory.parse(text.c_str()));
+    EXPECT_EQ(factory.get_root(), nullptr);
+    EXPECT_EQ(factory.get_error_column(), 1);
+    EXPECT_EQ(factory.get_error(), "The expression has 1048577 characters: at most 1048576 are read");
+}
+
 TEST_F(SciParserTest, NestingJustBelowTheBoundParses)
 {
     SCI_ADVANCED_TRIGGER_FACTORY factory;

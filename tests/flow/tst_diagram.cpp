@@ -167,6 +167,31 @@ TEST_F(DiagramPaneTest, ArrowsAndReachabilityComeFromTheGotosOfEachState)
     }
 }
 
+// A stored flow may chain any number of states: the walk from the first state goes the whole
+// chain deep without recursing (a chain of this length overflowed the stack of a call per
+// state), and each state is entered once.
+TEST_F(DiagramPaneTest, AChainOfManyStatesIsReachedToItsEnd)
+{
+    // The frame's own panes take what the new setup sent them before the flow grows.
+    process();
+    const int count = 120000;
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += i < count ? QStringLiteral("state S%1: goto S%2;\n").arg(i).arg(i + 1)
+                          : QStringLiteral("state S%1: goto S1;\nstate U: goto S%1;\n").arg(i);
+    object()->set_unified_state_text(text);
+    open_pane();
+    ASSERT_EQ(list()->count(), count + 2);
+    int reached = 0;
+    for (int row = 0; row < list()->count(); ++row)
+        reached += state(row)->m_enabled ? 1 : 0;
+    // Every state of the chain and Start; the state that only goes into the chain is not reached.
+    EXPECT_EQ(reached, count + 1);
+    EXPECT_TRUE(state(count)->m_enabled);
+    EXPECT_FALSE(state(count + 1)->m_enabled);
+    EXPECT_EQ(arrows(count), QList<int>({1}));
+}
+
 TEST_F(DiagramPaneTest, RowsAndCountFollowTheStoredStates)
 {
     open_pane();

@@ -4,8 +4,10 @@
 #include "frame_fixture.h"
 
 #include "ruru_bool_combo_box.h"
+#include "ruru_diagram_widget.h"
 #include "ruru_state_text_edit.h"
 #include "ruru_state_widget.h"
+#include "ruru_util.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -146,6 +148,85 @@ TEST_F(StatePaneTest, TwentyStatesGiveTwentyOneRowsWithFixedLabels)
     EXPECT_EQ(labels(), (QStringList{"Display mode:", "State 1: ST1", "State 2: ST2"}));
     ASSERT_EQ(editors().size(), 2);
     EXPECT_TRUE(editors().at(1)->toPlainText().contains("trigger;"));
+}
+
+// A stored flow may hold any number of states: one window per state shows at most
+// MAX_STATE_WINDOWS editors, past that all states in one window under a label that names the
+// limit, and the diagram still reaches every state of a chain.
+TEST_F(StatePaneTest, AStoredFlowOfMoreStatesThanWindowsOpensInOneWindowThatNamesTheLimit)
+{
+    set_mode(false);
+    const int count = RURU_STATE_WIDGET::MAX_STATE_WINDOWS + 1;
+    std::string flow;
+    for (int i = 1; i <= count; ++i)
+        flow += "state S" + std::to_string(i) + ": "
+                + (i < count ? "goto S" + std::to_string(i + 1) + ";&#10;" : std::string("trigger;"));
+    open(write_setup("chain.lmx", instance("lumi_0", "levels=\"2\" sq=\"0\" flow=\"1\"",
+                                           "<flow><attr k=\"state_machine_flow_expression\" v=\"" + flow
+                                               + "\"/></flow>")));
+    ASSERT_NE(pane(), nullptr);
+    process();
+    ASSERT_EQ(manager()->get_state_count(-1), count);
+    EXPECT_FALSE(manager()->get_state_display_mode());
+    ASSERT_EQ(editors().size(), 1);
+    EXPECT_EQ(labels(), (QStringList{"Display mode:",
+                                     "All States (one window per state shows at most 1000 states, this flow has 1001):"}));
+    EXPECT_TRUE(editors().at(0)->toPlainText().startsWith("state S1: goto S2;\nstate S2:"));
+    EXPECT_EQ(edit_widget()->findChild<RURU_BOOL_COMBO_BOX*>()->currentIndex(), 0);
+
+    auto* diagram = tabs()->findChild<RURU_DIAGRAM_WIDGET*>();
+    ASSERT_NE(diagram, nullptr);
+    RURU_STATE_LIST_WIDGET* list = diagram->get_state_list();
+    ASSERT_EQ(list->count(), count + 1);
+    for (int row = 0; row <= count; ++row)
+        ASSERT_TRUE(list->get_state(row)->m_enabled) << row;
+
+    // An error names its line in the one window.
+    pane()->set_check_delay(0);
+    manager()->set_unified_state_text(editors().at(0)->toPlainText() + "\nstate X: goto;");
+    process();
+    QTest::qWait(20);
+    process();
+    EXPECT_TRUE(error_text().endsWith(QStringLiteral("(line %1)").arg(count + 1))) << error_text().toStdString();
+}
+
+// A line longer than MAX_LINE_LENGTH (a state named by megabytes of letters) is shown as a
+// note naming the limit in place of the editors; the diagram shows the name cut short.
+TEST_F(StatePaneTest, AFlowWithALineLongerThanTheLimitShowsANoteAndTheDiagramACutName)
+{
+    const int limit = RURU_STATE_WIDGET::MAX_LINE_LENGTH;
+    for (bool unified : {false, true}) {
+        for (int length : {limit, limit + 1}) {
+            SCOPED_TRACE(testing::Message() << (unified ? "one window, " : "one window per state, ") << length);
+            ASSERT_NO_FATAL_FAILURE(set_mode(unified));
+            // "state " + name + ":" is the longest line.
+            const std::string name(std::size_t(length) - 7, 'N');
+            open(write_setup("long.lmx",
+                             instance("lumi_0", "levels=\"2\" sq=\"0\" flow=\"1\"",
+                                      "<flow><attr k=\"state_machine_flow_expression\" v=\"state " + name
+                                          + ":&#10;  goto B;&#10;&#10;state B:&#10;  trigger;\"/></flow>")));
+            ASSERT_NE(pane(), nullptr);
+            process();
+            ASSERT_EQ(manager()->get_state_count(-1), 2);
+            if (length <= limit) {
+                EXPECT_EQ(editors().size(), unified ? 1 : 2);
+            } else {
+                EXPECT_TRUE(editors().isEmpty());
+                EXPECT_EQ(labels(), (QStringList{"Display mode:",
+                                                 QStringLiteral("This flow has a line of %1 characters: the editor "
+                                                                "shows flows whose lines have at most %2 characters.")
+                                                     .arg(length)
+                                                     .arg(limit)}));
+            }
+            auto* diagram = tabs()->findChild<RURU_DIAGRAM_WIDGET*>();
+            ASSERT_NE(diagram, nullptr);
+            const QString shown = diagram->get_state_list()->item(1)->text();
+            EXPECT_EQ(shown.size(), RURU_SHOWN_NAME_LENGTH);
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("NNN")));
+            EXPECT_EQ(diagram->get_state_list()->item(2)->text(), "B");
+            EXPECT_EQ(diagram->get_state_list()->get_state(1)->m_successors.size(), 1);
+        }
+    }
 }
 
 TEST_F(StatePaneTest, TheModeComboFollowsTheManagerAndSwitchesIt)
