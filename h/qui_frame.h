@@ -336,6 +336,8 @@ private:
     // With an MDI area this is the host's main window, whose document and Edit commands
     // serve the document frame current in the area; else this frame itself.
     QUI_FRAME_WND* get_command_frame() const;
+    // The main window's Edit entries take the state of the document frame they serve.
+    void show_edit_state_of(QUI_FRAME_WND* document);
 
     QUI_FRAME_INFO* m_frame_info;
     QUI_FW_STATE_ENUM m_state;
