@@ -372,6 +372,11 @@ QMdiArea* QUI_FRAME_WND::create_mdi_area()
                 show_edit_state_of(frame);
             }
         });
+        // Every frame's Window menu can arrange the area's documents from now on.
+        for (QUI_FRAME_WND* frame : QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list())
+            for (const char* name : {"AFCQ_CASCADE_WINDOWS_ACTION", "AFCQ_TILE_WINDOWS_ACTION"})
+                if (QAction* action = frame->get_named_action(QString::fromLatin1(name)))
+                    action->setVisible(true);
     }
     return m_mdi_area;
 }
