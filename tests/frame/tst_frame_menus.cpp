@@ -418,4 +418,31 @@ TEST_F(EmbeddedMenusTest, EveryEnabledEntryOfBothWindowsIsHandled)
     EXPECT_EQ(unhandled_entries(m_frame.get()), "");
 }
 
+// Inside the host's main window its Edit entries (menu, Standard toolbar, keys) serve the
+// document: they show the document's state, also before the window was ever activated.
+TEST_F(EmbeddedMenusTest, TheMainWindowsEditEntriesShowTheStateOfTheDocument)
+{
+    const auto unload = qScopeGuard([] { host_test::unload_design(); });
+    auto host = std::make_unique<QUI_FRAME_WND>(qui_get_host_frame_info(), QUI_FW_NORMAL);
+    host->create_mdi_area();
+    const auto closer = qScopeGuard([this] { close_frame(); });
+    open_frame();
+    ASSERT_TRUE(m_frame->open_file(example_copy(m_dir.path())));
+    host->show();
+    process();
+    const auto states = [](QUI_FRAME_WND* frame) {
+        QStringList states;
+        for (QAction* action : frame->get_edit_actions())
+            states << QStringLiteral("%1 %2 %3")
+                          .arg(action->text(), action->isVisible() ? "shown" : "hidden",
+                               action->isEnabled() ? "enabled" : "disabled");
+        return states.join(QLatin1Char('\n')).toStdString();
+    };
+    EXPECT_FALSE(m_frame->get_edit_actions().at(0)->isEnabled());
+    EXPECT_EQ(states(host.get()), states(m_frame.get()));
+    // The main window's Edit menu opened: the document's enablers run, its state shows.
+    emit host->get_menu_record().edit_menu->aboutToShow();
+    EXPECT_EQ(states(host.get()), states(m_frame.get()));
+}
+
 }  // namespace
