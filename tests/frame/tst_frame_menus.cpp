@@ -2,6 +2,7 @@
 
 #include "frame_fixture.h"
 
+#include "acf_assignment.h"
 #include "afcq_action.h"
 
 #include <QAction>
@@ -443,6 +444,41 @@ TEST_F(EmbeddedMenusTest, TheMainWindowsEditEntriesShowTheStateOfTheDocument)
     // The main window's Edit menu opened: the document's enablers run, its state shows.
     emit host->get_menu_record().edit_menu->aboutToShow();
     EXPECT_EQ(states(host.get()), states(m_frame.get()));
+}
+
+// Project > Add Current File to Project names the document as the project's setup file, in the
+// assignments a save that enables it writes.
+TEST_F(EmbeddedMenusTest, AddCurrentFileToProjectNamesTheSetupInTheAssignments)
+{
+    const auto unload = qScopeGuard([] { host_test::unload_design(); });
+    const QString design = path("demo.bdsn");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.bdsn"), design));
+    ASSERT_TRUE(host_test::load_design_file(design.toStdString())) << host_test::design_error();
+    const QString file = path("demo.lmx");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"), file));
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    auto host = std::make_unique<QUI_FRAME_WND>(qui_get_host_frame_info(), QUI_FW_NORMAL);
+    host->create_mdi_area();
+    const auto closer = qScopeGuard([this] { close_frame(); });
+    open_frame();
+    ASSERT_TRUE(m_frame->open_file(file));
+    process();
+    QAction* add = m_frame->get_menu_record().project_menu->get_entry(QUI_PROJECT_ADD_CURRENT_FILE);
+    ASSERT_TRUE(add->isVisible() && add->isEnabled());
+    add->trigger();
+    process();
+    ACF_MANAGER* acf = ACF_MANAGER::get_acf_manager();
+    ASSERT_TRUE(acf->read_lock(true, true, true));
+    const auto value = [acf](int type) {
+        ACF_ASSIGNMENT* a = acf->get_global_assignment(type);
+        return std::string(a != nullptr && a->get_value() != nullptr ? a->get_value() : "");
+    };
+    EXPECT_EQ(value(1181), "On");
+    EXPECT_EQ(value(1179), "demo.lmx");
+    EXPECT_EQ(value(56), "demo.lmx");
+    acf->read_unlock();
+    EXPECT_TRUE(QFile::exists(path("assignments.ini")));
+    EXPECT_TRUE(host_test::messages().empty());
 }
 
 }  // namespace
