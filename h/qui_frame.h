@@ -107,10 +107,10 @@ enum QUI_MENU_ENTRY_ENUM {
     // Window: the two entries a child frame enables (disabled until then)
     QUI_WINDOW_DETACH,
     QUI_WINDOW_ATTACH,
-    // Tools: the three entries that a stand-alone editor keeps
-    QUI_TOOLS_CUSTOMIZE,
-    QUI_TOOLS_OPTIONS,
+    // Tools: the three entries that a stand-alone editor keeps, in menu order
+    QUI_TOOLS_NODE_FINDER,
     QUI_TOOLS_TCL_SCRIPTS,
+    QUI_TOOLS_OPTIONS,
     // Help: the entry that a stand-alone editor removes
     QUI_HELP_PROJECT_HELP,
 };
@@ -118,7 +118,7 @@ constexpr QUI_MENU_ENTRY_ENUM QUI_FILE_PROJECT_ENTRY_FIRST = QUI_FILE_NEW_PROJEC
 constexpr int QUI_FILE_PROJECT_ENTRY_COUNT = 7;
 constexpr QUI_MENU_ENTRY_ENUM QUI_WINDOW_ENTRY_FIRST = QUI_WINDOW_DETACH;
 constexpr int QUI_WINDOW_ENTRY_COUNT = 2;
-constexpr QUI_MENU_ENTRY_ENUM QUI_TOOLS_KEPT_ENTRY_FIRST = QUI_TOOLS_CUSTOMIZE;
+constexpr QUI_MENU_ENTRY_ENUM QUI_TOOLS_KEPT_ENTRY_FIRST = QUI_TOOLS_NODE_FINDER;
 constexpr int QUI_TOOLS_KEPT_ENTRY_COUNT = 3;
 
 // A host menu with designated entries.
@@ -336,6 +336,8 @@ private:
     // With an MDI area this is the host's main window, whose document and Edit commands
     // serve the document frame current in the area; else this frame itself.
     QUI_FRAME_WND* get_command_frame() const;
+    // The main window's Edit entries take the state of the document frame they serve.
+    void show_edit_state_of(QUI_FRAME_WND* document);
 
     QUI_FRAME_INFO* m_frame_info;
     QUI_FW_STATE_ENUM m_state;

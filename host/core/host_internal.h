@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ class QSettings;
 class QString;
 
 namespace host_internal {
+
+// The help pages of the host's help viewer: the text of the message last made under each help
+// key.
+std::map<std::string, std::string>& help_topics();
 
 struct TEST_STATE {
     bool enabled = false;

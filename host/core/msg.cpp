@@ -156,6 +156,12 @@ MSG_BASE::~MSG_BASE()
     mem_track_free(this);
 }
 
+std::map<std::string, std::string>& host_internal::help_topics()
+{
+    static std::map<std::string, std::string> s_topics;
+    return s_topics;
+}
+
 void MSG_BASE::fill_args_list(const char* format, const std::vector<MSG_ARG>& args)
 {
     std::string fmt = format ? format : "";
@@ -201,6 +207,8 @@ void MSG_BASE::fill_args_list(const char* format, const std::vector<MSG_ARG>& ar
     if (args.size() > highest)
         host_test::contract_warning("fill_args: extra arguments for " + m_help_key);
     m_text = out;
+    if (!m_help_key.empty())
+        host_internal::help_topics()[m_help_key] = m_text;
     host_test::record_trace("msg_new " + m_help_key);
 }
 

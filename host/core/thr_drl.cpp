@@ -5,7 +5,9 @@
 
 #include "../design/node_finder.h"
 
+#include <QApplication>
 #include <QLibrary>
+#include <QMessageBox>
 
 #include <map>
 #include <memory>
@@ -14,9 +16,23 @@
 
 namespace {
 
+// The help of a message: a window with the message and its help topic. Tests see the request
+// only.
 void hlpq_dyn_show_msg_help_impl(const char* key)
 {
-    host_test::record_trace(std::string("help ") + (key != nullptr ? key : ""));
+    const std::string topic = key != nullptr ? key : "";
+    host_test::record_trace("help " + topic);
+    if (host_test::is_enabled() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return;
+    const auto found = host_internal::help_topics().find(topic);
+    const QString text = found != host_internal::help_topics().end() ? QString::fromStdString(found->second)
+                                                                      : QStringLiteral("No help is available.");
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Brimlow Help"), text, QMessageBox::Close,
+                                QApplication::activeWindow());
+    box->setInformativeText(QStringLiteral("Help topic %1").arg(QString::fromStdString(topic)));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 typedef std::map<std::string, void*> SYMBOLS;

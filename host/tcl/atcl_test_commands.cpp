@@ -335,7 +335,7 @@ int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
             }
     }
     for (QAction* action : window->findChildren<QAction*>())
-        if (!done && action->isEnabled() && plain(action->text()) == text) {
+        if (!done && action->isVisible() && action->isEnabled() && plain(action->text()) == text) {
             action->trigger();
             done = true;
         }

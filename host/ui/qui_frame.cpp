@@ -10,6 +10,7 @@
 #include "qui_edit_action.h"
 #include "ui_internal.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
@@ -108,6 +109,14 @@ QUI_FRAME_WND::QUI_FRAME_WND(QUI_FRAME_INFO* info, QUI_FW_STATE_ENUM state, QWid
         main->m_mdi_area->addSubWindow(this);
         for (QAction* action : m_file_actions + m_edit_actions)
             action->setShortcut(QKeySequence());
+        // The main window's Edit entries stand for this frame's while it is the current
+        // document, so its menu, toolbar and keys show this frame's state.
+        for (QAction* action : m_edit_actions)
+            connect(action, &QAction::changed, this, [this] {
+                if (QUI_FRAME_WND* host = host_ui::main_frame(); host != nullptr && host != this)
+                    host->show_edit_state_of(this);
+            });
+        main->show_edit_state_of(this);
     }
 }
 
@@ -357,10 +366,17 @@ QMdiArea* QUI_FRAME_WND::create_mdi_area()
     if (m_mdi_area == nullptr) {
         m_mdi_area = new QMdiArea(this);
         setCentralWidget(m_mdi_area);
-        connect(m_mdi_area, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
-            if (auto* frame = sub != nullptr ? qobject_cast<QUI_FRAME_WND*>(sub->widget()) : nullptr)
+        connect(m_mdi_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+            if (auto* frame = sub != nullptr ? qobject_cast<QUI_FRAME_WND*>(sub->widget()) : nullptr) {
                 host_ui::note_frame_activated(frame);
+                show_edit_state_of(frame);
+            }
         });
+        // Every frame's Window menu can arrange the area's documents from now on.
+        for (QUI_FRAME_WND* frame : QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list())
+            for (const char* name : {"AFCQ_CASCADE_WINDOWS_ACTION", "AFCQ_TILE_WINDOWS_ACTION"})
+                if (QAction* action = frame->get_named_action(QString::fromLatin1(name)))
+                    action->setVisible(true);
     }
     return m_mdi_area;
 }
@@ -528,6 +544,16 @@ bool QUI_FRAME_WND::ntfq_msg_prdq_updated(unsigned long, bool)
 }
 
 // ---- Commands ----
+
+void QUI_FRAME_WND::show_edit_state_of(QUI_FRAME_WND* document)
+{
+    if (document == this || get_command_frame() != document)
+        return;
+    for (int i = 0; i < m_edit_actions.size() && i < document->m_edit_actions.size(); ++i) {
+        m_edit_actions[i]->setVisible(document->m_edit_actions[i]->isVisible());
+        m_edit_actions[i]->setEnabled(document->m_edit_actions[i]->isEnabled());
+    }
+}
 
 QUI_FRAME_WND* QUI_FRAME_WND::get_command_frame() const
 {

@@ -10,8 +10,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QMdiArea>
 #include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QToolBar>
 
 namespace {
@@ -115,37 +120,45 @@ void QUI_FRAME_WND::build_menus()
         file_entry(QStringLiteral("&Open..."), "AFCQ_OPEN_ACTION", QUI_FILE_OPEN);
     QAction* close_action = file_entry(QStringLiteral("&Close"), "AFCQ_CLOSE_ACTION");
     file_separator();
-    file_entry(QStringLiteral("New &Project..."), "AFCQ_NEW_PROJECT_ACTION", QUI_FILE_NEW_PROJECT);
-    file_entry(QStringLiteral("Open P&roject..."), "AFCQ_OPEN_PROJECT_ACTION",
-               QUI_FILE_OPEN_PROJECT);
-    file_entry(QStringLiteral("Save Pro&ject"), "AFCQ_SAVE_PROJECT_ACTION", QUI_FILE_SAVE_PROJECT);
-    file_entry(QStringLiteral("Clos&e Project"), "AFCQ_CLOSE_PROJECT_ACTION",
-               QUI_FILE_CLOSE_PROJECT);
+    // The project comes from the design the application loads (--design): the entries that
+    // would manage projects are kept in their places for the editor, but not shown.
+    QList<QAction*> not_shown;
+    not_shown << file_entry(QStringLiteral("New &Project..."), "AFCQ_NEW_PROJECT_ACTION",
+                            QUI_FILE_NEW_PROJECT)
+              << file_entry(QStringLiteral("Open P&roject..."), "AFCQ_OPEN_PROJECT_ACTION",
+                            QUI_FILE_OPEN_PROJECT)
+              << file_entry(QStringLiteral("Save Pro&ject"), "AFCQ_SAVE_PROJECT_ACTION",
+                            QUI_FILE_SAVE_PROJECT)
+              << file_entry(QStringLiteral("Clos&e Project"), "AFCQ_CLOSE_PROJECT_ACTION",
+                            QUI_FILE_CLOSE_PROJECT);
     file_separator();
     QAction* save_action = file_entry(QStringLiteral("&Save"), "AFCQ_SAVE_ACTION", QUI_FILE_SAVE);
     QAction* save_as_action =
         file_entry(QStringLiteral("Save &As..."), "AFCQ_SAVE_AS_ACTION", QUI_FILE_SAVE_AS);
-    file_entry(QStringLiteral("Save A&ll"), "AFCQ_SAVE_ALL_ACTION");
+    QAction* save_all_action = file_entry(QStringLiteral("Save A&ll"), "AFCQ_SAVE_ALL_ACTION");
     file_separator();
-    file_entry(QStringLiteral("Project Se&ttings..."), "AFCQ_PROJECT_SETTINGS_ACTION",
-               QUI_FILE_PROJECT_SETTINGS);
-    file_entry(QStringLiteral("&Import Project..."), "AFCQ_IMPORT_PROJECT_ACTION",
-               QUI_FILE_IMPORT_PROJECT);
-    file_entry(QStringLiteral("E&xport Project..."), "AFCQ_EXPORT_PROJECT_ACTION",
-               QUI_FILE_EXPORT_PROJECT);
+    not_shown << file_entry(QStringLiteral("Project Se&ttings..."), "AFCQ_PROJECT_SETTINGS_ACTION",
+                            QUI_FILE_PROJECT_SETTINGS)
+              << file_entry(QStringLiteral("&Import Project..."), "AFCQ_IMPORT_PROJECT_ACTION",
+                            QUI_FILE_IMPORT_PROJECT)
+              << file_entry(QStringLiteral("E&xport Project..."), "AFCQ_EXPORT_PROJECT_ACTION",
+                            QUI_FILE_EXPORT_PROJECT);
     file_separator();
     m_menus.create_update_menu = new QMenu(QStringLiteral("Create / &Update"), this);
     m_file_actions.append(file->addMenu(m_menus.create_update_menu));
-    file_entry(QStringLiteral("File Propert&ies..."), "AFCQ_FILE_PROPERTIES_ACTION");
+    not_shown << m_menus.create_update_menu->menuAction()
+              << file_entry(QStringLiteral("File Propert&ies..."), "AFCQ_FILE_PROPERTIES_ACTION");
     file_separator();
-    file_entry(QStringLiteral("Pa&ge Setup..."), "AFCQ_PAGE_SETUP_ACTION", QUI_FILE_PAGE_SETUP);
-    file_entry(QStringLiteral("Print Pre&view"), "AFCQ_PRINT_PREVIEW_ACTION",
-               QUI_FILE_PRINT_PREVIEW);
+    QAction* page_setup_action = file_entry(QStringLiteral("Pa&ge Setup..."),
+                                            "AFCQ_PAGE_SETUP_ACTION", QUI_FILE_PAGE_SETUP);
+    QAction* preview_action = file_entry(QStringLiteral("Print Pre&view"),
+                                         "AFCQ_PRINT_PREVIEW_ACTION", QUI_FILE_PRINT_PREVIEW);
     QAction* print_action =
         file_entry(QStringLiteral("&Print..."), "AFCQ_PRINT_ACTION", QUI_FILE_PRINT);
     file_separator();
     m_menus.recent_project_menu = new QMenu(QStringLiteral("Recent Pro&jects"), this);
     m_file_actions.append(file->addMenu(m_menus.recent_project_menu));
+    not_shown << m_menus.recent_project_menu->menuAction();
     file_separator();
     QAction* exit_action = file_entry(QStringLiteral("E&xit"), "AFCQ_EXIT_ACTION", QUI_FILE_EXIT);
     new_action->setShortcut(QKeySequence::New);
@@ -166,6 +179,29 @@ void QUI_FRAME_WND::build_menus()
             [this] { get_command_frame()->on_save_action(); });
     connect(save_as_action, &QAction::triggered, this,
             [this] { get_command_frame()->on_save_as_action(); });
+    // Every document with unsaved changes, as Save saves each.
+    connect(save_all_action, &QAction::triggered, this, [] {
+        for (QUI_FRAME_WND* frame : QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list())
+            if (frame->get_clsid() != AFC_CLSID_HOST_MAIN_FRAME && frame->isWindowModified())
+                frame->on_save_action();
+    });
+    connect(page_setup_action, &QAction::triggered, this, [this] {
+        QUI_FRAME_WND* frame = get_command_frame();
+        QPageSetupDialog dialog(frame->get_printer(), this);
+        dialog.exec();
+    });
+    // The pages Print would print, in a window of their own beside the editor.
+    connect(preview_action, &QAction::triggered, this, [this] {
+        QPointer<QUI_FRAME_WND> frame = get_command_frame();
+        auto* preview = new QPrintPreviewDialog(frame->get_printer(), this);
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->setWindowModality(Qt::NonModal);
+        connect(preview, &QPrintPreviewDialog::paintRequested, preview, [frame](QPrinter*) {
+            if (frame != nullptr)
+                frame->on_print_file();
+        });
+        preview->show();
+    });
     // The printer dialog (printer or PDF file, page range) comes first; tests set the
     // printer up themselves.
     connect(print_action, &QAction::triggered, this, [this] {
@@ -196,10 +232,12 @@ void QUI_FRAME_WND::build_menus()
     // View.
     QUI_QMENU* view = add_menu(bar, QStringLiteral("&View"), this, false);
     m_menus.view_menu = view;
+    // The host has no project navigator: its action stays for the toolbar lists, unseen.
     QMenu* utility = view->addMenu(QStringLiteral("Utility &Windows"));
     QAction* navigator = utility->addAction(QStringLiteral("Project &Navigator"));
     navigator->setCheckable(true);
     add_named_action(QStringLiteral("AFCQ_PROJECT_NAVIGATOR_ACTION"), navigator);
+    not_shown << navigator << utility->menuAction();
     m_menus.message_window_action = m_message_window->toggleViewAction();
     m_menus.message_window_action->setText(QStringLiteral("&Messages"));
     view->addAction(
@@ -212,21 +250,25 @@ void QUI_FRAME_WND::build_menus()
                           : windowState() & ~Qt::WindowFullScreen);
     });
 
-    // Project.
+    // Project: the entry a document frame shows puts its file in the project, as the
+    // assignments that name the analyser's setup file.
     QUI_QMENU* project = add_menu(bar, QStringLiteral("&Project"), this, false);
     m_menus.project_menu = project;
     QAction* add_file = project->addAction(QStringLiteral("&Add Current File to Project"));
     add_file->setVisible(false);
     project->set_entry(QUI_PROJECT_ADD_CURRENT_FILE, add_file);
-    project->addAction(QStringLiteral("Add/Remove &Files in Project..."));
-    project->addAction(QStringLiteral("&Revisions..."));
+    connect(add_file, &QAction::triggered, this,
+            [this] { host_ui::add_file_to_project(get_command_frame()); });
+    not_shown << project->addAction(QStringLiteral("Add/Remove &Files in Project..."))
+              << project->addAction(QStringLiteral("&Revisions..."));
 
-    // Assignments.
-    QUI_QMENU* assignments = add_menu(bar, QStringLiteral("&Assignments"), this, true);
+    // Assignments: the design description holds the project's device and pins; there is no
+    // editor of them.
+    QUI_QMENU* assignments = add_menu(bar, QStringLiteral("&Assignments"), this, false);
     m_menus.assignment_menu = assignments;
-    assignments->addAction(QStringLiteral("&Device..."));
-    assignments->addAction(QStringLiteral("&Pins..."));
-    assignments->addAction(QStringLiteral("&Settings..."));
+    not_shown << assignments->addAction(QStringLiteral("&Device..."))
+              << assignments->addAction(QStringLiteral("&Pins..."))
+              << assignments->addAction(QStringLiteral("&Settings..."));
 
     // Processing.
     QUI_QMENU* processing = add_menu(bar, QStringLiteral("P&rocessing"), this, false);
@@ -238,12 +280,16 @@ void QUI_FRAME_WND::build_menus()
     // recompile starts it).
     connect(compile, &QAction::triggered, this,
             [this] { get_command_frame()->start_flow(12, QString(), true, true, true); });
+    // The simulated design has no analysis of its own.
     m_menus.analysis_run_action =
         add_named_action(QStringLiteral("AFCQ_ANALYSIS_ACTION"),
                          new QAction(QStringLiteral("Start &Analysis"), this));
     processing->addAction(m_menus.analysis_run_action);
+    not_shown << m_menus.analysis_run_action;
 
-    // Tools.
+    // Tools. A stand-alone editor keeps the node finder, the Tcl scripts and the options; the
+    // host has no options dialog, toolbar customisation or programmer window of its own (the
+    // editor programs the device).
     QUI_QMENU* tools = add_menu(bar, QStringLiteral("&Tools"), this, true);
     m_menus.tools_menu = tools;
     QAction* node_finder = add_named_action(QStringLiteral("AFCQ_NODE_FINDER_ACTION"),
@@ -255,13 +301,20 @@ void QUI_FRAME_WND::build_menus()
         window->raise();
     });
     tools->addAction(node_finder);
-    tools->addAction(add_named_action(QStringLiteral("AFCQ_PROGRAMMER_ACTION"),
-                                      new QAction(QStringLiteral("&Programmer"), this)));
+    tools->set_entry(QUI_TOOLS_NODE_FINDER, node_finder);
+    QAction* programmer = add_named_action(QStringLiteral("AFCQ_PROGRAMMER_ACTION"),
+                                           new QAction(QStringLiteral("&Programmer"), this));
+    tools->addAction(programmer);
+    not_shown << programmer;
     tools->addSeparator();
-    tools->set_entry(QUI_TOOLS_TCL_SCRIPTS, tools->addAction(QStringLiteral("&Tcl Scripts...")));
+    QAction* tcl_scripts = tools->addAction(QStringLiteral("&Tcl Scripts..."));
+    tools->set_entry(QUI_TOOLS_TCL_SCRIPTS, tcl_scripts);
+    connect(tcl_scripts, &QAction::triggered, this, [this] { host_ui::run_tcl_script(this); });
     tools->addSeparator();
-    tools->set_entry(QUI_TOOLS_CUSTOMIZE, tools->addAction(QStringLiteral("&Customize...")));
-    tools->set_entry(QUI_TOOLS_OPTIONS, tools->addAction(QStringLiteral("&Options...")));
+    not_shown << tools->addAction(QStringLiteral("&Customize..."));
+    QAction* options = tools->addAction(QStringLiteral("&Options..."));
+    tools->set_entry(QUI_TOOLS_OPTIONS, options);
+    not_shown << options;
 
     // Window.
     QUI_QMENU* window = add_menu(bar, QStringLiteral("&Window"), this, true);
@@ -277,17 +330,40 @@ void QUI_FRAME_WND::build_menus()
     connect(detach, &QAction::triggered, this, [this] { detach_window(); });
     connect(attach, &QAction::triggered, this, [this] { attach_window(); });
     window->addSeparator();
-    window->addAction(QStringLiteral("&Cascade"));
-    window->addAction(QStringLiteral("&Tile"));
+    // The main window's MDI area arranges its documents; without one they show only when
+    // it comes (create_mdi_area).
+    QAction* cascade = add_named_action(QStringLiteral("AFCQ_CASCADE_WINDOWS_ACTION"),
+                                        window->addAction(QStringLiteral("&Cascade")));
+    QAction* tile = add_named_action(QStringLiteral("AFCQ_TILE_WINDOWS_ACTION"),
+                                     window->addAction(QStringLiteral("&Tile")));
+    connect(cascade, &QAction::triggered, this, [] {
+        if (QUI_FRAME_WND* main = host_ui::main_frame(); main != nullptr && main->get_mdi_area() != nullptr)
+            main->get_mdi_area()->cascadeSubWindows();
+    });
+    connect(tile, &QAction::triggered, this, [] {
+        if (QUI_FRAME_WND* main = host_ui::main_frame(); main != nullptr && main->get_mdi_area() != nullptr)
+            main->get_mdi_area()->tileSubWindows();
+    });
+    cascade->setVisible(main_wnd_has_mdi_area());
+    tile->setVisible(main_wnd_has_mdi_area());
 
-    // Help.
+    // Help: the host has no help pages; About names the application and what it runs on.
     QUI_QMENU* help = add_menu(bar, QStringLiteral("&Help"), this, true);
     m_menus.help_menu = help;
-    help->addAction(add_named_action(QStringLiteral("AFCQ_BRIMLOW_HELP_ACTION"),
-                                     new QAction(QStringLiteral("&Contents"), this)));
-    help->set_entry(QUI_HELP_PROJECT_HELP, help->addAction(QStringLiteral("&Project Help")));
+    QAction* contents = add_named_action(QStringLiteral("AFCQ_BRIMLOW_HELP_ACTION"),
+                                         new QAction(QStringLiteral("&Contents"), this));
+    help->addAction(contents);
+    QAction* project_help = help->addAction(QStringLiteral("&Project Help"));
+    help->set_entry(QUI_HELP_PROJECT_HELP, project_help);
+    not_shown << contents << project_help;
     help->addSeparator();
-    help->addAction(QStringLiteral("&About Brimlow"));
+    QAction* about = help->addAction(QStringLiteral("&About Brimlow"));
+    connect(about, &QAction::triggered, this, [this] { host_ui::show_about(this); });
+
+    for (QAction* action : not_shown) {
+        action->setVisible(false);
+        action->setEnabled(false);
+    }
 }
 
 void QUI_FRAME_WND::build_toolbars()

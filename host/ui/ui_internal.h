@@ -15,6 +15,7 @@ class QAction;
 class QDialog;
 class QString;
 class QUI_FRAME_WND;
+class QWidget;
 
 // Fills an action from the host's action table (text, icon, shortcut, checkability) and
 // enables it; false for an unknown id, which gets the text "Action <id>".
@@ -68,5 +69,13 @@ bool is_project_open();
 typedef bool (*FLOW_RUNNER)(QUI_FRAME_WND* frame, int flow, const QString& argument);
 void set_flow_runner(FLOW_RUNNER runner);
 FLOW_RUNNER get_flow_runner();
+
+// Menu commands of the frames (qui_frame_commands.cpp).
+// Project > Add Current File to Project: the project names the frame's file as its setup.
+void add_file_to_project(QUI_FRAME_WND* frame);
+// Tools > Tcl Scripts...: runs a script the user picks in the application's interpreter.
+void run_tcl_script(QUI_FRAME_WND* frame);
+// Help > About: the application, its version and the Qt and Tcl it runs on.
+void show_about(QWidget* parent);
 
 }  // namespace host_ui

@@ -179,6 +179,11 @@ RURU_FRAME_WND::RURU_FRAME_WND(QUI_FRAME_INFO* info, QUI_FW_STATE_ENUM state, QW
     if (menus.edit_menu != nullptr)
         connect(menus.edit_menu, &QMenu::aboutToShow, m_layout_widget->get_view(),
                 &RURU_VIEW::on_update_edit_menu);
+    // The host runs the File menu's enabler after every click, key, focus change and update
+    // of the panes: Undo and Redo then show, on the toolbar and for their keys too, what they
+    // would do, not only once the Edit menu opens.
+    if (menus.file_menu != nullptr)
+        connect(menus.file_menu, &QMenu::aboutToShow, this, [this] { update_undo_redo(); });
 }
 
 RURU_FRAME_WND::~RURU_FRAME_WND()
@@ -760,6 +765,21 @@ bool RURU_FRAME_WND::is_canvas_focused() const
 {
     return m_layout_widget != nullptr
            && focusWidget() == static_cast<QWidget*>(m_layout_widget->get_object_widget());
+}
+
+// What on_undo_action and on_redo_action would do: the canvas's own steps while it has the
+// focus, else the current instance's.
+void RURU_FRAME_WND::update_undo_redo()
+{
+    if (m_tx_manager == nullptr || m_layout_widget == nullptr)
+        return;
+    if (is_canvas_focused()) {
+        m_layout_widget->get_object_widget()->on_update_edit_undo();
+        m_layout_widget->get_object_widget()->on_update_edit_redo();
+        return;
+    }
+    m_tx_manager->get_action(585)->setEnabled(m_tx_manager->on_update_edit_undo());
+    m_tx_manager->get_action(396)->setEnabled(m_tx_manager->on_update_edit_redo());
 }
 
 void RURU_FRAME_WND::on_undo_action()

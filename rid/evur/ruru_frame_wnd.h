@@ -71,6 +71,7 @@ private:
     void add_options_pages();
     void cut_for_standalone();
     bool is_canvas_focused() const;
+    void update_undo_redo();
     void set_standard_shortcuts(bool set);
 
     RURU_TX_MANAGER* m_tx_manager = nullptr;

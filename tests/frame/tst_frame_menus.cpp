@@ -2,17 +2,91 @@
 
 #include "frame_fixture.h"
 
+#include "acf_assignment.h"
 #include "afcq_action.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QDockWidget>
+#include <QFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <functional>
 
 namespace {
+
+// Qt's count of the connections to a signal is protected; its member pointer, taken through a
+// class that makes it public, serves any object.
+struct RECEIVER_COUNT : QObject {
+    using QObject::receivers;
+};
+int receivers(const QObject* object, const char* signal)
+{
+    int (QObject::*count)(const char*) const = &RECEIVER_COUNT::receivers;
+    return (object->*count)(signal);
+}
+
+// Whether choosing the entry reaches a handler: a connection to its triggered or toggled
+// signal besides those of the menus and tool buttons that show it and of its group, or a
+// handler of its group's choice.
+bool is_handled(QAction* action)
+{
+    int shown_in = 0;
+    for (QObject* holder : action->associatedObjects())
+        if (qobject_cast<QMenu*>(holder) != nullptr || qobject_cast<QToolButton*>(holder) != nullptr)
+            ++shown_in;
+    int handlers = receivers(action, SIGNAL(triggered(bool))) - shown_in + receivers(action, SIGNAL(toggled(bool)));
+    if (QActionGroup* group = action->actionGroup())
+        handlers += receivers(group, SIGNAL(triggered(QAction*))) - 1;
+    return handlers > 0;
+}
+
+// The entries a user can choose in a window's menus (each opened as a user opens it, its
+// submenus too) and on its toolbars (widgets aside) that nothing handles, by their place, one
+// a line.
+std::string unhandled_entries(QMainWindow* window)
+{
+    QStringList found;
+    const auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
+    std::function<void(QMenu*, const QString&)> walk = [&](QMenu* menu, const QString& place) {
+        emit menu->aboutToShow();
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible() || !action->isEnabled())
+                continue;
+            const QString name = place + QStringLiteral(" > ") + plain(action->text());
+            if (action->menu() != nullptr)
+                walk(action->menu(), name);
+            else if (!is_handled(action))
+                found << name;
+        }
+    };
+    for (QAction* top : window->menuBar()->actions())
+        if (top->isVisible() && top->menu() != nullptr)
+            walk(top->menu(), plain(top->text()));
+    for (QToolBar* bar : window->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+        for (QAction* action : bar->actions())
+            if (!action->isSeparator() && qobject_cast<QWidgetAction*>(action) == nullptr && action->isVisible()
+                && action->isEnabled() && !is_handled(action))
+                found << QStringLiteral("toolbar ") + bar->windowTitle() + QStringLiteral(" > ") + plain(action->text());
+    return found.join(QLatin1Char('\n')).toStdString();
+}
+
+// A copy of the shipped example, with its design, in the test's folder.
+QString example_copy(const QString& folder)
+{
+    EXPECT_TRUE(host_test::load_design_file(RURU_SOURCE_DIR "/examples/demo.bdsn")) << host_test::design_error();
+    const QString file = folder + QStringLiteral("/demo.lmx");
+    QFile::remove(file);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"), file));
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return file;
+}
 
 class FrameMenusTest : public FrameFixture {
 protected:
@@ -60,7 +134,7 @@ TEST_F(FrameMenusTest, StandAloneFrameIsCutDownToTheEditor)
 
     // Tools keeps its three designated entries.
     QList<QAction*> kept;
-    for (QUI_MENU_ENTRY_ENUM role : {QUI_TOOLS_TCL_SCRIPTS, QUI_TOOLS_CUSTOMIZE, QUI_TOOLS_OPTIONS})
+    for (QUI_MENU_ENTRY_ENUM role : {QUI_TOOLS_NODE_FINDER, QUI_TOOLS_TCL_SCRIPTS, QUI_TOOLS_OPTIONS})
         kept << menus().tools_menu->get_entry(role);
     EXPECT_EQ(menus().tools_menu->actions(), kept);
 
@@ -306,6 +380,105 @@ TEST(FrameWindowKeysTest, DetachingGivesTheStandardKeysAndAttachingTakesThemBack
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const auto& f : host_test::failures())
         ADD_FAILURE() << f;
+}
+
+// Every entry shown enabled does what it names: the stand-alone window on the example, with
+// its Data tab shown.
+TEST_F(FrameMenusTest, EveryEnabledEntryOfTheWindowIsHandled)
+{
+    // The design outlives the test's reset: later tests of the process expect no project.
+    const auto unload = qScopeGuard([] { host_test::unload_design(); });
+    open(example_copy(m_dir.path()));
+    m_frame->resize(1200, 800);
+    m_frame->show();
+    process();
+    EXPECT_EQ(unhandled_entries(m_frame.get()), "");
+    // The walk finds an entry that nothing handles, in a menu and on a toolbar.
+    QAction* orphan = menus().help_menu->addAction(QStringLiteral("&Orphan"));
+    m_frame->get_toolbar(QStringLiteral("File"))->addAction(orphan);
+    EXPECT_EQ(unhandled_entries(m_frame.get()), "Help > Orphan\ntoolbar File > Orphan");
+    delete orphan;
+}
+
+class EmbeddedMenusTest : public EditorFixture {};
+
+// The same inside the host's main window, for both windows: the host's and the editor's.
+TEST_F(EmbeddedMenusTest, EveryEnabledEntryOfBothWindowsIsHandled)
+{
+    const auto unload = qScopeGuard([] { host_test::unload_design(); });
+    auto host = std::make_unique<QUI_FRAME_WND>(qui_get_host_frame_info(), QUI_FW_NORMAL);
+    host->create_mdi_area();
+    host->resize(1280, 860);
+    const auto closer = qScopeGuard([this] { close_frame(); });
+    open_frame();
+    ASSERT_TRUE(m_frame->is_attached());
+    ASSERT_TRUE(m_frame->open_file(example_copy(m_dir.path())));
+    host->show();
+    process();
+    EXPECT_EQ(unhandled_entries(host.get()), "");
+    EXPECT_EQ(unhandled_entries(m_frame.get()), "");
+}
+
+// Inside the host's main window its Edit entries (menu, Standard toolbar, keys) serve the
+// document: they show the document's state, also before the window was ever activated.
+TEST_F(EmbeddedMenusTest, TheMainWindowsEditEntriesShowTheStateOfTheDocument)
+{
+    const auto unload = qScopeGuard([] { host_test::unload_design(); });
+    auto host = std::make_unique<QUI_FRAME_WND>(qui_get_host_frame_info(), QUI_FW_NORMAL);
+    host->create_mdi_area();
+    const auto closer = qScopeGuard([this] { close_frame(); });
+    open_frame();
+    ASSERT_TRUE(m_frame->open_file(example_copy(m_dir.path())));
+    host->show();
+    process();
+    const auto states = [](QUI_FRAME_WND* frame) {
+        QStringList states;
+        for (QAction* action : frame->get_edit_actions())
+            states << QStringLiteral("%1 %2 %3")
+                          .arg(action->text(), action->isVisible() ? "shown" : "hidden",
+                               action->isEnabled() ? "enabled" : "disabled");
+        return states.join(QLatin1Char('\n')).toStdString();
+    };
+    EXPECT_FALSE(m_frame->get_edit_actions().at(0)->isEnabled());
+    EXPECT_EQ(states(host.get()), states(m_frame.get()));
+    // The main window's Edit menu opened: the document's enablers run, its state shows.
+    emit host->get_menu_record().edit_menu->aboutToShow();
+    EXPECT_EQ(states(host.get()), states(m_frame.get()));
+}
+
+// Project > Add Current File to Project names the document as the project's setup file, in the
+// assignments a save that enables it writes.
+TEST_F(EmbeddedMenusTest, AddCurrentFileToProjectNamesTheSetupInTheAssignments)
+{
+    const auto unload = qScopeGuard([] { host_test::unload_design(); });
+    const QString design = path("demo.bdsn");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.bdsn"), design));
+    ASSERT_TRUE(host_test::load_design_file(design.toStdString())) << host_test::design_error();
+    const QString file = path("demo.lmx");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"), file));
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    auto host = std::make_unique<QUI_FRAME_WND>(qui_get_host_frame_info(), QUI_FW_NORMAL);
+    host->create_mdi_area();
+    const auto closer = qScopeGuard([this] { close_frame(); });
+    open_frame();
+    ASSERT_TRUE(m_frame->open_file(file));
+    process();
+    QAction* add = m_frame->get_menu_record().project_menu->get_entry(QUI_PROJECT_ADD_CURRENT_FILE);
+    ASSERT_TRUE(add->isVisible() && add->isEnabled());
+    add->trigger();
+    process();
+    ACF_MANAGER* acf = ACF_MANAGER::get_acf_manager();
+    ASSERT_TRUE(acf->read_lock(true, true, true));
+    const auto value = [acf](int type) {
+        ACF_ASSIGNMENT* a = acf->get_global_assignment(type);
+        return std::string(a != nullptr && a->get_value() != nullptr ? a->get_value() : "");
+    };
+    EXPECT_EQ(value(1181), "On");
+    EXPECT_EQ(value(1179), "demo.lmx");
+    EXPECT_EQ(value(56), "demo.lmx");
+    acf->read_unlock();
+    EXPECT_TRUE(QFile::exists(path("assignments.ini")));
+    EXPECT_TRUE(host_test::messages().empty());
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// Host commands of the frames' menus that take more than a line: the document in the project,
+// Tcl scripts and the About box.
+
+#include "qui_frame.h"
+
+#include "acf_assignment.h"
+#include "afcq_dialog.h"
+#include "atcl_glue.h"
+#include "host_test.h"
+#include "msg_base.h"
+#include "ui_internal.h"
+
+#include "../core/host_internal.h"
+
+#include <QDir>
+#include <QMessageBox>
+
+#include <string>
+#include <vector>
+
+#include <tcl.h>
+
+namespace {
+
+// The version setups are written with ("brimlow 1.0").
+constexpr char VERSION[] = "1.0";
+
+void show_error(const char* format, const std::vector<MSG_ARG>& args)
+{
+    MSG_E msg(nullptr);
+    msg.fill_args_list(format, args);
+    msg.show(0);
+}
+
+void set_assignment(ACF_MANAGER* acf, int type, const std::string& value)
+{
+    ACF_MGR_INPUT_PARAMETERS params;
+    params.variable_type = type;
+    params.value = value;
+    acf->set_global_assignment(params);
+}
+
+}  // namespace
+
+namespace host_ui {
+
+// The project names its analyser setup with the assignments the editor writes when a save
+// enables the file: 1181 "On", 1179 and 56 the path relative to the project.
+void add_file_to_project(QUI_FRAME_WND* frame)
+{
+    ACF_MANAGER* acf = ACF_MANAGER::get_acf_manager();
+    const QString path = frame != nullptr ? frame->get_file_path() : QString();
+    if (acf == nullptr || !acf->is_project_open()) {
+        show_error("Cannot add \"%1!s!\" to the project: no project is open/EHOST_NO_PROJECT",
+                   {frame != nullptr ? frame->get_document_title().toStdString() : std::string()});
+        return;
+    }
+    if (path.isEmpty()) {
+        show_error("Cannot add \"%1!s!\" to the project: save it to a file first/EHOST_NO_PROJECT",
+                   {frame->get_document_title().toStdString()});
+        return;
+    }
+    if (!acf->write_lock(true, false, true)) {
+        show_error("Cannot add \"%1!s!\" to the project: its assignments are locked/EHOST_NO_PROJECT",
+                   {path.toStdString()});
+        return;
+    }
+    const std::string relative =
+        QDir(QString::fromUtf8(acf->get_project_path())).relativeFilePath(path).toStdString();
+    set_assignment(acf, 1181, "On");
+    set_assignment(acf, 1179, relative);
+    set_assignment(acf, 56, relative);
+    acf->write_unlock(true);
+}
+
+// Tools > Tcl Scripts...: a script of the user's in the application's interpreter, as a
+// --script runs; an error is shown, a result goes to the Messages window.
+void run_tcl_script(QUI_FRAME_WND* frame)
+{
+    Tcl_Interp* interp = atcl_get_interpreter();
+    if (interp == nullptr)
+        return;
+    AFCQ_FILE_DLG dialog(frame);
+    dialog.setWindowTitle(QStringLiteral("Run Tcl Script"));
+    dialog.setNameFilter(QStringLiteral("Tcl Script (*.tcl)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString script = dialog.selectedFiles().first();
+    if (Tcl_EvalFile(interp, script.toLocal8Bit().constData()) != TCL_OK) {
+        show_error("Tcl script \"%1!s!\" failed: %2!s!/EHOST_TCL_SCRIPT",
+                   {script.toStdString(), std::string(Tcl_GetStringResult(interp))});
+        return;
+    }
+    const QString result = QString::fromUtf8(Tcl_GetStringResult(interp));
+    if (!result.isEmpty())
+        frame->append_message(result);
+}
+
+void show_about(QWidget* parent)
+{
+    int major = 0, minor = 0, patch = 0, type = 0;
+    Tcl_GetVersion(&major, &minor, &patch, &type);
+    const QString text = QStringLiteral("Brimlow %1\nThe design suite that hosts the ruru setup editor.\n\n"
+                                        "Qt %2\nTcl %3.%4.%5")
+                             .arg(QLatin1String(VERSION), QLatin1String(qVersion()))
+                             .arg(major)
+                             .arg(minor)
+                             .arg(patch);
+    if (host_test::is_enabled()) {
+        host_test::MESSAGE_RECORD record;
+        record.kind = "QMessageBox";
+        record.id = "EHOST_ABOUT";
+        record.text = text.toStdString();
+        record.shown = true;
+        record.answer = 1;
+        host_internal::state().messages.push_back(record);
+        return;
+    }
+    QMessageBox::about(parent, QStringLiteral("About Brimlow"), text);
+}
+
+}  // namespace host_ui
