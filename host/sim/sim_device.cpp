@@ -56,21 +56,6 @@ bool read_programming_file(const std::string& path, std::map<unsigned, unsigned>
     return true;
 }
 
-// A relative programming-file name is found in the working directory, else in the project's
-// directory, which is the suite's working directory: so the example's "demo.sif" programs
-// from wherever brimlow was started.
-std::string locate_programming_file(const std::string& sif_file)
-{
-    const QString name = QString::fromStdString(sif_file);
-    if (name.isEmpty() || QFileInfo(name).isAbsolute() || QFileInfo::exists(name))
-        return sif_file;
-    const std::string project = host_design::project_dir();
-    if (project.empty())
-        return sif_file;
-    const QString in_project = QDir(QString::fromStdString(project)).filePath(name);
-    return QFileInfo::exists(in_project) ? in_project.toStdString() : sif_file;
-}
-
 bool program_device(const std::string& hardware, const std::string& device_name, const std::string& sif_file)
 {
     if (!chain_has(hardware, device_name))
@@ -111,6 +96,21 @@ DEVICE_STATE& device()
 void reset_device()
 {
     device() = DEVICE_STATE();
+}
+
+// A relative programming-file name is found in the working directory, else in the project's
+// directory, which is the suite's working directory: so the example's "demo.sif" programs
+// from wherever brimlow was started.
+std::string locate_programming_file(const std::string& sif_file)
+{
+    const QString name = QString::fromStdString(sif_file);
+    if (name.isEmpty() || QFileInfo(name).isAbsolute() || QFileInfo::exists(name))
+        return sif_file;
+    const std::string project = host_design::project_dir();
+    if (project.empty())
+        return sif_file;
+    const QString in_project = QDir(QString::fromStdString(project)).filePath(name);
+    return QFileInfo::exists(in_project) ? in_project.toStdString() : sif_file;
 }
 
 unsigned node_word(const SDR_DATA_INSTANCE_INFO& info, int version)
