@@ -434,8 +434,10 @@ public:
     bool set_sif_file_name(const char* name);  // null: none
     // Stores a copy of the file's bytes as a new entry at the end, under `name` (null or
     // empty: the path's file name) with an empty identification; false for a missing or
-    // unreadable file.
-    bool embed_sif_file(const char* path, const char* name);
+    // unreadable file, and for one refused as every programming file is that is no regular file
+    // or larger than PGMIO_MAX_FILE_BYTES (pgmio_sif.h), whose reason then goes to refusal
+    // (left empty otherwise).
+    bool embed_sif_file(const char* path, const char* name, std::string* refusal = nullptr);
     int get_embedded_sif_file_count() const;
     // Entry names need not be unique. An empty name is refused.
     const char* get_embedded_sif_filename_at(int index) const;

@@ -3,6 +3,7 @@
 #include "sdr_model.h"
 
 #include "fio_safe_write.h"
+#include "pgmio_sif.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -84,23 +85,34 @@ bool SDR_TX_SESSION::set_sif_file_name(const char* name)
     return data != nullptr && assign_setting(data, data->m_sif_file, name);
 }
 
-bool SDR_TX_SESSION::embed_sif_file(const char* path, const char* name)
+bool SDR_TX_SESSION::embed_sif_file(const char* path, const char* name, std::string* refusal)
 {
+    if (refusal != nullptr)
+        refusal->clear();
     SDR_SESSION_DATA* data = data_of(this);
     if (data == nullptr || path == nullptr || *path == '\0')
         return false;
-    const QString file_name = QString::fromUtf8(path);
-    const QFileInfo info(file_name);
-    if (!info.isFile())
+    QFile file(QString::fromUtf8(path));
+    std::string reason;
+    const PGMIO_REFUSAL refused = pgmio_open_programming_file(&file, &reason);
+    if (refused == PGMIO_REFUSAL::NOT_REGULAR || refused == PGMIO_REFUSAL::TOO_LARGE) {
+        if (refusal != nullptr)
+            *refusal = reason;
         return false;
-    QFile file(file_name);
-    if (!file.open(QIODevice::ReadOnly))
+    }
+    if (refused != PGMIO_REFUSAL::NONE)
         return false;
-    const QByteArray bytes = file.readAll();
+    // The file may grow after its size was read: one byte past the bound tells.
+    const QByteArray bytes = file.read(PGMIO_MAX_FILE_BYTES + 1);
     if (file.error() != QFileDevice::NoError)
         return false;
+    if (bytes.size() > PGMIO_MAX_FILE_BYTES) {
+        if (refusal != nullptr)
+            *refusal = "it is larger than " + std::to_string(PGMIO_MAX_FILE_BYTES / (1024 * 1024)) + " MB";
+        return false;
+    }
     EMBEDDED_SIF sif;
-    sif.name = name != nullptr && *name != '\0' ? std::string(name) : info.fileName().toStdString();
+    sif.name = name != nullptr && *name != '\0' ? std::string(name) : QFileInfo(file.fileName()).fileName().toStdString();
     sif.bytes.assign(bytes.constData(), std::size_t(bytes.size()));
     data->m_embedded_sifs.push_back(std::move(sif));
     data->set_sticky_modified();

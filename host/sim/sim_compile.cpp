@@ -1,7 +1,8 @@
 // The simulated compile (flow 12): the frame's setup becomes the compiled design. Each
 // trigger's current CRC becomes its compiled CRC, the programming file "<setup>.sif" is
-// written next to the setup, the post-fitting database and the keypoint files are made; on
-// the next pass of the event loop the flow ends and every frame hears of it.
+// written next to the setup and becomes the setup's programming file, the post-fitting
+// database and the keypoint files are made; on the next pass of the event loop the flow ends
+// and every frame hears of it.
 
 #include "sim_internal.h"
 
@@ -50,6 +51,35 @@ bool write_programming_file(const QString& path, const SDR_SESSION_DATA& session
     return fio_safe_write_file(path, text.toUtf8());
 }
 
+QString canonical(const QString& path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+// The setup programs from the file the compile wrote: a setup saved under another name (or
+// copied) still names the file of the one it came from, whose design the device would get.
+// A name that finds the written file already stays (the example's "demo.sif"); otherwise the
+// file's own name when the project's folder holds it, else its absolute path. A change marks
+// the window modified, so that it is saved.
+void use_programming_file(QUI_FRAME_WND* frame, SDR_SESSION_DATA* session, const QString& written)
+{
+    const QString target = canonical(written);
+    if (target.isEmpty())
+        return;
+    if (session->m_sif_file
+        && canonical(QString::fromStdString(locate_programming_file(*session->m_sif_file))) == target)
+        return;
+    const QFileInfo info(target);
+    QString name = info.absoluteFilePath();
+    const QString project = QString::fromStdString(host_design::project_dir());
+    if (!project.isEmpty() && QFileInfo(project).canonicalFilePath() == info.absolutePath()
+        && canonical(QString::fromStdString(locate_programming_file(info.fileName().toStdString()))) == target)
+        name = info.fileName();
+    session->m_sif_file = name.toStdString();
+    session->set_sticky_modified();
+    frame->setWindowModified(true);
+}
+
 bool run_flow(QUI_FRAME_WND* frame, int flow, const QString&)
 {
     if (flow != COMPILE_FLOW || frame == nullptr)
@@ -63,7 +93,9 @@ bool run_flow(QUI_FRAME_WND* frame, int flow, const QString&)
         for (const auto& set : instance->sets())
             for (const auto& trigger : set->triggers())
                 trigger->m_compiled_crc = trigger->get_crc_value(false);
-    write_programming_file(programming_file_of(path), *session);
+    const QString programming_file = programming_file_of(path);
+    if (write_programming_file(programming_file, *session))
+        use_programming_file(frame, session, programming_file);
     host_design::create_post_fitting_database();
     host_design::write_keypoints();
     QTimer::singleShot(0, QCoreApplication::instance(), [] {

@@ -6,6 +6,7 @@
 #include "../core/host_internal.h"
 #include "../design/design_state.h"
 #include "../ui/dbgq_chain.h"
+#include "pgmio_sif.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,17 +33,21 @@ DBGQ_CHAIN scan_chain()
     return chain;
 }
 
-// Reads "instance <NODEWORD>,<CRC> <name>" lines after the "brimlow-sif 1" header.
-bool read_programming_file(const std::string& path, std::map<unsigned, unsigned>* pairs)
+// Reads "instance <NODEWORD>,<CRC> <name>" lines after the "brimlow-sif 1" header, bounded
+// as every programming-file reader; false with the reason.
+bool read_programming_file(const std::string& path, std::map<unsigned, unsigned>* pairs, std::string* reason)
 {
     QFile file(QString::fromStdString(path));
-    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;  // a FIFO or a device could block the read
-    QTextStream in(&file);
-    if (in.readLine().trimmed() != QLatin1String("brimlow-sif 1"))
+    if (pgmio_open_programming_file(&file, reason) != PGMIO_REFUSAL::NONE)
         return false;
-    while (!in.atEnd()) {
-        const QStringList words = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QByteArray line;
+    if (!pgmio_read_line(&file, &line, reason) || line.trimmed() != "brimlow-sif 1") {
+        if (reason->empty())
+            *reason = "it is not a programming file";
+        return false;
+    }
+    while (pgmio_read_line(&file, &line, reason)) {
+        const QStringList words = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.size() < 2 || words[0] != QLatin1String("instance"))
             continue;
         const QStringList key = words[1].split(QLatin1Char(','));
@@ -53,30 +58,19 @@ bool read_programming_file(const std::string& path, std::map<unsigned, unsigned>
         if (key.size() == 2 && ok_word && ok_crc)
             (*pairs)[word] = crc;
     }
-    return true;
+    return reason->empty();
 }
 
-// A relative programming-file name is found in the working directory, else in the project's
-// directory, which is the suite's working directory: so the example's "demo.sif" programs
-// from wherever brimlow was started.
-std::string locate_programming_file(const std::string& sif_file)
+// The device keeps what it held when the programming fails.
+bool program_device(const std::string& hardware, const std::string& device_name, const std::string& sif_file,
+                    std::string* reason)
 {
-    const QString name = QString::fromStdString(sif_file);
-    if (name.isEmpty() || QFileInfo(name).isAbsolute() || QFileInfo::exists(name))
-        return sif_file;
-    const std::string project = host_design::project_dir();
-    if (project.empty())
-        return sif_file;
-    const QString in_project = QDir(QString::fromStdString(project)).filePath(name);
-    return QFileInfo::exists(in_project) ? in_project.toStdString() : sif_file;
-}
-
-bool program_device(const std::string& hardware, const std::string& device_name, const std::string& sif_file)
-{
-    if (!chain_has(hardware, device_name))
+    if (!chain_has(hardware, device_name)) {
+        *reason = "the device is not on the JTAG chain";
         return false;
+    }
     std::map<unsigned, unsigned> pairs;
-    if (!read_programming_file(locate_programming_file(sif_file), &pairs))
+    if (!read_programming_file(locate_programming_file(sif_file), &pairs, reason))
         return false;
     DEVICE_STATE& d = device();
     d.programmed = pairs;
@@ -111,6 +105,21 @@ DEVICE_STATE& device()
 void reset_device()
 {
     device() = DEVICE_STATE();
+}
+
+// A relative programming-file name is found in the working directory, else in the project's
+// directory, which is the suite's working directory: so the example's "demo.sif" programs
+// from wherever brimlow was started.
+std::string locate_programming_file(const std::string& sif_file)
+{
+    const QString name = QString::fromStdString(sif_file);
+    if (name.isEmpty() || QFileInfo(name).isAbsolute() || QFileInfo::exists(name))
+        return sif_file;
+    const std::string project = host_design::project_dir();
+    if (project.empty())
+        return sif_file;
+    const QString in_project = QDir(QString::fromStdString(project)).filePath(name);
+    return QFileInfo::exists(in_project) ? in_project.toStdString() : sif_file;
 }
 
 unsigned node_word(const SDR_DATA_INSTANCE_INFO& info, int version)

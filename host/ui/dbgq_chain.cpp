@@ -22,9 +22,10 @@ void dbgq_set_chain_provider(DBGQ_CHAIN_PROVIDER provider)
 }
 
 bool dbgq_program_device(const std::string& hardware, const std::string& device,
-                         const std::string& sif_file)
+                         const std::string& sif_file, std::string* reason)
 {
-    return s_programmer == nullptr || s_programmer(hardware, device, sif_file);
+    reason->clear();
+    return s_programmer == nullptr || s_programmer(hardware, device, sif_file, reason);
 }
 
 void dbgq_set_programmer(DBGQ_PROGRAMMER programmer)

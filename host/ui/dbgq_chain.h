@@ -16,14 +16,14 @@ struct DBGQ_CHAIN {
 };
 
 typedef DBGQ_CHAIN (*DBGQ_CHAIN_PROVIDER)();
-// Programs a device with a programming file; false on failure.
+// Programs a device with a programming file; false on failure, with the reason.
 typedef bool (*DBGQ_PROGRAMMER)(const std::string& hardware, const std::string& device,
-                                const std::string& sif_file);
+                                const std::string& sif_file, std::string* reason);
 
 // The chain now; without a provider: "SimCable [SIM-1]" with "dev1: SIMDEV".
 DBGQ_CHAIN dbgq_scan_chain();
 void dbgq_set_chain_provider(DBGQ_CHAIN_PROVIDER provider);
 // Without a programmer, programming succeeds and changes nothing.
 bool dbgq_program_device(const std::string& hardware, const std::string& device,
-                         const std::string& sif_file);
+                         const std::string& sif_file, std::string* reason);
 void dbgq_set_programmer(DBGQ_PROGRAMMER programmer);

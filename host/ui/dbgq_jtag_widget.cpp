@@ -225,9 +225,6 @@ void DBGQ_JTAG_WIDGET::on_program()
     if (m_programming)
         return;
     m_programming = true;
-    enable_program_button();
-    show_status();
-    on_view_updated(DBGQ_VIEW_CHANGED | DBGQ_VIEW_PROGRAMMING);
     // The device holds the file from the click on: a Run that comes before the end of
     // programming is reported finds the design it was programmed with, and never asks to
     // recompile because of when it came.
@@ -237,7 +234,19 @@ void DBGQ_JTAG_WIDGET::on_program()
     get_jtag_hardware(&hardware);
     get_jtag_device(&device);
     get_sif_file(&file);
-    dbgq_program_device(hardware.toStdString(), device.toStdString(), file.toStdString());
+    std::string reason;
+    if (!dbgq_program_device(hardware.toStdString(), device.toStdString(), file.toStdString(), &reason)) {
+        // Nothing was programmed: the statuses stay as they were, and the user hears why.
+        m_programming = false;
+        MSG_E msg(nullptr);
+        msg.fill_args("Cannot program the device with programming file \"%1!s!\": %2!s!/EHOST_JTAG_PROGRAM",
+                      file.toStdString(), reason);
+        msg.show(0);
+        return;
+    }
+    enable_program_button();
+    show_status();
+    on_view_updated(DBGQ_VIEW_CHANGED | DBGQ_VIEW_PROGRAMMING);
     QPointer<DBGQ_JTAG_WIDGET> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self != nullptr)

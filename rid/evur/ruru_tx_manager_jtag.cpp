@@ -105,6 +105,7 @@ void RURU_TX_MANAGER::retrieve_sif_file_info_str(const QString& file, QString* i
 bool RURU_TX_MANAGER::embed_sif_file(const QString& path, QString* name)
 {
     bool ok = false;
+    std::string refusal;
     if (!path.isEmpty() && m_tx_session != nullptr && m_tx_session->get_data_session() != nullptr) {
         // The entry is named after the file: the text after the last backslash, else after the
         // last slash; a bare file name leaves the caller's name (the host then takes the file's).
@@ -116,7 +117,7 @@ bool RURU_TX_MANAGER::embed_sif_file(const QString& path, QString* name)
         if (name != nullptr)
             *name = entry_name;
         const QByteArray local_name = entry_name.toLocal8Bit();
-        ok = m_tx_session->embed_sif_file(path.toLocal8Bit().constData(), local_name.constData());
+        ok = m_tx_session->embed_sif_file(path.toLocal8Bit().constData(), local_name.constData(), &refusal);
         if (ok) {
             const int index = m_tx_session->get_embedded_sif_file_count() - 1;
             QString info;
@@ -124,9 +125,12 @@ bool RURU_TX_MANAGER::embed_sif_file(const QString& path, QString* name)
             m_tx_session->set_embedded_sif_inst_id_crc_at(index, info.toLocal8Bit().constData());
         }
     }
-    if (!ok) {
+    // A file refused for what it is (no regular file, or too large to take whole) is named
+    // with the reason; "does not exist or cannot be read" says the rest.
+    if (!ok && !refusal.empty())
+        ruru_show_msg(MSG_RURU::O::SIF_FILE_NOT_EMBEDDED(path.toLocal8Bit().constData(), refusal.c_str()));
+    else if (!ok)
         ruru_show_msg(MSG_RURU::O::INVALID_SIF_FILE_TO_EMBED(path.toLocal8Bit().constData()));
-    }
     return ok;
 }
 

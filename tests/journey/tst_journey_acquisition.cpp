@@ -6,6 +6,8 @@
 
 #include "journey_fixture.h"
 
+#include "../common/refused_programming_files.h"
+
 #include "ruru_diagram_widget.h"
 #include "ruru_plugin_hierarchy_dlg.h"
 #include "ruru_plugin_option_dlg.h"
@@ -989,6 +991,58 @@ TEST_F(JourneyAcquisitionTest, EveryInstanceOfTheShippedExampleTriggersWithItsSt
         }
     }
     EXPECT_TRUE(host_test::messages().empty());
+}
+
+// Program Device with a programming file that cannot be used, typed into the pane's field: the
+// user is told which file and why, the device keeps the design it held, and the pane and the
+// instance manager show what they showed before the click; Run then captures without asking
+// to recompile.
+TEST_F(JourneyAcquisitionTest, ProgramDeviceWithAFileItCannotUseSaysWhyAndChangesNothing)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_PROGRAMMING_FILE), path("demo.sif")));
+    open_example();
+    click(push_button("Scan Chain"));
+    click(push_button("Program Device"));
+    process();
+    ASSERT_EQ(status_line(), "Ready to acquire");
+    RURU_JTAG_WIDGET* jtag = layout()->get_jtag_widget();
+    const QString pane_status = jtag->get_status_label()->text();
+    ASSERT_EQ(pane_status, "JTAG ready");
+    const unsigned held = host_test::acq().programmed_crc(manager()->get_tx_instance());
+    ASSERT_NE(held, 0u);
+    {
+        QFile text(path("text.sif"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        ASSERT_EQ(text.write("not a programming file\n"), 23);
+    }
+
+    std::vector<REFUSED_PROGRAMMING_FILE> files = make_refused_programming_files(QDir(m_dir.path()));
+    files.push_back({"no programming file", path("text.sif"), "", "it is not a programming file"});
+    ASSERT_FALSE(HasFailure());
+    for (const REFUSED_PROGRAMMING_FILE& f : files) {
+        SCOPED_TRACE(f.what);
+        type(jtag->get_file_edit(), f.path);
+        const std::size_t shown = host_test::messages().size();
+        click(push_button("Program Device"));
+        process();
+        ASSERT_EQ(host_test::messages().size(), shown + 1);
+        const host_test::MESSAGE_RECORD& m = host_test::messages().back();
+        EXPECT_EQ(m.kind, "E");
+        const std::string said = "Cannot program the device with programming file \"" + f.path.toStdString() + "\": ";
+        EXPECT_EQ(m.text.substr(0, said.size() + f.program_reason.size()), said + f.program_reason) << m.text;
+        EXPECT_EQ(host_test::acq().programmed_crc(manager()->get_tx_instance()), held);
+        EXPECT_EQ(jtag->get_status_label()->text(), pane_status);
+        EXPECT_EQ(status_line(), "Ready to acquire");
+        EXPECT_TRUE(push_button("Program Device")->isEnabled());
+    }
+
+    select({{0, false}});
+    const std::size_t shown = host_test::messages().size();
+    QTest::mouseClick(button(22), Qt::LeftButton);
+    ASSERT_EQ(host_test::acq().running(), 1);
+    host_test::acq().run_until_idle();
+    process();
+    EXPECT_EQ(host_test::messages().size(), shown);
 }
 
 // An unsegmented capture on the target is no segment of the whole depth: the Data tab shows no

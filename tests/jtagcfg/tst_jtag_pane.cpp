@@ -3,6 +3,8 @@
 
 #include "jtagcfg_fixture.h"
 
+#include "../common/refused_programming_files.h"
+
 #include "ruru_jtag_widget.h"
 
 #include <QAction>
@@ -227,6 +229,53 @@ TEST_F(JtagPaneTest, TheAttachButtonFollowsTheProgrammingFile)
     jtag().get_attach_button()->click();
     EXPECT_EQ(entry_names(), std::vector<std::string>{"device.sif"});
     EXPECT_EQ(model()->rowCount(), 1);
+}
+
+// A file that is no programming file to take whole is never read: attached through the dialog
+// or with the attach button, it is refused with the file and the reason (the message for a
+// missing or unreadable file where that is what it is), and nothing is stored. A file of
+// exactly the bound is still attached.
+TEST_F(JtagPaneTest, AttachingRefusesWhatIsNoProgrammingFileToTakeWhole)
+{
+    const std::vector<REFUSED_PROGRAMMING_FILE> files = make_refused_programming_files(QDir(m_dir.path()));
+    ASSERT_FALSE(HasFailure());
+    for (const REFUSED_PROGRAMMING_FILE& f : files) {
+        for (const bool button : {false, true}) {
+            SCOPED_TRACE(std::string(f.what) + (button ? ", attach button" : ", Attach SIF File..."));
+            const std::size_t shown = host_test::messages().size();
+            if (button) {
+                manager()->set_jtag_chain(f.path);
+                process();
+                ASSERT_TRUE(jtag().get_attach_button()->isEnabled());
+                jtag().get_attach_button()->click();
+            } else {
+                host_test::push_file_dialog_result({f.path.toStdString()});
+                jtag().on_sif_manager_attach();
+            }
+            EXPECT_EQ(session()->get_embedded_sif_file_count(), 0);
+            EXPECT_EQ(model()->rowCount(), 0);
+            ASSERT_EQ(host_test::messages().size(), shown + 1);
+            const host_test::MESSAGE_RECORD& m = host_test::messages().back();
+            const std::string file = f.path.toStdString();
+            if (f.reason.empty()) {
+                EXPECT_EQ(m.id, "ORURU_INVALID_SIF_FILE_TO_EMBED");
+            } else {
+                EXPECT_EQ(m.id, "ORURU_SIF_FILE_NOT_EMBEDDED");
+                EXPECT_EQ(m.text, "Cannot attach SRAM Image File \"" + file + "\": " + f.reason);
+            }
+            EXPECT_NE(m.text.find("\"" + file + "\""), std::string::npos) << m.text;
+        }
+    }
+
+    const QString bound = path("bound.sif");
+    {
+        QFile file(bound);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(PGMIO_MAX_FILE_BYTES));
+    }
+    host_test::push_file_dialog_result({bound.toStdString()});
+    jtag().on_sif_manager_attach();
+    EXPECT_EQ(entry_names(), std::vector<std::string>{"bound.sif"});
 }
 
 TEST_F(JtagPaneTest, ProgrammingAnEmbeddedFileLeavesTheSetupsProgrammingFileAlone)

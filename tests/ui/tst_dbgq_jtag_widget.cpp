@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace {
@@ -213,8 +215,13 @@ TEST_F(DbgqJtagWidgetTest, EnableRules)
 
 TEST_F(DbgqJtagWidgetTest, ProgrammingReportsStartAndEnd)
 {
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("demo.sif")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_GT(file.write("brimlow-sif 1\n"), 0);
+    file.close();
     RecordingJtag w;
-    w.sif = QStringLiteral("/tmp/demo.sif");
+    w.sif = file.fileName();
     w.initialize();
     w.get_program_button()->click();
     EXPECT_EQ(w.flags, std::vector<unsigned>{0x41});
