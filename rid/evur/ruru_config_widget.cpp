@@ -111,6 +111,7 @@ RURU_CONFIG_WIDGET::RURU_CONFIG_WIDGET(QWidget* parent, int instance, RURU_FRAME
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(get_controls_widget());
+    ruru_wheel_turns_only_with_focus(m_controls);
     box->addWidget(scroll, 1);
 
     connect(pane_action, &QAction::toggled, this, &QWidget::setVisible);

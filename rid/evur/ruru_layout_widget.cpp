@@ -25,6 +25,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitterHandle>
 #include <QStackedWidget>
 #include <QStyleOptionTab>
@@ -32,6 +34,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -90,6 +95,40 @@ QVBoxLayout* make_box(QWidget* widget, int left, int top, int right, int bottom)
     box->setContentsMargins(left, top, right, bottom);
     box->setSpacing(0);
     return box;
+}
+
+// The scrolled panes of a page (signal configuration, resources, flow), each with the name it
+// is kept under: its instance's and its own class's. The shared node list and canvas are no
+// page's own.
+QList<QPair<QString, QScrollArea*>> scrolled_panes(QWidget* page, const QString& instance,
+                                                   std::initializer_list<const QWidget*> shared)
+{
+    QList<QPair<QString, QScrollArea*>> panes;
+    for (QScrollArea* area : page->findChildren<QScrollArea*>()) {
+        const QWidget* pane = area->parentWidget();
+        if (pane == nullptr
+            || std::any_of(shared.begin(), shared.end(),
+                           [area](const QWidget* s) { return s != nullptr && s->isAncestorOf(area); }))
+            continue;
+        panes.append({instance + QLatin1Char('\n') + QLatin1String(pane->metaObject()->className()), area});
+    }
+    return panes;
+}
+
+// Scrolls a pane just made to where its former self was, once its contents are laid out far
+// enough; a user who scrolls it first has the last word.
+void keep_scroll_position(QScrollArea* area, int position)
+{
+    QScrollBar* bar = area->verticalScrollBar();
+    auto* keeper = new QObject(bar);
+    const auto apply = [bar, keeper, position] {
+        bar->setValue(position);
+        if (bar->value() == position)
+            keeper->deleteLater();
+    };
+    QObject::connect(bar, &QScrollBar::rangeChanged, keeper, apply);
+    QObject::connect(bar, &QScrollBar::actionTriggered, keeper, &QObject::deleteLater);
+    apply();
 }
 
 // Makes the panes of an instance page as it is first shown.
@@ -305,6 +344,7 @@ void RURU_LAYOUT_WIDGET::add_instance_tabs(QWidget* parent)
 
 void RURU_LAYOUT_WIDGET::add_instance_pages(QTabWidget* tabs)
 {
+    m_pages_session = m_tx_manager->get_tx_session();
     const int count = m_tx_manager->get_num_instances();
     const int current = m_tx_manager->get_current_instance();
     int current_tab = -1;
@@ -373,6 +413,35 @@ void RURU_LAYOUT_WIDGET::build_page(QWidget* page)
     const int hierarchy_height = m_tx_manager->get_int_state("hierarchy widget height", -1);
     if (hierarchy_height != -1)
         keep_size(splitter, 1, hierarchy_height);
+
+    // The panes stand where the page that went before them was scrolled to.
+    const QString name = QString::fromLocal8Bit(m_tx_manager->get_instance_name_at(instance, nullptr));
+    page->setProperty("instance name", name);
+    for (const auto& [key, area] : scrolled_panes(page, name, {m_view, m_object_widget})) {
+        const auto kept = m_scroll_positions.constFind(key);
+        if (kept == m_scroll_positions.cend())
+            continue;
+        keep_scroll_position(area, *kept);
+        m_scroll_positions.erase(kept);
+    }
+}
+
+// Where the user left the scrolled panes of the pages built: the next pages take it up. The
+// pages of another setup leave nothing.
+void RURU_LAYOUT_WIDGET::remember_scroll_positions()
+{
+    if (m_pages_session != m_tx_manager->get_tx_session()) {
+        m_scroll_positions.clear();
+        return;
+    }
+    for (int i = 0; i < m_instance_tab_widget->count(); ++i) {
+        QWidget* page = m_instance_tab_widget->widget(i);
+        const QVariant name = page->property("instance name");
+        if (!name.isValid())
+            continue;
+        for (const auto& [key, area] : scrolled_panes(page, name.toString(), {m_view, m_object_widget}))
+            m_scroll_positions.insert(key, area->verticalScrollBar()->value());
+    }
 }
 
 // Tab widgets that go with their pages must not report it as a user's tab change.
@@ -385,6 +454,7 @@ void RURU_LAYOUT_WIDGET::disconnect_data_setup_tabs()
 void RURU_LAYOUT_WIDGET::update_instance_tabs()
 {
     m_pages_built_after = m_hints_sent;
+    remember_scroll_positions();
     disconnect_data_setup_tabs();
     m_data_setup_tab_widget_map = QMap<int, QTabWidget*>();
     m_hierarchy_widget_map = QMap<int, RURU_HIERARCHY_WIDGET*>();

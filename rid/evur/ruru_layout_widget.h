@@ -91,6 +91,7 @@ private:
     QWidget* add_resources_widget(QWidget* parent, int instance);
 
     void disconnect_data_setup_tabs();
+    void remember_scroll_positions();
     QAction* get_pane_action(int id) const;
     // Whether there is a setup to keep layout values in.
     bool has_session() const;
@@ -108,6 +109,10 @@ private:
     QMap<int, RURU_SPLITTER*> m_splitter_map;  // group id -> group master, owned
     QHash<int, QWidget*> m_unbuilt_pages;       // instance -> its page, while it has no panes
     QObject* m_page_show_filter = nullptr;
+    // The setup the pages were built for, and the scroll positions of the panes of pages gone
+    // by a rebuild (instance name and pane class -> position), kept until their page is built.
+    const void* m_pages_session = nullptr;
+    QHash<QString, int> m_scroll_positions;
     // Hints the manager has sent and the queued ones that have reached on_update, and the
     // count sent when the instance pages were last built: a rebuild asked for by a hint sent
     // before then is done already.

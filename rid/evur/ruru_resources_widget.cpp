@@ -4,6 +4,7 @@
 #include "ruru_frame_wnd.h"
 #include "ruru_resource_controls.h"
 #include "ruru_tx_manager.h"
+#include "ruru_util.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -57,6 +58,7 @@ RURU_RESOURCES_WIDGET::RURU_RESOURCES_WIDGET(QWidget* parent, int instance, RURU
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(get_controls_widget());
+    ruru_wheel_turns_only_with_focus(scroll->widget());
     layout->addWidget(scroll, 1);
 
     on_update(nullptr, 0x1);

@@ -5,6 +5,7 @@
 #include "ruru_frame_wnd.h"
 #include "ruru_state_text_edit.h"
 #include "ruru_tx_manager.h"
+#include "ruru_util.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -173,6 +174,7 @@ QWidget* RURU_STATE_WIDGET::get_edit_widgets()
     grid->setColumnStretch(2, 1);
     auto* widget = new QWidget;
     widget->setLayout(grid);
+    ruru_wheel_turns_only_with_focus(widget);
     return widget;
 }
 

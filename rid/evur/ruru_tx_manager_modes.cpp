@@ -83,8 +83,10 @@ bool RURU_TX_MANAGER::is_advanced_trigger(int pattern, int instance)
         return !trigger->is_trigger_level_basic_condition(pattern);
     if (pattern < -3)
         RURU_REPORT("nPatternNumber >= -3 && nPatternNumber <= -1", SOURCE);
+    // The instance's own storage qualifier: an instance page is made while another instance
+    // may be the current one.
     QString type;
-    get_storage_qualifier_type(&type, -1);
+    get_storage_qualifier_type(&type, instance);
     const bool matches = pattern == -3 ? type == QLatin1String("Conditional")
                                        : type == QLatin1String("Start/Stop");
     return matches && !trigger->is_storage_qualifier_level_basic_condition(pattern + 3);

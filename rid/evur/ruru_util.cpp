@@ -2,8 +2,10 @@
 
 #include "afcq_action.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -134,6 +136,52 @@ void ruru_set_current_index(QComboBox* combo, const QString& text, Qt::MatchFlag
     const int index = combo->findText(text, flags);
     if (index >= 0)
         combo->setCurrentIndex(index);
+}
+
+namespace {
+
+const char* const WHEEL_FILTER_NAME = "ruru wheel only with focus";
+
+// Passes a wheel turned over a control without the keyboard focus on to its parents, unused.
+class WHEEL_FILTER : public QObject {
+public:
+    explicit WHEEL_FILTER(QWidget* control) : QObject(control)
+    {
+        setObjectName(QLatin1String(WHEEL_FILTER_NAME));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel || static_cast<QWidget*>(watched)->hasFocus())
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+
+void turn_only_with_focus(QWidget* control)
+{
+    if (control->findChild<QObject*>(QLatin1String(WHEEL_FILTER_NAME), Qt::FindDirectChildrenOnly) != nullptr)
+        return;
+    // Qt gives a wheel-focus control the focus under the wheel, and the turn with it.
+    if (control->focusPolicy() == Qt::WheelFocus)
+        control->setFocusPolicy(Qt::StrongFocus);
+    control->installEventFilter(new WHEEL_FILTER(control));
+}
+
+}  // namespace
+
+void ruru_wheel_turns_only_with_focus(QWidget* pane)
+{
+    if (pane == nullptr)
+        return;
+    if (qobject_cast<QComboBox*>(pane) != nullptr || qobject_cast<QAbstractSpinBox*>(pane) != nullptr)
+        turn_only_with_focus(pane);
+    for (QComboBox* combo : pane->findChildren<QComboBox*>())
+        turn_only_with_focus(combo);
+    for (QAbstractSpinBox* field : pane->findChildren<QAbstractSpinBox*>())
+        turn_only_with_focus(field);
 }
 
 bool ruru_connect(const QObject* sender, const char* signal, const QObject* receiver,

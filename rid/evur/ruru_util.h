@@ -61,6 +61,10 @@ int ruru_string_compare(const QString* a, const QString* b);
 QToolButton* ruru_new_close_button(QWidget* pane, QAction* show_pane);
 // Makes the matching item current; without a match the current item stays.
 void ruru_set_current_index(QComboBox* combo, const QString& text, Qt::MatchFlags flags);
+// The lists and number fields in a pane that scrolls (or the pane itself, when it is one) turn
+// with the wheel only while they have the keyboard focus, and the wheel no longer gives it to
+// them: without the focus the wheel goes on to the pane, which scrolls.
+void ruru_wheel_turns_only_with_focus(QWidget* pane);
 // Connects only when the receiver has the slot (method carries its code prefix, as SLOT()
 // gives it); a missing slot is no error.
 bool ruru_connect(const QObject* sender, const char* signal, const QObject* receiver,

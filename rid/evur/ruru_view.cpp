@@ -265,6 +265,13 @@ RURU_VIEW::RURU_VIEW(QWidget* parent, RURU_TX_MANAGER* manager)
             connect(&combo, &QComboBox::currentTextChanged, this,
                     &RURU_VIEW::on_sel_change_advanced_trigger_combo);
         }
+        // The wheel over one of these lists without the focus scrolls the rows.
+        ruru_wheel_turns_only_with_focus(&m_lock_mode_combo);
+        m_lock_mode_combo.installEventFilter(this);
+        for (QComboBox& combo : m_advanced_trigger_combo) {
+            ruru_wheel_turns_only_with_focus(&combo);
+            combo.installEventFilter(this);
+        }
 
         // The transition commands belong to the Data-tab navigation; they are connected by
         // name so that they take effect where the view has them.

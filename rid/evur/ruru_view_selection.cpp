@@ -336,6 +336,20 @@ void RURU_VIEW::wheelEvent(QWheelEvent* event)
         m_edit->clearFocus();
 }
 
+// A wheel turned over one of the view's lists that has no focus (the lists take it only with the
+// focus) scrolls the rows, as the user's own wheel: passed on to the view it would be Qt's.
+bool RURU_VIEW::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
+        auto* list = static_cast<QWidget*>(watched);
+        if (list->parentWidget() == this && !list->hasFocus()) {
+            wheelEvent(static_cast<QWheelEvent*>(event));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 // ---- Find ----
 
 bool RURU_VIEW::on_update_edit_find()
