@@ -596,14 +596,31 @@ bool READER::check_rows(NODE_ROWS& rows, const std::string& list)
     return true;
 }
 
-// The data list holds the wires its trigger captures as data, in the trigger's order and
-// groups, with the trigger's capture types: the Data tab reads a row's group structure from
-// the trigger's list and its display from the data list, by the same index. A stored list that
-// differs is made again from its trigger, each row keeping what the list held of it.
+// The data list holds the wires its trigger captures as data, with the trigger's capture
+// types. A stored list that holds other wires, lacks some or gives them other capture types is
+// made again from its trigger, in the trigger's order and groups (the Data tab reads a row's
+// group structure from the trigger's list and its display from the data list, by the same
+// index), each row keeping what the list held of it. A list of the right wires keeps its own
+// grouping.
 void READER::check_data_list(SDR_SIGNAL_SET_DATA* set, SDR_TRIGGER_DATA* trigger)
 {
     NODE_ROWS& d = set->state().rows;
     const NODE_ROWS& t = trigger->state().rows;
+    std::unordered_map<std::string, int> captured;
+    for (const NODE_ROW& r : t)
+        if (!is_group_kind(r.kind) && is_data_capture(r.capture))
+            captured.emplace(r.name, r.capture);
+    std::unordered_set<std::string> listed;
+    bool follows = true;
+    for (const NODE_ROW& r : d) {
+        if (is_group_kind(r.kind))
+            continue;
+        const auto it = captured.find(r.name);
+        follows = follows && it != captured.end() && it->second == r.capture;
+        listed.insert(r.name);
+    }
+    if (follows && listed.size() == captured.size())
+        return;
     std::unordered_map<std::string, const NODE_ROW*> stored_leaves, stored_groups;
     for (const NODE_ROW& r : d)
         (is_group_kind(r.kind) ? stored_groups : stored_leaves).emplace(r.name, &r);
