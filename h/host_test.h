@@ -7,6 +7,7 @@
 #include <QtCore/qcontainerfwd.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -195,6 +196,10 @@ std::vector<FLOW_CYCLE> run_flow(const std::string& text, const std::vector<std:
 // (counted from 1) or, for n = 0, at its flush, with the errno given (ENOSPC, EIO). reset()
 // drops a failure not yet met.
 void fail_safe_write(int n, int error, const std::string& path = "");
+// The next safe write of the path given (or of any file for "") runs `action` just before its
+// nth write (counted from 1) or, for n = 0, before its commit: what another program might do
+// to the target while a long file is written. reset() drops one not met.
+void during_safe_write(int n, std::function<void()> action, const std::string& path = "");
 struct SAFE_WRITE_RECORD {
     std::string path;  // absolute and clean
     int writes = 0;    // writes made to the file before it ended

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <functional>
 #include <cstring>
 #include <unistd.h>
 
@@ -24,8 +25,17 @@ struct PLANNED_FAILURE {
     QString path;
 };
 
+// The test seam's other half: something done to the target during the nth write.
+struct PLANNED_ACTION {
+    bool armed = false;
+    int n = 0;
+    std::function<void()> action;
+    QString path;
+};
+
 struct SAFE_WRITE_STATE {
     PLANNED_FAILURE planned;
+    PLANNED_ACTION during;
     std::vector<host_test::SAFE_WRITE_RECORD> records;
 };
 
@@ -52,6 +62,35 @@ QString error_text(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Why a write or flush of the file failed. A write that the disk takes only in part (it fills
+// up within it) leaves QFile without a reason of its own, so the system's is taken.
+QString failure_text(const QFileDevice& file, int error)
+{
+    static const QString s_unknown = QFile().errorString();
+    const QString text = file.errorString();
+    return text == s_unknown && error != 0 ? error_text(error) : text;
+}
+
+// The file a save to `path` replaces: a link is followed to its end, as QSaveFile does.
+QString final_target(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
+// Why the target may not be replaced, or empty: only a regular file (or nothing) is.
+QString refusal(const QString& target)
+{
+    const QFileInfo info(target);
+    if (info.isDir())
+        return QStringLiteral("it is a directory");
+    if ((info.exists() || info.isSymLink()) && (!info.isFile() || info.isSymLink()))
+        return QStringLiteral("it is not a regular file");
+    return QString();
+}
+
 }  // namespace
 
 struct FIO_SAFE_WRITE::IMPL {
@@ -62,13 +101,18 @@ struct FIO_SAFE_WRITE::IMPL {
 
     explicit IMPL(const QString& path) : path(path), file(path) {}
 
-    // Hands the gathered bytes to the file; false when the file refused them.
-    bool pass_on(const char* data, qsizetype size)
+    // Hands the gathered bytes to the file; false, with the reason, when the file refused them.
+    bool pass_on(const char* data, qsizetype size, QString* reason)
     {
-        return file.write(data, size) == size && file.error() == QFileDevice::NoError;
+        errno = 0;
+        if (file.write(data, size) == size && file.error() == QFileDevice::NoError)
+            return true;
+        *reason = failure_text(file, errno);
+        return false;
     }
 
     QString path;
+    QString target;  // the file the commit replaces, fixed at the open
     QSaveFile file;
     QByteArray pending;
     int writes = 0;
@@ -76,6 +120,16 @@ struct FIO_SAFE_WRITE::IMPL {
     bool failed = false;
     bool finished = false;
     PLANNED_FAILURE planned;
+    PLANNED_ACTION during;
+
+    // Runs the planned action once, when the write (or, for 0, the commit) it waits for comes.
+    void act(int n)
+    {
+        if (during.armed && during.n == n) {
+            during.armed = false;
+            during.action();
+        }
+    }
 
     void record(bool committed)
     {
@@ -105,6 +159,11 @@ bool FIO_SAFE_WRITE::open(OpenMode mode)
         m_impl->planned = planned;
         planned = PLANNED_FAILURE();
     }
+    PLANNED_ACTION& during = safe_state().during;
+    if (during.armed && (during.path.isEmpty() || during.path == clean(m_impl->path))) {
+        m_impl->during = std::move(during);
+        during = PLANNED_ACTION();
+    }
     // Only a regular file is replaced: a FIFO would block the write and a device (or a
     // directory) must not turn into a file.
     const QFileInfo target(m_impl->path);
@@ -116,6 +175,7 @@ bool FIO_SAFE_WRITE::open(OpenMode mode)
         setErrorString(QStringLiteral("it is not a regular file"));
         return false;
     }
+    m_impl->target = final_target(m_impl->path);
     if (!m_impl->file.open(QIODevice::WriteOnly)) {
         setErrorString(m_impl->file.errorString());
         return false;
@@ -146,6 +206,7 @@ qint64 FIO_SAFE_WRITE::writeData(const char* data, qint64 size)
         return -1;
     ++m_impl->writes;
     m_impl->largest = qMax(m_impl->largest, size);
+    m_impl->act(m_impl->writes);
     if (m_impl->planned.armed && m_impl->planned.n == m_impl->writes) {
         fail(error_text(m_impl->planned.error));
         return -1;
@@ -157,10 +218,11 @@ qint64 FIO_SAFE_WRITE::writeData(const char* data, qint64 size)
         pending.append(data, qsizetype(size));
         return size;
     }
-    if ((!pending.isEmpty() && !m_impl->pass_on(pending.constData(), pending.size()))
-        || !m_impl->pass_on(data, qsizetype(size))) {
+    QString reason;
+    if ((!pending.isEmpty() && !m_impl->pass_on(pending.constData(), pending.size(), &reason))
+        || !m_impl->pass_on(data, qsizetype(size), &reason)) {
         pending.clear();
-        fail(m_impl->file.errorString());
+        fail(reason);
         return -1;
     }
     pending.clear();
@@ -172,19 +234,30 @@ bool FIO_SAFE_WRITE::commit()
     if (!isOpen() || m_impl->finished)
         return false;
     QIODevice::close();
+    m_impl->act(0);
     QSaveFile& file = m_impl->file;
     // Buffered bytes meet the disk here: a full disk shows now, not in the writes.
     if (!m_impl->failed && m_impl->planned.armed && m_impl->planned.n == 0)
         fail(error_text(m_impl->planned.error));
-    if (!m_impl->failed && !m_impl->pending.isEmpty() && !m_impl->pass_on(m_impl->pending.constData(), m_impl->pending.size()))
-        fail(file.errorString());
+    QString reason;
+    if (!m_impl->failed && !m_impl->pending.isEmpty()
+        && !m_impl->pass_on(m_impl->pending.constData(), m_impl->pending.size(), &reason))
+        fail(reason);
     m_impl->pending.clear();
+    errno = 0;
     if (!m_impl->failed && (!file.flush() || file.error() != QFileDevice::NoError))
-        fail(file.errorString());
+        fail(failure_text(file, errno));
     // Some file systems report a lost write only when the data is synced; a file system that
     // cannot sync at all is no failure.
     if (!m_impl->failed && ::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS)
         fail(error_text(errno));
+    // A long write leaves time for the target to become something else (a FIFO, a link to a
+    // device or elsewhere); that is refused as at the open, and left as it is.
+    if (!m_impl->failed) {
+        const QString refused = refusal(m_impl->target);
+        if (!refused.isEmpty())
+            fail(refused);
+    }
     if (m_impl->failed) {
         file.cancelWriting();
         file.commit();  // drops the temporary file
@@ -318,6 +391,15 @@ void fail_safe_write(int n, int error, const std::string& path)
     planned.n = n;
     planned.error = error;
     planned.path = path.empty() ? QString() : clean(QString::fromStdString(path));
+}
+
+void during_safe_write(int n, std::function<void()> action, const std::string& path)
+{
+    PLANNED_ACTION& during = safe_state().during;
+    during.armed = true;
+    during.n = n;
+    during.action = std::move(action);
+    during.path = path.empty() ? QString() : clean(QString::fromStdString(path));
 }
 
 const std::vector<SAFE_WRITE_RECORD>& safe_writes()

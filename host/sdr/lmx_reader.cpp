@@ -1,6 +1,9 @@
 // Reads setup files into an empty data session, streaming. Every value is checked, so that a
 // file that opens leaves the model as consistent as the editing operations do; the first fault
-// ends the read with a reason. Unknown elements and attributes are skipped.
+// ends the read with a reason. Unknown elements and attributes are skipped. A few values that
+// earlier versions let through and the editor cannot show (a symbolic group without its table,
+// a group wider than a bus value, a data list that does not follow its trigger) open as the
+// nearest the editor shows, and each such change is reported.
 
 #include "lmx_schema.h"
 #include "sdr_model.h"
@@ -9,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace sdr {
@@ -38,6 +42,7 @@ public:
     READER(QIODevice& device, SDR_SESSION_DATA& session) : m_x(&device), m_s(session) {}
 
     bool read(std::string* reason);
+    const std::vector<std::string>& changes() const { return m_changes; }
 
 private:
     bool fail(const std::string& text)
@@ -47,6 +52,7 @@ private:
         return false;
     }
     bool bad(const char* attribute) { return fail(std::string("invalid value of \"") + attribute + "\""); }
+    void change(const std::string& text) { m_changes.push_back(text); }
 
     bool to_int(QStringView v, const char* attribute, int low, int high, int* out)
     {
@@ -187,7 +193,8 @@ private:
     bool trigger(SDR_SIGNAL_SET_DATA* set);
     bool row(NODE_ROWS* rows);
     bool plugin(SDR_TX_PLUGIN_MNEMONICS_INFO* info);
-    bool check_rows(const NODE_ROWS& rows);
+    bool check_rows(NODE_ROWS& rows, const std::string& list);
+    void check_data_list(SDR_SIGNAL_SET_DATA* set, SDR_TRIGGER_DATA* trigger);
     bool level(SDR_TRIGGER_DATA* t, bool sq);
     bool tree(TREE_RECORD* record, int depth);
     bool flow(SDR_TRIGGER_DATA* t);
@@ -197,6 +204,7 @@ private:
     SDR_SESSION_DATA& m_s;
     std::string m_error;
     QString m_text;
+    std::vector<std::string> m_changes;
 };
 
 bool READER::read(std::string* reason)
@@ -430,6 +438,8 @@ bool READER::instance()
         inst->m_active_log = inst->m_active_trigger->find_log_data(active_log);
     if (temp_active && inst->has_temp_log())
         inst->m_active_log = inst->temp_log();
+    if (inst->m_active_set != nullptr && inst->m_active_trigger != nullptr)
+        check_data_list(inst->m_active_set, inst->m_active_trigger);
     return true;
 }
 
@@ -502,7 +512,7 @@ bool READER::signal_set(SDR_INSTANCE_DATA* inst)
             return false;
     }
     set->rows_changed();
-    return !m_x.hasError() && check_rows(s.rows);
+    return !m_x.hasError() && check_rows(s.rows, "signal set \"" + name + "\"");
 }
 
 bool READER::row(NODE_ROWS* rows)
@@ -512,6 +522,7 @@ bool READER::row(NODE_ROWS* rows)
     NODE_ROW r;
     int v = 0;
     bool has_gtype = false;
+    const qint64 line = m_x.lineNumber();
     for (const QXmlStreamAttribute& at : m_x.attributes()) {
         const QStringView n = at.name();
         const QStringView value = at.value();
@@ -522,7 +533,8 @@ bool READER::row(NODE_ROWS* rows)
             ok = to_int(value, lmx::A_KIND, 0, SDR_NODE_LAST_GROUP_MEMBER, &v);
             r.kind = std::uint8_t(v);
         } else if (is(n, lmx::A_TYPE)) {
-            ok = to_int(value, lmx::A_TYPE, 0, 1 << 30, &r.signal_type);
+            // Printing and the node's properties read it as the enum.
+            ok = to_int(value, lmx::A_TYPE, 0, MAX_SIGNAL_TYPE, &r.signal_type);
         } else if (is(n, lmx::A_TAP)) {
             ok = to_int(value, lmx::A_TAP, 0, 2, &v) && (v != 1 || bad(lmx::A_TAP));
             r.tap = std::uint8_t(v);
@@ -579,6 +591,16 @@ bool READER::row(NODE_ROWS* rows)
             m_x.skipCurrentElement();
         }
     }
+    // A group shown by symbols needs their table: a mnemonic table by name, a plug-in's by its
+    // binding. Without one it shows as a new group does.
+    const bool no_table = (r.gtype == SDR_GTYPE_MNEMONICS && r.table.empty())
+                          || (r.gtype == SDR_GTYPE_PLUGIN && !r.plugin);
+    if (is_group_kind(r.kind) && no_table) {
+        change("group \"" + r.name + "\" (line " + std::to_string(line) + ") names no "
+               + (r.gtype == SDR_GTYPE_MNEMONICS ? "mnemonic table" : "plug-in table")
+               + " and shows hexadecimal values");
+        r.gtype = SDR_GTYPE_HEXADECIMAL;
+    }
     rows->push_back(std::move(r));
     return !m_x.hasError();
 }
@@ -624,7 +646,7 @@ bool READER::plugin(SDR_TX_PLUGIN_MNEMONICS_INFO* info)
     return !m_x.hasError();
 }
 
-bool READER::check_rows(const NODE_ROWS& rows)
+bool READER::check_rows(NODE_ROWS& rows, const std::string& list)
 {
     NODE_ROWS normal = rows;
     normalise_rows(normal);
@@ -634,7 +656,85 @@ bool READER::check_rows(const NODE_ROWS& rows)
     for (const NODE_ROW& r : rows)
         if (!r.alias.empty() && !aliases.insert(r.alias).second)
             return fail("alias \"" + r.alias + "\" is used twice");
+    // No bus value holds more bits than MAX_GROUP_MEMBERS: a wider group keeps that many
+    // members and the others stand alone, each with its settings.
+    for (int g = 0; g < int(rows.size()); ++g) {
+        if (!is_group_kind(rows[std::size_t(g)].kind))
+            continue;
+        const int end = group_end(rows, g);
+        const int members = end - g - 1;
+        if (members <= MAX_GROUP_MEMBERS)
+            continue;
+        change("group \"" + rows[std::size_t(g)].name + "\" of " + list + " has " + std::to_string(members)
+               + " members, more than the " + std::to_string(MAX_GROUP_MEMBERS)
+               + " a bus value holds; the members after the " + std::to_string(MAX_GROUP_MEMBERS)
+               + "th stand alone");
+        rows[std::size_t(g + MAX_GROUP_MEMBERS)].kind = SDR_NODE_LAST_GROUP_MEMBER;
+        for (int m = g + MAX_GROUP_MEMBERS + 1; m < end; ++m)
+            rows[std::size_t(m)].kind = SDR_NODE_STANDALONE;
+        g = end - 1;
+    }
     return true;
+}
+
+// The data list holds the wires its trigger captures as data, with the trigger's capture
+// types. A stored list that holds other wires, lacks some or gives them other capture types is
+// made again from its trigger, in the trigger's order and groups (the Data tab reads a row's
+// group structure from the trigger's list and its display from the data list, by the same
+// index), each row keeping what the list held of it. A list of the right wires keeps its own
+// grouping.
+void READER::check_data_list(SDR_SIGNAL_SET_DATA* set, SDR_TRIGGER_DATA* trigger)
+{
+    NODE_ROWS& d = set->state().rows;
+    const NODE_ROWS& t = trigger->state().rows;
+    std::unordered_map<std::string, int> captured;
+    for (const NODE_ROW& r : t)
+        if (!is_group_kind(r.kind) && is_data_capture(r.capture))
+            captured.emplace(r.name, r.capture);
+    std::unordered_set<std::string> listed;
+    bool follows = true;
+    for (const NODE_ROW& r : d) {
+        if (is_group_kind(r.kind))
+            continue;
+        const auto it = captured.find(r.name);
+        follows = follows && it != captured.end() && it->second == r.capture;
+        listed.insert(r.name);
+    }
+    if (follows && listed.size() == captured.size())
+        return;
+    std::unordered_map<std::string, const NODE_ROW*> stored_leaves, stored_groups;
+    for (const NODE_ROW& r : d)
+        (is_group_kind(r.kind) ? stored_groups : stored_leaves).emplace(r.name, &r);
+    NODE_ROWS made;
+    std::unordered_set<std::string> placed;
+    for (const NODE_ROW& r : t) {
+        const bool group = is_group_kind(r.kind);
+        if (!group && (!is_data_capture(r.capture) || !placed.insert(r.name).second))
+            continue;
+        auto& stored = group ? stored_groups : stored_leaves;
+        const auto it = stored.find(r.name);
+        NODE_ROW row = it != stored.end() ? *it->second : r;
+        if (it == stored.end()) {
+            // As the editor copies a row into the data list: the trigger's own settings go.
+            row.cond.fill(SDR_COND_DONT_CARE);
+            row.pcond.fill(SDR_COND_DONT_CARE);
+            row.sq_input = false;
+            row.transitional = false;
+        }
+        // A group keeps how the list shows it (expanded or not); a wire takes its place.
+        if (!group || it == stored.end())
+            row.kind = r.kind;
+        if (!group)
+            row.capture = r.capture;
+        made.push_back(std::move(row));
+    }
+    normalise_rows(made);
+    if (made == d)
+        return;
+    d = std::move(made);
+    set->rows_changed();
+    change(std::string("the data nodes of signal set \"") + set->get_name() + "\" differ from those trigger \""
+           + trigger->get_name() + "\" captures as data, and follow the trigger");
 }
 
 bool READER::trigger(SDR_SIGNAL_SET_DATA* set)
@@ -723,7 +823,7 @@ bool READER::trigger(SDR_SIGNAL_SET_DATA* set)
         if (!ok)
             return false;
     }
-    return !m_x.hasError() && check_rows(s.rows);
+    return !m_x.hasError() && check_rows(s.rows, "trigger \"" + name + "\"");
 }
 
 bool READER::level(SDR_TRIGGER_DATA* t, bool sq)
@@ -915,11 +1015,14 @@ bool READER::log(SDR_LOG_DATA* l)
 
 }  // namespace
 
-bool read_lmx(QIODevice& device, SDR_SESSION_DATA& session, std::string* reason)
+bool read_lmx(QIODevice& device, SDR_SESSION_DATA& session, std::string* reason, std::vector<std::string>* changes)
 {
     READER r(device, session);
     std::string dummy;
-    return r.read(reason ? reason : &dummy);
+    const bool ok = r.read(reason ? reason : &dummy);
+    if (ok && changes != nullptr)
+        *changes = r.changes();
+    return ok;
 }
 
 }  // namespace sdr

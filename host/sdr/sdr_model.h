@@ -26,6 +26,10 @@ constexpr int NUM_CONDITIONS = SDR_MAX_TRIGGER_LEVELS + SDR_NUM_SQ_CONDITIONS;  
 constexpr int MAX_FLOW_ITEMS = 64;
 constexpr int MAX_TABLE_WIDTH = 1024;
 constexpr int MAX_DEPTH = 131072;
+// The widest group whose value the editor shows (its bus values hold at most this many bits).
+constexpr int MAX_GROUP_MEMBERS = 1024;
+// The largest value a row's signal type holds: every SDR_DATA_SIGNAL_TYPE flag set.
+constexpr int MAX_SIGNAL_TYPE = 2 * SDR_STYPE_MACHINE - 1;
 // The IP-parameterisation wizard keeps its private session under this name; its instances
 // carry source 2 in their node information.
 constexpr const char* RESERVED_HDL_SESSION = "dbg_reserved_hdl_session";
@@ -789,8 +793,11 @@ TREE_RECORD capture_tree(SDR_TX_TREE_OBJECT* root);
 void replay_tree(SDR_TX_TREE_OBJECT* root, const TREE_RECORD& tree);
 
 // Setup files. The reader fills an empty session; on failure it returns false with a reason.
+// Values the editor cannot show that a stored file may hold are opened as the nearest it can
+// show; each such change is added to `changes`.
 bool write_lmx(QIODevice& device, SDR_SESSION_DATA& session);
-bool read_lmx(QIODevice& device, SDR_SESSION_DATA& session, std::string* reason);
+bool read_lmx(QIODevice& device, SDR_SESSION_DATA& session, std::string* reason,
+              std::vector<std::string>* changes = nullptr);
 std::string signal_set_xml(const SDR_SIGNAL_SET_DATA& set);
 std::string trigger_xml(const SDR_TRIGGER_DATA& trigger);
 

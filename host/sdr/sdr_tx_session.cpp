@@ -73,6 +73,20 @@ void show_open_error(const char* path, const std::string& reason)
     delete msg;
 }
 
+// What the reader changed so that the editor can show the setup; the file keeps its bytes.
+void show_open_changes(const char* path, const std::vector<std::string>& changes)
+{
+    std::string list;
+    for (const std::string& change : changes)
+        list += (list.empty() ? "" : "; ") + change;
+    auto* msg = new MSG_W(nullptr);
+    msg->fill_args("Lumiscope File \"%1!s!\" opened with changes: %2!s!. The file stays as it is until the setup "
+                   "is saved./WHOST_LMX_CHANGED",
+                   path, list);
+    msg->show(0);
+    delete msg;
+}
+
 // The active trigger's last power-up log, else the temporary log when it holds one.
 SDR_LOG_DATA* last_power_up_log(SDR_INSTANCE_DATA* inst)
 {
@@ -179,7 +193,8 @@ bool SDR_TX_SESSION::open_session(const char* path)
     std::string key = SDR_REPOSITORY::path_key(path);
     auto data = std::make_unique<SDR_SESSION_DATA>(key);
     std::string reason;
-    if (!read_lmx(file, *data, &reason)) {
+    std::vector<std::string> changes;
+    if (!read_lmx(file, *data, &reason, &changes)) {
         show_open_error(path, reason);
         return false;
     }
@@ -194,6 +209,8 @@ bool SDR_TX_SESSION::open_session(const char* path)
     m_impl->data = d;
     m_impl->owned = true;
     m_impl->path = path;
+    if (!changes.empty())
+        show_open_changes(path, changes);
     return true;
 }
 

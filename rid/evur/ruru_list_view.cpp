@@ -157,8 +157,13 @@ bool RURU_VIEW::show_list_view(const QString& file_name)
 
     // The file is written as the listing is made: only a chunk of it is held at a time.
     FIO_SAFE_WRITE_BUFFER out(path);
+    // A file that is not written is named, with the reason.
+    const auto not_written = [&] {
+        ruru_show_msg(MSG_RURU::O::LIST_FILE_NOT_WRITTEN(path.toLocal8Bit().constData(),
+                                                         out.error().toLocal8Bit().constData()));
+    };
     if (!out.ok()) {
-        ruru_show_msg(MSG_RURU::O::LIST_NOT_WRITTEN());
+        not_written();
         return false;
     }
 
@@ -306,7 +311,7 @@ bool RURU_VIEW::show_list_view(const QString& file_name)
     }
 
     if (!out.commit()) {
-        ruru_show_msg(MSG_RURU::O::LIST_NOT_WRITTEN());
+        not_written();
         return false;
     }
     if (!file_name.isEmpty())

@@ -4,6 +4,7 @@
 
 #include "export_fixture.h"
 
+#include "file_size_limit.h"
 #include "modal_dialog.h"
 #include "ruru_image_export_option.h"
 #include "ruru_util.h"
@@ -390,6 +391,18 @@ TEST_F(ExportDialogTest, ADiskFillingUpHalfwayKeepsTheOldFileInEveryFormat)
         ASSERT_FALSE(host_test::safe_writes().empty());
         EXPECT_FALSE(host_test::safe_writes().back().committed);
         EXPECT_EQ(host_test::safe_writes().back().writes, 3);
+        EXPECT_EQ(contents(file), old);
+        EXPECT_EQ(QDir(m_dir.path()).entryList({QFileInfo(file).fileName() + "*"}), QStringList{QFileInfo(file).fileName()});
+
+        // A disk that takes part of a write and then refuses: the system's reason, not
+        // "Unknown error".
+        {
+            FILE_SIZE_LIMIT full(100000);
+            ASSERT_TRUE(full.is_set());
+            EXPECT_FALSE(export_through_dialog(log, {path("big"), format, "10", 3}));
+        }
+        EXPECT_EQ(take_notices(), std::vector<std::string>{"Cannot export data to file \"" + file.toStdString()
+                                                           + "\": " + std::strerror(EFBIG)});
         EXPECT_EQ(contents(file), old);
         EXPECT_EQ(QDir(m_dir.path()).entryList({QFileInfo(file).fileName() + "*"}), QStringList{QFileInfo(file).fileName()});
     }

@@ -1,7 +1,8 @@
 // Fuzz target of the setup reader: any bytes as a setup file, opened by an editor window's
 // manager as File > Open does. A refused file leaves nothing behind that a save could write; an
 // opened setup is read back through the manager (instances, the current one's
-// nodes with their names and display types) and saved again, and the saved file opens again with
+// nodes with their names, signal types and display types, a symbolic group's table) without an
+// internal error, and saved again, and the saved file opens again with
 // as many instances. A check that fails aborts, so that libFuzzer keeps the input.
 
 #include "host_test.h"
@@ -65,12 +66,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int instances = manager->get_num_instances();
     for (int i = 0; i < instances; ++i)
         manager->get_node_count(i);
+    const std::size_t errors = host_test::internal_errors().size();
     const int nodes = manager->get_node_count(-1);
     for (int n = 0; n < nodes; ++n) {
         SDR_DATA_NODE_DISPLAY_TYPE type;
+        SDR_DATA_SIGNAL_TYPE signal_type;
         QString name;
-        manager->get_node(n, &type, &name, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+        manager->get_node(n, &type, &name, &signal_type, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+        // What a group's value cell asks when it is drawn.
+        if (manager->is_parent_item(n, -1)) {
+            SDR_DATA_GROUP_DISPLAY_TYPE display;
+            int width = 0;
+            if (manager->get_node_group_display_type(n, &display)
+                && (display == SDR_GTYPE_MNEMONICS || display == SDR_GTYPE_PLUGIN))
+                manager->get_node_mnemonics_width(n, &width);
+        }
     }
+    if (host_test::internal_errors().size() != errors)
+        std::fprintf(stderr, "fuzz_lmx: %s\n", host_test::internal_errors().back().condition.c_str());
+    require(host_test::internal_errors().size() == errors, "a row of an opened setup raised an internal error");
     const QString saved = s_dir->filePath(QStringLiteral("saved.lmx"));
     if (manager->save_document(saved.toLocal8Bit().constData())) {
         require(manager->open_document(saved.toLocal8Bit().constData()), "a saved setup does not open again");

@@ -2,6 +2,7 @@
 // fails in a write or in the flush, and the preferences written through it.
 
 #include "cfgq_registry.h"
+#include "file_size_limit.h"
 #include "fio_safe_write.h"
 #include "host_fixture.h"
 
@@ -12,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -225,6 +227,114 @@ TEST_F(SafeWriteTest, ATargetThatIsNoRegularFileIsRefusedUntouched)
     ASSERT_EQ(::stat("/dev/null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     EXPECT_EQ(files(), QStringList());
+}
+
+// A disk that takes part of a write and then fails: the system's reason, as for any failure,
+// never "Unknown error", in the writes and in the flush; the old file stays whole.
+TEST_F(SafeWriteTest, ADiskFullWithinAWriteGivesTheSystemsReason)
+{
+    const QString file = path("data.bin");
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    // Limits inside the second 64 KiB piece (a write of the file) and inside the last, short
+    // piece (handed over at the flush).
+    for (rlim_t limit : {rlim_t(100000), rlim_t(3 * 65536 + 100)}) {
+        SCOPED_TRACE(limit);
+        write(file, "old bytes");
+        QString why;
+        {
+            FILE_SIZE_LIMIT full(limit);
+            ASSERT_TRUE(full.is_set());
+            EXPECT_FALSE(fio_safe_write_file(file, QByteArray(3 * 65536 + 5000, 'n'), &why));
+        }
+        EXPECT_EQ(why, reason);
+        EXPECT_EQ(read(file), "old bytes");
+        EXPECT_EQ(files(), QStringList{"data.bin"});
+    }
+    // The buffered writer of listings and exports says the same.
+    write(file, "old bytes");
+    {
+        FILE_SIZE_LIMIT full(100000);
+        FIO_SAFE_WRITE_BUFFER out(file);
+        for (int line = 0; out.ok() && line < 20000; ++line) {
+            out.buffer() += QByteArray::number(line) + " some text of the line\n";
+            out.flush_if_full();
+        }
+        EXPECT_FALSE(out.commit());
+        EXPECT_EQ(out.error(), reason);
+    }
+    EXPECT_EQ(read(file), "old bytes");
+    EXPECT_EQ(files(), QStringList{"data.bin"});
+}
+
+// A long write leaves time for another program to put something else where the target was:
+// a FIFO, a link to a device or to another file, a folder. That is refused when the file would
+// take its place, with the reason the open gives, and left as it is; a target removed meanwhile
+// is simply written.
+TEST_F(SafeWriteTest, ATargetReplacedWhileTheFileIsWrittenIsLeftAsItIs)
+{
+    const QString file = path("data.bin");
+    const QString other = path("other.bin");
+    const QByteArray bytes(200000, 'n');
+    struct CASE {
+        const char* what;
+        int n;  // the write before which the target changes; 0: before the commit
+        std::function<void(const QString&)> replace;
+        const char* reason;  // null: written
+    };
+    const CASE cases[] = {
+        {"FIFO", 2, [](const QString& f) { ::mkfifo(QFile::encodeName(f).constData(), 0600); }, "it is not a regular file"},
+        {"link to a device", 0, [](const QString& f) { QFile::link(QStringLiteral("/dev/null"), f); },
+         "it is not a regular file"},
+        {"link to another file", 3, [&](const QString& f) { QFile::link(other, f); }, "it is not a regular file"},
+        {"folder", 1, [](const QString& f) { QDir().mkdir(f); }, "it is a directory"},
+        {"nothing", 2, [](const QString&) {}, nullptr},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(file, "old bytes");
+        write(other, "other bytes");
+        host_test::during_safe_write(c.n, [&] {
+            ASSERT_TRUE(QFile::remove(file));
+            c.replace(file);
+        });
+        QString why;
+        EXPECT_EQ(fio_safe_write_file(file, bytes, &why), c.reason == nullptr);
+        const QFileInfo now(file);
+        if (c.reason == nullptr) {
+            EXPECT_EQ(read(file), bytes);
+        } else {
+            EXPECT_EQ(why, c.reason);
+            EXPECT_FALSE(now.isFile() && !now.isSymLink()) << "the target became a file";
+        }
+        EXPECT_EQ(read(other), "other bytes");
+        if (std::string(c.what) == "FIFO") {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        }
+        if (now.isSymLink())
+            EXPECT_TRUE(now.symLinkTarget() == QStringLiteral("/dev/null") || now.symLinkTarget() == other);
+        // Nothing of the write is left beside it.
+        QStringList left = files();
+        left.removeAll(QStringLiteral("data.bin"));
+        left.removeAll(QStringLiteral("other.bin"));
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+        QFile::remove(file);
+        QDir().rmdir(file);
+    }
+}
+
+// A target that is a link to a regular file from the start is written through the link, which
+// stays a link: only a change during the write is refused.
+TEST_F(SafeWriteTest, ALinkToAFileIsWrittenThroughAndKept)
+{
+    const QString real = path("real.bin");
+    const QString link = path("link.bin");
+    write(real, "old");
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(fio_safe_write_file(link, QByteArray(200000, 'n')));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(read(real), QByteArray(200000, 'n'));
 }
 
 class PreferenceWriteTest : public SafeWriteTest {

@@ -453,8 +453,9 @@ TEST_F(DocumentJourneyTest, OpeningAFileAnotherWindowHoldsLeavesThisWindowAlone)
     EXPECT_TRUE(other->get_tx_manager()->get_tx_session()->is_modified());
 }
 
-// A setup whose first signal set holds as many nodes as a list may: it opens, saves and comes
-// back whole. One node more is refused with the reason, and the window keeps its setup.
+// A setup whose first signal set holds as many nodes as a list may (its trigger the same data
+// nodes, without its trigger-only node): it opens, saves and comes back whole. One node more is
+// refused with the reason, and the window keeps its setup.
 TEST_F(DocumentJourneyTest, AVeryLargeSetupComesBackWholeAndOneTooLargeIsRefusedClearly)
 {
     const QByteArray example = read_file(QStringLiteral(RURU_DEMO_SETUP));
@@ -470,7 +471,14 @@ TEST_F(DocumentJourneyTest, AVeryLargeSetupComesBackWholeAndOneTooLargeIsRefused
         for (int i = 0; i < LIMIT - rows + extra; ++i)
             big += QStringLiteral("    <row name=\"wide|n%1\" type=\"64\"/>\n").arg(i).toLatin1();
         const QString file = path("big.lmx");
-        ASSERT_TRUE(write_file(file, example_with(anchor, anchor + big)));
+        QByteArray text = example_with(anchor, anchor + big);
+        const QByteArray trigger_anchor = "     <row name=\"ctrl|start\" type=\"4\" cond=\"X1\"/>\n";
+        const QByteArray trigger_only = "     <row name=\"ctrl|seq|done\" type=\"64\" capture=\"2\" cond=\"XF\"/>\n";
+        ASSERT_GE(text.indexOf(trigger_anchor), 0);
+        ASSERT_GE(text.indexOf(trigger_only), 0);
+        text.replace(text.indexOf(trigger_only), trigger_only.size(), QByteArray());
+        text.replace(text.indexOf(trigger_anchor), trigger_anchor.size(), trigger_anchor + QByteArray(big).replace("    <row", "     <row"));
+        ASSERT_TRUE(write_file(file, text));
         const QString demo = open_example();
         const std::string before = contents();
         host_test::reset();

@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <functional>
 #include <iterator>
 
 #include <sys/stat.h>
@@ -401,16 +402,22 @@ TEST_F(LmxTest, EnumeratedValuesAreCheckedAtBothEdgesOfTheirRange)
     auto trigger = [](const std::string& attrs) {
         return "<signal_set name=\"s\"><trigger name=\"t\" " + attrs + "/></signal_set>";
     };
+    // The rows in the signal set and in its trigger, as the editor keeps a trigger's data nodes.
     auto body = [](const std::string& rows) {
+        return "<signal_set name=\"s\">" + rows + "<trigger name=\"t\">" + rows + "</trigger></signal_set>";
+    };
+    auto trigger_rows = [](const std::string& rows) {
         return "<signal_set name=\"s\"><trigger name=\"t\">" + rows + "</trigger></signal_set>";
     };
     struct CASE {
         const char* attribute;
-        std::string text;  // the instance's content, "%" where the value goes
+        std::string text;  // the instance's content, "%" wherever the value goes
         std::vector<const char*> opens;
         std::vector<const char*> refused;
     };
-    const std::string group = "<row name=\"g\" kind=\"1\" gtype=\"%\"/><row name=\"g[0]\" kind=\"4\"/>";
+    // With the tables that the symbolic types (0 and 12) show by.
+    const std::string group = "<row name=\"g\" kind=\"1\" gtype=\"%\" table=\"st\"><plugin name=\"p\" table=\"st\"/></row>"
+                              "<row name=\"g[0]\" kind=\"4\"/>";
     const CASE cases[] = {
         {"ram", set("ram=\"%\""), {"0", "3"}, {"-1", "4"}},
         {"levels", trigger("levels=\"%\""), {"1", "10"}, {"0", "11"}},
@@ -421,7 +428,11 @@ TEST_F(LmxTest, EnumeratedValuesAreCheckedAtBothEdgesOfTheirRange)
         {"kind", body("<row name=\"n\" kind=\"%\"/>"), {"0"}, {"-1", "5"}},
         {"kind", body("<row name=\"g\" kind=\"2\"/><row name=\"n\" kind=\"%\"/>"), {"4"}, {}},
         {"tap", body("<row name=\"n\" tap=\"%\"/>"), {"0", "2"}, {"-1", "1", "3"}},
-        {"capture", body("<row name=\"n\" capture=\"%\"/>"), {"1", "4"}, {"0", "5"}},
+        {"capture", body("<row name=\"n\" capture=\"%\"/>"), {"1", "3"}, {"0"}},
+        // A wire the trigger does not capture as data is no data node.
+        {"capture", trigger_rows("<row name=\"n\" capture=\"%\"/>"), {"2", "4"}, {"5"}},
+        // Every signal type flag at once; beyond them no signal type.
+        {"type", body("<row name=\"n\" type=\"%\"/>"), {"0", "2047"}, {"-1", "2048", "1073741824"}},
         // 13 marks a row without a display type inside the host; a file never holds it.
         {"gtype", body(group), {"0", "12"}, {"-1", "13"}},
         {"gtype", body("<row name=\"n\" gtype=\"%\"/>"), {"0", "12"}, {"13", "14"}},
@@ -444,7 +455,8 @@ TEST_F(LmxTest, EnumeratedValuesAreCheckedAtBothEdgesOfTheirRange)
     const std::string file = path("enum.lmx");
     auto write = [&](const CASE& c, const char* value) {
         std::string text = c.text;
-        text.replace(text.find('%'), 1, value);
+        for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1))
+            text.replace(at, 1, value);
         return host_test::write_lmx(file, "<lumiscope_setup format=\"1\"><session><instance name=\"i\">" + text
                                               + "</instance></session></lumiscope_setup>");
     };
@@ -468,6 +480,128 @@ TEST_F(LmxTest, EnumeratedValuesAreCheckedAtBothEdgesOfTheirRange)
                       std::string::npos)
                 << host_test::messages().back().text;
         }
+    }
+}
+
+// Rows whose values the other rows make unshowable: a symbolic group without its table, a
+// group wider than a bus value, a data list that does not follow its trigger. Earlier versions
+// opened them, so the setup opens with the nearest the editor shows, and one warning names each
+// change; the file keeps its bytes until a save, which writes what the editor shows.
+TEST_F(LmxTest, RowsTheEditorCannotShowOpenAsTheNearestItShows)
+{
+    auto group = [](const std::string& name, int members, const std::string& attrs = "gtype=\"5\"") {
+        std::string text = "<row name=\"" + name + "\" kind=\"1\" " + attrs + "/>";
+        for (int m = members - 1; m >= 0; --m)
+            text += "<row name=\"" + name + "[" + std::to_string(m) + "]\" kind=\"" + (m == 0 ? "4" : "3") + "\"/>";
+        return text;
+    };
+    const std::string plain = "<row name=\"a\"/>";
+    struct CASE {
+        const char* what;
+        std::string set_rows;
+        std::string trigger_rows;
+        std::string change;  // what the warning says of it; empty: the setup opens as stored
+        // The signal set's and the trigger's lists as opened.
+        std::function<void(SDR_TX_SIGNAL_NODES* set, SDR_TX_SIGNAL_NODES* trigger)> check;
+    };
+    auto gtypes = [](int expected) {
+        return [expected](SDR_TX_SIGNAL_NODES* set, SDR_TX_SIGNAL_NODES* trigger) {
+            EXPECT_EQ(set->get_node_group_display_type(0), expected);
+            EXPECT_EQ(trigger->get_node_group_display_type(0), expected);
+        };
+    };
+    auto members = [](int in_group) {
+        return [in_group](SDR_TX_SIGNAL_NODES* set, SDR_TX_SIGNAL_NODES* trigger) {
+            for (SDR_TX_SIGNAL_NODES* list : {set, trigger}) {
+                int grouped = 0;
+                while (grouped + 1 < list->get_node_count() && list->get_node_display_type(grouped + 1) >= 3)
+                    ++grouped;
+                EXPECT_EQ(grouped, in_group);
+                EXPECT_EQ(list->get_node_display_type(in_group), SDR_NODE_LAST_GROUP_MEMBER);
+                for (int n = in_group + 1; n < list->get_node_count(); ++n)
+                    ASSERT_EQ(list->get_node_display_type(n), SDR_NODE_STANDALONE) << n;
+            }
+        };
+    };
+    // The data list as names with capture types.
+    auto data_list = [](const std::string& expected) {
+        return [expected](SDR_TX_SIGNAL_NODES* set, SDR_TX_SIGNAL_NODES*) {
+            std::string text;
+            for (int n = 0; n < set->get_node_count(); ++n)
+                text += std::string(text.empty() ? "" : " ") + set->get_node_name(n) + ":"
+                        + std::to_string(set->get_capture_type(n));
+            EXPECT_EQ(text, expected);
+        };
+    };
+    const std::string wide = group("w", 2048);
+    const CASE cases[] = {
+        {"mnemonic group with its table", group("g", 2, "gtype=\"0\" table=\"st\""),
+         group("g", 2, "gtype=\"0\" table=\"st\""), "", gtypes(SDR_GTYPE_MNEMONICS)},
+        {"mnemonic group without a table", group("g", 2, "gtype=\"0\""), group("g", 2, "gtype=\"0\""),
+         "group \"g\" (line 1) names no mnemonic table and shows hexadecimal values; "
+         "group \"g\" (line 1) names no mnemonic table and shows hexadecimal values",
+         gtypes(SDR_GTYPE_HEXADECIMAL)},
+        {"plug-in group with its binding", group("g", 2, "gtype=\"12\""),
+         "<row name=\"g\" kind=\"1\" gtype=\"12\"><plugin name=\"p\" table=\"st\"/></row>"
+         "<row name=\"g[1]\" kind=\"3\"/><row name=\"g[0]\" kind=\"4\"/>",
+         "group \"g\" (line 1) names no plug-in table and shows hexadecimal values",
+         [](SDR_TX_SIGNAL_NODES* set, SDR_TX_SIGNAL_NODES* trigger) {
+             EXPECT_EQ(set->get_node_group_display_type(0), SDR_GTYPE_HEXADECIMAL);
+             EXPECT_EQ(trigger->get_node_group_display_type(0), SDR_GTYPE_PLUGIN);
+         }},
+        {"group of 1024 members", group("w", 1024), group("w", 1024), "", members(1024)},
+        {"group of 2048 members", wide, wide,
+         "group \"w\" of trigger \"t\" has 2048 members, more than the 1024 a bus value holds; the members "
+         "after the 1024th stand alone; group \"w\" of signal set \"s\" has 2048 members, more than the 1024 "
+         "a bus value holds; the members after the 1024th stand alone",
+         members(1024)},
+        {"data list of the trigger's data nodes", plain + group("g", 1),
+         plain + group("g", 1) + "<row name=\"t\" capture=\"2\"/><row name=\"x\" capture=\"4\"/>", "",
+         data_list("a:3 g:3 g[0]:3")},
+        {"data list lacking a data node", plain, plain + "<row name=\"busy\"/>",
+         "the data nodes of signal set \"s\" differ from those trigger \"t\" captures as data, and follow the trigger",
+         data_list("a:3 busy:3")},
+        {"data list with a trigger-only capture", plain + "<row name=\"b\" capture=\"2\"/>",
+         plain + "<row name=\"b\"/>",
+         "the data nodes of signal set \"s\" differ from those trigger \"t\" captures as data, and follow the trigger",
+         data_list("a:3 b:3")},
+        {"data list holding a node the trigger does not capture", plain + "<row name=\"b\" capture=\"2\"/>",
+         plain + "<row name=\"b\" capture=\"2\"/>",
+         "the data nodes of signal set \"s\" differ from those trigger \"t\" captures as data, and follow the trigger",
+         data_list("a:3")},
+    };
+    TEST_SESSION t;
+    const std::string file = path("cross.lmx");
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "<lumiscope_setup format=\"1\"><session><instance name=\"i\">"
+                                 "<signal_set name=\"s\">" + c.set_rows + "<trigger name=\"t\">" + c.trigger_rows
+                                 + "</trigger></signal_set></instance></session></lumiscope_setup>";
+        ASSERT_TRUE(host_test::write_lmx(file, text));
+        const std::string bytes = read_file(file);
+        const std::size_t shown = host_test::messages().size();
+        ASSERT_TRUE(t.session.open_session(file.c_str()));
+        if (c.change.empty()) {
+            EXPECT_EQ(host_test::messages().size(), shown);
+        } else {
+            ASSERT_EQ(host_test::messages().size(), shown + 1);
+            const auto& m = host_test::messages().back();
+            EXPECT_EQ(m.kind, "W");
+            EXPECT_EQ(m.id, "WHOST_LMX_CHANGED");
+            EXPECT_EQ(m.text, "Lumiscope File \"" + file + "\" opened with changes: " + c.change
+                                  + ". The file stays as it is until the setup is saved.");
+        }
+        EXPECT_FALSE(t.session.is_modified());
+        EXPECT_EQ(read_file(file), bytes);
+        c.check(t.session.get_signal_set_at(0), t.session.get_trigger_at(0));
+        // Saved, the setup opens again as the editor showed it, without a change.
+        const std::string opened = host_test::canonical_text(&t.session);
+        const std::string saved = path("cross_saved.lmx");
+        ASSERT_TRUE(t.session.save_session(saved.c_str()));
+        TEST_SESSION again;
+        ASSERT_TRUE(again.session.open_session(saved.c_str()));
+        EXPECT_EQ(host_test::messages().size(), shown + (c.change.empty() ? 0 : 1));
+        EXPECT_EQ(host_test::canonical_text(&again.session), opened);
     }
 }
 
@@ -601,16 +735,25 @@ TEST_F(LmxTest, DamagedFilesOpenCleanlyOrNotAtAll)
     const std::string resaved = path("resaved.lmx");
     int opened = 0;
     int refused = 0;
+    int changed = 0;
     auto try_open = [&](const std::string& text) {
         ASSERT_TRUE(host_test::write_lmx(damaged, text));
         const std::size_t shown = host_test::messages().size();
         if (victim.session.open_session(damaged.c_str())) {
             ++opened;
-            EXPECT_EQ(host_test::messages().size(), shown);
+            // At most the warning of values opened as the nearest the editor shows; what is
+            // saved then opens without one.
+            ASSERT_LE(host_test::messages().size(), shown + 1);
+            if (host_test::messages().size() == shown + 1) {
+                ++changed;
+                EXPECT_EQ(host_test::messages().back().id, "WHOST_LMX_CHANGED");
+            }
             const std::string now = host_test::canonical_text(&victim.session);
             ASSERT_TRUE(victim.session.save_session(resaved.c_str()));
             TEST_SESSION again;
+            const std::size_t before_again = host_test::messages().size();
             ASSERT_TRUE(again.session.open_session(resaved.c_str()));
+            EXPECT_EQ(host_test::messages().size(), before_again);
             EXPECT_EQ(host_test::canonical_text(&again.session), now);
             ASSERT_TRUE(victim.session.open_session(original.c_str()));
         } else {
@@ -623,7 +766,7 @@ TEST_F(LmxTest, DamagedFilesOpenCleanlyOrNotAtAll)
 
     ASSERT_NO_FATAL_FAILURE(
         for_each_damaged_copy(bytes, 20261212, 3000, "<>/\"'=&;: \n01234567899XRFEDHL-_abkv", try_open));
-    EXPECT_GT(opened, 0);
+    EXPECT_GT(opened, changed);
     EXPECT_GT(refused, 0);
     EXPECT_EQ(host_test::canonical_text(&keeper.session), kept);
     // Both sessions that saw the damage still take edits, save and come back the same.

@@ -3,6 +3,7 @@
 
 #include "view_fixture.h"
 
+#include "file_size_limit.h"
 #include "host_test.h"
 #include "ruru_tx_manager.h"
 #include "sdr_data.h"
@@ -11,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cstring>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -194,8 +198,13 @@ TEST_F(ListViewTest, ALongListingReachesTheFileInBoundedPieces)
         ASSERT_EQ(lines.at(l).size(), lines.at(first).size()) << "line " << l;
 }
 
+std::string not_written(const QString& file, const std::string& reason)
+{
+    return "Cannot create List File \"" + file.toStdString() + "\": " + reason;
+}
+
 // A disk that fills up while the listing is written: the old file stays whole, the user is
-// told, and the rest of the listing is not made.
+// told the file and the reason, and the rest of the listing is not made.
 TEST_F(ListViewTest, AWriteFailingHalfwayKeepsTheOldFile)
 {
     open_capture(long_capture());
@@ -210,7 +219,7 @@ TEST_F(ListViewTest, AWriteFailingHalfwayKeepsTheOldFile)
     view()->show_list_view(file);
     EXPECT_FALSE(manager()->is_list_view_mode());
     ASSERT_EQ(host_test::messages().size(), messages + 1);
-    EXPECT_EQ(host_test::messages().back().text, "Cannot create List File");
+    EXPECT_EQ(host_test::messages().back().text, not_written(file, std::strerror(ENOSPC)));
     ASSERT_FALSE(host_test::safe_writes().empty());
     EXPECT_FALSE(host_test::safe_writes().back().committed);
     EXPECT_EQ(host_test::safe_writes().back().writes, 3);
@@ -218,6 +227,64 @@ TEST_F(ListViewTest, AWriteFailingHalfwayKeepsTheOldFile)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), QByteArray("old listing\n"));
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("kept*")}), QStringList{QStringLiteral("kept.txt")});
+
+    // A disk that takes part of a write and then refuses: the system's reason too.
+    {
+        FILE_SIZE_LIMIT full(300000);
+        ASSERT_TRUE(full.is_set());
+        view()->show_list_view(file);
+    }
+    ASSERT_EQ(host_test::messages().size(), messages + 2);
+    EXPECT_EQ(host_test::messages().back().text, not_written(file, std::strerror(EFBIG)));
+    ASSERT_TRUE(in.seek(0));
+    EXPECT_EQ(in.readAll(), QByteArray("old listing\n"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("kept*")}), QStringList{QStringLiteral("kept.txt")});
+}
+
+// Another program may put a FIFO or a link where the file was while a long listing is
+// written: the listing does not take its place, says why, and leaves it as it is.
+TEST_F(ListViewTest, ATargetReplacedDuringALongListingIsLeftAsItIs)
+{
+    open_capture(long_capture());
+    const QString file = path("replaced.txt");
+    const QString other = path("other.txt");
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("other\n");
+    }
+    const std::function<void()> replacements[] = {
+        [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); },
+        [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), file)); },
+        [&] { ASSERT_TRUE(QFile::link(other, file)); },
+    };
+    for (const auto& replace : replacements) {
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old listing\n");
+        }
+        host_test::during_safe_write(2, [&] {
+            ASSERT_TRUE(QFile::remove(file));
+            replace();
+        }, file.toStdString());
+        const std::size_t messages = host_test::messages().size();
+        view()->show_list_view(file);
+        EXPECT_FALSE(manager()->is_list_view_mode());
+        ASSERT_EQ(host_test::messages().size(), messages + 1);
+        EXPECT_EQ(host_test::messages().back().text, not_written(file, "it is not a regular file"));
+        const QFileInfo now(file);
+        EXPECT_TRUE(now.isSymLink() || !now.isFile());
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode));
+        QFile in(other);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), QByteArray("other\n"));
+        EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("replaced*")}, QDir::AllEntries | QDir::System),
+                  QStringList{QStringLiteral("replaced.txt")});
+        ASSERT_TRUE(QFile::remove(file));
+    }
 }
 
 // ---- the default file and how it is shown ----
@@ -310,11 +377,15 @@ TEST_F(ListViewTest, AFileThatCannotBeWrittenIsReportedAndNotShown)
     view()->show_list_view();
     EXPECT_FALSE(manager()->is_list_view_mode());
     ASSERT_EQ(host_test::messages().size(), messages + 1);
-    EXPECT_EQ(host_test::messages().back().text, "Cannot create List File");
+    EXPECT_EQ(host_test::messages().back().text.rfind("Cannot create List File \"", 0), 0u);
+    EXPECT_NE(host_test::messages().back().text.find("_lumi_0.txt\": " + std::string(std::strerror(ENOSPC))),
+              std::string::npos)
+        << host_test::messages().back().text;
     EXPECT_EQ(host_test::frame_mgr_open_calls().size(), opened);
     // A folder that does not exist fails the same way.
     view()->show_list_view(path("missing/list.txt"));
-    EXPECT_EQ(host_test::messages().size(), messages + 2);
+    ASSERT_EQ(host_test::messages().size(), messages + 2);
+    EXPECT_EQ(host_test::messages().back().text, not_written(path("missing/list.txt"), std::strerror(ENOENT)));
     EXPECT_FALSE(manager()->is_list_view_mode());
     // So do a FIFO and a device (a link to /dev/null), which stay as they were.
     const QString fifo = path("pipe.txt");
@@ -324,8 +395,8 @@ TEST_F(ListViewTest, AFileThatCannotBeWrittenIsReportedAndNotShown)
     view()->show_list_view(device);
     view()->show_list_view(fifo);
     ASSERT_EQ(host_test::messages().size(), messages + 4);
-    EXPECT_EQ(host_test::messages().back().text, "Cannot create List File");
-    EXPECT_EQ(host_test::messages()[messages + 2].text, "Cannot create List File");
+    EXPECT_EQ(host_test::messages().back().text, not_written(fifo, "it is not a regular file"));
+    EXPECT_EQ(host_test::messages()[messages + 2].text, not_written(device, "it is not a regular file"));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));

@@ -303,7 +303,7 @@ TEST_F(ViewDropTest, DropItemFollowsThePointerBetweenRows)
 
 TEST_F(ViewDropTest, MembersOfPlugInGroupsStayWhereTheyAre)
 {
-    open_rows(nodes({"a"}) + "<row name=\"p\" kind=\"1\" gtype=\"12\"/><row name=\"p1\" kind=\"3\" type=\"16\"/>"
+    open_rows(nodes({"a"}) + "<row name=\"p\" kind=\"1\" gtype=\"12\"><plugin name=\"p\" table=\"t\"/></row><row name=\"p1\" kind=\"3\" type=\"16\"/>"
               + "<row name=\"p0\" kind=\"4\" type=\"16\"/>" + nodes({"z"}));
     // No drop between or after the members of a plug-in group.
     select({0});
@@ -324,7 +324,7 @@ TEST_F(ViewDropTest, MembersOfPlugInGroupsStayWhereTheyAre)
 TEST_F(ViewDropTest, NoDropPlaceJoinsAGroupShownWithPlugInSymbols)
 {
     // a, the plug-in group p{p1 p0}, z, the hexadecimal group g{g1 g0}.
-    open_rows(nodes({"a"}) + "<row name=\"p\" kind=\"1\" gtype=\"12\"/><row name=\"p1\" kind=\"3\" type=\"16\"/>"
+    open_rows(nodes({"a"}) + "<row name=\"p\" kind=\"1\" gtype=\"12\"><plugin name=\"p\" table=\"t\"/></row><row name=\"p1\" kind=\"3\" type=\"16\"/>"
               + "<row name=\"p0\" kind=\"4\" type=\"16\"/>" + nodes({"z"}) + group("g", 2));
     select({0});
     enum WHERE { TOP, MIDDLE, BOTTOM };  // the top 7 pixels, the middle, the bottom 6 pixels

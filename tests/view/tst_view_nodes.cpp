@@ -28,7 +28,10 @@ std::string group(const std::string& name, int members, const std::string& attrs
                   const std::string& member_attrs = "")
 {
     const std::string gtype = attrs.find("gtype") == std::string::npos ? "gtype=\"5\" " : "";
-    std::string rows = "<row name=\"" + name + "\" kind=\"1\" " + gtype + attrs + "/>";
+    // A group shown by a plug-in carries its binding, as the editor makes it.
+    const bool plugin = attrs.find("gtype=\"12\"") != std::string::npos;
+    std::string rows = "<row name=\"" + name + "\" kind=\"1\" " + gtype + attrs
+                       + (plugin ? "><plugin name=\"p\" table=\"t\"/></row>" : "/>");
     for (int m = members - 1; m >= 0; --m)
         rows += "<row name=\"" + name + "[" + std::to_string(m) + "]\" kind=\"" + (m == 0 ? "4" : "3")
                 + "\" type=\"16\" " + member_attrs + "/>";
@@ -235,8 +238,6 @@ TEST_F(ViewNodesTest, DeleteTakesAGroupOnlyForItsOwnFirstAndLastMember)
 
 TEST_F(ViewNodesTest, DeleteExcludesMembersOfPlugInBusesWithOneMessage)
 {
-    // The group has no plug-in table behind it: the manager reports that once it reads it.
-    host_test::expect_internal_error("this->get_node_mnemonics_table_name(node_index, &table_name)");
     open_rows(group("p", 2, "gtype=\"12\"") + node("a"));
     ASSERT_TRUE(focus_view());
     select({1, 3});

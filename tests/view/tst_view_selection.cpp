@@ -31,7 +31,9 @@ std::string plain_rows(int count)
 // A group row with its members in row order.
 std::string group(const std::string& name, int members, int gtype = 5)
 {
-    std::string rows = "<row name=\"" + name + "\" kind=\"1\" gtype=\"" + std::to_string(gtype) + "\"/>";
+    // A group shown by a plug-in carries its binding, as the editor makes it.
+    std::string rows = "<row name=\"" + name + "\" kind=\"1\" gtype=\"" + std::to_string(gtype) + "\""
+                       + (gtype == 12 ? "><plugin name=\"p\" table=\"t\"/></row>" : "/>");
     for (int m = 0; m < members; ++m)
         rows += "<row name=\"" + name + "[" + std::to_string(m) + "]\" kind=\"" + (m + 1 == members ? "4" : "3")
                 + "\" type=\"4\"/>";
