@@ -4,10 +4,14 @@
 
 #include "journey_fixture.h"
 
+#include "../advanced/recording_painter.h"
+
 #include "afcq_action.h"
 #include "ruru_diagram_widget.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
+#include <QScrollArea>
 #include <QImage>
 #include <QLineEdit>
 #include <QStyleOptionComboBox>
@@ -92,6 +96,27 @@ protected:
                 && qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr)
                 cut << cut_field_text(edit);
         cut << cut_view_titles();
+        // Controls in a scrolled pane show whole across it: none reaches under its vertical
+        // scroll bar or past its side.
+        for (QScrollArea* area : m_frame->findChildren<QScrollArea*>()) {
+            if (!area->isVisible() || area->widget() == nullptr)
+                continue;
+            const QRect seen = area->viewport()->rect();
+            for (QWidget* control : area->widget()->findChildren<QWidget*>()) {
+                if (!control->isVisible() || (qobject_cast<QAbstractButton*>(control) == nullptr
+                                              && qobject_cast<QComboBox*>(control) == nullptr
+                                              && qobject_cast<QLineEdit*>(control) == nullptr))
+                    continue;
+                if (qobject_cast<QComboBox*>(control->parentWidget()) != nullptr)
+                    continue;
+                const QRect at(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+                if (at.left() < seen.left() || at.right() > seen.right())
+                    cut << QStringLiteral("%1 \"%2\" at %3..%4 in a pane showing %5..%6")
+                               .arg(QString::fromLatin1(control->metaObject()->className()),
+                                    control->property("text").toString())
+                               .arg(at.left()).arg(at.right()).arg(seen.left()).arg(seen.right());
+            }
+        }
         // The flow tab's state diagram: each box inside the pane, its name inside the box.
         for (RURU_STATE_LIST_WIDGET* diagram : m_frame->findChildren<RURU_STATE_LIST_WIDGET*>()) {
             if (!diagram->isVisible())
@@ -186,12 +211,30 @@ protected:
                 if (width(line) > room)
                     cut << QStringLiteral("node list \"%1\": %2 > %3").arg(line).arg(width(line)).arg(room);
         }
-        // The trigger conditions' title over the columns of the levels.
+        // The trigger conditions' title over the columns of the levels, and where it is drawn:
+        // whole within what shows of the grid, left of the scroll bar.
         const int levels = manager()->get_trigger_nodes(-1)->get_trigger_level();
         if (manager()->is_setup_mode() && levels > 0) {
             const int room = span(12, 11 + levels) - 2;
             if (width(QStringLiteral("Trigger Conditions")) > room)
                 cut << QStringLiteral("node list \"Trigger Conditions\" over %1 levels").arg(levels);
+            int shown = view->width();
+            if (view->get_vertical_scroll_bar()->isVisible())
+                shown = view->get_vertical_scroll_bar()->geometry().left();
+            RECORDING_DEVICE device;
+            view->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+            int drawn = 0;
+            for (const PAINT_OP& op : device.ops()) {
+                if (op.kind != PAINT_OP::TEXT || op.text != QLatin1String("Trigger Conditions"))
+                    continue;
+                ++drawn;
+                const int left = int(op.point.x());
+                const int right = left + QFontMetrics(op.font).horizontalAdvance(op.text);
+                if (left < 0 || right > shown)
+                    cut << QStringLiteral("node list \"Trigger Conditions\" drawn at %1..%2 of %3").arg(left).arg(right).arg(shown);
+            }
+            if (drawn == 0)
+                cut << QStringLiteral("node list \"Trigger Conditions\" not drawn");
         }
         return cut;
     }
@@ -288,4 +331,36 @@ TEST_F(JourneyWindowTest, CenterOnTriggerCentresAnUnsegmentedCaptureOfTheExample
     EXPECT_GE(last, trigger);
     EXPECT_LE(std::abs((first + last) / 2 - trigger), 1) << first << " to " << last << ", trigger " << trigger;
     EXPECT_TRUE(host_test::messages().empty());
+}
+
+// While lumi_0 acquires, each status its row goes through shows whole in the instance manager's
+// Status column.
+TEST_F(JourneyWindowTest, EveryStatusOfARunShowsWholeInTheInstanceManager)
+{
+    ASSERT_NO_FATAL_FAILURE(open_shipped_example());
+    click(push_button("Scan Chain"));
+    click(push_button("Program Device"));
+    process();
+    ASSERT_EQ(status_line(), "Ready to acquire");
+    select({{0, false}});
+    QTest::mouseClick(button(22), Qt::LeftButton);
+    process();
+    QStringList seen;
+    QStringList cut;
+    for (int step = 0; step < 10000 && host_test::acq().running() > 0; ++step) {
+        const QModelIndex cell = model()->index(0, 1);
+        const QString text = cell.data().toString();
+        if (!seen.contains(text)) {
+            seen << text;
+            const int margin = table()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table()) + 1;
+            const int needed = table()->fontMetrics().horizontalAdvance(text) + 2 * margin;
+            if (needed > table()->visualRect(cell).width())
+                cut << QStringLiteral("status \"%1\": %2 > %3").arg(text).arg(needed).arg(table()->visualRect(cell).width());
+        }
+        host_test::acq().step(1);
+        process();
+    }
+    EXPECT_EQ(host_test::acq().running(), 0);
+    EXPECT_TRUE(seen.contains(QStringLiteral("Waiting for trigger"))) << seen.join(", ").toStdString();
+    EXPECT_EQ(cut, QStringList()) << cut.join(QLatin1Char('\n')).toStdString();
 }
