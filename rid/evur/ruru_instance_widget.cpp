@@ -766,7 +766,7 @@ bool RURU_INSTANCE_WIDGET::event(QEvent* e)
         // whole, as it does for the totals.
         QHeaderView* columns = m_table->header();
         const int column = instance_item->column();
-        const int needed = m_table->sizeHintForColumn(column);
+        const int needed = m_table->sizeHintForIndex(instance_item->index()).width();
         if (columns->sectionSize(column) < needed)
             columns->resizeSection(column, needed);
     };

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QImage>
 #include <QLineEdit>
 #include <QStyleOptionComboBox>
@@ -333,8 +334,8 @@ TEST_F(JourneyWindowTest, CenterOnTriggerCentresAnUnsegmentedCaptureOfTheExample
     EXPECT_TRUE(host_test::messages().empty());
 }
 
-// While lumi_0 acquires, each status its row goes through shows whole in the instance manager's
-// Status column.
+// While each instance acquires, every status its row goes through shows whole in the instance
+// manager's Status column: lumi_0 runs its state flow, lumi_1 waits for its trigger.
 TEST_F(JourneyWindowTest, EveryStatusOfARunShowsWholeInTheInstanceManager)
 {
     ASSERT_NO_FATAL_FAILURE(open_shipped_example());
@@ -342,25 +343,30 @@ TEST_F(JourneyWindowTest, EveryStatusOfARunShowsWholeInTheInstanceManager)
     click(push_button("Program Device"));
     process();
     ASSERT_EQ(status_line(), "Ready to acquire");
-    select({{0, false}});
-    QTest::mouseClick(button(22), Qt::LeftButton);
-    process();
     QStringList seen;
     QStringList cut;
-    for (int step = 0; step < 10000 && host_test::acq().running() > 0; ++step) {
-        const QModelIndex cell = model()->index(0, 1);
-        const QString text = cell.data().toString();
-        if (!seen.contains(text)) {
-            seen << text;
-            const int margin = table()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table()) + 1;
-            const int needed = table()->fontMetrics().horizontalAdvance(text) + 2 * margin;
-            if (needed > table()->visualRect(cell).width())
-                cut << QStringLiteral("status \"%1\": %2 > %3").arg(text).arg(needed).arg(table()->visualRect(cell).width());
+    for (int row : {0, 1}) {
+        select({{row, false}});
+        QTest::mouseClick(button(22), Qt::LeftButton);
+        process();
+        ASSERT_EQ(host_test::acq().running(), 1) << "row " << row;
+        for (int step = 0; step < 10000 && host_test::acq().running() > 0; ++step) {
+            const QModelIndex cell = model()->index(row, 1);
+            const QString text = cell.data().toString();
+            if (!seen.contains(text)) {
+                seen << text;
+                const int margin = table()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table()) + 1;
+                const int needed = table()->fontMetrics().horizontalAdvance(text) + 2 * margin;
+                if (needed > table()->visualRect(cell).width())
+                    cut << QStringLiteral("status \"%1\": %2 > %3").arg(text).arg(needed).arg(table()->visualRect(cell).width());
+            }
+            host_test::acq().step(1);
+            process();
         }
-        host_test::acq().step(1);
+        EXPECT_EQ(host_test::acq().running(), 0);
         process();
     }
-    EXPECT_EQ(host_test::acq().running(), 0);
-    EXPECT_TRUE(seen.contains(QStringLiteral("Waiting for trigger"))) << seen.join(", ").toStdString();
+    for (const char* status : {"Waiting for trigger", "Offloading acquired data", "Currently in state 1: ST1"})
+        EXPECT_TRUE(seen.contains(QLatin1String(status))) << status << " not among " << seen.join(", ").toStdString();
     EXPECT_EQ(cut, QStringList()) << cut.join(QLatin1Char('\n')).toStdString();
 }
