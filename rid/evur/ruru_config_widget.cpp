@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QToolButton>
@@ -68,6 +70,37 @@ QHBoxLayout* make_browse_row(QLineEdit* edit, QPushButton* button)
     return row;
 }
 
+// Keeps a scroll area at least as wide as its form beside the vertical scroll bar, so the form
+// never scrolls sideways and no control sits under the bar: the form's minimum width follows
+// its contents, so it is read again whenever the form lays itself out.
+class FORM_WIDTH_KEEPER : public QObject {
+public:
+    explicit FORM_WIDTH_KEEPER(QScrollArea* area) : QObject(area), m_area(area)
+    {
+        area->widget()->installEventFilter(this);
+        keep();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Polish)
+            keep();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void keep()
+    {
+        QWidget* form = m_area->widget();
+        const int width = form->minimumSizeHint().width() + m_area->verticalScrollBar()->sizeHint().width()
+                          + 2 * m_area->frameWidth();
+        if (m_area->minimumWidth() != width)
+            m_area->setMinimumWidth(width);
+    }
+
+    QScrollArea* m_area;
+};
+
 void select_text(QComboBox* combo, const QString& text)
 {
     ruru_set_current_index(combo, text, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -113,6 +146,7 @@ RURU_CONFIG_WIDGET::RURU_CONFIG_WIDGET(QWidget* parent, int instance, RURU_FRAME
     scroll->setWidget(get_controls_widget());
     ruru_wheel_turns_only_with_focus(m_controls);
     box->addWidget(scroll, 1);
+    new FORM_WIDTH_KEEPER(scroll);
 
     connect(pane_action, &QAction::toggled, this, &QWidget::setVisible);
     connect(m_tx_manager, &RURU_TX_MANAGER::updated, this, &RURU_CONFIG_WIDGET::on_update,

@@ -758,9 +758,17 @@ bool RURU_INSTANCE_WIDGET::event(QEvent* e)
     QStandardItem* instance_item = find_status_item(instance);
     if (instance_item == NULL)
         RURU_REPORT("instance_item != NULL", SOURCE);
-    auto set_cell = [instance_item](const QString& text) {
-        if (instance_item != nullptr)
-            instance_item->setText(text);
+    auto set_cell = [this, instance_item](const QString& text) {
+        if (instance_item == nullptr)
+            return;
+        instance_item->setText(text);
+        // Status texts are longer than the column's title: the column widens to show them
+        // whole, as it does for the totals.
+        QHeaderView* columns = m_table->header();
+        const int column = instance_item->column();
+        const int needed = m_table->sizeHintForIndex(instance_item->index()).width();
+        if (columns->sectionSize(column) < needed)
+            columns->resizeSection(column, needed);
     };
 
     const int current = m_tx_manager->get_current_instance();

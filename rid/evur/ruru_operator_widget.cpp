@@ -105,4 +105,10 @@ void RURU_OPERATOR_WIDGET::update_operator_tree()
             add_item(QString::fromLatin1(RURU_OBJECT::LIBRARY_STRING[entry]), parent);
     }
     m_tree_view->collapseAll();
+    // The collapsed palette shows all of its top-level rows: a pane shorter than that would
+    // hide kinds the user has no cue to scroll for.
+    int rows = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        rows += m_tree_view->sizeHintForIndex(m_model->index(row, 0)).height();
+    m_tree_view->setMinimumHeight(rows + 2 * m_tree_view->frameWidth());
 }

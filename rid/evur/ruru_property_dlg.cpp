@@ -659,14 +659,25 @@ void RURU_PARAMETER_WIDGET::on_reset_all_button()
 
 // ---- Parameter settings table ----
 
+// Each column starts at its set width, or wider where its title needs more in the header's
+// font, so no title is cut.
+namespace {
+
+void size_setting_columns(QTableView* view)
+{
+    const int widths[] = {161, 139, 146};
+    for (int column = 0; column < 3; ++column)
+        view->setColumnWidth(column, std::max(widths[column], view->horizontalHeader()->sectionSizeHint(column)));
+}
+
+}  // namespace
+
 RURU_PARAMETER_SETTING_VIEW::RURU_PARAMETER_SETTING_VIEW(RURU_PARAMETER_WIDGET* page)
     : QTableView(nullptr), m_parameter_widget(page)
 {
     reset_model();
     setModel(&m_model);
-    setColumnWidth(0, 161);
-    setColumnWidth(1, 139);
-    setColumnWidth(2, 146);
+    size_setting_columns(this);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -689,9 +700,7 @@ void RURU_PARAMETER_SETTING_VIEW::reset_model()
         header->setData(int(Qt::AlignLeft), Qt::TextAlignmentRole);
         m_model.setHorizontalHeaderItem(column, header);
     }
-    setColumnWidth(0, 161);
-    setColumnWidth(1, 139);
-    setColumnWidth(2, 146);
+    size_setting_columns(this);
 }
 
 namespace {

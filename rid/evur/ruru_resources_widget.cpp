@@ -29,6 +29,18 @@ void fill_counts(RURU_INT_COMBO_BOX* combo)
     combo->setCurrentIndex(0);
 }
 
+// A list's columns but the last (which takes the rest) start as wide as their titles need,
+// so that all of them show across the narrow pane; a value wider than its column widens it.
+void fit_columns(QTreeWidget* list, bool start)
+{
+    for (int column = 0; column + 1 < list->columnCount(); ++column) {
+        const int before = list->columnWidth(column);
+        list->resizeColumnToContents(column);
+        if (!start && list->columnWidth(column) < before)
+            list->setColumnWidth(column, before);
+    }
+}
+
 } // namespace
 
 RURU_RESOURCES_WIDGET::RURU_RESOURCES_WIDGET(QWidget* parent, int instance, RURU_FRAME_WND* frame)
@@ -98,6 +110,7 @@ QWidget* RURU_RESOURCES_WIDGET::get_controls_widget()
     connect(m_flag_list, &QTreeWidget::itemChanged, m_flag_list, &RURU_TREE_WIDGET::on_item_changed);
     m_flag_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Initial Value"),
                                   QStringLiteral("Current Value")});
+    fit_columns(m_flag_list, true);
     report(connect(m_flag_list, &RURU_TREE_WIDGET::column_one_changed, m_tx_manager,
                    &RURU_TX_MANAGER::set_flag_initial_value),
            "connect(set_flag_initial_value)");
@@ -118,6 +131,7 @@ QWidget* RURU_RESOURCES_WIDGET::get_controls_widget()
     connect(m_counter_list, &QTreeWidget::itemChanged, m_counter_list, &RURU_TREE_WIDGET::on_item_changed);
     m_counter_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Width"),
                                      QStringLiteral("Initial Value"), QStringLiteral("Current Value")});
+    fit_columns(m_counter_list, true);
     report(connect(m_counter_list, &RURU_TREE_WIDGET::column_one_changed, m_tx_manager,
                    &RURU_TX_MANAGER::set_counter_width),
            "connect(set_counter_width)");
@@ -203,6 +217,8 @@ void RURU_RESOURCES_WIDGET::on_update(QObject* /*sender*/, int hint)
             item->setText(3, QStringLiteral("%1").arg(static_cast<unsigned int>(current)));
         m_counter_list->addTopLevelItem(item);
     }
+    fit_columns(m_flag_list, false);
+    fit_columns(m_counter_list, false);
 
     for (RURU_CONFIG_CHECK_BOX* box : get_config_check_boxes())
         box->setChecked(has_trigger && m_tx_manager->is_configurable(box->get_option(), m_instance));

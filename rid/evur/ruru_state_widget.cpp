@@ -70,8 +70,9 @@ RURU_STATE_WIDGET::RURU_STATE_WIDGET(QWidget* parent, int instance, RURU_FRAME_W
     title->setFixedHeight(22);
     header->addWidget(title);
     header->addSpacing(6);
+    // The verdict wraps onto as many lines as it needs: a fixed single line would cut it.
     m_error_label = new QLabel(this);
-    m_error_label->setFixedHeight(22);
+    m_error_label->setMinimumHeight(22);
     m_error_label->setTextFormat(Qt::PlainText);
     m_error_label->setWordWrap(true);
     QPalette palette = m_error_label->palette();

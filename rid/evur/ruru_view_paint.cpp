@@ -14,6 +14,9 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
 #include <qdrawutil.h>
 
 namespace {
@@ -266,7 +269,14 @@ bool RURU_VIEW::draw_item(int row, int column, QRect content, QPainter* painter,
     if (column >= 12 && column <= 21) {
         int levels = 0;
         m_tx_manager->get_trigger_level(&levels, -1);
-        const QRect span = get_span_rect(12, 11 + levels, column, content);
+        // The common title centres over what shows of the levels' span: a grid wider than the
+        // view would otherwise cut it at the view's edge.
+        QRect span = get_span_rect(12, 11 + levels, column, content);
+        int shown_right = width() - 1;
+        if (!m_vertical_scroll_bar->isHidden())
+            shown_right -= m_vertical_scroll_bar->sizeHint().width();
+        span.setLeft(std::max(span.left(), 0));
+        span.setRight(std::max(span.left(), std::min(span.right(), shown_right)));
         if (sequential)
             return draw_header(column, 1, span, painter, true, false, true);
         const int top = lower_half_top(content);

@@ -1,19 +1,31 @@
 // The window as a user first sees it: the shipped example at the default size, where every
-// column title, label, selector and field shows its whole text on the Setup, Data and flow
-// tabs; and the View menu's Center on Trigger after a capture of the example.
+// column title, label, selector and field shows its whole text on the Setup, Data, flow and
+// advanced-trigger tabs, during a run and in the Object Properties dialog; and the View menu's
+// Center on Trigger after a capture of the example.
 
 #include "journey_fixture.h"
 
+#include "../advanced/recording_painter.h"
+
 #include "afcq_action.h"
 #include "ruru_diagram_widget.h"
+#include "ruru_object_widget.h"
+#include "ruru_operator_widget.h"
+#include "ruru_state_text_edit.h"
+#include "ruru_state_widget.h"
+#include <QTimer>
 
+#include <QAbstractButton>
 #include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QImage>
 #include <QLineEdit>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTreeView>
 
 namespace {
 
@@ -78,8 +90,15 @@ protected:
             if (header->isVisible())
                 cut << cut_header_titles(header);
         for (QLabel* label : m_frame->findChildren<QLabel*>()) {
-            if (!label->isVisible() || label->wordWrap() || label->text().contains(QLatin1Char('<')))
+            if (!label->isVisible() || label->text().contains(QLatin1Char('<')))
                 continue;
+            // A wrapped text shows whole when its lines fit the label's height.
+            if (label->wordWrap()) {
+                if (label->heightForWidth(label->width()) > label->height())
+                    cut << QStringLiteral("label \"%1\": needs %2 pixels of %3").arg(label->text())
+                               .arg(label->heightForWidth(label->width())).arg(label->height());
+                continue;
+            }
             for (const QString& line : label->text().split(QLatin1Char('\n')))
                 if (label->fontMetrics().horizontalAdvance(line) > label->contentsRect().width())
                     cut << "label \"" + line + "\"";
@@ -92,6 +111,48 @@ protected:
                 && qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr)
                 cut << cut_field_text(edit);
         cut << cut_view_titles();
+        // Controls in a scrolled pane show whole across it: none reaches under its vertical
+        // scroll bar or past its side.
+        for (QScrollArea* area : m_frame->findChildren<QScrollArea*>()) {
+            if (!area->isVisible() || area->widget() == nullptr)
+                continue;
+            const QRect seen = area->viewport()->rect();
+            for (QWidget* control : area->widget()->findChildren<QWidget*>()) {
+                if (!control->isVisible() || (qobject_cast<QAbstractButton*>(control) == nullptr
+                                              && qobject_cast<QComboBox*>(control) == nullptr
+                                              && qobject_cast<QLineEdit*>(control) == nullptr))
+                    continue;
+                if (qobject_cast<QComboBox*>(control->parentWidget()) != nullptr)
+                    continue;
+                const QRect at(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+                if (at.left() < seen.left() || at.right() > seen.right())
+                    cut << QStringLiteral("%1 \"%2\" at %3..%4 in a pane showing %5..%6")
+                               .arg(QString::fromLatin1(control->metaObject()->className()),
+                                    control->property("text").toString())
+                               .arg(at.left()).arg(at.right()).arg(seen.left()).arg(seen.right());
+            }
+        }
+        // The instance manager's statuses, each whole in its cell.
+        if (table()->isVisible())
+            for (int row = 0; row < model()->rowCount(); ++row) {
+                const QModelIndex cell = model()->index(row, 1);
+                const int margin = table()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table()) + 1;
+                const int needed = table()->fontMetrics().horizontalAdvance(cell.data().toString()) + 2 * margin;
+                if (needed > table()->visualRect(cell).width())
+                    cut << QStringLiteral("status \"%1\": %2 > %3")
+                               .arg(cell.data().toString()).arg(needed).arg(table()->visualRect(cell).width());
+            }
+        // The object library, collapsed: every top-level row shows.
+        for (RURU_OPERATOR_WIDGET* library : m_frame->findChildren<RURU_OPERATOR_WIDGET*>()) {
+            auto* tree = library->findChild<QTreeView*>();
+            if (!library->isVisible() || tree == nullptr)
+                continue;
+            for (int row = 0; row < tree->model()->rowCount(); ++row) {
+                const QModelIndex entry = tree->model()->index(row, 0);
+                if (!tree->viewport()->rect().contains(tree->visualRect(entry)))
+                    cut << "object library row \"" + entry.data().toString() + "\"";
+            }
+        }
         // The flow tab's state diagram: each box inside the pane, its name inside the box.
         for (RURU_STATE_LIST_WIDGET* diagram : m_frame->findChildren<RURU_STATE_LIST_WIDGET*>()) {
             if (!diagram->isVisible())
@@ -122,8 +183,12 @@ protected:
                 continue;
             const QString title = header->model()->headerData(s, header->orientation()).toString();
             const int needed = header->fontMetrics().horizontalAdvance(title) + 2 * margin;
-            if (needed > header->sectionSize(s))
-                cut << QStringLiteral("header \"%1\": %2 > %3").arg(title).arg(needed).arg(header->sectionSize(s));
+            // What shows of the section: a list wider than its pane scrolls the rest away.
+            const int length = header->orientation() == Qt::Horizontal ? header->viewport()->width()
+                                                                       : header->viewport()->height();
+            const int shown = std::min(header->sectionSize(s), length - header->sectionViewportPosition(s));
+            if (needed > shown)
+                cut << QStringLiteral("header \"%1\": %2 > %3").arg(title).arg(needed).arg(shown);
         }
         return cut;
     }
@@ -186,12 +251,30 @@ protected:
                 if (width(line) > room)
                     cut << QStringLiteral("node list \"%1\": %2 > %3").arg(line).arg(width(line)).arg(room);
         }
-        // The trigger conditions' title over the columns of the levels.
+        // The trigger conditions' title over the columns of the levels, and where it is drawn:
+        // whole within what shows of the grid, left of the scroll bar.
         const int levels = manager()->get_trigger_nodes(-1)->get_trigger_level();
         if (manager()->is_setup_mode() && levels > 0) {
             const int room = span(12, 11 + levels) - 2;
             if (width(QStringLiteral("Trigger Conditions")) > room)
                 cut << QStringLiteral("node list \"Trigger Conditions\" over %1 levels").arg(levels);
+            int shown = view->width();
+            if (view->get_vertical_scroll_bar()->isVisible())
+                shown = view->get_vertical_scroll_bar()->geometry().left();
+            RECORDING_DEVICE device;
+            view->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+            int drawn = 0;
+            for (const PAINT_OP& op : device.ops()) {
+                if (op.kind != PAINT_OP::TEXT || op.text != QLatin1String("Trigger Conditions"))
+                    continue;
+                ++drawn;
+                const int left = int(op.point.x());
+                const int right = left + QFontMetrics(op.font).horizontalAdvance(op.text);
+                if (left < 0 || right > shown)
+                    cut << QStringLiteral("node list \"Trigger Conditions\" drawn at %1..%2 of %3").arg(left).arg(right).arg(shown);
+            }
+            if (drawn == 0)
+                cut << QStringLiteral("node list \"Trigger Conditions\" not drawn");
         }
         return cut;
     }
@@ -201,7 +284,9 @@ protected:
 
 // At 1200 by 800 on the shipped example, each tab shows every title and text whole: the node
 // list's column titles, the instance manager's columns, the lock-mode selector, the status
-// line, the programming file's field and the flow tab's panes.
+// line, the programming file's field and the flow tab's panes; so do a run's status, the
+// flow's error, the advanced-trigger tab with its object library and the Object Properties
+// dialog.
 TEST_F(JourneyWindowTest, EveryTitleAndTextFitsAtTheDefaultSize)
 {
     ASSERT_NO_FATAL_FAILURE(open_shipped_example());
@@ -211,6 +296,68 @@ TEST_F(JourneyWindowTest, EveryTitleAndTextFitsAtTheDefaultSize)
         EXPECT_EQ(cut_texts(), QStringList()) << cut_texts().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(layout()->get_view()->get_lock_mode_combo()->currentText(), "Allow trigger condition changes only");
+
+    // While lumi_1 acquires and waits for its trigger.
+    {
+        SCOPED_TRACE("a running acquisition");
+        click(push_button("Scan Chain"));
+        click(push_button("Program Device"));
+        process();
+        select({{1, false}});
+        QTest::mouseClick(button(22), Qt::LeftButton);
+        process();
+        for (int step = 0; step < 1000 && model()->index(1, 1).data() != QLatin1String("Waiting for trigger"); ++step) {
+            host_test::acq().step(1);
+            process();
+        }
+        ASSERT_EQ(model()->index(1, 1).data().toString(), "Waiting for trigger");
+        EXPECT_EQ(cut_texts(), QStringList()) << cut_texts().join(QLatin1Char('\n')).toStdString();
+        host_test::acq().run_until_idle();
+        process();
+    }
+    // lumi_0's flow with an error the user typed.
+    {
+        SCOPED_TRACE("a flow with an error");
+        ASSERT_NO_FATAL_FAILURE(show_tab(QStringLiteral("State-Based Trigger Flow")));
+        RURU_STATE_WIDGET* flow = pane_of<RURU_STATE_WIDGET>(0);
+        ASSERT_NE(flow, nullptr);
+        auto* editor = flow->get_scroll_area()->widget()->findChild<RURU_STATE_TEXT_EDIT*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setPlainText(QStringLiteral("if (condition1)\n    goto ST9;"));
+        ASSERT_TRUE(QTest::qWaitFor([flow] { return !flow->get_error_label()->text().isEmpty(); }, 3000));
+        process();
+        EXPECT_EQ(cut_texts(), QStringList()) << cut_texts().join(QLatin1Char('\n')).toStdString();
+    }
+    // The first condition made advanced: its tab, then the Object Properties dialog of its diagram.
+    {
+        SCOPED_TRACE("the advanced-trigger tab");
+        ASSERT_NO_FATAL_FAILURE(show_tab(QStringLiteral("Setup")));
+        choose(layout()->get_view()->get_lock_mode_combo(), QStringLiteral("Allow all changes"));
+        for (QComboBox* combo : layout()->get_view()->findChildren<QComboBox*>())
+            if (combo->property("trigger level").toInt() == 3 && combo->findText(QStringLiteral("Advanced")) >= 0)
+                choose(combo, QStringLiteral("Advanced"));
+        process();
+        ASSERT_NO_FATAL_FAILURE(show_tab(QStringLiteral("Advanced Trigger 1")));
+        EXPECT_EQ(cut_texts(), QStringList()) << cut_texts().join(QLatin1Char('\n')).toStdString();
+    }
+    {
+        SCOPED_TRACE("the Object Properties dialog");
+        auto* canvas = m_frame->findChild<RURU_OBJECT_WIDGET*>();
+        ASSERT_NE(canvas, nullptr);
+        canvas->on_edit_select_all();
+        bool seen = false;
+        QTimer::singleShot(0, [this, &seen] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_EQ(dialog->windowTitle(), "Object Properties");
+            seen = true;
+            process();
+            EXPECT_EQ(cut_texts(), QStringList()) << cut_texts().join(QLatin1Char('\n')).toStdString();
+            dialog->close();
+        });
+        canvas->on_properties();
+        EXPECT_TRUE(seen);
+    }
 }
 
 // A single trigger level: its column alone holds the "Trigger Conditions" title.
@@ -288,4 +435,41 @@ TEST_F(JourneyWindowTest, CenterOnTriggerCentresAnUnsegmentedCaptureOfTheExample
     EXPECT_GE(last, trigger);
     EXPECT_LE(std::abs((first + last) / 2 - trigger), 1) << first << " to " << last << ", trigger " << trigger;
     EXPECT_TRUE(host_test::messages().empty());
+}
+
+// While each instance acquires, every status its row goes through shows whole in the instance
+// manager's Status column: lumi_0 runs its state flow, lumi_1 waits for its trigger.
+TEST_F(JourneyWindowTest, EveryStatusOfARunShowsWholeInTheInstanceManager)
+{
+    ASSERT_NO_FATAL_FAILURE(open_shipped_example());
+    click(push_button("Scan Chain"));
+    click(push_button("Program Device"));
+    process();
+    ASSERT_EQ(status_line(), "Ready to acquire");
+    QStringList seen;
+    QStringList cut;
+    for (int row : {0, 1}) {
+        select({{row, false}});
+        QTest::mouseClick(button(22), Qt::LeftButton);
+        process();
+        ASSERT_EQ(host_test::acq().running(), 1) << "row " << row;
+        for (int step = 0; step < 10000 && host_test::acq().running() > 0; ++step) {
+            const QModelIndex cell = model()->index(row, 1);
+            const QString text = cell.data().toString();
+            if (!seen.contains(text)) {
+                seen << text;
+                const int margin = table()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table()) + 1;
+                const int needed = table()->fontMetrics().horizontalAdvance(text) + 2 * margin;
+                if (needed > table()->visualRect(cell).width())
+                    cut << QStringLiteral("status \"%1\": %2 > %3").arg(text).arg(needed).arg(table()->visualRect(cell).width());
+            }
+            host_test::acq().step(1);
+            process();
+        }
+        EXPECT_EQ(host_test::acq().running(), 0);
+        process();
+    }
+    for (const char* status : {"Waiting for trigger", "Offloading acquired data", "Currently in state 1: ST1"})
+        EXPECT_TRUE(seen.contains(QLatin1String(status))) << status << " not among " << seen.join(", ").toStdString();
+    EXPECT_EQ(cut, QStringList()) << cut.join(QLatin1Char('\n')).toStdString();
 }
