@@ -26,7 +26,11 @@ QVBoxLayout* editor_box(const QString& label, RURU_STATE_TEXT_EDIT* edit, const 
     auto* box = new QVBoxLayout;
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    box->addWidget(new QLabel(label));
+    // A long label (the limit of windows, a long state name) wraps rather than being cut by the
+    // pane.
+    auto* title = new QLabel(label);
+    title->setWordWrap(true);
+    box->addWidget(title);
     box->addWidget(edit, 1);
     // Loading the stored text is no edit of it.
     QObject::disconnect(edit, &QTextEdit::textChanged, edit, &RURU_STATE_TEXT_EDIT::on_text_changed);

@@ -173,6 +173,27 @@ TEST_F(StatePaneTest, AStoredFlowOfMoreStatesThanWindowsOpensInOneWindowThatName
                                      "All States (one window per state shows at most 1000 states, this flow has 1001):"}));
     EXPECT_TRUE(editors().at(0)->toPlainText().startsWith("state S1: goto S2;\nstate S2:"));
     EXPECT_EQ(edit_widget()->findChild<RURU_BOOL_COMBO_BOX*>()->currentIndex(), 0);
+    // The label shows whole in the window at its default size: on as many lines as it needs.
+    m_frame->resize(1200, 800);
+    m_frame->show();
+    for (int i = 0; i < tabs()->count(); ++i)
+        if (tabs()->tabText(i) == QLatin1String("State-Based Trigger Flow"))
+            tabs()->setCurrentIndex(i);
+    process();
+    QTest::qWait(50);
+    process();
+    for (QLabel* label : edit_widget()->findChildren<QLabel*>()) {
+        if (!label->text().startsWith(QLatin1String("All States (")))
+            continue;
+        // What shows of it across the pane: a pane narrower than the label clips it.
+        QWidget* viewport = pane()->get_scroll_area()->viewport();
+        const QRect at(label->mapTo(viewport, QPoint()), label->size());
+        const int shown = std::min(at.right() + 1, viewport->width()) - std::max(at.left(), 0);
+        const bool fits = label->wordWrap() ? at.right() < viewport->width()
+                                                  && label->heightForWidth(label->width()) <= label->height()
+                                            : label->fontMetrics().horizontalAdvance(label->text()) <= shown;
+        EXPECT_TRUE(fits) << "label at " << at.left() << ".." << at.right() << " of " << viewport->width();
+    }
 
     auto* diagram = tabs()->findChild<RURU_DIAGRAM_WIDGET*>();
     ASSERT_NE(diagram, nullptr);
