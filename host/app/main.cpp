@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -267,8 +268,15 @@ int main(int argc, char** argv)
         frame->show();
     }
     {
+        // The wizard's window is up for a script once it has arranged its canvas. (Declared
+        // here: the loop below runs it.)
+        std::function<void()> start;
         if (!options.script.isEmpty()) {
-            QTimer::singleShot(0, [&]() {
+            start = [&]() {
+                if (run.wizard != nullptr && !run.wizard->property("settled").toBool()) {
+                    QTimer::singleShot(1, start);
+                    return;
+                }
                 if (Tcl_EvalFile(interp, options.script.toLocal8Bit().constData()) != TCL_OK) {
                     std::fprintf(stderr, "brimlow: %s\n%s\n", Tcl_GetStringResult(interp),
                                  Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY));
@@ -285,7 +293,8 @@ int main(int argc, char** argv)
                 int asked = 0;
                 if (options.exit_after_script && exit_code == 0)
                     QApplication::exit(atcl_quit_requested(&asked) ? asked : 0);
-            });
+            };
+            QTimer::singleShot(0, start);
         }
         const int loop_code = app.exec();
         if (exit_code == 0)

@@ -343,7 +343,13 @@ void BRIMLOW_WIZARD_WINDOW::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (m_open)
-        QTimer::singleShot(0, this, [this] { m_wizard->resize_frame(); });
+        QTimer::singleShot(0, this, [this] {
+            m_wizard->resize_frame();
+            // The frame arranges its canvas on a 10 ms timer after the resize; this one, started
+            // later with the same delay, runs after it: from then on the window shows what a user
+            // sees, and a script may look at it.
+            QTimer::singleShot(10, this, [this] { m_settled = true; });
+        });
 }
 
 void BRIMLOW_WIZARD_WINDOW::closeEvent(QCloseEvent* event)

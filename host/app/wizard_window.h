@@ -45,6 +45,9 @@ struct BRIMLOW_WIZARD_OPTIONS {
 
 class BRIMLOW_WIZARD_WINDOW : public QWidget {
     Q_OBJECT
+    // Set once the first show has shared out the panes and arranged the canvas: brimlow starts
+    // a script only then.
+    Q_PROPERTY(bool settled READ is_settled)
 
 public:
     explicit BRIMLOW_WIZARD_WINDOW(const BRIMLOW_WIZARD_OPTIONS& options, QWidget* parent = nullptr);
@@ -67,6 +70,7 @@ public:
     QWidget* get_editor() const { return m_editor; }
     // What OK wrote last (full paths).
     const QStringList& get_written_files() const { return m_written; }
+    bool is_settled() const { return m_settled; }
 
 public slots:
     void on_insert_clicked();
@@ -98,6 +102,7 @@ private:
     QStringList m_written;
     bool m_open = false;
     bool m_quit_on_finish = false;
+    bool m_settled = false;
 };
 
 // Entry point that brimlow resolves after loading the module: parses the wizard options,

@@ -19,14 +19,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -551,3 +554,40 @@ TEST_F(WizardWindowTest, UserDrawsAnAdvancedConditionResizesAndPressesOk)
 }
 
 }  // namespace
+
+// brimlow's wizard mode as the README's recipe runs it: a script that looks at the window at
+// once sees it as a user does, its canvas arranged, not as it stands before the arrangement.
+TEST(WizardApp, AScriptSeesTheArrangedCanvasAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString first = dir.filePath(QStringLiteral("first.png"));
+    const QString later = dir.filePath(QStringLiteral("later.png"));
+    const QString script = dir.filePath(QStringLiteral("look.tcl"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    file.write(QStringLiteral("brimlow::test::process_events\n"
+                              "brimlow::test::grab {%1}\n"
+                              "after 300\n"
+                              "brimlow::test::process_events\n"
+                              "brimlow::test::grab {%2}\n")
+                   .arg(first, later)
+                   .toUtf8());
+    file.close();
+    QProcess brimlow;
+    brimlow.setProcessChannelMode(QProcess::MergedChannels);
+    brimlow.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow")),
+                  {QStringLiteral("--script"), script, QStringLiteral("--exit-after-script"),
+                   QStringLiteral("--wizard"), dir.filePath(QStringLiteral("hdl")), QStringLiteral("--levels"),
+                   QStringLiteral("2"), QStringLiteral("--node"), QStringLiteral("a"), QStringLiteral("--node"),
+                   QStringLiteral("b"), QStringLiteral("--condition"), QStringLiteral("1=and('a','b')")});
+    ASSERT_TRUE(brimlow.waitForFinished(300000));
+    ASSERT_EQ(brimlow.exitCode(), 0) << brimlow.readAll().toStdString();
+    QImage at_once(first);
+    QImage settled(later);
+    ASSERT_FALSE(at_once.isNull());
+    ASSERT_EQ(at_once.size(), settled.size());
+    // Below the line of the node field, whose caret blinks, the two pictures are the same.
+    const QRect below(0, 45, at_once.width(), at_once.height() - 45);
+    EXPECT_TRUE(at_once.copy(below) == settled.copy(below));
+}
