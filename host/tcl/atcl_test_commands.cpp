@@ -45,20 +45,28 @@
 
 namespace {
 
-// The editor frame opened last.
+const char* const NO_WINDOW = "no editor window is open";
+
+// The open editor frame opened last. A closed frame stays (hidden) until the run ends: no
+// command may act on it.
 QUI_FRAME_WND* editor_frame()
 {
     const QList<QUI_FRAME_WND*> frames =
         QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list(AFC_CLSID_SED_DEFAULT_DOC);
-    return frames.isEmpty() ? nullptr : frames.last();
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+        if (!(*it)->isHidden())
+            return *it;
+    return nullptr;
 }
 
-// The window a user looks at: the editor frame's, else (brimlow's wizard mode, with no frame)
-// the window shown.
+// The window a user looks at: the open editor frame's, none once the editor was closed, else
+// (brimlow's wizard mode, with no frame) the window shown.
 QWidget* editor_window()
 {
     if (QUI_FRAME_WND* frame = editor_frame())
         return frame->window();
+    if (!QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list(AFC_CLSID_SED_DEFAULT_DOC).isEmpty())
+        return nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible() && top->windowType() == Qt::Window)
             return top;
@@ -183,7 +191,7 @@ int cmd_open(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     QUI_FRAME_WND* frame = editor_frame();
     if (frame == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     const QString path = QFileInfo(QString::fromUtf8(Tcl_GetString(objv[1]))).absoluteFilePath();
     bool opened = false;
     if (!frame->find_open_file(path, true) && frame->save_modified(true))
@@ -199,7 +207,7 @@ int cmd_file(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     QUI_FRAME_WND* frame = editor_frame();
     if (frame == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     Tcl_SetObjResult(interp, string_obj(frame->get_file_path().toStdString()));
     return TCL_OK;
 }
@@ -211,7 +219,7 @@ int cmd_save(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     QUI_FRAME_WND* frame = editor_frame();
     if (frame == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     QString path = frame->get_file_path();
     if (objc == 2)
         path = QFileInfo(QString::fromUtf8(Tcl_GetString(objv[1]))).absoluteFilePath();
@@ -229,7 +237,7 @@ int cmd_close(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     QUI_FRAME_WND* frame = editor_frame();
     if (frame == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     Tcl_SetObjResult(interp, Tcl_NewBooleanObj(frame->close()));
     return TCL_OK;
 }
@@ -254,16 +262,20 @@ int cmd_run_until_idle(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const 
     int ms = 10000;
     if (objc == 2 && Tcl_GetIntFromObj(interp, objv[1], &ms) != TCL_OK)
         return TCL_ERROR;
+    if (editor_window() == nullptr)
+        return fail(interp, NO_WINDOW);
     QElapsedTimer clock;
     clock.start();
     while (host_test::acq().running() > 0 && clock.elapsed() < ms) {
         if (host_test::acq().is_manual()) {
             host_test::acq().step(1);
         } else {
-            // The target reports on its own timer: wait a little for it.
+            // The target reports on its own timer: wait a little for it. Once the application
+            // is ending (quit, its last window closed) no loop runs: nothing will report.
             QEventLoop wait;
             QTimer::singleShot(5, &wait, &QEventLoop::quit);
-            wait.exec();
+            if (wait.exec() != 0)
+                break;
         }
     }
     QCoreApplication::sendPostedEvents();
@@ -280,7 +292,7 @@ int cmd_grab(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     QWidget* window = editor_window();
     if (window == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     const bool saved = window->grab().save(QString::fromUtf8(Tcl_GetString(objv[1])));
     Tcl_SetObjResult(interp, Tcl_NewBooleanObj(saved));
     return TCL_OK;
@@ -297,7 +309,7 @@ int cmd_print(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return fail(interp, "give both pages of the range");
     QUI_FRAME_WND* frame = editor_frame();
     if (frame == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     int from = 0;
     int to = 0;
     if (objc == 4
@@ -323,7 +335,7 @@ int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     QWidget* window = editor_window();
     if (window == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
     auto plain = [](QString s) { return s.remove(QLatin1Char('&')); };
     bool done = false;
@@ -379,7 +391,7 @@ int cmd_focus(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     QWidget* window = editor_window();
     if (window == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     const char* name = Tcl_GetString(objv[1]);
     QWidget* target = nullptr;
     for (QWidget* w : window->findChildren<QWidget*>())
@@ -396,11 +408,8 @@ int cmd_focus(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 
 
 // The editor's first visible widget of a Qt class, or null.
-QWidget* editor_widget(const char* class_name)
+QWidget* editor_widget(QWidget* window, const char* class_name)
 {
-    QWidget* window = editor_window();
-    if (window == nullptr)
-        return nullptr;
     for (QWidget* w : window->findChildren<QWidget*>())
         if (w->isVisible() && w->inherits(class_name))
             return w;
@@ -417,7 +426,10 @@ int cmd_context(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     int y = 0;
     if (Tcl_GetIntFromObj(interp, objv[2], &x) != TCL_OK || Tcl_GetIntFromObj(interp, objv[3], &y) != TCL_OK)
         return TCL_ERROR;
-    QWidget* target = editor_widget(Tcl_GetString(objv[1]));
+    QWidget* window = editor_window();
+    if (window == nullptr)
+        return fail(interp, NO_WINDOW);
+    QWidget* target = editor_widget(window, Tcl_GetString(objv[1]));
     if (target == nullptr)
         return fail(interp, std::string("the editor shows no ") + Tcl_GetString(objv[1]));
     const QPoint local(x, y);
@@ -444,7 +456,7 @@ int cmd_choose(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     QWidget* window = editor_window();
     if (window == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
     for (QComboBox* combo : window->findChildren<QComboBox*>()) {
         const int index = combo->findText(text);
@@ -471,6 +483,8 @@ int cmd_action(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     int id = 0;
     if (Tcl_GetIntFromObj(interp, objv[1], &id) != TCL_OK)
         return TCL_ERROR;
+    if (editor_window() == nullptr)
+        return fail(interp, NO_WINDOW);
     const QString data = objc == 3 ? QString::fromUtf8(Tcl_GetString(objv[2])) : QString();
     bool done = false;
     for (QAction* action : host_ui::actions_with_id(id)) {
@@ -634,7 +648,7 @@ int cmd_select(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     QWidget* window = editor_window();
     if (window == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
     const QByteArray pane = objc == 3 ? QByteArray(Tcl_GetString(objv[2])) : QByteArray();
     for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
