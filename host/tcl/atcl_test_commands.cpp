@@ -25,7 +25,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QActionGroup>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QElapsedTimer>
@@ -92,6 +95,45 @@ int need_args(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], int min, int 
         return TCL_ERROR;
     }
     return TCL_OK;
+}
+
+// QObject::receivers is protected; a pointer to it taken through a derived class is not.
+struct SIGNAL_RECEIVERS : QObject {
+    static int count(const QObject* sender, const char* signal)
+    {
+        return (sender->*(&SIGNAL_RECEIVERS::receivers))(signal);
+    }
+};
+
+// Whether choosing the action reaches a receiver that acts on it. Each menu, menu bar and tool
+// button that shows an action connects to its triggered signal for its own bookkeeping, and so
+// does its group; the panes connect their slots (the view only while it has the focus).
+bool is_handled(QAction* action)
+{
+    QActionGroup* group = action->actionGroup();
+    int own = group != nullptr ? 1 : 0;
+    for (QObject* holder : action->associatedObjects())
+        if (qobject_cast<QMenu*>(holder) != nullptr || qobject_cast<QMenuBar*>(holder) != nullptr
+            || qobject_cast<QToolButton*>(holder) != nullptr)
+            ++own;
+    return SIGNAL_RECEIVERS::count(action, SIGNAL(triggered(bool))) > own
+           || (action->isCheckable() && SIGNAL_RECEIVERS::count(action, SIGNAL(toggled(bool))) > 0)
+           || (group != nullptr && SIGNAL_RECEIVERS::count(group, SIGNAL(triggered(QAction*))) > 0);
+}
+
+// As a user choosing the action from a menu that holds it: the menus' enablers run as they
+// open, then the action is triggered when it is enabled and something handles it. Whether it
+// was.
+bool choose_action(QAction* action)
+{
+    QPointer<QAction> guard(action);
+    for (QObject* holder : action->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(holder))
+            emit menu->aboutToShow();
+    if (guard == nullptr || !guard->isEnabled() || !is_handled(guard))
+        return false;
+    guard->trigger();
+    return true;
 }
 
 // {kind id text shown posted answer {items}} per message.
@@ -475,7 +517,8 @@ int cmd_choose(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 // action ID ?DATA?: as a user choosing the editor's action of that id (the one whose data is
 // DATA, when given) from a menu that holds it: the menus' enablers run as they open, then the
 // action is triggered when enabled. It acts on what is selected, as the user's choice does.
-// 1 when it was triggered, 0 when there is no such action or it is disabled.
+// 1 when it was triggered, 0 when there is no such action, it is disabled or nothing handles
+// it (the view's actions while the view lacks the focus).
 int cmd_action(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (need_args(interp, objc, objv, 1, 2, "id ?data?") != TCL_OK)
@@ -487,18 +530,9 @@ int cmd_action(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return fail(interp, NO_WINDOW);
     const QString data = objc == 3 ? QString::fromUtf8(Tcl_GetString(objv[2])) : QString();
     bool done = false;
-    for (QAction* action : host_ui::actions_with_id(id)) {
-        if (done || (objc == 3 && action->data().toString() != data))
-            continue;
-        QPointer<QAction> guard(action);
-        for (QObject* holder : action->associatedObjects())
-            if (auto* menu = qobject_cast<QMenu*>(holder))
-                emit menu->aboutToShow();
-        if (guard != nullptr && guard->isEnabled()) {
-            guard->trigger();
-            done = true;
-        }
-    }
+    for (QAction* action : host_ui::actions_with_id(id))
+        if (!done && (objc != 3 || action->data().toString() == data))
+            done = choose_action(action);
     // Choosing closes the menu it was chosen from.
     while (QWidget* popup = QApplication::activePopupWidget())
         popup->close();

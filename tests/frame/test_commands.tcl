@@ -1,6 +1,7 @@
 # brimlow on a copy of the example, in the regression-test mode: the host's test commands act on
 # the editor's window as a user would, none waits for a person, and once the window is closed
 # every command that needs it fails at once.
+# - action answers 1 only when its action was handled: the view's actions need its focus;
 # - after close, each command on the window fails with the same error.
 
 proc expect {what got want} {
@@ -22,6 +23,17 @@ set copy [file normalize $copy]
 file copy -force $demo $copy
 expect "open" [brimlow::test::open $copy] 1
 brimlow::test::process_events
+
+# ---- action: Time Units (610) reaches the view only while it has the focus ----
+expect "instance list" [brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET] 1
+expect "Time Units without the view's focus" [brimlow::test::action 610] 0
+expect "no dialog" [brimlow::test::modal_dialogs] ""
+expect "focus on the view" [brimlow::test::focus RURU_VIEW] 1
+set seen ""
+brimlow::test::arm {set ::seen [brimlow::test::modal_dialogs]}
+expect "Time Units in the view" [brimlow::test::action 610] 1
+expect "the dialog it opened" $seen {{Time Units}}
+expect "failures" [brimlow::test::failures] ""
 
 # ---- close: no command acts on the closed window ----
 brimlow::test::answers 7
