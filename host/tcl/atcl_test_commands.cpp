@@ -28,6 +28,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QToolButton>
 #include <QPushButton>
 #include <QSpinBox>
@@ -134,6 +135,28 @@ bool choose_action(QAction* action)
         return false;
     guard->trigger();
     return true;
+}
+
+// The actions the window shows: its own, and the entries of its menu bars' menus (at any depth)
+// and tool bars, which the panes' actions are, without being the window's.
+QList<QAction*> shown_actions(QWidget* window)
+{
+    QList<QAction*> found = window->findChildren<QAction*>();
+    QList<QWidget*> holders;
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        holders << bar;
+    for (QToolBar* bar : window->findChildren<QToolBar*>())
+        holders << bar;
+    for (int i = 0; i < holders.size(); ++i) {
+        for (QAction* action : holders[i]->actions()) {
+            if (!found.contains(action))
+                found << action;
+            QMenu* menu = action->menu<QMenu*>();
+            if (menu != nullptr && !holders.contains(menu))
+                holders << menu;
+        }
+    }
+    return found;
 }
 
 // {kind id text shown posted answer {items}} per message.
@@ -369,8 +392,9 @@ int cmd_print(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 }
 
 // click TEXT: as a user clicking what shows the text in the editor window: a tab of that
-// title, else an enabled action, else an enabled button of that text or tooltip (mnemonic
-// ampersands ignored). 1 when it found one, 0 when not.
+// title, else an action the window shows (in a menu, a tool bar) that is enabled and handled,
+// else an enabled button of that text or tooltip (mnemonic ampersands ignored). 1 when it
+// found one, 0 when not.
 int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (need_args(interp, objc, objv, 1, 1, "text") != TCL_OK)
@@ -388,11 +412,9 @@ int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
                 done = true;
             }
     }
-    for (QAction* action : window->findChildren<QAction*>())
-        if (!done && action->isVisible() && action->isEnabled() && plain(action->text()) == text) {
-            action->trigger();
-            done = true;
-        }
+    for (QAction* action : shown_actions(window))
+        if (!done && action->isVisible() && plain(action->text()) == text)
+            done = choose_action(action);
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
         if (!done && button->isEnabled() && (plain(button->text()) == text || button->toolTip() == text)) {
             button->click();

@@ -2,6 +2,7 @@
 # the editor's window as a user would, none waits for a person, and once the window is closed
 # every command that needs it fails at once.
 # - action answers 1 only when its action was handled: the view's actions need its focus;
+# - click finds the View menu's entries of the Data tab, which the window shows but does not own;
 # - after close, each command on the window fails with the same error.
 
 proc expect {what got want} {
@@ -15,6 +16,22 @@ proc read_file {path} {
     set text [read $channel]
     close $channel
     return $text
+}
+
+# The zoom of the Data tab as the setup stores it once it was zoomed: the view keeps it when the
+# Setup tab shows. Back in the Data tab with the view focused afterwards.
+proc data_zoom {} {
+    expect "Setup tab" [brimlow::test::click Setup] 1
+    brimlow::test::process_events
+    brimlow::test::answers 7
+    expect "saved" [brimlow::test::save $::copy] 1
+    if {![regexp {<value name="zoom level numerator">([0-9]+)</value>} [read_file $::copy] -> zoom]} {
+        error "the setup stores no zoom"
+    }
+    expect "Data tab" [brimlow::test::click Data] 1
+    brimlow::test::process_events
+    expect "focus on the view" [brimlow::test::focus RURU_VIEW] 1
+    return $zoom
 }
 
 set demo [file normalize $::env(RURU_DEMO_SETUP)]
@@ -34,6 +51,24 @@ brimlow::test::arm {set ::seen [brimlow::test::modal_dialogs]}
 expect "Time Units in the view" [brimlow::test::action 610] 1
 expect "the dialog it opened" $seen {{Time Units}}
 expect "failures" [brimlow::test::failures] ""
+
+# ---- click: the View menu's entries in the Data tab of a capture ----
+expect "scan" [brimlow::test::click {Scan Chain}] 1
+brimlow::test::process_events
+expect "program" [brimlow::test::click {Program Device}] 1
+brimlow::test::process_events
+expect "run" [brimlow::test::click Run] 1
+expect "captured" [brimlow::test::run_until_idle] 0
+expect "Data tab" [brimlow::test::click Data] 1
+brimlow::test::process_events
+expect "focus on the view" [brimlow::test::focus RURU_VIEW] 1
+expect "Zoom In" [brimlow::test::click {Zoom In}] 1
+set zoom [data_zoom]
+expect "Center on Trigger" [brimlow::test::click {Center on Trigger}] 1
+expect "Zoom Out" [brimlow::test::click {Zoom Out}] 1
+expect "zoomed in, then out" [expr {$zoom / [data_zoom]}] 2
+expect "Zoom In again" [brimlow::test::click {Zoom In}] 1
+expect "Fit in Window" [brimlow::test::click {Fit in Window}] 1
 
 # ---- close: no command acts on the closed window ----
 brimlow::test::answers 7
