@@ -391,10 +391,10 @@ int cmd_print(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_OK;
 }
 
-// click TEXT: as a user clicking what shows the text in the editor window: a tab of that
-// title, else an action the window shows (in a menu, a tool bar) that is enabled and handled,
-// else an enabled button of that text or tooltip (mnemonic ampersands ignored). 1 when it
-// found one, 0 when not.
+// click TEXT: as a user clicking what shows the text in the editor window: with a context
+// menu open, its entry of that text; else a tab of that title, else an action the window
+// shows (in a menu, a tool bar) that is enabled and handled, else an enabled button of that
+// text or tooltip (mnemonic ampersands ignored). 1 when it found one, 0 when not.
 int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (need_args(interp, objc, objv, 1, 1, "text") != TCL_OK)
@@ -404,6 +404,19 @@ int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return fail(interp, NO_WINDOW);
     const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
     auto plain = [](QString s) { return s.remove(QLatin1Char('&')); };
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        QAction* entry = nullptr;
+        for (QAction* action : menu->actions())
+            if (entry == nullptr && action->isVisible() && !action->isSeparator() && plain(action->text()) == text)
+                entry = action;
+        if (entry != nullptr) {
+            // The click closes the menu, then the entry acts.
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            Tcl_SetObjResult(interp, Tcl_NewBooleanObj(choose_action(entry)));
+            return TCL_OK;
+        }
+    }
     bool done = false;
     for (QTabBar* bar : window->findChildren<QTabBar*>()) {
         for (int i = 0; !done && i < bar->count(); ++i)
@@ -480,8 +493,46 @@ QWidget* editor_widget(QWidget* window, const char* class_name)
     return nullptr;
 }
 
+// While `context` delivers its right click: a menu the widget shows modally (QMenu::exec, whose
+// own event loop would wait for a person to choose) is hidden from inside that loop once it
+// shows, which ends the loop; `context` then opens it again where it was, without a loop, as a
+// widget that pops its menu up does. A menu popped up is left as it is.
+class MODAL_MENU_CATCHER : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* menu = event->type() == QEvent::Show ? qobject_cast<QMenu*>(watched) : nullptr;
+        if (menu != nullptr && menu->isWindow() && m_menu == nullptr) {
+            m_menu = menu;
+            m_at = menu->pos();
+            // Runs only inside the menu's own loop: the catcher goes when the click returns.
+            QTimer::singleShot(0, this, [this] {
+                if (m_menu != nullptr && m_menu->isVisible()) {
+                    m_caught = true;
+                    m_menu->hide();
+                }
+            });
+        }
+        return false;
+    }
+
+    // Opens again the menu caught in its loop, if one was.
+    void reopen() const
+    {
+        if (m_caught && m_menu != nullptr)
+            m_menu->popup(m_at);
+    }
+
+private:
+    QPointer<QMenu> m_menu;
+    QPoint m_at;
+    bool m_caught = false;
+};
+
 // context CLASS X Y: as a user's right click at (X, Y) in the editor's widget of that Qt class:
-// the widget shows its context menu there (choose from it with `action`). 1 when a menu opened.
+// the widget shows its context menu there and the command returns with it open (one that
+// would wait in a loop of its own is opened without). `click TEXT` then picks its entry TEXT,
+// `action ID` its action. 1 when a menu is open.
 int cmd_context(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (need_args(interp, objc, objv, 3, 3, "class x y") != TCL_OK)
@@ -499,6 +550,8 @@ int cmd_context(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     const QPoint local(x, y);
     const QPoint global = target->mapToGlobal(local);
     host_test::set_cursor_pos(global.x(), global.y());
+    MODAL_MENU_CATCHER catcher;
+    QCoreApplication::instance()->installEventFilter(&catcher);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(global), Qt::RightButton, Qt::RightButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
@@ -507,6 +560,8 @@ int cmd_context(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     QCoreApplication::sendEvent(target, &release);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, local, global);
     QCoreApplication::sendEvent(target, &menu);
+    QCoreApplication::instance()->removeEventFilter(&catcher);
+    catcher.reopen();
     host_test::clear_cursor_pos();
     Tcl_SetObjResult(interp, Tcl_NewBooleanObj(QApplication::activePopupWidget() != nullptr));
     return TCL_OK;

@@ -3,6 +3,7 @@
 # every command that needs it fails at once.
 # - action answers 1 only when its action was handled: the view's actions need its focus;
 # - click finds the View menu's entries of the Data tab, which the window shows but does not own;
+# - context on the canvas returns with its menu open, and click picks the menu's entry;
 # - after close, each command on the window fails with the same error.
 
 proc expect {what got want} {
@@ -69,6 +70,22 @@ expect "Zoom Out" [brimlow::test::click {Zoom Out}] 1
 expect "zoomed in, then out" [expr {$zoom / [data_zoom]}] 2
 expect "Zoom In again" [brimlow::test::click {Zoom In}] 1
 expect "Fit in Window" [brimlow::test::click {Fit in Window}] 1
+
+# ---- context: the canvas's menu opens and the command returns; click chooses from it ----
+expect "instance tab" [brimlow::test::click lumi_1] 1
+brimlow::test::choose {Allow all changes}
+expect "Setup tab" [brimlow::test::click Setup] 1
+brimlow::test::process_events
+ruru_switch_to_advanced_view -combobox_type 3
+brimlow::test::process_events
+# On the level's result.
+expect "the canvas's menu" [brimlow::test::context RURU_OBJECT_WIDGET 503 160] 1
+set seen ""
+brimlow::test::arm {set ::seen [brimlow::test::modal_dialogs]}
+expect "Properties... from the menu" [brimlow::test::click Properties...] 1
+expect "the dialog it opened" $seen {{Object Properties}}
+expect "no dialog left" [brimlow::test::modal_dialogs] ""
+expect "failures" [brimlow::test::failures] ""
 
 # ---- close: no command acts on the closed window ----
 brimlow::test::answers 7
