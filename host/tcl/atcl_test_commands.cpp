@@ -25,7 +25,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QActionGroup>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QElapsedTimer>
@@ -45,20 +49,28 @@
 
 namespace {
 
-// The editor frame opened last.
+const char* const NO_WINDOW = "no editor window is open";
+
+// The open editor frame opened last. A closed frame stays (hidden) until the run ends: no
+// command may act on it.
 QUI_FRAME_WND* editor_frame()
 {
     const QList<QUI_FRAME_WND*> frames =
         QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list(AFC_CLSID_SED_DEFAULT_DOC);
-    return frames.isEmpty() ? nullptr : frames.last();
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+        if (!(*it)->isHidden())
+            return *it;
+    return nullptr;
 }
 
-// The window a user looks at: the editor frame's, else (brimlow's wizard mode, with no frame)
-// the window shown.
+// The window a user looks at: the open editor frame's, none once the editor was closed, else
+// (brimlow's wizard mode, with no frame) the window shown.
 QWidget* editor_window()
 {
     if (QUI_FRAME_WND* frame = editor_frame())
         return frame->window();
+    if (!QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list(AFC_CLSID_SED_DEFAULT_DOC).isEmpty())
+        return nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible() && top->windowType() == Qt::Window)
             return top;
@@ -84,6 +96,67 @@ int need_args(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], int min, int 
         return TCL_ERROR;
     }
     return TCL_OK;
+}
+
+// QObject::receivers is protected; a pointer to it taken through a derived class is not.
+struct SIGNAL_RECEIVERS : QObject {
+    static int count(const QObject* sender, const char* signal)
+    {
+        return (sender->*(&SIGNAL_RECEIVERS::receivers))(signal);
+    }
+};
+
+// Whether choosing the action reaches a receiver that acts on it. Each menu, menu bar and tool
+// button that shows an action connects to its triggered signal for its own bookkeeping, and so
+// does its group; the panes connect their slots (the view only while it has the focus).
+bool is_handled(QAction* action)
+{
+    QActionGroup* group = action->actionGroup();
+    int own = group != nullptr ? 1 : 0;
+    for (QObject* holder : action->associatedObjects())
+        if (qobject_cast<QMenu*>(holder) != nullptr || qobject_cast<QMenuBar*>(holder) != nullptr
+            || qobject_cast<QToolButton*>(holder) != nullptr)
+            ++own;
+    return SIGNAL_RECEIVERS::count(action, SIGNAL(triggered(bool))) > own
+           || (action->isCheckable() && SIGNAL_RECEIVERS::count(action, SIGNAL(toggled(bool))) > 0)
+           || (group != nullptr && SIGNAL_RECEIVERS::count(group, SIGNAL(triggered(QAction*))) > 0);
+}
+
+// As a user choosing the action from a menu that holds it: the menus' enablers run as they
+// open, then the action is triggered when it is enabled and something handles it. Whether it
+// was.
+bool choose_action(QAction* action)
+{
+    QPointer<QAction> guard(action);
+    for (QObject* holder : action->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(holder))
+            emit menu->aboutToShow();
+    if (guard == nullptr || !guard->isEnabled() || !is_handled(guard))
+        return false;
+    guard->trigger();
+    return true;
+}
+
+// The actions the window shows: its own, and the entries of its menu bars' menus (at any depth)
+// and tool bars, which the panes' actions are, without being the window's.
+QList<QAction*> shown_actions(QWidget* window)
+{
+    QList<QAction*> found = window->findChildren<QAction*>();
+    QList<QWidget*> holders;
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        holders << bar;
+    for (QToolBar* bar : window->findChildren<QToolBar*>())
+        holders << bar;
+    for (int i = 0; i < holders.size(); ++i) {
+        for (QAction* action : holders[i]->actions()) {
+            if (!found.contains(action))
+                found << action;
+            QMenu* menu = action->menu<QMenu*>();
+            if (menu != nullptr && !holders.contains(menu))
+                holders << menu;
+        }
+    }
+    return found;
 }
 
 // {kind id text shown posted answer {items}} per message.
@@ -183,7 +256,7 @@ int cmd_open(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     QUI_FRAME_WND* frame = editor_frame();
     if (frame == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     const QString path = QFileInfo(QString::fromUtf8(Tcl_GetString(objv[1]))).absoluteFilePath();
     bool opened = false;
     if (!frame->find_open_file(path, true) && frame->save_modified(true))
@@ -199,7 +272,7 @@ int cmd_file(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     QUI_FRAME_WND* frame = editor_frame();
     if (frame == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     Tcl_SetObjResult(interp, string_obj(frame->get_file_path().toStdString()));
     return TCL_OK;
 }
@@ -211,7 +284,7 @@ int cmd_save(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     QUI_FRAME_WND* frame = editor_frame();
     if (frame == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     QString path = frame->get_file_path();
     if (objc == 2)
         path = QFileInfo(QString::fromUtf8(Tcl_GetString(objv[1]))).absoluteFilePath();
@@ -229,7 +302,7 @@ int cmd_close(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     QUI_FRAME_WND* frame = editor_frame();
     if (frame == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     Tcl_SetObjResult(interp, Tcl_NewBooleanObj(frame->close()));
     return TCL_OK;
 }
@@ -254,16 +327,20 @@ int cmd_run_until_idle(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const 
     int ms = 10000;
     if (objc == 2 && Tcl_GetIntFromObj(interp, objv[1], &ms) != TCL_OK)
         return TCL_ERROR;
+    if (editor_window() == nullptr)
+        return fail(interp, NO_WINDOW);
     QElapsedTimer clock;
     clock.start();
     while (host_test::acq().running() > 0 && clock.elapsed() < ms) {
         if (host_test::acq().is_manual()) {
             host_test::acq().step(1);
         } else {
-            // The target reports on its own timer: wait a little for it.
+            // The target reports on its own timer: wait a little for it. Once the application
+            // is ending (quit, its last window closed) no loop runs: nothing will report.
             QEventLoop wait;
             QTimer::singleShot(5, &wait, &QEventLoop::quit);
-            wait.exec();
+            if (wait.exec() != 0)
+                break;
         }
     }
     QCoreApplication::sendPostedEvents();
@@ -280,7 +357,7 @@ int cmd_grab(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     QWidget* window = editor_window();
     if (window == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     const bool saved = window->grab().save(QString::fromUtf8(Tcl_GetString(objv[1])));
     Tcl_SetObjResult(interp, Tcl_NewBooleanObj(saved));
     return TCL_OK;
@@ -297,7 +374,7 @@ int cmd_print(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return fail(interp, "give both pages of the range");
     QUI_FRAME_WND* frame = editor_frame();
     if (frame == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     int from = 0;
     int to = 0;
     if (objc == 4
@@ -314,18 +391,32 @@ int cmd_print(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_OK;
 }
 
-// click TEXT: as a user clicking what shows the text in the editor window: a tab of that
-// title, else an enabled action, else an enabled button of that text or tooltip (mnemonic
-// ampersands ignored). 1 when it found one, 0 when not.
+// click TEXT: as a user clicking what shows the text in the editor window: with a context
+// menu open, its entry of that text; else a tab of that title, else an action the window
+// shows (in a menu, a tool bar) that is enabled and handled, else an enabled button of that
+// text or tooltip (mnemonic ampersands ignored). 1 when it found one, 0 when not.
 int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (need_args(interp, objc, objv, 1, 1, "text") != TCL_OK)
         return TCL_ERROR;
     QWidget* window = editor_window();
     if (window == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
     auto plain = [](QString s) { return s.remove(QLatin1Char('&')); };
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        QAction* entry = nullptr;
+        for (QAction* action : menu->actions())
+            if (entry == nullptr && action->isVisible() && !action->isSeparator() && plain(action->text()) == text)
+                entry = action;
+        if (entry != nullptr) {
+            // The click closes the menu, then the entry acts.
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            Tcl_SetObjResult(interp, Tcl_NewBooleanObj(choose_action(entry)));
+            return TCL_OK;
+        }
+    }
     bool done = false;
     for (QTabBar* bar : window->findChildren<QTabBar*>()) {
         for (int i = 0; !done && i < bar->count(); ++i)
@@ -334,11 +425,9 @@ int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
                 done = true;
             }
     }
-    for (QAction* action : window->findChildren<QAction*>())
-        if (!done && action->isVisible() && action->isEnabled() && plain(action->text()) == text) {
-            action->trigger();
-            done = true;
-        }
+    for (QAction* action : shown_actions(window))
+        if (!done && action->isVisible() && plain(action->text()) == text)
+            done = choose_action(action);
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
         if (!done && button->isEnabled() && (plain(button->text()) == text || button->toolTip() == text)) {
             button->click();
@@ -379,7 +468,7 @@ int cmd_focus(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     QWidget* window = editor_window();
     if (window == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     const char* name = Tcl_GetString(objv[1]);
     QWidget* target = nullptr;
     for (QWidget* w : window->findChildren<QWidget*>())
@@ -396,19 +485,54 @@ int cmd_focus(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 
 
 // The editor's first visible widget of a Qt class, or null.
-QWidget* editor_widget(const char* class_name)
+QWidget* editor_widget(QWidget* window, const char* class_name)
 {
-    QWidget* window = editor_window();
-    if (window == nullptr)
-        return nullptr;
     for (QWidget* w : window->findChildren<QWidget*>())
         if (w->isVisible() && w->inherits(class_name))
             return w;
     return nullptr;
 }
 
+// While `context` delivers its right click: a menu the widget shows modally (QMenu::exec, whose
+// own event loop would wait for a person to choose) is hidden from inside that loop once it
+// shows, which ends the loop; `context` then opens it again where it was, without a loop, as a
+// widget that pops its menu up does. A menu popped up is left as it is.
+class MODAL_MENU_CATCHER : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* menu = event->type() == QEvent::Show ? qobject_cast<QMenu*>(watched) : nullptr;
+        if (menu != nullptr && menu->isWindow() && m_menu == nullptr) {
+            m_menu = menu;
+            m_at = menu->pos();
+            // Runs only inside the menu's own loop: the catcher goes when the click returns.
+            QTimer::singleShot(0, this, [this] {
+                if (m_menu != nullptr && m_menu->isVisible()) {
+                    m_caught = true;
+                    m_menu->hide();
+                }
+            });
+        }
+        return false;
+    }
+
+    // Opens again the menu caught in its loop, if one was.
+    void reopen() const
+    {
+        if (m_caught && m_menu != nullptr)
+            m_menu->popup(m_at);
+    }
+
+private:
+    QPointer<QMenu> m_menu;
+    QPoint m_at;
+    bool m_caught = false;
+};
+
 // context CLASS X Y: as a user's right click at (X, Y) in the editor's widget of that Qt class:
-// the widget shows its context menu there (choose from it with `action`). 1 when a menu opened.
+// the widget shows its context menu there and the command returns with it open (one that
+// would wait in a loop of its own is opened without). `click TEXT` then picks its entry TEXT,
+// `action ID` its action. 1 when a menu is open.
 int cmd_context(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (need_args(interp, objc, objv, 3, 3, "class x y") != TCL_OK)
@@ -417,12 +541,17 @@ int cmd_context(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     int y = 0;
     if (Tcl_GetIntFromObj(interp, objv[2], &x) != TCL_OK || Tcl_GetIntFromObj(interp, objv[3], &y) != TCL_OK)
         return TCL_ERROR;
-    QWidget* target = editor_widget(Tcl_GetString(objv[1]));
+    QWidget* window = editor_window();
+    if (window == nullptr)
+        return fail(interp, NO_WINDOW);
+    QWidget* target = editor_widget(window, Tcl_GetString(objv[1]));
     if (target == nullptr)
         return fail(interp, std::string("the editor shows no ") + Tcl_GetString(objv[1]));
     const QPoint local(x, y);
     const QPoint global = target->mapToGlobal(local);
     host_test::set_cursor_pos(global.x(), global.y());
+    MODAL_MENU_CATCHER catcher;
+    QCoreApplication::instance()->installEventFilter(&catcher);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(global), Qt::RightButton, Qt::RightButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
@@ -431,6 +560,8 @@ int cmd_context(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     QCoreApplication::sendEvent(target, &release);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, local, global);
     QCoreApplication::sendEvent(target, &menu);
+    QCoreApplication::instance()->removeEventFilter(&catcher);
+    catcher.reopen();
     host_test::clear_cursor_pos();
     Tcl_SetObjResult(interp, Tcl_NewBooleanObj(QApplication::activePopupWidget() != nullptr));
     return TCL_OK;
@@ -444,7 +575,7 @@ int cmd_choose(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     QWidget* window = editor_window();
     if (window == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
     for (QComboBox* combo : window->findChildren<QComboBox*>()) {
         const int index = combo->findText(text);
@@ -463,7 +594,8 @@ int cmd_choose(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 // action ID ?DATA?: as a user choosing the editor's action of that id (the one whose data is
 // DATA, when given) from a menu that holds it: the menus' enablers run as they open, then the
 // action is triggered when enabled. It acts on what is selected, as the user's choice does.
-// 1 when it was triggered, 0 when there is no such action or it is disabled.
+// 1 when it was triggered, 0 when there is no such action, it is disabled or nothing handles
+// it (the view's actions while the view lacks the focus).
 int cmd_action(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (need_args(interp, objc, objv, 1, 2, "id ?data?") != TCL_OK)
@@ -471,20 +603,13 @@ int cmd_action(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     int id = 0;
     if (Tcl_GetIntFromObj(interp, objv[1], &id) != TCL_OK)
         return TCL_ERROR;
+    if (editor_window() == nullptr)
+        return fail(interp, NO_WINDOW);
     const QString data = objc == 3 ? QString::fromUtf8(Tcl_GetString(objv[2])) : QString();
     bool done = false;
-    for (QAction* action : host_ui::actions_with_id(id)) {
-        if (done || (objc == 3 && action->data().toString() != data))
-            continue;
-        QPointer<QAction> guard(action);
-        for (QObject* holder : action->associatedObjects())
-            if (auto* menu = qobject_cast<QMenu*>(holder))
-                emit menu->aboutToShow();
-        if (guard != nullptr && guard->isEnabled()) {
-            guard->trigger();
-            done = true;
-        }
-    }
+    for (QAction* action : host_ui::actions_with_id(id))
+        if (!done && (objc != 3 || action->data().toString() == data))
+            done = choose_action(action);
     // Choosing closes the menu it was chosen from.
     while (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
@@ -634,7 +759,7 @@ int cmd_select(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     QWidget* window = editor_window();
     if (window == nullptr)
-        return fail(interp, "no editor window");
+        return fail(interp, NO_WINDOW);
     const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
     const QByteArray pane = objc == 3 ? QByteArray(Tcl_GetString(objv[2])) : QByteArray();
     for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
