@@ -360,18 +360,21 @@ void RURU_MNEMONIC_DLG::import_set(SDR_DATA_MNEMONICS_TABLE* source)
                      QString::fromLocal8Bit(source->get_symbol_at(j)));
 }
 
+QString RURU_MNEMONIC_DLG::get_new_table_name(const QString& name, const QString& width)
+{
+    int digits = 0;
+    while (digits < width.size() && width.at(digits) >= QLatin1Char('0') && width.at(digits) <= QLatin1Char('9'))
+        ++digits;
+    return name + QStringLiteral(" : width = ") + width.left(digits);
+}
+
 void RURU_MNEMONIC_DLG::on_new()
 {
     RURU_MNEMONIC_NEW_TABLE_DLG dialog(this);
     if (dialog.exec() != QDialog::Accepted || dialog.get_name_edit()->text().isEmpty())
         return;
-    QString width_text = dialog.get_width_edit()->text();
-    int digits = 0;
-    while (digits < width_text.size() && width_text.at(digits) >= QLatin1Char('0')
-           && width_text.at(digits) <= QLatin1Char('9'))
-        ++digits;
-    width_text.truncate(digits);
-    const QString name = dialog.get_name_edit()->text() + QStringLiteral(" : width = ") + width_text;
+    const QString name = get_new_table_name(dialog.get_name_edit()->text(), dialog.get_width_edit()->text());
+    const QString width_text = name.section(QStringLiteral(" : width = "), -1);
     const int width = width_text.isEmpty() ? 0 : width_text.toInt(nullptr, 10);
     // A name in use adds nothing: the table of that name is shown instead.
     add_set(&name, width);

@@ -59,6 +59,9 @@ public:
 
     // The table of that name in the working copy, or null.
     mySET* find_set(const QString& name) const;
+    // The name New gives the table typed into the Add Table dialog: the name and the width's
+    // leading digits.
+    static QString get_new_table_name(const QString& name, const QString& width);
     // Puts a copy of a table of another setup (width and entries, in its order) into the
     // working copy under its own name, replacing a working-copy table of that name (which then
     // moves to the end, as a new table does).

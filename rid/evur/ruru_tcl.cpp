@@ -52,6 +52,27 @@ QList<RURU_FRAME_WND*> open_editor_frames()
     return frames;
 }
 
+// The host keeps a frame the user closed (hidden, until the run ends): it is no open editor.
+// A frame never shown (an editor built by a program) is open.
+bool is_open(const QWidget* frame)
+{
+    return !(frame->isHidden() && frame->testAttribute(Qt::WA_WState_ExplicitShowHide));
+}
+
+// The main editor frame: the one activated last while it is open, else the open one opened
+// last; null when no editor is open.
+RURU_FRAME_WND* main_editor_frame()
+{
+    auto* main = qobject_cast<RURU_FRAME_WND*>(qui_get_main_frame_wnd());
+    if (main != nullptr && is_open(main))
+        return main;
+    const QList<RURU_FRAME_WND*> frames = open_editor_frames();
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+        if (is_open(*it))
+            return *it;
+    return nullptr;
+}
+
 // ruru_do_locate: every node of the location goes to the editor that shows its source file;
 // the untitled name stands for the editor opened last.
 bool hook_do_locate(RURU_TCL_CALL& call)
@@ -59,7 +80,8 @@ bool hook_do_locate(RURU_TCL_CALL& call)
     const QList<RURU_FRAME_WND*> frames = open_editor_frames();
     const std::string text = call.values.get_text(RURU_AUTO_ARGUMENT_SCHEMA).toStdString();
     MSG_GEN_LOCATION_SCHEMA* schema = ruru_get_schema_from_tcl_string(text.c_str());
-    if (!RURU_CHECK(schema != NULL, SOURCE)) {
+    // A text the host cannot read as a location is a bad argument, not a broken invariant.
+    if (schema == nullptr) {
         // The host's parser left its message as the result.
         const char* message = call.interp != nullptr ? Tcl_GetStringResult(call.interp) : "";
         call.error = QStringLiteral("not a location: ") + QString::fromUtf8(*message != '\0' ? message : text.c_str());
@@ -120,6 +142,8 @@ struct RURU_TCL_COMMAND {
     bool result;
     // What the command does; null: nothing beyond its arming and result.
     RURU_HOOK hook;
+    // Why the command cannot do this line, or "" when it can; null: it can do any good line.
+    QString (*refusal)(const RURU_TCL_OPTIONS& values) = nullptr;
 };
 
 
@@ -426,6 +450,17 @@ std::string arm_by_mnemonic_action(const RURU_TCL_OPTIONS& v)
     return std::string();
 }
 
+// An action that arms nothing would open the dialog with no command to close it: the line is
+// refused before the dialog opens, naming the actions there are.
+QString refuse_mnemonic_action(const RURU_TCL_OPTIONS& v)
+{
+    if (!arm_by_mnemonic_action(v).empty())
+        return QString();
+    return QStringLiteral("no mnemonic table action \"%1\": expected \"add table\", \"import file\", "
+                          "\"delete table\", \"add entry\" or \"delete entry\"")
+        .arg(v.get_text(RURU_AUTO_ARGUMENT_ACTION));
+}
+
 std::string arm_by_menu_action(const RURU_TCL_OPTIONS& v)
 {
     const QString action = v.get_text(RURU_AUTO_ARGUMENT_ACTION);
@@ -490,7 +525,7 @@ const RURU_TCL_COMMAND RURU_TCL_COMMANDS[RURU_AUTO_COMMAND_COUNT] = {
     {CMD(open_file), nullptr, true, false, hook_open_file},
     {CMD(on_print_file), nullptr, true, false, hook_on_print_file},
     {CMD(add_node), nullptr, false, false, hook_add_node},
-    {CMD(on_mnemonic_dialog), arm_by_mnemonic_action, true, false, hook_on_mnemonic_dialog},
+    {CMD(on_mnemonic_dialog), arm_by_mnemonic_action, true, false, hook_on_mnemonic_dialog, refuse_mnemonic_action},
     {CMD(dlg_trigger_add_table_dialog), arm_add_table_accept, true, false, hook_add_table},
     {CMD(dlg_trigger_add_table_dialog_accept), nullptr, true, true, hook_add_table_accept},
     {CMD(dlg_trigger_add_entry_dialog), arm_add_entry_accept, true, false, hook_add_entry},
@@ -535,22 +570,23 @@ int run_command(RURU_AUTO_COMMAND_ENUM index, Tcl_Interp* interp, int argc, cons
 
     RURU_TCL_OPTIONS values;
     values.read(args, command.def->args);
-    if (command.uses_frame) {
-        // Only an editor frame serves; with none open the command does nothing and says so,
-        // before it arms anything that no dialog would take.
-        if (qobject_cast<RURU_FRAME_WND*>(qui_get_main_frame_wnd()) == nullptr) {
-            const std::string message = std::string(command.def->name) + ": no analyser editor is open";
-            Tcl_SetObjResult(interp, Tcl_NewStringObj(message.c_str(), int(message.size())));
-            return TCL_ERROR;
-        }
+    RURU_FRAME_WND* frame = command.uses_frame ? main_editor_frame() : nullptr;
+    // Only an open editor frame serves; with none the command does nothing and says so, before
+    // it arms anything that no dialog would take. So does a line the command cannot do.
+    const QString refused = command.uses_frame && frame == nullptr ? QStringLiteral("no analyser editor is open")
+                            : command.refusal != nullptr       ? command.refusal(values)
+                                                               : QString();
+    if (!refused.isEmpty()) {
+        const std::string message = std::string(command.def->name) + ": " + refused.toStdString();
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(message.c_str(), int(message.size())));
+        return TCL_ERROR;
     }
     // The number of this command's arming: what dialogs opened from it is its own business.
     const unsigned long long arming =
         command.arming != nullptr ? qui_prepare_for_modal_dlg_if_in_test(command.arming(values), RURU_ARMING_TIMEOUT_MS)
                                   : 0;
     if (command.hook != nullptr) {
-        RURU_TCL_CALL call{interp, command.uses_frame ? qobject_cast<RURU_FRAME_WND*>(qui_get_main_frame_wnd()) : nullptr,
-                           values, QString()};
+        RURU_TCL_CALL call{interp, frame, values, QString()};
         bool done = command.hook(call);
         // A command that answers inside a dialog arms for the dialog that follows it, which opens
         // only after its own closes: the command that opened the outer dialog checks it. Any

@@ -29,7 +29,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QValidator>
 
 #include <memory>
 
@@ -86,6 +88,20 @@ void focus_view(RURU_VIEW* view)
     if (!view->window()->isActiveWindow())
         QApplication::setActiveWindow(view->window());
     view->setFocus(Qt::OtherFocusReason);
+}
+
+// Whether the field takes the text as typing would leave it: no longer than the field allows
+// and a whole value its validator accepts (a text typing could only begin is no value yet).
+bool field_takes(const QLineEdit* field, const QString& text)
+{
+    if (text.size() > field->maxLength())
+        return false;
+    const QValidator* validator = field->validator();
+    if (validator == nullptr)
+        return true;
+    QString copy = text;
+    int position = 0;
+    return validator->validate(copy, position) == QValidator::Acceptable;
 }
 
 bool need_mnemonic_dialog(const RURU_MNEMONIC_DLG* dialog, QString* error)
@@ -252,6 +268,13 @@ bool RURU_TEST_VIEW::test_time_units_set_data(const QString& time, const QString
     if (!set_list_index(dialog->get_unit_combo(), unit, "time unit", error))
         return false;
     QLineEdit* field = dialog->get_time_edit();
+    // A time the field does not take (not a number, or outside the range of the unit chosen)
+    // fails with the range OK would give; it would be read as 0. An empty time is a cleared
+    // field, which the dialog judges itself.
+    if (!time.isEmpty() && !field_takes(field, time)) {
+        const std::unique_ptr<MSG_BASE> told(dialog->new_range_message());
+        return fail(error, QString::fromStdString(told->get_text()));
+    }
     const bool same = field->text() == time;
     field->setText(time);
     // An entry that leaves the text as it was (an empty time into the empty field) is still the
@@ -299,6 +322,16 @@ bool RURU_TEST_VIEW::test_on_add_table_set_data(const QString& name, const QStri
         return false;
     add_table_dlg->get_name_edit()->setText(name);
     add_table_dlg->get_width_edit()->setText(width);
+    // A table the dialog's OK takes but whose name is in use is not added: the mnemonic table
+    // dialog only shows the table of that name.
+    const int bits = RURU_MNEMONIC_NEW_TABLE_DLG::read_width(width);
+    auto* mnemonic_dlg = qobject_cast<RURU_MNEMONIC_DLG*>(add_table_dlg->parentWidget());
+    if (mnemonic_dlg != nullptr && !name.isEmpty() && bits >= RURU_MNEMONIC_NEW_TABLE_DLG::MIN_WIDTH
+        && bits <= RURU_MNEMONIC_NEW_TABLE_DLG::MAX_WIDTH) {
+        const QString table = RURU_MNEMONIC_DLG::get_new_table_name(name, width);
+        if (mnemonic_dlg->find_set(table) != nullptr)
+            return fail(error, QStringLiteral("mnemonic table \"%1\" already exists").arg(table));
+    }
     return true;
 }
 
@@ -375,9 +408,12 @@ bool RURU_TEST_VIEW::test_on_delete_entry(const QString& row, RURU_MNEMONIC_DLG*
         return false;
     RURU_MNEMONIC_TABLE_VIEW* entries = dialog->get_view();
     QAbstractItemModel* model = entries != nullptr ? entries->model() : nullptr;
-    const int index = row.toInt();
+    bool number = false;
+    const int index = row.toInt(&number, 10);
     // The view's last row is the one for a new entry.
     const int count = dialog->get_current_set() != nullptr ? dialog->get_current_set()->num_entries : 0;
+    if (!number)
+        return fail(error, QStringLiteral("no entry \"%1\" in the current table (it has %2)").arg(row).arg(count));
     if (model == nullptr || index < 0 || index >= count)
         return fail(error, QStringLiteral("no entry %1 in the current table (it has %2)").arg(row).arg(count));
     entries->setCurrentIndex(model->index(index, 0));
@@ -459,6 +495,9 @@ bool RURU_TEST_OBJECT_WIDGET::test_find_next(RURU_FIND_DLG* dialog, QString* err
     dialog->on_find_all_state_changed(false);
     dialog->on_find_all_state_changed(true);
     dialog->on_find_option_changed();
+    // Nothing to find (an empty text): a user cannot click the button the dialog disables.
+    if (!dialog->get_find_next_button()->isEnabled())
+        return fail(error, QStringLiteral("the find dialog kept its Find Next disabled"));
     // One click of Find Next, as a user searching from the window: it asks at most once
     // whether to go on from the other end.
     dialog->on_find_next_clicked();

@@ -147,11 +147,16 @@ void RURU_TIME_UNITS_DLG::on_init_dlg()
         return;
     }
     // The caller's unit is known only now: the range of the field follows it.
-    if (auto* validator = qobject_cast<QDoubleValidator*>(const_cast<QValidator*>(m_time_edit->validator())))
-        validator->setRange(std::fmin(get_minimum(), get_maximum()), std::fmax(get_minimum(), get_maximum()), 10);
+    update_time_range();
     setWindowTitle(QStringLiteral("Insert Time Bar"));
     if (m_master_box->isChecked())
         m_master_box->setEnabled(false);
+}
+
+void RURU_TIME_UNITS_DLG::update_time_range()
+{
+    if (auto* validator = qobject_cast<QDoubleValidator*>(const_cast<QValidator*>(m_time_edit->validator())))
+        validator->setRange(std::fmin(get_minimum(), get_maximum()), std::fmax(get_minimum(), get_maximum()), 10);
 }
 
 int RURU_TIME_UNITS_DLG::get_transition_number() const
@@ -162,20 +167,30 @@ int RURU_TIME_UNITS_DLG::get_transition_number() const
     return int(std::ceil(snap_to_whole(m_number / period)));
 }
 
+namespace {
+
+// A clock period (or frequency) of 0 would divide every later time by zero: the smallest clock
+// the Time Units mode takes is the smallest positive number, and its message says so.
+double accepted_minimum(double minimum, bool insert_time_bar_mode)
+{
+    return insert_time_bar_mode ? minimum : std::max(minimum, std::numeric_limits<double>::denorm_min());
+}
+
+}  // namespace
+
+MSG_BASE* RURU_TIME_UNITS_DLG::new_range_message() const
+{
+    QString low;
+    QString high;
+    low.setNum(accepted_minimum(get_minimum(), m_insert_time_bar_mode), 'g', 6);
+    high.setNum(get_maximum(), 'g', 6);
+    return MSG_RURU::O::VALUE_OUT_OF_RANGE(low.toLocal8Bit().constData(), high.toLocal8Bit().constData());
+}
+
 void RURU_TIME_UNITS_DLG::accept()
 {
-    double minimum = get_minimum();
-    const double maximum = get_maximum();
-    // A clock period (or frequency) of 0 would divide every later time by zero: the smallest
-    // clock the dialog takes is the smallest positive number, and the message says so.
-    if (!m_insert_time_bar_mode)
-        minimum = std::max(minimum, std::numeric_limits<double>::denorm_min());
-    if (m_number < minimum || m_number > maximum) {
-        QString low;
-        QString high;
-        low.setNum(minimum, 'g', 6);
-        high.setNum(maximum, 'g', 6);
-        ruru_show_msg(MSG_RURU::O::VALUE_OUT_OF_RANGE(low.toLocal8Bit().constData(), high.toLocal8Bit().constData()));
+    if (m_number < accepted_minimum(get_minimum(), m_insert_time_bar_mode) || m_number > get_maximum()) {
+        ruru_show_msg(new_range_message());
         return;
     }
     QDialog::accept();
@@ -226,4 +241,6 @@ void RURU_TIME_UNITS_DLG::on_sel_change_time_units_combo(const QString& unit)
             : u == QLatin1String("us") ? QStringLiteral("ms")
                                        : QStringLiteral("s");
     }
+    // Typing follows the range in the new unit.
+    update_time_range();
 }

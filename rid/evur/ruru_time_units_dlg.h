@@ -14,6 +14,7 @@
 
 #include <QString>
 
+class MSG_BASE;
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
@@ -48,6 +49,8 @@ public:
     // The accepted range of the number in the current unit.
     double get_minimum() const;
     double get_maximum() const;
+    // The message OK gives for a time outside the range it takes (the caller owns it).
+    MSG_BASE* new_range_message() const;
 
     QLineEdit* get_time_edit() const { return m_time_edit; }
     QComboBox* get_unit_combo() const { return m_unit_combo; }
@@ -64,6 +67,8 @@ public slots:
 
 private:
     void initialize_widget();
+    // The time field's validator takes the range in the current unit.
+    void update_time_range();
     // The length of one sample in the current unit (microseconds in "MHz").
     double get_sample_period() const;
 

@@ -378,9 +378,9 @@ void RURU_TRIGGER_VALUE_DLG::on_ok_button()
     if (m_mnemonic_mode) {
         if (!check_width())
             return;
-        const QString text = m_value_edit->text();
-        RURU_NUMBER number(text);
-        if (number.get_trigger_string_width(m_display_type) == 0) {
+        // Only an empty field has no value: a zero ("0", "0000") needs no bits, yet it is a
+        // value, the pattern of the table's width with every bit 0.
+        if (m_value_edit->text().isEmpty()) {
             ruru_show_msg(MSG_RURU::O::NO_VALUE());
             return;
         }

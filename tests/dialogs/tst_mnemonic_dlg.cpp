@@ -182,6 +182,10 @@ TEST_F(MnemonicDlgTest, AddEntryTakesAValueInAnyRadix)
         {"Binary", "1L1X", "LOWISH"},
         {"Unsigned Decimal", "5", "FIVE"},
         {"Octal", "3", "THREE"},
+        // Zero is a value: all bits of the table's width 0.
+        {"Hexadecimal", "0", "IDLE"},
+        {"Binary", "0000", "ZERO"},
+        {"Unsigned Decimal", "0", "NONE"},
     };
     for (const RadixCase& c : cases) {
         SCOPED_TRACE(c.radix);
@@ -195,12 +199,14 @@ TEST_F(MnemonicDlgTest, AddEntryTakesAValueInAnyRadix)
                                                                  d->get_ok_button()->click();
                                                              }));
     }
-    EXPECT_EQ(rows(dialog), "0011=THREE 0101=FIVE 1010=TEN 1L1X=LOWISH <<new>>=<<new>>");
+    EXPECT_EQ(rows(dialog),
+              "0000=NONE 0000=ZERO 0000=IDLE 0011=THREE 0101=FIVE 1010=TEN 1L1X=LOWISH <<new>>=<<new>>");
+    EXPECT_TRUE(notices().empty());
 
     // A double click in the grid opens the same dialog; Cancel adds nothing.
     EXPECT_TRUE(run_modal_dialog<RURU_TRIGGER_VALUE_DLG>([&] { dialog.on_view_double_click(); },
                                                          [](RURU_TRIGGER_VALUE_DLG* d) { d->reject(); }));
-    EXPECT_EQ(dialog.get_current_set()->num_entries, 4);
+    EXPECT_EQ(dialog.get_current_set()->num_entries, 7);
 }
 
 struct EditCase {

@@ -366,8 +366,8 @@ refused {ruru_on_time_units_dialog -time 10 -time_unit_index 9} \
     {ruru_on_time_units_dialog: ruru_dlg_trigger_time_units_dialog: no time unit 9: expected 0 to 5} \
     {{armed command failed}}
 refused {ruru_on_insert_time_bar_dialog -time 2000 -time_unit_index 3} \
-    {ruru_on_insert_time_bar_dialog: ruru_dlg_trigger_insert_time_bar_dialog -time 2000 -time_unit_index 3 -sample_number {}: RURU_TIME_UNITS_DLG "Insert Time Bar" refused OK and stayed open: Enter a value between -640 and 640} \
-    {{armed command left its dialog open}}
+    {ruru_on_insert_time_bar_dialog: ruru_dlg_trigger_insert_time_bar_dialog: Enter a value between -640 and 640} \
+    {{armed command failed}}
 # Sample numbers again: a sample outside the capture.
 expect "focus on the waveforms" [brimlow::test::focus RURU_VIEW] 1
 expect "View > Sample Numbers" [brimlow::test::action 609] 1
@@ -382,6 +382,70 @@ refused {ruru_on_mnemonic_dialog -action {delete entry} -entry_row 99} \
     "ruru_on_mnemonic_dialog: ruru_dlg_trigger_delete_entry: no entry 99 in the current table (it has [llength [entries $first]])" \
     {{armed command failed}}
 expect "no entry deleted" [tables] $before
+
+# ---- Texts and choices the dialogs would refuse; a zero entry ----
+# Times again, of 5 ns samples: a time bar by time takes only a time the field takes, in the
+# range of 128 samples either side of the trigger.
+step ruru_on_time_units_dialog -time 5 -time_unit_index 3
+set bars [timebars]
+foreach time {abc 12abc 1e999 0x10} {
+    refused [list ruru_on_insert_time_bar_dialog -time $time -time_unit_index 3] \
+        {ruru_on_insert_time_bar_dialog: ruru_dlg_trigger_insert_time_bar_dialog: Enter a value between -640 and 640} \
+        {{armed command failed}}
+}
+expect "no time bar from the refused times" [timebars] $bars
+
+# Mnemonic table actions the dialog does not have, rows that name no entry, a table name in use.
+expect "Setup tab" [brimlow::test::click Setup] 1
+settle
+foreach action {{add tables} {} {Add table}} {
+    refused [list ruru_on_mnemonic_dialog -action $action -table_name T9 -table_width 8] \
+        "ruru_on_mnemonic_dialog: no mnemonic table action \"$action\": expected \"add table\", \"import file\", \"delete table\", \"add entry\" or \"delete entry\""
+}
+set first [lindex [dict keys [tables]] 0]
+set before [tables]
+foreach row {x9 {}} {
+    refused [list ruru_on_mnemonic_dialog -action {delete entry} -entry_row $row] \
+        "ruru_on_mnemonic_dialog: ruru_dlg_trigger_delete_entry: no entry \"$row\" in the current table (it has [llength [entries $first]])" \
+        {{armed command failed}}
+}
+refused {ruru_on_mnemonic_dialog -action {delete entry}} \
+    "ruru_on_mnemonic_dialog: ruru_dlg_trigger_delete_entry: no entry \"\" in the current table (it has [llength [entries $first]])" \
+    {{armed command failed}}
+expect "no entry deleted by a bad row" [tables] $before
+step ruru_on_mnemonic_dialog -action {add table} -table_name T9 -table_width 8
+set before [tables]
+refused {ruru_on_mnemonic_dialog -action {add table} -table_name T9 -table_width 8} \
+    {ruru_on_mnemonic_dialog: ruru_dlg_trigger_add_table_dialog: ruru_dlg_trigger_add_table_dialog_accept: mnemonic table "T9 : width = 8" already exists} \
+    {{armed command failed} {armed command failed}}
+expect "no table added twice" [tables] $before
+# Zero is a value: the pattern of the table's width, every bit 0.
+set first [lindex [dict keys [tables]] 0]
+regexp {width = (\d+)$} $first -> width
+step ruru_on_mnemonic_dialog -action {add entry} -entry_value 0 -entry_radix 0 -entry_mnemonic NOUGHT
+expect "zero entry in $first" [expr {"NOUGHT" in [entries $first]}] 1
+regexp {symbol="NOUGHT" pattern="([^"]*)"} [saved] -> pattern
+expect "the zero entry's pattern" $pattern [string repeat 0 $width]
+
+# Find with nothing to find: Find Next is disabled.
+set asked [questions]
+refused {ruru_find -direction 3 -find_string {}} \
+    {ruru_find: ruru_dlg_trigger_find_dialog: the find dialog kept its Find Next disabled} \
+    {{armed command failed}}
+expect "no question from an empty find" [questions] $asked
+
+# Locations the host cannot read: a Tcl error, no internal error.
+set errors [llength [brimlow::test::internal_errors]]
+set mega [string repeat x 1048576]
+foreach {schema reason} [list \
+    x {location: option x needs a value} \
+    {} {location: missing the source file (-file)} \
+    {-file} {location: option -file needs a value} \
+    "-file \{a" {unmatched open brace in list} \
+    $mega "location: option $mega needs a value"] {
+    refused [list ruru_do_locate -schema $schema] "ruru_do_locate: not a location: $reason"
+}
+expect "no internal error from bad locations" [llength [brimlow::test::internal_errors]] $errors
 
 # An armed command waiting for its dialog is not replaced silently; an error left by an earlier
 # dialog is not the next command's.
@@ -455,6 +519,22 @@ file copy $demo $other
 step ruru_open_file -filename $other
 expect "the file shown" [file normalize [brimlow::test::file]] $other
 expect_in "its nodes" {<row name="dp|valid"} [read_file $other]
+
+# ---- No editor open ----
+# The window closed, every command on the main editor window fails and arms nothing.
+expect "close the editor" [brimlow::test::close] 1
+foreach line {
+    ruru_undo_view
+    {ruru_find -direction 3 -find_string {Bus Value}}
+    {ruru_on_mnemonic_dialog -action {add table} -table_name T8 -table_width 8}
+    {ruru_dlg_trigger_add_table_dialog_accept -table_name T8 -table_width 8}
+    {ruru_on_time_units_dialog -time 5 -time_unit_index 3}
+    {ruru_set_storage_qualifier -type Start/Stop}
+    ruru_delete_all_node_in_view
+    ruru_check_locate_enable
+} {
+    refused $line "[lindex $line 0]: no analyser editor is open"
+}
 
 # ---- What the run leaves ----
 set answered {

@@ -240,30 +240,95 @@ TEST_F(TclCommandsTest, OutsideTheirDialogTheCommandsFailAndSayWhatTheyExpected)
     }
 }
 
+// Every command that works on the main editor window, with a good line.
+const char* const FRAME_COMMAND_LINES[] = {
+    "ruru_show_list_view -filename list.txt",
+    "ruru_open_file -filename a.lmx",
+    "ruru_on_print_file",
+    "ruru_on_mnemonic_dialog -action {add table} -table_name T -table_width 8",
+    "ruru_dlg_trigger_add_table_dialog -table_name T -table_width 8",
+    "ruru_dlg_trigger_add_table_dialog_accept -table_name T -table_width 8",
+    "ruru_dlg_trigger_add_entry_dialog -entry_value 1 -entry_radix 0 -entry_mnemonic M",
+    "ruru_dlg_trigger_add_entry_dialog_accept -entry_value 1 -entry_radix 0 -entry_mnemonic M",
+    "ruru_dlg_trigger_file_dialog -import_filename f.lmx",
+    "ruru_dlg_trigger_file_dialog_accept -import_filename f.lmx",
+    "ruru_dlg_trigger_import_dialog_accept",
+    "ruru_dlg_trigger_delete_table",
+    "ruru_dlg_trigger_delete_entry -entry_row 0",
+    "ruru_switch_to_advanced_view -combobox_type 3",
+    "ruru_on_property_dialog -x_coord 1 -y_coord 2",
+    "ruru_dlg_trigger_property_dialog",
+    "ruru_test_advanced_menu_actions -action properties -x_coord 0 -y_coord 0",
+    "ruru_test_advanced_focus_in",
+    "ruru_dlg_trigger_property_dialog_insert",
+    "ruru_on_time_units_dialog -time 10 -time_unit_index 3",
+    "ruru_dlg_trigger_time_units_dialog -time 10 -time_unit_index 3",
+    "ruru_on_insert_time_bar_dialog -sample_number 1",
+    "ruru_dlg_trigger_insert_time_bar_dialog -sample_number 1",
+    "ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 3",
+    "ruru_find -direction 1 -find_string a",
+    "ruru_dlg_trigger_find_dialog",
+    "ruru_check_locate_enable",
+    "ruru_set_storage_qualifier -type Start/Stop",
+    "ruru_undo_view",
+    "ruru_redo_view",
+    "ruru_set_active",
+    "ruru_delete_all_node_in_view",
+};
+
+// With no editor open (none, only the host's own main window, or an editor the user closed,
+// which the host keeps hidden) every command on the main editor window fails, arms nothing
+// and leaves the closed editor as it was.
 TEST_F(TclCommandsTest, WithoutAnEditorTheCommandsFailAndArmNothing)
 {
     host_test::set_regtest(true);
-    close_frame();
-    const LineCase lines[] = {
-        {"ruru_find -direction 1 -find_string a", TCL_ERROR, "ruru_find: no analyser editor is open"},
-        {"ruru_undo_view", TCL_ERROR, "ruru_undo_view: no analyser editor is open"},
-        {"ruru_dlg_trigger_delete_table", TCL_ERROR, "ruru_dlg_trigger_delete_table: no analyser editor is open"},
-        {"ruru_on_mnemonic_dialog -action {add table}", TCL_ERROR, "ruru_on_mnemonic_dialog: no analyser editor is open"},
-        // This one touches no editor.
-        {"ruru_dlg_trigger_property_dialog_accept", TCL_OK, "1"},
-    };
-    for (const bool host_window : {false, true}) {
-        // The host's own main window is no editor either.
+    EXPECT_EQ(std::size(FRAME_COMMAND_LINES) + 3, std::size_t(RURU_AUTO_COMMAND_COUNT));
+    enum { NONE, HOST_WINDOW, CLOSED };
+    for (const int situation : {NONE, HOST_WINDOW, CLOSED}) {
+        SCOPED_TRACE(situation);
+        close_frame();
         std::unique_ptr<QUI_FRAME_WND> host;
-        if (host_window)
+        if (situation == HOST_WINDOW)
             host = std::make_unique<QUI_FRAME_WND>(qui_get_host_frame_info(), QUI_FW_NORMAL);
-        for (const LineCase& c : lines) {
-            SCOPED_TRACE(c.line);
-            EXPECT_EQ(eval(c.line), c.result);
-            EXPECT_EQ(m_code, c.code);
+        std::string before;
+        if (situation == CLOSED) {
+            open_frame();
+            ASSERT_TRUE(m_frame->new_file());
+            m_frame->show();
+            ASSERT_TRUE(m_frame->close());
+            before = host_test::canonical_text(manager()->get_tx_session());
+        }
+        for (const char* line : FRAME_COMMAND_LINES) {
+            SCOPED_TRACE(line);
+            const std::string command = std::string(line).substr(0, std::string(line).find(' '));
+            EXPECT_EQ(eval(line), command + ": no analyser editor is open");
+            EXPECT_EQ(m_code, TCL_ERROR);
             EXPECT_EQ(host_test::armed_command(), "");
         }
+        // This one touches no editor.
+        EXPECT_EQ(eval("ruru_dlg_trigger_property_dialog_accept"), "1");
+        EXPECT_EQ(m_code, TCL_OK);
+        if (situation == CLOSED) {
+            EXPECT_EQ(host_test::canonical_text(manager()->get_tx_session()), before);
+            EXPECT_EQ(host_test::undo_depth(manager()->get_tx_instance()), 0);
+        }
     }
+}
+
+// With the editor activated last closed, the main editor is the other one still open.
+TEST_F(TclCommandsTest, WhenTheLastEditorIsClosedTheOtherOneServes)
+{
+    open_frame_beside_main();
+    ASSERT_TRUE(m_main->new_file());
+    ASSERT_TRUE(m_frame->new_file());
+    m_frame->show();
+    ASSERT_TRUE(m_frame->close());
+    const std::string closed = host_test::canonical_text(m_frame->get_tx_manager()->get_tx_session());
+    const std::string open = host_test::canonical_text(m_main->get_tx_manager()->get_tx_session());
+    EXPECT_EQ(eval("ruru_set_storage_qualifier -type Start/Stop"), "");
+    EXPECT_EQ(m_code, TCL_OK);
+    EXPECT_EQ(host_test::canonical_text(m_frame->get_tx_manager()->get_tx_session()), closed);
+    EXPECT_NE(host_test::canonical_text(m_main->get_tx_manager()->get_tx_session()), open);
 }
 
 // What each dialog-opening command arms; "-" for a command that arms nothing, so the armed
@@ -277,7 +342,7 @@ const LineCase ARMINGS[] = {
     {"ruru_on_mnemonic_dialog -action {add entry} -entry_mnemonic M -entry_radix hex -entry_value 5", TCL_OK,
      "ruru_dlg_trigger_add_entry_dialog -entry_value 5 -entry_radix hex -entry_mnemonic M"},
     {"ruru_on_mnemonic_dialog -action {delete entry} -entry_row 2", TCL_OK, "ruru_dlg_trigger_delete_entry -entry_row 2"},
-    {"ruru_on_mnemonic_dialog -action {Add table}", TCL_OK, ""},
+    {"ruru_on_mnemonic_dialog -action {Add table}", TCL_ERROR, "-"},
     {"ruru_dlg_trigger_add_table_dialog -table_name T", TCL_OK,
      "ruru_dlg_trigger_add_table_dialog_accept -table_name T -table_width {}"},
     {"ruru_dlg_trigger_add_entry_dialog -entry_mnemonic M", TCL_OK,
@@ -392,18 +457,25 @@ TEST_F(TclCommandsTest, AnEarlierDialogsErrorIsNotTheNextCommands)
     host_test::reset();
 }
 
-// An action outside the table arms nothing, and the dialog opens all the same (the host's
-// watchdog closes it, as nothing armed is there to).
-TEST_F(TclCommandsTest, AnUnknownActionArmsNothingAndTheDialogStillOpens)
+// An action outside the table is refused at once, naming the actions there are: nothing is
+// armed and no dialog opens (it would wait for the host's watchdog, with nothing to close it).
+TEST_F(TclCommandsTest, AnUnknownActionIsRefusedBeforeTheDialogOpens)
 {
     host_test::set_regtest(true);
     host_test::modal_timeout_ms(50);
-    eval("ruru_on_mnemonic_dialog -action {Add table}");
-    EXPECT_EQ(m_code, TCL_OK);
-    EXPECT_EQ(first_arming(), "");
-    const std::vector<std::string> failures = host_test::failures();
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].rfind("modal window still open after 50 ms: RURU_MNEMONIC_DLG", 0), 0u) << failures[0];
+    for (const char* action : {"Add table", "add tables", "", "add  table"}) {
+        SCOPED_TRACE(action);
+        host_test::reset();
+        host_test::modal_timeout_ms(50);
+        Tcl_SetVar(m_interp, "action", action, TCL_GLOBAL_ONLY);
+        EXPECT_EQ(eval("ruru_on_mnemonic_dialog -action $action -table_name T -table_width 8"),
+                  std::string("ruru_on_mnemonic_dialog: no mnemonic table action \"") + action
+                      + "\": expected \"add table\", \"import file\", \"delete table\", \"add entry\" or "
+                        "\"delete entry\"");
+        EXPECT_EQ(m_code, TCL_ERROR);
+        EXPECT_EQ(first_arming(), "-");
+        EXPECT_EQ(host_test::failures(), std::vector<std::string>{});
+    }
     host_test::reset();
 }
 

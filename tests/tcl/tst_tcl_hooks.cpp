@@ -9,6 +9,7 @@
 #include "ruru_insert_time_bar_dlg.h"
 #include "ruru_layout_widget.h"
 #include "ruru_mnemonic_dlg.h"
+#include "ruru_mnemonic_new_table_dlg.h"
 #include "ruru_mnemonic_table_view.h"
 #include "ruru_object_widget.h"
 #include "ruru_test.h"
@@ -140,6 +141,57 @@ TEST_F(TclHooksTest, AnEmptyTimeDisablesOk)
     }
 }
 
+// A time goes in only as the field takes it by typing: a text that is no time in the range of
+// the unit chosen fails with the range OK would give, and the field keeps what it had (such a
+// text would be read as 0, a bar at the trigger).
+TEST_F(TclHooksTest, ATimeTheFieldRefusesFailsWithTheDialogsRange)
+{
+    struct Case {
+        const char* time;
+        const char* unit;  // 3 ns, 2 us
+        const char* error;  // "" taken
+    };
+    const char* const NS = "Enter a value between -640 and 640";
+    const Case cases[] = {
+        {"abc", "3", NS},
+        {"12abc", "3", NS},
+        {"1e999", "3", NS},
+        {"0x10", "3", NS},
+        {"2000", "3", NS},
+        {"-", "3", NS},
+        {"12345678901", "3", NS},
+        {"20", "3", ""},
+        {"-640", "3", ""},
+        {"1e2", "3", ""},
+        // The range follows the unit: 20 us is past the capture, 0.02 us is 20 ns.
+        {"20", "2", "Enter a value between -0.64 and 0.64"},
+        {"0.02", "2", ""},
+        {"", "3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.time) + " unit " + c.unit);
+        // 128 samples of 5 ns before and after the trigger.
+        RURU_TIME_UNITS_DLG dialog(nullptr, -128, 128, 5.0, true);
+        dialog.set_time_units_string(QStringLiteral("ns"));
+        dialog.on_init_dlg();
+        dialog.get_time_edit()->setText(QStringLiteral("5"));
+        QString error;
+        const bool done = RURU_TEST_VIEW::test_time_units_set_data(QString::fromLatin1(c.time),
+                                                                   QString::fromLatin1(c.unit), &dialog, &error);
+        EXPECT_EQ(done, *c.error == '\0');
+        EXPECT_EQ(error, QString::fromLatin1(c.error));
+        EXPECT_EQ(dialog.get_time_edit()->text(), done ? QString::fromLatin1(c.time) : QStringLiteral("5"));
+    }
+    // In Time Units mode the same: the clock is a positive number.
+    RURU_TIME_UNITS_DLG dialog(nullptr);
+    dialog.set_time_units_string(QStringLiteral("ns"));
+    dialog.on_init_dlg();
+    QString error;
+    EXPECT_FALSE(RURU_TEST_VIEW::test_time_units_set_data(QStringLiteral("abc"), QStringLiteral("3"), &dialog, &error));
+    EXPECT_EQ(error, QStringLiteral("Enter a value between 4.94066e-324 and 1.79769e+308"));
+    EXPECT_TRUE(dialog.get_time_edit()->text().isEmpty());
+}
+
 // With sample numbers shown the insert time bar dialog takes the sample number: its unit list
 // is empty and disabled, so no unit index can refuse it.
 TEST_F(TclHooksTest, InsertTimeBarBySampleNumberIgnoresTheUnit)
@@ -181,6 +233,24 @@ TEST_F(TclHooksTest, FindNextAsksAboutWrappingOnce)
         questions += m.kind == "YN" ? 1 : 0;
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(host_test::pending_answers(), 2);
+    host_test::reset();
+}
+
+// Nothing to find: the dialog disables Find Next, which no user can click, and the command
+// fails as for a disabled OK, without searching.
+TEST_F(TclHooksTest, FindNextWithAnEmptyTextFailsAsItsButtonIsDisabled)
+{
+    RURU_OBJECT_WIDGET* canvas = m_frame->get_layout_widget()->get_object_widget();
+    host_test::push_answers({7});
+    QString error;
+    bool done = true;
+    ASSERT_TRUE(run_modal_dialog<RURU_FIND_DLG>(
+        [&] { RURU_TEST_OBJECT_WIDGET::test_find_dlg(canvas, "", 2); },
+        [&](RURU_FIND_DLG* dialog) { done = RURU_TEST_OBJECT_WIDGET::test_find_next(dialog, &error); }));
+    EXPECT_FALSE(done);
+    EXPECT_EQ(error, QStringLiteral("the find dialog kept its Find Next disabled"));
+    EXPECT_TRUE(host_test::messages().empty());
+    EXPECT_EQ(host_test::pending_answers(), 1);
     host_test::reset();
 }
 
@@ -307,15 +377,58 @@ TEST_F(TclHooksTest, DeleteEntryDeletesTheRowAskedOnly)
     QString error;
     EXPECT_TRUE(RURU_TEST_VIEW::test_on_delete_entry(QStringLiteral("1"), &dialog, &error)) << error.toStdString();
     EXPECT_EQ(symbols(), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
-    // Not a number: entry 0.
-    EXPECT_TRUE(RURU_TEST_VIEW::test_on_delete_entry(QStringLiteral("x"), &dialog, &error));
+    EXPECT_TRUE(RURU_TEST_VIEW::test_on_delete_entry(QStringLiteral("0"), &dialog, &error));
     EXPECT_EQ(symbols(), (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
+    // A row that is missing or no number names no entry: nothing is deleted.
+    for (const char* row : {"x", "x9", "9x", "", "1.0"}) {
+        SCOPED_TRACE(row);
+        EXPECT_FALSE(RURU_TEST_VIEW::test_on_delete_entry(QString::fromLatin1(row), &dialog, &error));
+        EXPECT_EQ(error, QStringLiteral("no entry \"%1\" in the current table (it has 2)").arg(QLatin1String(row)));
+        EXPECT_EQ(symbols(), (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
+    }
     // An entry the table lacks deletes nothing and fails.
     EXPECT_FALSE(RURU_TEST_VIEW::test_on_delete_entry(QStringLiteral("2"), &dialog, &error));
     EXPECT_EQ(error, QStringLiteral("no entry 2 in the current table (it has 2)"));
     EXPECT_EQ(symbols(), (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
     host_test::expect_internal_error("mnemonic_dlg != NULL");
     EXPECT_FALSE(RURU_TEST_VIEW::test_on_delete_entry(QStringLiteral("0"), nullptr, &error));
+}
+
+// A table whose name is in use is not added (the dialog shows that table): the accept fails
+// with the reason, and the new-table dialog is not accepted.
+TEST_F(TclHooksTest, AddingATableWhoseNameExistsFails)
+{
+    RURU_MNEMONIC_DLG dialog(m_frame.get(), m_frame.get());
+    const QString existing = QStringLiteral("t : width = 8");
+    ASSERT_TRUE(dialog.add_set(&existing, 8));
+    struct Case {
+        const char* name;
+        const char* width;
+        const char* error;  // "" taken
+    };
+    const Case cases[] = {
+        {"t", "8", "mnemonic table \"t : width = 8\" already exists"},
+        {"t", "4", ""},
+        {"u", "8", ""},
+        // What the dialog's own OK refuses is left to it.
+        {"t", "", ""},
+        {"", "8", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "/" + c.width);
+        QString error;
+        bool done = false;
+        ASSERT_TRUE(run_modal_dialog<RURU_MNEMONIC_NEW_TABLE_DLG>(
+            [&] { dialog.on_new(); },
+            [&](RURU_MNEMONIC_NEW_TABLE_DLG* d) {
+                done = RURU_TEST_VIEW::test_on_add_table_set_data(QString::fromLatin1(c.name),
+                                                                  QString::fromLatin1(c.width), &error);
+                d->reject();
+            }));
+        EXPECT_EQ(done, *c.error == '\0');
+        EXPECT_EQ(error, QString::fromLatin1(c.error));
+    }
+    EXPECT_EQ(dialog.get_num_sets(), 1);
 }
 
 // The radix is set before the value, so that the value reads in the radix asked.

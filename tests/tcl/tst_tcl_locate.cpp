@@ -163,18 +163,24 @@ TEST_F(TclLocateTest, AFileNoEditorShowsIsAnErrorThatNamesIt)
     EXPECT_EQ(m_code, TCL_ERROR);
 }
 
+// A bad argument is a Tcl error only: no internal error.
 TEST_F(TclLocateTest, ALocationTheHostCannotReadIsAnErrorWithItsMessage)
 {
     RURU_FRAME_WND* a = open_editor("a.lmx");
-    const char* const lines[][2] = {
+    const std::string mega(1 << 20, 'x');
+    const std::string lines[][2] = {
         {"ruru_do_locate -schema {-nodes n}", "ruru_do_locate: not a location: location: missing the source file (-file)"},
         {"ruru_do_locate -schema \"-file a.lmx -nodes \\{n\"", "ruru_do_locate: not a location: unmatched open brace in list"},
         {"ruru_do_locate -schema {-file a.lmx -to x}",
          "ruru_do_locate: not a location: location: unknown option \"-to\"; valid options are -file or -nodes"},
+        {"ruru_do_locate -schema x", "ruru_do_locate: not a location: location: option x needs a value"},
+        {"ruru_do_locate -schema {}", "ruru_do_locate: not a location: location: missing the source file (-file)"},
+        {"ruru_do_locate -schema {-file}", "ruru_do_locate: not a location: location: option -file needs a value"},
+        {"ruru_do_locate -schema \\{", "ruru_do_locate: not a location: unmatched open brace in list"},
+        {"ruru_do_locate -schema " + mega, "ruru_do_locate: not a location: location: option " + mega + " needs a value"},
     };
     for (const auto& line : lines) {
-        SCOPED_TRACE(line[0]);
-        host_test::expect_internal_error("schema != NULL");
+        SCOPED_TRACE(line[0].substr(0, 60));
         EXPECT_EQ(eval(line[0]), line[1]);
         EXPECT_EQ(m_code, TCL_ERROR);
     }
