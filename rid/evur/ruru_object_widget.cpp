@@ -877,7 +877,7 @@ void RURU_OBJECT_WIDGET::context_menu(const QPoint& pos)
     on_update_detach();
     on_update_insert();
     on_update_append();
-    m_tx_manager->get_action(8, QVariant())->setEnabled(true);
+    on_update_arrange_all_objects();
     m_context_menu->exec(mapToGlobal(pos));
 }
 

@@ -129,6 +129,8 @@ public:
     void on_update_insert();
     void on_update_detach();
     void on_update_edit_select_all();
+    // Arrange All Objects: enabled whenever the menu opens.
+    void on_update_arrange_all_objects();
     void on_update_edit_redo();
     void on_update_edit_undo();
     void on_update_edit_paste();

@@ -8,7 +8,6 @@
 #include "sdr_session.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -147,6 +146,11 @@ void RURU_OBJECT_WIDGET::on_update_edit_select_all()
                                               && !is_disabled());
 }
 
+void RURU_OBJECT_WIDGET::on_update_arrange_all_objects()
+{
+    m_tx_manager->get_action(8, QVariant())->setEnabled(true);
+}
+
 void RURU_OBJECT_WIDGET::on_update_edit_undo()
 {
     m_tx_manager->get_action(585)->setEnabled(m_undo_list != nullptr && m_undo_position > 0 && !is_disabled());
@@ -170,7 +174,8 @@ void RURU_OBJECT_WIDGET::on_insert()
     if (m_object_array == nullptr)
         return;
     if (!is_selected()) {
-        QPoint point = mapFromGlobal(QCursor::pos());
+        // Where the user last pressed or double-clicked on the canvas.
+        QPoint point = m_last_press_point;
         client_to_zoom(&point);
         auto* object = new RURU_OBJECT(this, point, nullptr);
         object->select(true, false, false);

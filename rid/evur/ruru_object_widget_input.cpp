@@ -424,7 +424,8 @@ void RURU_OBJECT_WIDGET::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (m_object_array == nullptr || is_disabled())
         return;
-    QPoint point = event->position().toPoint();
+    m_last_press_point = event->position().toPoint();
+    QPoint point = m_last_press_point;
     client_to_zoom(&point);
     if (hit_test(point) != nullptr) {
         if (m_object_widget_cursor == Qt::SizeAllCursor || m_object_widget_cursor == Qt::OpenHandCursor)

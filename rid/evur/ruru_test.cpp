@@ -23,6 +23,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -102,6 +103,14 @@ bool field_takes(const QLineEdit* field, const QString& text)
     QString copy = text;
     int position = 0;
     return validator->validate(copy, position) == QValidator::Acceptable;
+}
+
+// A user changes only what the dialog lets them change.
+bool need_enabled(const QWidget* field, const char* name, QString* error)
+{
+    if (field->isEnabled())
+        return true;
+    return fail(error, QStringLiteral("%1 is disabled").arg(QLatin1String(name)));
 }
 
 bool need_mnemonic_dialog(const RURU_MNEMONIC_DLG* dialog, QString* error)
@@ -218,6 +227,9 @@ bool RURU_TEST_VIEW::test_advanced_view(RURU_VIEW* view, int index, QString* err
     QComboBox* combo = view->get_advanced_trigger_combo(index - 3);
     if (combo->count() < 2)
         return fail(error, QStringLiteral("Basic/Advanced list %1 has no \"Advanced\"").arg(index));
+    // As the lock mode or a running acquisition shows it.
+    if (!combo->isEnabled())
+        return fail(error, QStringLiteral("Basic/Advanced list %1 is disabled").arg(index));
     combo->setCurrentIndex(1);
     return true;
 }
@@ -432,14 +444,21 @@ void RURU_TEST_OBJECT_WIDGET::test_advanced_focus_in(RURU_OBJECT_WIDGET* canvas)
 void RURU_TEST_OBJECT_WIDGET::test_on_l_double_click(RURU_OBJECT_WIDGET* canvas, int x, int y)
 {
     const QPointF point(x, y);
-    // The mouse comes to the point before it clicks there: the move sets the canvas's cursor
-    // over an object, which the double-click needs to open that object's properties.
-    QMouseEvent move(QEvent::MouseMove, point, canvas->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    const QPointF global = canvas->mapToGlobal(point);
+    // What a mouse sends: it comes to the point (the move sets the canvas's cursor over an
+    // object), and the first click's press and release select what is under it, so that the
+    // double-click acts on that object or, on empty canvas, on nothing selected.
+    QMouseEvent move(QEvent::MouseMove, point, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     canvas->mouseMoveEvent(&move);
-    QMouseEvent event(QEvent::MouseButtonDblClick, point, canvas->mapToGlobal(point), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    canvas->mousePressEvent(&press);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    canvas->mouseReleaseEvent(&release);
+    QMouseEvent event(QEvent::MouseButtonDblClick, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     canvas->mouseDoubleClickEvent(&event);
+    QMouseEvent second_release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton,
+                               Qt::NoModifier);
+    canvas->mouseReleaseEvent(&second_release);
 }
 
 void RURU_TEST_OBJECT_WIDGET::test_advanced_key_press(RURU_OBJECT_WIDGET* canvas, const QString& key, int modifier)
@@ -508,8 +527,13 @@ bool RURU_TEST_OBJECT_WIDGET::test_advanced_insert(RURU_OBJECT_PROPERTIES_DLG* d
 {
     if (dialog == nullptr)
         return fail(error, QStringLiteral("no object properties dialog is open"));
-    dialog->m_general_widget->object_alias_edit_changed(QStringLiteral("test"));
-    dialog->get_type_combo()->setCurrentIndex(0);
+    RURU_GENERAL_WIDGET* general = dialog->m_general_widget;
+    if (!need_enabled(general->m_alias_edit, "the Object alias field", error))
+        return false;
+    general->object_alias_edit_changed(QStringLiteral("test"));
+    if (!need_enabled(general->m_type_combo, "the Object type list", error))
+        return false;
+    general->m_type_combo->setCurrentIndex(0);
     return true;
 }
 
@@ -530,7 +554,7 @@ bool RURU_TEST_OBJECT_WIDGET::test_advanced_context_menu(RURU_OBJECT_WIDGET* can
         void (RURU_OBJECT_WIDGET::*update)();
     };
     static const MENU_ROW ROWS[] = {
-        {"arrange all objects", AFCQ_ACTION_ENUM(8), &RURU_OBJECT_WIDGET::on_update_edit_select_all},
+        {"arrange all objects", AFCQ_ACTION_ENUM(8), &RURU_OBJECT_WIDGET::on_update_arrange_all_objects},
         {"detach", AFCQ_ACTION_ENUM(10), &RURU_OBJECT_WIDGET::on_update_detach},
         {"insert", AFCQ_ACTION_ENUM(12), &RURU_OBJECT_WIDGET::on_update_insert},
         {"remove", AFCQ_ACTION_ENUM(16), &RURU_OBJECT_WIDGET::on_update_remove},
@@ -593,14 +617,33 @@ bool RURU_TEST_FRAME_WND::test_property_dialog(QString* error)
     auto* dialog = dynamic_cast<RURU_OBJECT_PROPERTIES_DLG*>(ruru_find_current_dialog());
     if (dialog == nullptr)
         return fail(error, QStringLiteral("no object properties dialog is open"));
-    dialog->m_general_widget->object_alias_edit_changed(QStringLiteral("test"));
-    dialog->get_type_combo()->setCurrentIndex(3);
+    // Each field as the user meets it: one the dialog disables fails the step, and the
+    // dialog is then rejected with nothing written. The General fields are set on the General
+    // tab (the dialog of an existing object opens on Parameters), so that the Parameters tab
+    // shows the rows of the type chosen there.
+    dialog->m_tab_widget->setCurrentIndex(0);
+    RURU_GENERAL_WIDGET* general = dialog->m_general_widget;
+    if (!need_enabled(general->m_alias_edit, "the Object alias field", error))
+        return false;
+    general->object_alias_edit_changed(QStringLiteral("test"));
+    if (!need_enabled(general->m_type_combo, "the Object type list", error))
+        return false;
+    general->m_type_combo->setCurrentIndex(3);
     dialog->m_tab_widget->setCurrentIndex(1);
     RURU_PARAMETER_WIDGET* parameters = dialog->m_parameter_widget;
+    if (!need_enabled(parameters->m_setting_combo, "the Setting list", error))
+        return false;
     parameters->on_setting_combo_changed(1);
     parameters->on_setting_combo_edit_text_changed(QStringLiteral("setting"));
+    if (!need_enabled(parameters->m_reset_button, "the Reset button", error))
+        return false;
     parameters->on_reset_button();
+    if (!need_enabled(parameters->m_reset_all_button, "the Reset All button", error))
+        return false;
     parameters->on_reset_all_button();
+    if (!need_enabled(parameters->m_configurable_check,
+                      "the \"Allow this setting to be configurable at runtime\" check box", error))
+        return false;
     parameters->on_parameter_configurable_check(Qt::Checked);
     return true;
 }

@@ -190,6 +190,69 @@ proc count_type {objects type} {
     return [llength [lsearch -all -index 1 $objects $type]]
 }
 
+# The first trigger level of an instance as the setup keeps it.
+proc level_text {instance} {
+    set text [instance_text $instance]
+    set start [string first {<level index="0"} $text]
+    return [string range $text $start [string first {</level>} $text $start]]
+}
+
+# The logic objects of an instance's first trigger level as a tree, by name ("result" for the
+# level's result): an object's inputs follow it in (), or in [] where it is collapsed.
+proc tree {instance} {
+    set stack {{}}
+    set labels {}
+    set expanded {}
+    foreach {token key value} [regexp -all -inline {<object>|</object>|<attr k="(name|type|expanded)" v="([^"]*)"/>} \
+                                   [level_text $instance]] {
+        switch -- $token {
+            <object> {
+                lappend labels {}
+                lappend expanded 0
+                lappend stack {}
+            }
+            </object> {
+                set label [lindex $labels end]
+                set inputs [lindex $stack end]
+                if {[llength $inputs] > 0} {
+                    set brackets [expr {[lindex $expanded end] ? "()" : "\[\]"}]
+                    append label [string index $brackets 0] [join $inputs { }] [string index $brackets 1]
+                }
+                set labels [lrange $labels 0 end-1]
+                set expanded [lrange $expanded 0 end-1]
+                set stack [lrange $stack 0 end-1]
+                lset stack end [concat [lindex $stack end] [list $label]]
+            }
+            default {
+                if {$key eq "name"} {
+                    lset labels end $value
+                } elseif {$key eq "expanded"} {
+                    lset expanded end $value
+                } elseif {[lindex $labels end] eq "" && $value eq "Advanced Trigger Level Result"} {
+                    lset labels end result
+                }
+            }
+        }
+    }
+    return [join [lindex $stack 0] { }]
+}
+
+# Where an object of the tree stands on the canvas: {left top}.
+proc place_of {instance name} {
+    set text [level_text $instance]
+    set key [expr {$name eq "result" ? {k="type" v="Advanced Trigger Level Result"} : "k=\"name\" v=\"$name\""}]
+    regexp -start [string last <object> $text [string first $key $text]] {<object>(?:\s*<attr [^>]*/>)*} $text block
+    regexp {k="left" v="(-?\d+)"} $block -> left
+    regexp {k="top" v="(-?\d+)"} $block -> top
+    return [list $left $top]
+}
+
+# A point on the object's body, away from its expand box and its output port.
+proc point_on {instance name} {
+    lassign [place_of $instance $name] left top
+    return [list -x_coord [expr {$left + 40}] -y_coord [expr {$top + 10}]]
+}
+
 # The time bars of lumi_1 as the setup keeps them: their samples.
 proc timebars {} {
     regexp {<value name="timebars">([^<]*)</value>} [instance_text lumi_1] -> samples
@@ -278,10 +341,15 @@ foreach {pass canvas_instance} {1 lumi_1 2 lumi_0} {
     expect_in "advanced level" {<level index="0" basic="0"} [instance_text $canvas_instance]
     step ruru_test_advanced_focus_in
     expect "the level's result" [objects $canvas_instance] {{{} {Advanced Trigger Level Result} 0 {}}}
-    # A double click on empty canvas inserts an object, filled by the properties dialog.
+    # A double click on empty canvas inserts a free object where it was made, filled by the
+    # properties dialog, also while another object is selected (the result, through its menu).
+    step ruru_test_advanced_menu_actions -action properties -x_coord 503 -y_coord 160
     step ruru_on_property_dialog -x_coord 100 -y_coord 150
     set objects [objects $canvas_instance]
     expect "inserted object" [lrange [lindex $objects end] 1 3] {{Bus Value} 1 test}
+    expect "a free object beside the result" [tree $canvas_instance] {result bus_value_0}
+    expect "where the double click was made" [place_of $canvas_instance bus_value_0] {100 150}
+    expect "the result let go" [lsearch -all -inline -index 2 $objects 1] {{bus_value_0 {Bus Value} 1 test}}
     # The result is where the menu opens: its properties, accepted as they are.
     step ruru_test_advanced_menu_actions -action properties -x_coord 503 -y_coord 160
     set objects [objects $canvas_instance]
@@ -295,12 +363,19 @@ foreach {pass canvas_instance} {1 lumi_1 2 lumi_0} {
     set objects [objects $canvas_instance]
     expect "inserted detector" [count_type $objects {Edge & Level Detector}] 1
     expect "inserted detector selected" [lrange [lsearch -inline -index 1 $objects {Edge & Level Detector}] 2 3] {1 test}
-    # A double click on that object opens its properties: the type becomes a bus value.
+    # A double click on that object opens its properties, whatever was selected before (the
+    # result again): the type becomes a bus value, the result stays as it was.
+    step ruru_test_advanced_menu_actions -action properties -x_coord 503 -y_coord 160
+    expect "the result selected" [lindex [lsearch -inline -index 2 [objects $canvas_instance] 1] 1] \
+        {Advanced Trigger Level Result}
     step ruru_on_property_dialog -x_coord 612 -y_coord 120
     set changed [objects $canvas_instance]
     expect "objects after the double click on one" [llength $changed] [llength $objects]
     expect "no detector left" [count_type $changed {Edge & Level Detector}] 0
     expect "bus values" [count_type $changed {Bus Value}] 2
+    expect "the result as it was" [lsearch -inline -index 1 $changed {Advanced Trigger Level Result}] \
+        {{} {Advanced Trigger Level Result} 0 {}}
+    expect "the double-clicked object selected" [lsearch -all -inline -index 2 $changed 1] {{bus_value_1 {Bus Value} 1 test}}
     # Append and A add an input to the selected object; the context menu's insert adds one before it.
     step ruru_test_advanced_menu_actions -action append -x_coord 612 -y_coord 120
     expect "appended detector" [count_type [objects $canvas_instance] {Edge & Level Detector}] 1
@@ -323,6 +398,26 @@ foreach {pass canvas_instance} {1 lumi_1 2 lumi_0} {
     step ruru_find -direction 2 -find_string nowhere
     expect "one question" [questions] [expr {$asked + 1}]
     expect "selection kept" [objects $canvas_instance] $objects
+
+    # -- Each action of the canvas's context menu on the object it opens on (insert, append
+    # and properties above): the diagram after it --
+    expect "the diagram" [tree $canvas_instance] {bus_value_0 detector_2(bus_value_1(result detector_0(detector_1)))}
+    foreach {action target want} {
+        {move down} result   {bus_value_0 detector_2(bus_value_1(detector_0(detector_1) result))}
+        {move up}   result   {bus_value_0 detector_2(bus_value_1(result detector_0(detector_1)))}
+        collapse    detector_0 {bus_value_0 detector_2(bus_value_1(result detector_0[detector_1]))}
+        expand      detector_0 {bus_value_0 detector_2(bus_value_1(result detector_0(detector_1)))}
+        detach      detector_1 {bus_value_0 detector_2(bus_value_1(result detector_0)) detector_1}
+        remove      detector_1 {bus_value_0 detector_2(bus_value_1(result detector_0))}
+    } {
+        step ruru_test_advanced_menu_actions -action $action {*}[point_on $canvas_instance $target]
+        expect "$action on $target" [tree $canvas_instance] $want
+    }
+    # Arrange All Objects, from empty canvas: the free object joins the column of the roots.
+    step ruru_test_advanced_menu_actions -action {arrange all objects} -x_coord 300 -y_coord 420
+    expect "arranged" [tree $canvas_instance] {bus_value_0 detector_2(bus_value_1(result detector_0))}
+    set column [lindex [place_of $canvas_instance detector_2] 0]
+    expect "the free object arranged" [lindex [place_of $canvas_instance bus_value_0] 0] $column
 }
 
 # ---- Bad calls: each fails with its error, and what it recorded is cleared ----
@@ -354,6 +449,28 @@ refused {ruru_test_advanced_menu_actions -action insert -x_coord 300 -y_coord 42
 refused {ruru_test_advanced_menu_actions -action delete -x_coord 300 -y_coord 420} \
     {ruru_test_advanced_menu_actions: no menu action "delete"}
 expect "the canvas after the bad calls" [lsort [objects lumi_0]] [lsort [lmap o $objects {lreplace $o 2 2 0}]]
+
+# Under "Allow trigger condition changes only" the steps change nothing the lock disables: the
+# Basic/Advanced lists, and the object type list of the Object Properties dialog (the step
+# fails, naming it, and the dialog is rejected).
+expect "Setup tab" [brimlow::test::click Setup] 1
+settle
+expect "lock mode" [brimlow::test::choose {Allow trigger condition changes only}] 1
+settle
+set levels [regexp -all -inline {<(?:sq_)?level index="\d+" basic="\d"} [instance_text lumi_0]]
+set objects [lmap o [objects lumi_0] {lreplace $o 2 2}]
+refused {ruru_switch_to_advanced_view -combobox_type 4} {ruru_switch_to_advanced_view: Basic/Advanced list 4 is disabled}
+expect "advanced trigger tab" [brimlow::test::click {Advanced Trigger 1}] 1
+settle
+refused [list ruru_on_property_dialog {*}[point_on lumi_0 detector_0]] \
+    {ruru_on_property_dialog: ruru_dlg_trigger_property_dialog: the Object type list is disabled} \
+    {{armed command failed}}
+expect "the levels under the lock" [regexp -all -inline {<(?:sq_)?level index="\d+" basic="\d"} [instance_text lumi_0]] $levels
+expect "the objects under the lock" [lmap o [objects lumi_0] {lreplace $o 2 2}] $objects
+expect "Setup tab" [brimlow::test::click Setup] 1
+settle
+expect "lock mode" [brimlow::test::choose {Allow all changes}] 1
+settle
 
 expect "instance tab" [brimlow::test::click lumi_1] 1
 expect "Data tab" [brimlow::test::click Data] 1

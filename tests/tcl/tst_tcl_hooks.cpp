@@ -12,6 +12,7 @@
 #include "ruru_mnemonic_new_table_dlg.h"
 #include "ruru_mnemonic_table_view.h"
 #include "ruru_object_widget.h"
+#include "ruru_property_dlg.h"
 #include "ruru_test.h"
 #include "ruru_time_units_dlg.h"
 #include "ruru_trigger_value_dlg.h"
@@ -44,15 +45,33 @@ public:
     };
     std::vector<KEY> keys;
     std::vector<QPoint> double_clicks;
-    // The mouse events in order: "move x y" or "double x y".
+    // The mouse events in order: "move x y", "press x y", "release x y" or "double x y".
     std::vector<std::string> mouse;
 
 protected:
+    void note(const char* what, QMouseEvent* event)
+    {
+        const QPoint p = event->position().toPoint();
+        mouse.push_back(std::string(what) + " " + std::to_string(p.x()) + " " + std::to_string(p.y()));
+    }
     void mouseMoveEvent(QMouseEvent* event) override
     {
         EXPECT_EQ(event->buttons(), Qt::NoButton);
-        const QPoint p = event->position().toPoint();
-        mouse.push_back("move " + std::to_string(p.x()) + " " + std::to_string(p.y()));
+        note("move", event);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        EXPECT_EQ(event->button(), Qt::LeftButton);
+        EXPECT_EQ(event->buttons(), Qt::LeftButton);
+        EXPECT_EQ(event->modifiers(), Qt::NoModifier);
+        note("press", event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        EXPECT_EQ(event->button(), Qt::LeftButton);
+        EXPECT_EQ(event->buttons(), Qt::NoButton);
+        EXPECT_EQ(event->modifiers(), Qt::NoModifier);
+        note("release", event);
     }
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -64,8 +83,7 @@ protected:
         EXPECT_EQ(event->buttons(), Qt::LeftButton);
         EXPECT_EQ(event->modifiers(), Qt::NoModifier);
         double_clicks.push_back(event->position().toPoint());
-        const QPoint p = event->position().toPoint();
-        mouse.push_back("double " + std::to_string(p.x()) + " " + std::to_string(p.y()));
+        note("double", event);
     }
 };
 
@@ -118,8 +136,10 @@ TEST_F(TclHooksTest, KeysAndModifiersReachTheCanvasAsAUserPressesThem)
     }
     RURU_TEST_OBJECT_WIDGET::test_on_l_double_click(&canvas, 12, -3);
     EXPECT_EQ(canvas.double_clicks, (std::vector<QPoint>{QPoint(12, -3)}));
-    // As a user's mouse: it comes to the point first, so the canvas knows what is under it.
-    EXPECT_EQ(canvas.mouse, (std::vector<std::string>{"move 12 -3", "double 12 -3"}));
+    // As a user's mouse: it comes to the point first, so the canvas knows what is under it, and
+    // the first click selects what is there before the double-click acts on the selection.
+    EXPECT_EQ(canvas.mouse,
+              (std::vector<std::string>{"move 12 -3", "press 12 -3", "release 12 -3", "double 12 -3", "release 12 -3"}));
 }
 
 // The time is entered as a user types it: an empty time leaves OK disabled, as clearing the
@@ -449,6 +469,28 @@ TEST_F(TclHooksTest, AddEntryValueIsReadInTheRadixAsked)
     EXPECT_EQ(dialog.get_radix_combo()->currentIndex(), 0);
     EXPECT_EQ(dialog.get_value_edit()->text(), QStringLiteral("00010000"));
     EXPECT_EQ(dialog.get_mnemonic_edit()->text(), QStringLiteral("SIXTEEN"));
+}
+
+// The insert step sets only what the dialog lets a user set: under a lock that disables the
+// object type list it fails, naming the list, and the type stays as it was.
+TEST_F(TclHooksTest, TheInsertStepFailsOnAnObjectTypeListTheLockDisables)
+{
+    for (const unsigned lock : {unsigned(RURU_LOCK_MODE_ALLOW_ALL), unsigned(RURU_LOCK_MODE_ALLOW_TRIGGER)}) {
+        SCOPED_TRACE(lock);
+        RURU_OBJECT object(RURU_OBJECT::normal_marker(), QPoint(), nullptr);
+        object.set_type(RURU_OBJECT::RURU_BUS_OBJECT);
+        object.m_property.set(RURU_INT_SELECTED, 1, RURU_AUTOMATIC_COPY);
+        QList<RURU_OBJECT*> objects{&object};
+        RURU_OBJECT_PROPERTIES_DLG dialog(nullptr, &objects, nullptr, RURU_OBJECT::RURU_UNKNOWN_OBJECT, true, lock,
+                                          false);
+        QString error;
+        const bool done = RURU_TEST_OBJECT_WIDGET::test_advanced_insert(&dialog, &error);
+        const bool locked = lock != RURU_LOCK_MODE_ALLOW_ALL;
+        EXPECT_EQ(done, !locked) << error.toStdString();
+        EXPECT_EQ(error, locked ? QStringLiteral("the Object type list is disabled") : QString());
+        EXPECT_EQ(dialog.get_property()[RURU_INT_TYPE],
+                  locked ? int(RURU_OBJECT::RURU_BUS_OBJECT) : dialog.get_type_combo()->itemData(0).toInt());
+    }
 }
 
 }  // namespace
