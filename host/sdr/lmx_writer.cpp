@@ -269,7 +269,8 @@ void WRITER::trigger(const SDR_TRIGGER_DATA& t)
 
     for (int i = 0; i < NUM_CONDITIONS; ++i) {
         const bool sq = i >= SDR_MAX_TRIGGER_LEVELS;
-        const TREE_RECORD record = t.condition_tree(i);
+        // A kept expression is written as read, without the objects an editor showed for it.
+        const TREE_RECORD record = t.is_expression_kept(i) ? TREE_RECORD() : t.condition_tree(i);
         if (sq) {
             const auto& b = s.sq_basic[std::size_t(i - SDR_MAX_TRIGGER_LEVELS)];
             const std::string& expression = s.sq_expression[std::size_t(i - SDR_MAX_TRIGGER_LEVELS)];

@@ -608,12 +608,10 @@ void SDR_TRIGGER_DATA::commit_equations(SDR_DATA_MNEMONICS* mnemonics)
         const bool basic = sq ? m_state.sq_basic[std::size_t(i - SDR_MAX_TRIGGER_LEVELS)][0]
                               : i >= m_state.levels || m_state.level[std::size_t(i)].basic[0];
         SDR_TX_TREE_OBJECT* root = m_roots[std::size_t(i)];
-        if (basic || root == nullptr)
+        // An expression that did not parse stays as it was until the condition is edited:
+        // showing its tab gives it the editor's empty Result object, which is no edit.
+        if (basic || root == nullptr || m_unparsed[std::size_t(i)])
             continue;
-        // An expression that did not parse stays as it was until the condition gets objects.
-        if (m_unparsed[std::size_t(i)] && root->get_child_count() == 0)
-            continue;
-        m_unparsed[std::size_t(i)] = false;
         // The editor's level numbers: 0..9 for the levels, -3..-1 for the storage qualifier.
         const int level = sq ? i - SDR_MAX_TRIGGER_LEVELS - SDR_NUM_SQ_CONDITIONS : i;
         std::string text;

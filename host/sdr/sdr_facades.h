@@ -200,6 +200,8 @@ public:
     void set_storage_qualifier_level_adv_condition_modified(int index, bool modified, bool flag) override;
     bool is_trigger_level_adv_condition_modified(int level) const override;
     bool is_storage_qualifier_level_adv_condition_modified(int index) const override;
+    bool is_trigger_level_adv_condition_kept(int level) const override;
+    bool is_storage_qualifier_level_adv_condition_kept(int index) const override;
     bool is_valid_advanced_trigger_condition_input_node(const char* name) const override;
 
     int get_data_wire_width() const override;

@@ -425,8 +425,13 @@ public:
     // The state-machine pairs: from the live object, else the stored ones.
     ATTRS flow_attributes() const;
     void restore_flow_attributes(const ATTRS& attrs);
-    // Runs get_equation on each advanced level with a live root and keeps the text.
+    // Runs get_equation on each advanced level with a live root and keeps the text; a kept
+    // expression stays as read.
     void commit_equations(SDR_DATA_MNEMONICS* mnemonics);
+    // A condition opened from an expression that did not parse keeps that text, and saves no
+    // objects, until the editor reports the first edit of the condition.
+    bool is_expression_kept(int index) const { return m_unparsed[std::size_t(index)]; }
+    void release_kept_expression(int index) { m_unparsed[std::size_t(index)] = false; }
     // The stored expression of a condition (levels 0..9, then the storage qualifier's 0..2).
     std::string& expression(int index);
     // The text a condition triggers on: its diagram's (normal or power-up copy) when it gives
@@ -453,8 +458,7 @@ private:
     std::array<SDR_TX_TREE_OBJECT*, NUM_CONDITIONS> m_roots{};
     SDR_TX_TREE_OBJECT* m_state_machine = nullptr;
     std::array<TREE_RECORD, NUM_CONDITIONS> m_stored_trees;
-    // Conditions opened from an expression that did not parse: saved again unchanged while
-    // they stay empty.
+    // Conditions opened from an expression that did not parse, kept as read until edited.
     std::array<bool, NUM_CONDITIONS> m_unparsed{};
     void rebuild_from_expression(int index);
     std::array<std::unique_ptr<SCI_ADVANCED_TRIGGER_FACTORY>, SDR_MAX_TRIGGER_LEVELS> m_factories;

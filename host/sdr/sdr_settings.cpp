@@ -512,6 +512,8 @@ void SDR_TX_TRIGGER_IMPL::set_trigger_level_adv_condition_modified(int level, bo
         return;
     m_trigger->m_adv_modified[std::size_t(level)] = modified;
     m_trigger->m_adv_marked[std::size_t(level)] = flag;
+    if (flag)
+        m_trigger->release_kept_expression(level);
 }
 
 bool SDR_TX_TRIGGER_IMPL::is_trigger_level_adv_condition_modified(int level) const
@@ -525,11 +527,23 @@ void SDR_TX_TRIGGER_IMPL::set_storage_qualifier_level_adv_condition_modified(int
         return;
     m_trigger->m_adv_modified[std::size_t(SDR_MAX_TRIGGER_LEVELS + index)] = modified;
     m_trigger->m_adv_marked[std::size_t(SDR_MAX_TRIGGER_LEVELS + index)] = flag;
+    if (flag)
+        m_trigger->release_kept_expression(SDR_MAX_TRIGGER_LEVELS + index);
 }
 
 bool SDR_TX_TRIGGER_IMPL::is_storage_qualifier_level_adv_condition_modified(int index) const
 {
     return check_sq(index) && m_trigger->m_adv_marked[std::size_t(SDR_MAX_TRIGGER_LEVELS + index)];
+}
+
+bool SDR_TX_TRIGGER_IMPL::is_trigger_level_adv_condition_kept(int level) const
+{
+    return check_level(level) && m_trigger->is_expression_kept(level);
+}
+
+bool SDR_TX_TRIGGER_IMPL::is_storage_qualifier_level_adv_condition_kept(int index) const
+{
+    return check_sq(index) && m_trigger->is_expression_kept(SDR_MAX_TRIGGER_LEVELS + index);
 }
 
 bool SDR_TX_TRIGGER_IMPL::is_valid_advanced_trigger_condition_input_node(const char* name) const

@@ -1059,15 +1059,21 @@ void RURU_STATE_MACHINE_OBJECT::generate_tree(void*)
 
 void RURU_STATE_MACHINE_OBJECT::set_attribute(const char* key, const char* value)
 {
-    if (key != nullptr && std::strcmp(key, FLOW_EXPRESSION_KEY) == 0)
-        set_unified_state_text(QString::fromUtf8(value != nullptr ? value : ""));
+    if (key != nullptr && std::strcmp(key, FLOW_EXPRESSION_KEY) == 0) {
+        m_stored_text = QString::fromUtf8(value != nullptr ? value : "");
+        set_unified_state_text(m_stored_text);
+    }
 }
 
 void RURU_STATE_MACHINE_OBJECT::get_attributes()
 {
     QString text;
     get_unified_state_text(&text);
-    text.remove(QLatin1Char('\r'));
+    // The stored flow goes back as it came, carriage returns and all. Another text is stored
+    // with "\n" line breaks: a lone "\r" is the line break the editor shows for it, never
+    // dropped, since removing it would join the words on either side.
+    if (text != m_stored_text)
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     add_attribute(FLOW_EXPRESSION_KEY, text.toUtf8().constData());
 }
 

@@ -519,5 +519,6 @@ public:
     QStringList m_state_names;  // missing or empty: "ST" + the 1-based number
     QStringList m_state_texts;  // bodies as typed
     QString m_unified_text;     // empty: nothing cached
+    QString m_stored_text;      // the flow as the setup stored it, written back so until edited
     QList<RURU_STATE_TYPE> m_state_types;
 };

@@ -4,6 +4,7 @@
 
 #include "ruru_assert.h"
 #include "ruru_layout_widget.h"
+#include "ruru_msgs.h"
 #include "ruru_object.h"
 #include "ruru_trigger_object.h"
 
@@ -221,6 +222,23 @@ void RURU_TX_MANAGER::update_advanced_modified_flag(bool modified, bool flag)
     int level = 0;
     if (!is_advanced_mode(&level))
         return;
+    // The first edit of a condition that kept the expression it could not be rebuilt from
+    // replaces that expression with the diagram; the user learns it then, not at the save.
+    const bool kept = level >= 0 ? m_tx_trigger->is_trigger_level_adv_condition_kept(level)
+                                 : m_tx_trigger->is_storage_qualifier_level_adv_condition_kept(level + 3);
+    if (flag && kept) {
+        QString condition;
+        switch (level) {
+            case -3: condition = QStringLiteral("Storage Qualifier"); break;
+            case -2: condition = QStringLiteral("Start"); break;
+            case -1: condition = QStringLiteral("Stop"); break;
+            default: condition = QStringLiteral("Advanced Trigger %1").arg(level + 1); break;
+        }
+        SDR_TX_INSTANCE* instance = m_tx_session != nullptr ? m_tx_session->get_instance_at(m_current_instance, false)
+                                                            : nullptr;
+        ruru_show_msg(MSG_RURU::W::ADVANCED_EXPRESSION_REPLACED(condition.toUtf8().constData(),
+                                                                instance != nullptr ? instance->get_name() : ""));
+    }
     if (level >= 0)
         m_tx_trigger->set_trigger_level_adv_condition_modified(level, modified, flag);
     else

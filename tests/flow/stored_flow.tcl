@@ -1,0 +1,112 @@
+# brimlow opened with nothing. Copies of the example whose flow holds carriage returns (a lone
+# one between "goto" and its state, a CR LF line break) are opened, saved without and with the
+# flow's tab shown, and opened and saved again: every save writes the flow's attribute as it
+# was read. brimlow runs it with --regtest --exit-after-script: an error here ends the run with
+# exit code 1.
+
+proc read_file {name} {
+    set channel [open $name]
+    set text [read $channel]
+    close $channel
+    return $text
+}
+proc write_file {name text} {
+    set channel [open $name w]
+    puts -nonewline $channel $text
+    close $channel
+}
+proc replace_first {text old new} {
+    set at [string first $old $text]
+    if {$at < 0} {
+        error "the example lacks $old"
+    }
+    return [string replace $text $at [expr {$at + [string length $old] - 1}] $new]
+}
+proc click {text} {
+    if {![brimlow::test::click $text]} {
+        error "nothing shows \"$text\""
+    }
+    brimlow::test::process_events
+}
+proc save {file} {
+    # With the example's project open, a save asks whether the setup becomes the project's: no.
+    brimlow::test::answers 7
+    if {![brimlow::test::save $file]} {
+        error "cannot save $file"
+    }
+}
+proc open_setup {file} {
+    # The window opens a file again only from another one.
+    if {![brimlow::test::open $::env(RURU_DEMO_SETUP)] || ![brimlow::test::open $file]} {
+        error "cannot open $file: [brimlow::test::messages]"
+    }
+    brimlow::test::process_events
+}
+# The flow attribute's text as the file holds it.
+proc saved_flow {file} {
+    if {![regexp {<attr k="state_machine_flow_expression" v="([^"]*)"/>} [read_file $file] -> flow]} {
+        return "(none)"
+    }
+    return $flow
+}
+# Lets the flow pane run its check.
+proc settle {} {
+    for {set i 0} {$i < 5} {incr i} {
+        after 100
+        brimlow::test::process_events
+    }
+}
+
+set temp [expr {[info exists ::env(TMPDIR)] ? $::env(TMPDIR) : "/tmp"}]
+set folder [file join [file normalize $temp] "brimlow stored flow [pid]"]
+file delete -force $folder
+file mkdir $folder
+set demo [read_file $::env(RURU_DEMO_SETUP)]
+set goto {goto ST2;}
+if {[regexp {<attr k="state_machine_flow_expression" v="([^"]*)"/>} $demo -> example_flow] != 1} {
+    error "the example has no flow"
+}
+
+# name, the flow attribute as stored
+set cases [list \
+    [list "lone CR" [replace_first $example_flow $goto {goto&#13;ST2;}]] \
+    [list "CR LF" [string map {&#10; &#13;&#10;} $example_flow]] \
+]
+
+brimlow::test::process_events
+foreach case $cases {
+    lassign $case name flow
+    foreach shown {0 1} {
+        set what "$name, [expr {$shown ? {flow shown} : {flow not shown}}]"
+        set file [file join $folder "$name $shown.lmx"]
+        write_file $file [replace_first $demo $example_flow $flow]
+        open_setup $file
+        click lumi_0
+        if {$shown} {
+            click {State-Based Trigger Flow}
+            settle
+        }
+        save $file
+        if {[saved_flow $file] ne $flow} {
+            error "$what: saved \"[saved_flow $file]\", not \"$flow\""
+        }
+        open_setup $file
+        click lumi_0
+        click {State-Based Trigger Flow}
+        settle
+        save $file
+        if {[saved_flow $file] ne $flow} {
+            error "$what, opened again: saved \"[saved_flow $file]\", not \"$flow\""
+        }
+    }
+}
+
+set errors [brimlow::test::internal_errors]
+if {$errors ne ""} {
+    error "internal errors: $errors"
+}
+set failures [brimlow::test::failures]
+if {$failures ne ""} {
+    error "failures: $failures"
+}
+file delete -force $folder
