@@ -109,6 +109,13 @@ void atcl_register_ptr(const std::string& name, void* object);
 
 // False in Brimlow: modules declare static packages at load.
 bool atcl_is_dynamically_loading();
+// Declares the static package `name` with `init` as its initialisation procedure, for a
+// module to call at load. Tcl keeps its static packages for the life of the process and a
+// module may load again elsewhere, so Tcl is given a host procedure that calls the `init`
+// declared last. False when the host has no room for another name.
+bool atcl_declare_static_package(const char* name, Tcl_PackageInitProc* init);
+// For the module to call at unload: until `name` is declared again, loading it is a Tcl error.
+void atcl_withdraw_static_package(const char* name);
 
 // Opens a package record; commands go into the namespace named by package. With teardown the
 // record serves atcl_unregister_package.

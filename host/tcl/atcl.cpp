@@ -2,8 +2,10 @@
 
 #include "host_test.h"
 
+#include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,6 +29,51 @@ ATCL_STATE& atcl()
     return *s_state;
 }
 
+// A static package as Tcl knows it: Tcl calls the slot's own procedure, which calls the init
+// procedure of the module that declared the package, while that module is loaded.
+struct STATIC_PACKAGE_SLOT {
+    std::string name;
+    Tcl_PackageInitProc* init = nullptr;
+};
+
+constexpr size_t STATIC_PACKAGE_SLOTS = 8;
+
+std::array<STATIC_PACKAGE_SLOT, STATIC_PACKAGE_SLOTS>& static_packages()
+{
+    static auto* s_slots = new std::array<STATIC_PACKAGE_SLOT, STATIC_PACKAGE_SLOTS>;
+    return *s_slots;
+}
+
+template <size_t SLOT>
+int init_static_package(Tcl_Interp* interp)
+{
+    const STATIC_PACKAGE_SLOT& slot = static_packages()[SLOT];
+    if (slot.init != nullptr)
+        return slot.init(interp);
+    if (interp != nullptr) {
+        const std::string message = "the library of package \"" + slot.name + "\" is not loaded";
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(message.c_str(), int(message.size())));
+    }
+    return TCL_ERROR;
+}
+
+template <size_t... SLOT>
+constexpr std::array<Tcl_PackageInitProc*, sizeof...(SLOT)> static_package_inits(std::index_sequence<SLOT...>)
+{
+    return {&init_static_package<SLOT>...};
+}
+
+constexpr std::array<Tcl_PackageInitProc*, STATIC_PACKAGE_SLOTS> STATIC_PACKAGE_INITS =
+    static_package_inits(std::make_index_sequence<STATIC_PACKAGE_SLOTS>());
+
+STATIC_PACKAGE_SLOT* find_static_package(const std::string& name)
+{
+    for (STATIC_PACKAGE_SLOT& slot : static_packages())
+        if (slot.name == name)
+            return &slot;
+    return nullptr;
+}
+
 }  // namespace
 
 Tcl_Interp* atcl_get_interpreter()
@@ -43,6 +90,31 @@ bool atcl_is_dynamically_loading()
 {
     host_test::record_trace("atcl_is_dynamically_loading");
     return false;
+}
+
+bool atcl_declare_static_package(const char* name, Tcl_PackageInitProc* init)
+{
+    const std::string key = name != nullptr ? name : "";
+    if (STATIC_PACKAGE_SLOT* slot = find_static_package(key)) {
+        slot->init = init;
+        return true;
+    }
+    auto& slots = static_packages();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (!slots[i].name.empty())
+            continue;
+        slots[i].name = key;
+        slots[i].init = init;
+        Tcl_StaticPackage(nullptr, key.c_str(), STATIC_PACKAGE_INITS[i], nullptr);
+        return true;
+    }
+    return false;
+}
+
+void atcl_withdraw_static_package(const char* name)
+{
+    if (STATIC_PACKAGE_SLOT* slot = find_static_package(name != nullptr ? name : ""))
+        slot->init = nullptr;
 }
 
 void atcl_begin_package_setup(const char* package, const char* version, const char*,

@@ -619,14 +619,17 @@ int run_command(RURU_AUTO_COMMAND_ENUM index, Tcl_Interp* interp, int argc, cons
 
 RURU_AUTO_RURU_TCL_INIT::RURU_AUTO_RURU_TCL_INIT()
 {
+    // Through the host, which withdraws it at unload: Tcl itself would keep Ruru_Init for the
+    // life of the process, and reach it after the module went or loaded again elsewhere.
     if (!atcl_is_dynamically_loading())
-        Tcl_StaticPackage(nullptr, "Ruru", Ruru_Init, nullptr);
+        atcl_declare_static_package("Ruru", Ruru_Init);
 }
 
 RURU_AUTO_RURU_TCL_INIT::~RURU_AUTO_RURU_TCL_INIT()
 {
     if (gen_get_is_qt())
         Ruru_Unload();
+    atcl_withdraw_static_package("Ruru");
 }
 
 int Ruru_Init(Tcl_Interp* interp)

@@ -13,7 +13,8 @@
 class RURU_FRAME_WND;
 
 // Built at load: declares the static package "Ruru" (unless Tcl loads packages
-// dynamically); destroyed at unload, where it unregisters the package in Qt mode.
+// dynamically); destroyed at unload, where it unregisters the package in Qt mode and
+// withdraws the static package.
 class RURU_AUTO_RURU_TCL_INIT {
 public:
     RURU_AUTO_RURU_TCL_INIT();

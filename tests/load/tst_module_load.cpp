@@ -18,6 +18,8 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <map>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -207,6 +209,60 @@ bool is_loaded(const std::string& base_name)
     return false;
 }
 
+// Holds, without access, what is free of the address spans where libraries lay, so that the
+// next load of each goes elsewhere and a pointer left into one faults when followed instead
+// of reaching what a later load put there.
+class RESERVED_SPANS {
+public:
+    RESERVED_SPANS() = default;
+    RESERVED_SPANS(const RESERVED_SPANS&) = delete;
+    RESERVED_SPANS& operator=(const RESERVED_SPANS&) = delete;
+    ~RESERVED_SPANS() { release(); }
+
+    // One span per library, from its first segment to the end of its last, once it is gone.
+    void reserve(const std::vector<LOADED_RANGE>& ranges)
+    {
+        std::map<std::string, std::pair<uintptr_t, uintptr_t>> spans;
+        for (const LOADED_RANGE& range : ranges) {
+            auto found = spans.emplace(range.file, std::make_pair(range.begin, range.end)).first;
+            found->second.first = std::min(found->second.first, range.begin);
+            found->second.second = std::max(found->second.second, range.end);
+        }
+        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        for (const auto& [file, span] : spans)
+            reserve_free(span.first & ~(page - 1), (span.second + page - 1) & ~(page - 1), page);
+    }
+    void release()
+    {
+        for (const auto& [at, size] : m_spans)
+            munmap(at, size);
+        m_spans.clear();
+    }
+    void take(RESERVED_SPANS& other)
+    {
+        release();
+        m_spans.swap(other.m_spans);
+    }
+
+private:
+    // Halves a span that is partly taken (the process maps memory as the libraries go) until
+    // its pieces are free or single taken pages.
+    void reserve_free(uintptr_t begin, uintptr_t end, uintptr_t page)
+    {
+        void* at = mmap(reinterpret_cast<void*>(begin), end - begin, PROT_NONE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+        if (at != MAP_FAILED)
+            m_spans.emplace_back(at, end - begin);
+        else if (end - begin > page) {
+            const uintptr_t middle = begin + (end - begin) / page / 2 * page;
+            reserve_free(begin, middle, page);
+            reserve_free(middle, end, page);
+        }
+    }
+
+    std::vector<std::pair<void*, size_t>> m_spans;
+};
+
 // The types of Qt's registry, by id, whose description lies in one of the ranges. Reads only
 // the registry's pointers: after a library goes, they may point into nothing.
 std::map<int, std::string> meta_types_in(const std::vector<LOADED_RANGE>& ranges)
@@ -271,13 +327,23 @@ void show_every_tab(QWidget* window)
 
 // A host unloads the module and loads it again in one process, and the last manager's end
 // unloads the plug-ins that the next manager loads again: nothing either leaves behind in
-// Qt's type registry may be read after it is gone.
+// Qt's type registry may be read after it is gone, and nothing Tcl keeps may reach into it.
+// Each load lands away from where the one before lay, which stays reserved until the load
+// after: so a load comes back to the place of the one before last, and a pointer that Tcl
+// kept from the last load meets the reservation.
 TEST_F(ModuleLoadTest, TheModuleAndItsPlugInsLoadAndUnloadTwentyTimesInOneProcess)
 {
     ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
     typedef QWidget* (*CREATE)(int, void*);
+    RESERVED_SPANS last_load;
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE("round " + std::to_string(round + 1));
+        {
+            // The module is not loaded: requiring its package is an error, and runs nothing of it.
+            Tcl_Interp* without = Tcl_CreateInterp();
+            EXPECT_EQ(Tcl_Eval(without, "package ifneeded ruru 1.0 {load {} Ruru}\npackage require ruru"), TCL_ERROR);
+            Tcl_DeleteInterp(without);
+        }
         Tcl_Interp* interp = Tcl_CreateInterp();
         atcl_set_interpreter(interp);
         ASSERT_EQ(Tcl_Eval(interp, "package ifneeded ruru 1.0 {load {} Ruru}"), TCL_OK);
@@ -310,6 +376,9 @@ TEST_F(ModuleLoadTest, TheModuleAndItsPlugInsLoadAndUnloadTwentyTimesInOneProces
         EXPECT_FALSE(is_loaded("libdbg_sed_ctrl.so")) << "the last manager unloads the plug-ins";
         ASSERT_EQ(dlclose(module), 0);
         ASSERT_EQ(dlopen(RURU_MODULE_FILE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the module stays loaded";
+        RESERVED_SPANS this_load;
+        this_load.reserve(ranges);
+        last_load.take(this_load);
         for (const auto& [id, file] : meta_types_in(ranges))
             ADD_FAILURE() << "Qt's registry keeps type " << id << " ("
                           << (registered.count(id) != 0 ? registered[id] : file) << ") after its library went";
