@@ -250,6 +250,7 @@ void RURU_TX_MANAGER::run(CHI_CONTROL::ACQ_PARAMETER_VECTOR* params)
             it = params->erase(it);
             continue;
         }
+        receiver->set_run_log(log, before);
         made.emplace_back(instance, log);
         previous.push_back(before);
         if (compatible)
@@ -340,6 +341,36 @@ void RURU_TX_MANAGER::discard_run_logs(const std::vector<std::pair<int, SDR_DATA
             m_tx_session->set_active_log(instance, before);
     }
     refresh_data_log_cache();
+}
+
+bool RURU_TX_MANAGER::holds_log(int instance, const SDR_DATA_LOG* log)
+{
+    SDR_TX_INSTANCE* tx = m_tx_session != nullptr ? m_tx_session->get_instance_at(instance, false) : nullptr;
+    SDR_DATA_INSTANCE* data = tx != nullptr ? tx->get_data_instance() : nullptr;
+    if (data == nullptr || log == nullptr)
+        return false;
+    for (int s = 0; s < data->get_num_signal_sets(); ++s) {
+        SDR_DATA_SIGNAL_SET* set = data->get_signal_set_at(s);
+        for (int t = 0; set != nullptr && t < set->get_num_triggers(); ++t) {
+            SDR_DATA_TRIGGER* trigger = set->get_trigger_at(t);
+            for (int l = 0; trigger != nullptr && l < trigger->get_num_logs(); ++l)
+                if (trigger->get_log_at(l) == log)
+                    return true;
+        }
+    }
+    return false;
+}
+
+void RURU_TX_MANAGER::take_back_run_log(int instance, SDR_DATA_LOG* log, SDR_DATA_LOG* previous)
+{
+    // The temporary log of an instance without data logging is no capture of its own; a log
+    // that holds samples is not the run's empty one.
+    if (!holds_log(instance, log) || log->is_global_temp() || log->get_sample_depth() != 0)
+        return;
+    // The log shown before comes back only in place of the run's own.
+    if (m_tx_session->get_log_at(instance, false) != log || !holds_log(instance, previous))
+        previous = nullptr;
+    discard_run_logs({{instance, log}}, {previous});
 }
 
 void RURU_TX_MANAGER::stop(int instance)

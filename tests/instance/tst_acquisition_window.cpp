@@ -224,6 +224,48 @@ TEST_F(AcquisitionWindowTest, RequestsThatNeverRunLeaveNoReceiverBehind)
     }
 }
 
+// A run whose first report is its last (the device refuses it) leaves no capture behind: the
+// instance keeps the logs it had and shows the one it showed, the cell says why.
+TEST_F(AcquisitionWindowTest, ARunThatNeverStartsLeavesNoCapture)
+{
+    struct Case {
+        const char* name;
+        bool changed;        // the device holds an older trigger of lumi_1: No to recompiling
+        bool scripted;       // the device answers the run with a JTAG error at once
+        QString cell;
+    };
+    const Case cases[] = {
+        {"run anyway on a changed design", true, false, QStringLiteral("Not compatible with the device")},
+        {"refused by the device", false, true, QStringLiteral("Unexpected JTAG communication error")},
+    };
+    // A capture to show before.
+    acquire_to_end(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDR_DATA_LOG* shown = session()->get_log_at(1, false);
+        ASSERT_NE(shown, nullptr);
+        const int logs = manager()->get_num_logs(1, 0, 0);
+        manager()->set_instance(1);
+        manager()->enable_trigger_in(c.changed);
+        process();
+        if (c.changed)
+            host_test::push_answers({7});
+        if (c.scripted)
+            host_test::acq().script(session()->get_instance_at(1, false), {{16, 6}});
+        select({{1, false}});
+        QTest::mouseClick(button(22), Qt::LeftButton);
+        EXPECT_EQ(host_test::pending_answers(), 0);
+        host_test::acq().run_until_idle();
+        process();
+        EXPECT_EQ(cell(1, 1), c.cell);
+        EXPECT_EQ(manager()->get_num_logs(1, 0, 0), logs);
+        EXPECT_EQ(session()->get_log_at(1, false), shown);
+        EXPECT_GT(session()->get_log_at(1, false)->get_sample_depth(), 0);
+        manager()->enable_trigger_in(false);
+        process();
+    }
+}
+
 // The pane goes while the host still holds its receiver: the receiver is left to delete itself
 // at the final status the host still sends (the leak and use checks show it).
 TEST_F(AcquisitionWindowTest, ClosingTheWindowWhileAcquiringLeavesNoReceiverBehind)
