@@ -523,6 +523,9 @@ public:
     bool is_acquiring_data();
     bool is_program_needed(CHI_CONTROL_NODES_SCAN* scan);
     bool is_compile_or_reroute_needed(bool* compile, bool* reroute);
+    // Whether the instance's trigger must be compiled before it can run (reroute: an
+    // incremental reroute would do instead). The instance manager's status and Run both ask it.
+    bool is_compile_needed(int instance, bool* reroute = nullptr);
     // A run that ended without starting (its first report was its last) leaves no capture:
     // the log its request made goes, and the instance shows again the log it showed before.
     void take_back_run_log(int instance, SDR_DATA_LOG* log, SDR_DATA_LOG* previous);

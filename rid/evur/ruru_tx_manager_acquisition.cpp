@@ -253,8 +253,10 @@ void RURU_TX_MANAGER::run(CHI_CONTROL::ACQ_PARAMETER_VECTOR* params)
         receiver->set_run_log(log, before);
         made.emplace_back(instance, log);
         previous.push_back(before);
+        // The status line asks the same question before it says "Compile the project to
+        // continue".
         if (compatible)
-            compatible = ice_lmx_check_compatibility(log, true);
+            compatible = !is_compile_needed(instance) && ice_lmx_check_compatibility(log, true);
         ++it;
     }
     if (!m_tx_session->is_gui_logging_enabled())
@@ -535,22 +537,27 @@ bool RURU_TX_MANAGER::is_compile_or_reroute_needed(bool* compile, bool* reroute)
     if (!RURU_CHECK(sdr_tx_session != NULL, SOURCE))
         return answer();
     const int count = sdr_tx_session->get_num_instances();
-    for (int i = 0; i < count; ++i) {
-        SDR_TX_TRIGGER* trigger = sdr_tx_session->get_trigger_at(i, false);
-        SDR_DATA_TRIGGER* data_trigger = trigger != nullptr ? trigger->get_data_trigger() : nullptr;
-        if (data_trigger != nullptr && !ice_lmx_check_compatibility(data_trigger, false)) {
-            need_compile = true;
-            return answer();
-        }
-        bool c = false;
+    for (int i = 0; i < count && !need_compile; ++i) {
         bool r = false;
-        sdr_tx_session->check_instance_compilation_type_at(i, &c, &r);
-        need_compile = need_compile || c;
+        need_compile = is_compile_needed(i, &r);
         need_reroute = need_reroute || r;
-        if (need_compile)
-            return answer();
     }
     return answer();
+}
+
+bool RURU_TX_MANAGER::is_compile_needed(int instance, bool* reroute)
+{
+    if (reroute != nullptr)
+        *reroute = false;
+    if (m_tx_session == nullptr)
+        return false;
+    SDR_TX_TRIGGER* trigger = m_tx_session->get_trigger_at(instance, false);
+    SDR_DATA_TRIGGER* data_trigger = trigger != nullptr ? trigger->get_data_trigger() : nullptr;
+    if (data_trigger != nullptr && !ice_lmx_check_compatibility(data_trigger, false))
+        return true;
+    bool compile = false;
+    m_tx_session->check_instance_compilation_type_at(instance, &compile, reroute);
+    return compile;
 }
 
 bool RURU_TX_MANAGER::is_incremental_route_available(int instance)
