@@ -810,6 +810,21 @@ int condition_from_letter(char letter);  // -1 for an unknown letter
 
 void contract(const std::string& text);
 
+// What the compiled design holds of a trigger: the trigger as it stands (current), or as it
+// stood before the post-fitting rows that an incremental reroute adds (routable). Its record
+// in the setup says so, and so does what the compile made beside it: the programming file the
+// setup names, and the device programmed from one. A setup closed unsaved after its compile
+// thus still matches the file it programs from.
+struct COMPILED_STATE {
+    bool current = false;
+    bool routable = false;
+};
+COMPILED_STATE compiled_state(const SDR_TRIGGER_DATA& trigger);
+// The CRCs the compiled design outside the setup holds for an instance (the device simulation
+// reads its programming file and its device).
+using COMPILED_CRC_READER = std::vector<unsigned> (*)(const SDR_INSTANCE_DATA& instance);
+void set_compiled_crc_reader(COMPILED_CRC_READER reader);
+
 // The lists of owned children (sets, triggers, logs, tables, instances): the child of that
 // name, null without one; the child at an index, null with a contract report naming the call
 // for an index outside the list.

@@ -547,6 +547,33 @@ bool SDR_TX_SESSION::remove_current_log(int index)
     return inst->m_active_log->remove();
 }
 
+namespace {
+COMPILED_CRC_READER s_compiled_crc_reader = nullptr;
+}  // namespace
+
+void sdr::set_compiled_crc_reader(COMPILED_CRC_READER reader)
+{
+    s_compiled_crc_reader = reader;
+}
+
+COMPILED_STATE sdr::compiled_state(const SDR_TRIGGER_DATA& trigger)
+{
+    const unsigned as_is = trigger.get_crc_value(false);
+    const unsigned before_reroute = trigger.get_crc_value(true);
+    COMPILED_STATE state;
+    auto take = [&](unsigned crc) {
+        state.current = state.current || crc == as_is;
+        state.routable = state.routable || crc == before_reroute;
+    };
+    if (trigger.m_compiled_crc)
+        take(*trigger.m_compiled_crc);
+    // The files are read only when the setup's own record does not settle it.
+    if (!state.current && s_compiled_crc_reader != nullptr && trigger.instance() != nullptr)
+        for (unsigned crc : s_compiled_crc_reader(*trigger.instance()))
+            take(crc);
+    return state;
+}
+
 bool SDR_TX_SESSION::check_instance_compilation_type_at(int index, bool* compile, bool* reroute)
 {
     if (compile != nullptr)
@@ -556,11 +583,9 @@ bool SDR_TX_SESSION::check_instance_compilation_type_at(int index, bool* compile
     SDR_INSTANCE_DATA* inst = m_impl->instance(index, "check_instance_compilation_type_at");
     if (inst == nullptr || inst->m_active_trigger == nullptr)
         return false;
-    const SDR_TRIGGER_DATA* t = inst->m_active_trigger;
-    const bool current = t->m_compiled_crc.has_value() && *t->m_compiled_crc == t->get_crc_value(false);
-    const bool routable = t->m_compiled_crc.has_value() && *t->m_compiled_crc == t->get_crc_value(true);
-    const bool need_reroute = !current && routable;
-    const bool need_compile = !current && !routable;
+    const COMPILED_STATE compiled = compiled_state(*inst->m_active_trigger);
+    const bool need_reroute = !compiled.current && compiled.routable;
+    const bool need_compile = !compiled.current && !compiled.routable;
     if (compile != nullptr)
         *compile = need_compile;
     if (reroute != nullptr)

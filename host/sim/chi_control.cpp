@@ -807,9 +807,8 @@ bool ice_lmx_check_compatibility(SDR_DATA_TRIGGER* trigger, bool check_device)
     }
     // The compiled design holds the trigger as it stands, or after an incremental reroute of
     // its post-fitting rows (check_instance_compilation_type_at tells the two apart).
-    const bool compiled = data->m_compiled_crc.has_value()
-                          && (*data->m_compiled_crc == data->get_crc_value(false)
-                              || *data->m_compiled_crc == data->get_crc_value(true));
+    const COMPILED_STATE state = compiled_state(*data);
+    const bool compiled = state.current || state.routable;
     if (!check_device || !compiled)
         return compiled;
     SDR_INSTANCE_DATA* instance = data->instance();

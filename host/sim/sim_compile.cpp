@@ -1,12 +1,14 @@
-// The simulated compile (flow 12): the frame's setup becomes the compiled design. Each
-// trigger's current CRC becomes its compiled CRC, the programming file "<setup>.sif" is
-// written next to the setup and becomes the setup's programming file, the post-fitting
+// The simulated compile (flow 12): the frame's setup becomes the compiled design. The
+// programming file "<setup>.sif" is written next to the setup and becomes the setup's
+// programming file, each trigger's current CRC becomes its compiled CRC, the post-fitting
 // database and the keypoint files are made; on the next pass of the event loop the flow ends
-// and every frame hears of it.
+// and every frame hears of it. A programming file that cannot be written fails the compile:
+// the user hears why and nothing of it is recorded.
 
 #include "sim_internal.h"
 
 #include "fio_safe_write.h"
+#include "msg_base.h"
 #include "ntfq_notify.h"
 #include "qui_frame.h"
 
@@ -33,7 +35,7 @@ QString programming_file_of(const QString& setup)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".sif"));
 }
 
-bool write_programming_file(const QString& path, const SDR_SESSION_DATA& session)
+bool write_programming_file(const QString& path, const SDR_SESSION_DATA& session, QString* reason)
 {
     QString text;
     QTextStream out(&text);
@@ -48,7 +50,7 @@ bool write_programming_file(const QString& path, const SDR_SESSION_DATA& session
         out << "instance " << key << ' ' << QString::fromUtf8(instance->get_name()) << '\n';
     }
     out.flush();
-    return fio_safe_write_file(path, text.toUtf8());
+    return fio_safe_write_file(path, text.toUtf8(), reason);
 }
 
 QString canonical(const QString& path)
@@ -89,15 +91,22 @@ bool run_flow(QUI_FRAME_WND* frame, int flow, const QString&)
         SDR_REPOSITORY::instance().get_session_opened(path.toUtf8().constData()));
     if (session == nullptr)
         return false;
-    for (const auto& instance : session->instances())
-        for (const auto& set : instance->sets())
-            for (const auto& trigger : set->triggers())
-                trigger->m_compiled_crc = trigger->get_crc_value(false);
     const QString programming_file = programming_file_of(path);
-    if (write_programming_file(programming_file, *session))
+    QString reason;
+    if (write_programming_file(programming_file, *session, &reason)) {
+        for (const auto& instance : session->instances())
+            for (const auto& set : instance->sets())
+                for (const auto& trigger : set->triggers())
+                    trigger->m_compiled_crc = trigger->get_crc_value(false);
         use_programming_file(frame, session, programming_file);
-    host_design::create_post_fitting_database();
-    host_design::write_keypoints();
+        host_design::create_post_fitting_database();
+        host_design::write_keypoints();
+    } else {
+        MSG_E msg(nullptr);
+        msg.fill_args("Compilation failed: cannot write programming file \"%1!s!\": %2!s!/EHOST_COMPILE_SIF",
+                      QDir::toNativeSeparators(programming_file).toStdString(), reason.toStdString());
+        msg.show(0);
+    }
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
         QUI_FRAME_WND::end_flow();
         ntfq_broadcast(ntfq_get_message(QUI_NTFQ_POST_NOTIFY_FLOW_FINISH));

@@ -81,6 +81,29 @@ bool program_device(const std::string& hardware, const std::string& device_name,
     return true;
 }
 
+// What the compile made of an instance beside the setup: the programming file the setup
+// names, and the device on the chain (it holds only what a programming file held).
+std::vector<unsigned> compiled_crcs(const SDR_INSTANCE_DATA& instance)
+{
+    std::vector<unsigned> crcs;
+    const SDR_SESSION_DATA* session = instance.session();
+    if (session == nullptr)
+        return crcs;
+    const unsigned word = node_word(instance);
+    std::map<unsigned, unsigned> pairs;
+    std::string reason;
+    if (session->m_sif_file && read_programming_file(locate_programming_file(*session->m_sif_file), &pairs, &reason)) {
+        const auto it = pairs.find(word);
+        if (it != pairs.end())
+            crcs.push_back(it->second);
+    }
+    const auto& programmed = device().programmed;
+    const auto it = programmed.find(word);
+    if (it != programmed.end() && chain_available(session))
+        crcs.push_back(it->second);
+    return crcs;
+}
+
 void reset_all()
 {
     reset_acquisitions();
@@ -90,6 +113,7 @@ void reset_all()
 [[maybe_unused]] const bool s_registered = [] {
     dbgq_set_chain_provider(&scan_chain);
     dbgq_set_programmer(&program_device);
+    set_compiled_crc_reader(&compiled_crcs);
     host_internal::add_reset_hook(&reset_all);
     return true;
 }();

@@ -45,11 +45,14 @@ void RURU_CONTROL_CMD_ELA_INT::update_acquisition_status(ELA_STATUS status, int 
     if (status == ELA_DATA_READY || status == ELA_POWERUP_DATA_READY)
         m_data_log = log;
     m_code = code;
+    const bool final = status == ELA_ENDED || status == ELA_POWERUP_ENDED || status == ELA_ERROR;
     if (m_orphaned) {
-        if (status == ELA_ENDED || status == ELA_POWERUP_ENDED || status == ELA_ERROR)
+        if (final)
             delete this;  // the host never calls it again
         return;
     }
+    if (!final)
+        m_started = true;
     RURU_UPDATE_STATE_EVENT event(get_status_word(status), this);
     if (QCoreApplication::instance() != nullptr && m_receiver != nullptr)
         QCoreApplication::sendEvent(m_receiver, &event);

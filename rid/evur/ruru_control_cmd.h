@@ -34,6 +34,17 @@ public:
     // The pane that made it is gone while the host still holds it: it sends nothing more and
     // deletes itself at its final status.
     void orphan() { m_orphaned = true; }
+    // The log the run request made for this run and the log the instance showed before it:
+    // a run that never starts gives its empty log back.
+    void set_run_log(SDR_DATA_LOG* log, SDR_DATA_LOG* previous)
+    {
+        m_run_log = log;
+        m_previous_log = previous;
+    }
+    SDR_DATA_LOG* get_run_log() const { return m_run_log; }
+    SDR_DATA_LOG* get_previous_log() const { return m_previous_log; }
+    // Whether the host reported anything before the final status: the acquisition started.
+    bool has_started() const { return m_started; }
 
 private:
     QObject* m_receiver;
@@ -41,6 +52,9 @@ private:
     int m_code = 0;
     int m_instance;
     bool m_orphaned = false;
+    SDR_DATA_LOG* m_run_log = nullptr;
+    SDR_DATA_LOG* m_previous_log = nullptr;
+    bool m_started = false;
 };
 
 // Qt event 1000: a status word and the receiver that reports it.

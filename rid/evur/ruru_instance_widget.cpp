@@ -850,6 +850,8 @@ bool RURU_INSTANCE_WIDGET::event(QEvent* e)
         on_selection_changed();
         return true;
     }
+    if (!receiver->has_started())
+        m_tx_manager->take_back_run_log(instance, receiver->get_run_log(), receiver->get_previous_log());
     // The host never calls a receiver again after its final status.
     m_receivers.erase(receiver);
     delete receiver;

@@ -523,6 +523,12 @@ public:
     bool is_acquiring_data();
     bool is_program_needed(CHI_CONTROL_NODES_SCAN* scan);
     bool is_compile_or_reroute_needed(bool* compile, bool* reroute);
+    // Whether the instance's trigger must be compiled before it can run (reroute: an
+    // incremental reroute would do instead). The instance manager's status and Run both ask it.
+    bool is_compile_needed(int instance, bool* reroute = nullptr);
+    // A run that ended without starting (its first report was its last) leaves no capture:
+    // the log its request made goes, and the instance shows again the log it showed before.
+    void take_back_run_log(int instance, SDR_DATA_LOG* log, SDR_DATA_LOG* previous);
     bool is_incremental_route_available(int instance);
     bool is_stopped_at_trigger();
     bool can_locate();
@@ -543,6 +549,8 @@ private:
     // showed before; the current instance's cache follows.
     void discard_run_logs(const std::vector<std::pair<int, SDR_DATA_LOG*>>& made,
                           const std::vector<SDR_DATA_LOG*>& previous);
+    // Whether the log is one of the instance's (the user may remove logs while a run waits).
+    bool holds_log(int instance, const SDR_DATA_LOG* log);
     // The session's entries by what they show: the instance, and whether it is its power-up
     // view. Kept before an edit that may add, remove or move entries and handed to
     // follow_entries after it.

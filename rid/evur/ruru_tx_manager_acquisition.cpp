@@ -250,10 +250,13 @@ void RURU_TX_MANAGER::run(CHI_CONTROL::ACQ_PARAMETER_VECTOR* params)
             it = params->erase(it);
             continue;
         }
+        receiver->set_run_log(log, before);
         made.emplace_back(instance, log);
         previous.push_back(before);
+        // The status line asks the same question before it says "Compile the project to
+        // continue".
         if (compatible)
-            compatible = ice_lmx_check_compatibility(log, true);
+            compatible = !is_compile_needed(instance) && ice_lmx_check_compatibility(log, true);
         ++it;
     }
     if (!m_tx_session->is_gui_logging_enabled())
@@ -340,6 +343,36 @@ void RURU_TX_MANAGER::discard_run_logs(const std::vector<std::pair<int, SDR_DATA
             m_tx_session->set_active_log(instance, before);
     }
     refresh_data_log_cache();
+}
+
+bool RURU_TX_MANAGER::holds_log(int instance, const SDR_DATA_LOG* log)
+{
+    SDR_TX_INSTANCE* tx = m_tx_session != nullptr ? m_tx_session->get_instance_at(instance, false) : nullptr;
+    SDR_DATA_INSTANCE* data = tx != nullptr ? tx->get_data_instance() : nullptr;
+    if (data == nullptr || log == nullptr)
+        return false;
+    for (int s = 0; s < data->get_num_signal_sets(); ++s) {
+        SDR_DATA_SIGNAL_SET* set = data->get_signal_set_at(s);
+        for (int t = 0; set != nullptr && t < set->get_num_triggers(); ++t) {
+            SDR_DATA_TRIGGER* trigger = set->get_trigger_at(t);
+            for (int l = 0; trigger != nullptr && l < trigger->get_num_logs(); ++l)
+                if (trigger->get_log_at(l) == log)
+                    return true;
+        }
+    }
+    return false;
+}
+
+void RURU_TX_MANAGER::take_back_run_log(int instance, SDR_DATA_LOG* log, SDR_DATA_LOG* previous)
+{
+    // The temporary log of an instance without data logging is no capture of its own; a log
+    // that holds samples is not the run's empty one.
+    if (!holds_log(instance, log) || log->is_global_temp() || log->get_sample_depth() != 0)
+        return;
+    // The log shown before comes back only in place of the run's own.
+    if (m_tx_session->get_log_at(instance, false) != log || !holds_log(instance, previous))
+        previous = nullptr;
+    discard_run_logs({{instance, log}}, {previous});
 }
 
 void RURU_TX_MANAGER::stop(int instance)
@@ -504,22 +537,27 @@ bool RURU_TX_MANAGER::is_compile_or_reroute_needed(bool* compile, bool* reroute)
     if (!RURU_CHECK(sdr_tx_session != NULL, SOURCE))
         return answer();
     const int count = sdr_tx_session->get_num_instances();
-    for (int i = 0; i < count; ++i) {
-        SDR_TX_TRIGGER* trigger = sdr_tx_session->get_trigger_at(i, false);
-        SDR_DATA_TRIGGER* data_trigger = trigger != nullptr ? trigger->get_data_trigger() : nullptr;
-        if (data_trigger != nullptr && !ice_lmx_check_compatibility(data_trigger, false)) {
-            need_compile = true;
-            return answer();
-        }
-        bool c = false;
+    for (int i = 0; i < count && !need_compile; ++i) {
         bool r = false;
-        sdr_tx_session->check_instance_compilation_type_at(i, &c, &r);
-        need_compile = need_compile || c;
+        need_compile = is_compile_needed(i, &r);
         need_reroute = need_reroute || r;
-        if (need_compile)
-            return answer();
     }
     return answer();
+}
+
+bool RURU_TX_MANAGER::is_compile_needed(int instance, bool* reroute)
+{
+    if (reroute != nullptr)
+        *reroute = false;
+    if (m_tx_session == nullptr)
+        return false;
+    SDR_TX_TRIGGER* trigger = m_tx_session->get_trigger_at(instance, false);
+    SDR_DATA_TRIGGER* data_trigger = trigger != nullptr ? trigger->get_data_trigger() : nullptr;
+    if (data_trigger != nullptr && !ice_lmx_check_compatibility(data_trigger, false))
+        return true;
+    bool compile = false;
+    m_tx_session->check_instance_compilation_type_at(instance, &compile, reroute);
+    return compile;
 }
 
 bool RURU_TX_MANAGER::is_incremental_route_available(int instance)

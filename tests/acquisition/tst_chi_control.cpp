@@ -7,10 +7,16 @@
 #include "dbgq_jtag_widget.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -457,6 +463,60 @@ TEST_F(ChiControlTest, CompileWritesTheProgrammingFileThatProgramsTheDevice)
         widget.on_program();
         QCoreApplication::processEvents();
         EXPECT_EQ(host_test::acq().programmed_crc(instance()), c.crc);
+    }
+}
+
+// A compile whose programming file cannot be written says so, with the file and the reason,
+// and records nothing: the setup still needs compiling and what was in the way stays.
+TEST_F(ChiControlTest, ACompileThatCannotWriteItsProgrammingFileFailsAndSaysWhy)
+{
+    struct Case {
+        const char* setup;
+        const char* sif;
+        std::function<void(const QString&)> obstruct;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"folder.lmx", "folder.sif", [](const QString& sif) { ASSERT_TRUE(QDir().mkpath(sif)); }, "it is a directory"},
+        {"fifo.lmx", "fifo.sif",
+         [](const QString& sif) { ASSERT_EQ(::mkfifo(QFile::encodeName(sif).constData(), 0600), 0); },
+         "it is not a regular file"},
+        {"null.lmx", "null.sif",
+         [](const QString& sif) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), sif)); },
+         "it is not a regular file"},
+        {"full.lmx", "full.sif",
+         [](const QString& sif) { host_test::fail_safe_write(0, ENOSPC, sif.toStdString()); },
+         std::strerror(ENOSPC)},
+    };
+    count_nodes(1);
+    SDR_DATA_TRIGGER* data = trigger()->get_data_trigger();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        ASSERT_TRUE(save_setup(c.setup));
+        const QString sif = path(c.sif);
+        c.obstruct(sif);
+        const std::size_t shown = host_test::messages().size();
+        ASSERT_TRUE(m_frame->start_flow(12, QString(), true, false, true));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m_frame->can_start_flow());  // the flow ended all the same
+
+        std::vector<std::string> errors;
+        for (std::size_t i = shown; i < host_test::messages().size(); ++i)
+            if (host_test::messages()[i].kind == "E")
+                errors.push_back(host_test::messages()[i].text);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(QDir::toNativeSeparators(sif).toStdString()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+
+        bool compile = false;
+        bool reroute = true;
+        ASSERT_TRUE(session()->check_instance_compilation_type_at(0, &compile, &reroute));
+        EXPECT_TRUE(compile);
+        EXPECT_FALSE(ice_lmx_check_compatibility(data, false));
+        // No file took the place of what was in the way, and the setup does not program from it.
+        EXPECT_FALSE(QFileInfo(sif).isFile());
+        const char* named = session()->get_sif_file_name();
+        EXPECT_FALSE(named != nullptr && QString::fromUtf8(named).endsWith(QLatin1String(c.sif)));
     }
 }
 

@@ -35,7 +35,8 @@ const SHIFT_CASE CASES[] = {
     {"disable_powerup", EDIT::DISABLE, true, {"lumi_0", "lumi_1"}, {false, true}, IN_PROGRESS, READY},
     {"undo_enable_powerup", EDIT::UNDO, true, {"lumi_0", "lumi_1"}, {false, true}, IN_PROGRESS, READY},
     {"redo_enable_powerup", EDIT::REDO, false, {"lumi_0", "lumi_1"}, {false, false, true}, IN_PROGRESS, READY},
-    {"add_instance", EDIT::ADD, true, {"lumi_0", "lumi_1", "lumi_2"}, {false, false, true, false}, COMPILE, COMPILE},
+    // Once the device holds the added instance as it stands, Run captures it: no compile is due.
+    {"add_instance", EDIT::ADD, true, {"lumi_0", "lumi_1", "lumi_2"}, {false, false, true, false}, COMPILE, READY},
     {"remove_earlier_instance", EDIT::REMOVE, true, {"lumi_1"}, {true}, IN_PROGRESS, READY},
     {"delete_refused", EDIT::DELETE_REFUSED, true, {"lumi_0", "lumi_1"}, {false, false, true}, IN_PROGRESS, READY},
 };

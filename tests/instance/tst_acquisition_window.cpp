@@ -4,6 +4,10 @@
 
 #include "instance_fixture.h"
 
+#include "ruru_jtag_widget.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -222,6 +226,125 @@ TEST_F(AcquisitionWindowTest, RequestsThatNeverRunLeaveNoReceiverBehind)
         manager()->enable_trigger_in(false);
         process();
     }
+}
+
+// A run whose first report is its last (the device refuses it) leaves no capture behind: the
+// instance keeps the logs it had and shows the one it showed, the cell says why.
+TEST_F(AcquisitionWindowTest, ARunThatNeverStartsLeavesNoCapture)
+{
+    struct Case {
+        const char* name;
+        bool changed;        // the device holds an older trigger of lumi_1: No to recompiling
+        bool scripted;       // the device answers the run with a JTAG error at once
+        QString cell;
+    };
+    const Case cases[] = {
+        {"run anyway on a changed design", true, false, QStringLiteral("Not compatible with the device")},
+        {"refused by the device", false, true, QStringLiteral("Unexpected JTAG communication error")},
+    };
+    // A capture to show before.
+    acquire_to_end(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDR_DATA_LOG* shown = session()->get_log_at(1, false);
+        ASSERT_NE(shown, nullptr);
+        const int logs = manager()->get_num_logs(1, 0, 0);
+        manager()->set_instance(1);
+        manager()->enable_trigger_in(c.changed);
+        process();
+        if (c.changed)
+            host_test::push_answers({7});
+        if (c.scripted)
+            host_test::acq().script(session()->get_instance_at(1, false), {{16, 6}});
+        select({{1, false}});
+        QTest::mouseClick(button(22), Qt::LeftButton);
+        EXPECT_EQ(host_test::pending_answers(), 0);
+        host_test::acq().run_until_idle();
+        process();
+        EXPECT_EQ(cell(1, 1), c.cell);
+        EXPECT_EQ(manager()->get_num_logs(1, 0, 0), logs);
+        EXPECT_EQ(session()->get_log_at(1, false), shown);
+        EXPECT_GT(session()->get_log_at(1, false)->get_sample_depth(), 0);
+        manager()->enable_trigger_in(false);
+        process();
+    }
+}
+
+// Yes to recompiling saves the setup first, so the compile's record lives only in the open
+// session; the programming file it wrote does hold it. Closed unsaved after a capture and
+// opened again on a fresh device, the setup counts as compiled: the status asks to program the
+// device, then says ready, and Run captures without a question. Changed once more, the status
+// asks to compile and Run asks to recompile: one rule decides both.
+TEST_F(AcquisitionWindowTest, TheStatusAndRunAgreeAboutTheCompileAfterAnUnsavedClose)
+{
+    auto recompile_questions = [] {
+        int n = 0;
+        for (const host_test::MESSAGE_RECORD& m : host_test::messages())
+            n += m.text.rfind("The design has changed", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    auto click = [](QAbstractButton* button) {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    auto run_lumi_1 = [this] {
+        manager()->set_instance(1);
+        process();
+        select({{1, false}});
+        QTest::mouseClick(button(22), Qt::LeftButton);
+    };
+    const QString setup = m_frame->get_file_path();
+    // The setup names the programming file its compile writes.
+    host_test::push_answers({7});
+    ASSERT_TRUE(m_frame->save_file(setup));
+
+    manager()->set_instance(1);
+    manager()->enable_trigger_in(true);
+    host_test::push_answers({6, 6, 7});  // recompile, save first, do not enable for the project
+    run_lumi_1();
+    ASSERT_EQ(host_test::pending_answers(), 0);
+    process();
+    RURU_JTAG_WIDGET* jtag = m_frame->get_layout_widget()->get_jtag_widget();
+    click(jtag->get_scan_button());
+    process();
+    click(jtag->get_program_button());
+    process();
+    const int asked = recompile_questions();
+    run_lumi_1();
+    ASSERT_EQ(host_test::acq().running(), 1);
+    host_test::acq().run_until_idle();
+    process();
+
+    // Closed without saving the capture, opened again on a device that holds nothing.
+    close_frame();
+    host_test::acq().program(nullptr);
+    open_frame();
+    ASSERT_TRUE(m_frame->open_file(setup));
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+    refresh();
+    EXPECT_EQ(status_line(), "Program the device to continue");
+    jtag = m_frame->get_layout_widget()->get_jtag_widget();
+    click(jtag->get_scan_button());
+    process();
+    click(jtag->get_program_button());
+    process();
+    refresh();
+    EXPECT_EQ(status_line(), "Ready to acquire");
+    run_lumi_1();
+    EXPECT_EQ(recompile_questions(), asked);
+    EXPECT_EQ(host_test::acq().running(), 1);
+    host_test::acq().run_until_idle();
+    process();
+
+    change_since_compile();
+    refresh();
+    EXPECT_EQ(status_line(), "Compile the project to continue");
+    host_test::push_answers({2});
+    run_lumi_1();
+    EXPECT_EQ(host_test::pending_answers(), 0);
+    EXPECT_EQ(recompile_questions(), asked + 1);
+    EXPECT_EQ(host_test::acq().running(), 0);
 }
 
 // The pane goes while the host still holds its receiver: the receiver is left to delete itself
