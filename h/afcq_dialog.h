@@ -16,12 +16,18 @@ class QToolButton;
 class QUI_APP;
 
 // Base of the editor's dialogs: a QDialog whose help_button_clicked() slot takes the
-// helpRequested() of the dialog's own button box.
+// helpRequested() of the dialog's own button box. The host has no help pages: the Help buttons
+// of the dialog's button boxes are not shown.
 class AFCQ_DIALOG : public QDialog {
     Q_OBJECT
 public:
     explicit AFCQ_DIALOG(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~AFCQ_DIALOG() override;
+
+    void setVisible(bool visible) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     // Opens the help on this dialog (the host records the request: its class name).

@@ -252,6 +252,10 @@ public:
     // Out of the MDI area into a window of its own, and back.
     virtual void detach_window();
     virtual void attach_window();
+    // Enables Window > Detach Window while this frame sits in the main window's MDI area and
+    // Attach Window while it is out of it and could go back; detach_window and attach_window
+    // keep them so. A document frame calls it once it is built.
+    void enable_window_entries();
 
     // Services.
     // The frame's printer; in test mode it prints PDF into a temporary file. A printer that
@@ -336,8 +340,9 @@ private:
     // With an MDI area this is the host's main window, whose document and Edit commands
     // serve the document frame current in the area; else this frame itself.
     QUI_FRAME_WND* get_command_frame() const;
-    // The main window's Edit entries take the state of the document frame they serve.
-    void show_edit_state_of(QUI_FRAME_WND* document);
+    // The main window's Edit entries and its Print Preview and Print take the state of the
+    // document frame they serve.
+    void show_document_state_of(QUI_FRAME_WND* document);
 
     QUI_FRAME_INFO* m_frame_info;
     QUI_FW_STATE_ENUM m_state;

@@ -16,20 +16,31 @@
 
 namespace {
 
-// The help of a message: a window with the message and its help topic. Tests see the request
-// only.
+// The help of a message. The host has no help pages: the window shows the message's own text,
+// never its help key, which means nothing to a user. Tests see the request in the trace and
+// the window's text among the messages (kind "QMessageBox", id "EHOST_HELP").
 void hlpq_dyn_show_msg_help_impl(const char* key)
 {
     const std::string topic = key != nullptr ? key : "";
     host_test::record_trace("help " + topic);
-    if (host_test::is_enabled() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
-        return;
     const auto found = host_internal::help_topics().find(topic);
-    const QString text = found != host_internal::help_topics().end() ? QString::fromStdString(found->second)
-                                                                      : QStringLiteral("No help is available.");
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Brimlow Help"), text, QMessageBox::Close,
-                                QApplication::activeWindow());
-    box->setInformativeText(QStringLiteral("Help topic %1").arg(QString::fromStdString(topic)));
+    const std::string text = found != host_internal::help_topics().end() && !found->second.empty()
+                                 ? found->second
+                                 : std::string("No help is available for this message.");
+    if (host_test::is_enabled()) {
+        host_test::MESSAGE_RECORD record;
+        record.kind = "QMessageBox";
+        record.id = "EHOST_HELP";
+        record.text = text;
+        record.shown = true;
+        record.answer = 1;
+        host_internal::state().messages.push_back(record);
+        return;
+    }
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return;
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Brimlow Help"), QString::fromStdString(text),
+                                QMessageBox::Close, QApplication::activeWindow());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();

@@ -5,12 +5,51 @@
 
 #include "../core/host_internal.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QEvent>
 #include <QMessageBox>
+
+namespace {
+
+// The Help buttons of the dialog's own button boxes (not of a dialog inside it).
+QList<QAbstractButton*> help_buttons(QDialog* dialog)
+{
+    QList<QAbstractButton*> found;
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+        if (box->window() == dialog)
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == QDialogButtonBox::HelpRole)
+                    found << button;
+    return found;
+}
+
+}  // namespace
 
 AFCQ_DIALOG::AFCQ_DIALOG(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
 
 AFCQ_DIALOG::~AFCQ_DIALOG() = default;
+
+// With no help pages a Help button would open nothing: it is hidden before the dialog first
+// shows, and kept hidden when its button box lays its buttons out (and shows them) again.
+void AFCQ_DIALOG::setVisible(bool visible)
+{
+    if (visible)
+        for (QAbstractButton* help : help_buttons(this)) {
+            help->installEventFilter(this);
+            help->hide();
+        }
+    QDialog::setVisible(visible);
+}
+
+bool AFCQ_DIALOG::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (event->type() == QEvent::ShowToParent && button != nullptr && help_buttons(this).contains(button))
+        button->hide();
+    return QDialog::eventFilter(watched, event);
+}
 
 void AFCQ_DIALOG::help_button_clicked()
 {

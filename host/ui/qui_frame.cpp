@@ -109,15 +109,20 @@ QUI_FRAME_WND::QUI_FRAME_WND(QUI_FRAME_INFO* info, QUI_FW_STATE_ENUM state, QWid
         main->m_mdi_area->addSubWindow(this);
         for (QAction* action : m_file_actions + m_edit_actions)
             action->setShortcut(QKeySequence());
-        // The main window's Edit entries stand for this frame's while it is the current
-        // document, so its menu, toolbar and keys show this frame's state.
-        for (QAction* action : m_edit_actions)
+        // The main window's Edit entries, Print Preview and Print stand for this frame's while
+        // it is the current document, so its menus, toolbars and keys show this frame's state.
+        QList<QAction*> shown = m_edit_actions;
+        shown << m_file_actions.value(21) << m_file_actions.value(22);
+        for (QAction* action : shown)
             connect(action, &QAction::changed, this, [this] {
                 if (QUI_FRAME_WND* host = host_ui::main_frame(); host != nullptr && host != this)
-                    host->show_edit_state_of(this);
+                    host->show_document_state_of(this);
             });
-        main->show_edit_state_of(this);
+        main->show_document_state_of(this);
     }
+    // The enablers run once the frame is built, so that its toolbars show the true state of
+    // their commands before anything else asks for them.
+    schedule_enablers();
 }
 
 QUI_FRAME_WND::~QUI_FRAME_WND()
@@ -369,7 +374,7 @@ QMdiArea* QUI_FRAME_WND::create_mdi_area()
         connect(m_mdi_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
             if (auto* frame = sub != nullptr ? qobject_cast<QUI_FRAME_WND*>(sub->widget()) : nullptr) {
                 host_ui::note_frame_activated(frame);
-                show_edit_state_of(frame);
+                show_document_state_of(frame);
             }
         });
         // Every frame's Window menu can arrange the area's documents from now on.
@@ -408,6 +413,7 @@ void QUI_FRAME_WND::detach_window()
         area->removeSubWindow(sub);
     sub->deleteLater();
     show();
+    enable_window_entries();
 }
 
 void QUI_FRAME_WND::attach_window()
@@ -417,6 +423,16 @@ void QUI_FRAME_WND::attach_window()
         return;
     QMdiSubWindow* sub = main->m_mdi_area->addSubWindow(this);
     sub->show();
+    enable_window_entries();
+}
+
+void QUI_FRAME_WND::enable_window_entries()
+{
+    const bool attached = is_attached();
+    if (QAction* detach = m_menus.window_menu->get_entry(QUI_WINDOW_DETACH))
+        detach->setEnabled(attached);
+    if (QAction* attach = m_menus.window_menu->get_entry(QUI_WINDOW_ATTACH))
+        attach->setEnabled(!attached && !is_main_window() && main_wnd_has_mdi_area());
 }
 
 // ---- Services ----
@@ -545,7 +561,7 @@ bool QUI_FRAME_WND::ntfq_msg_prdq_updated(unsigned long, bool)
 
 // ---- Commands ----
 
-void QUI_FRAME_WND::show_edit_state_of(QUI_FRAME_WND* document)
+void QUI_FRAME_WND::show_document_state_of(QUI_FRAME_WND* document)
 {
     if (document == this || get_command_frame() != document)
         return;
@@ -553,6 +569,11 @@ void QUI_FRAME_WND::show_edit_state_of(QUI_FRAME_WND* document)
         m_edit_actions[i]->setVisible(document->m_edit_actions[i]->isVisible());
         m_edit_actions[i]->setEnabled(document->m_edit_actions[i]->isEnabled());
     }
+    // What Print and Print Preview would print is the document's: with nothing to print they
+    // print nothing.
+    for (int index : {21, 22})
+        if (QAction* own = m_file_actions.value(index); own != nullptr && document->m_file_actions.value(index) != nullptr)
+            own->setEnabled(document->m_file_actions.value(index)->isEnabled());
 }
 
 QUI_FRAME_WND* QUI_FRAME_WND::get_command_frame() const

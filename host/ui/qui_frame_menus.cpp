@@ -374,10 +374,11 @@ void QUI_FRAME_WND::build_toolbars()
         toolbar->setObjectName(title);
         update_toolbar(title, host_toolbar_lists().value(title));
     }
-    // The Standard toolbar carries the host's revision list.
+    // The Standard toolbar carries the host's revision list. The stand-in host's projects have
+    // no revisions: an empty list that opens on nothing is not shown.
     auto* revisions = new QComboBox(this);
     revisions->setObjectName(QStringLiteral("revision_combo"));
-    get_toolbar(QStringLiteral("Standard"))->addWidget(revisions);
+    get_toolbar(QStringLiteral("Standard"))->addWidget(revisions)->setVisible(false);
     m_combo_box_list.append(revisions);
 }
 

@@ -167,9 +167,11 @@ RURU_FRAME_WND::RURU_FRAME_WND(QUI_FRAME_INFO* info, QUI_FW_STATE_ENUM state, QW
             connect(main_menus.edit_menu, &QMenu::aboutToShow, this, &RURU_FRAME_WND::on_update_edit_menu);
         if (main_menus.view_menu != nullptr)
             connect(main_menus.view_menu, &QMenu::aboutToShow, this, &RURU_FRAME_WND::on_update_view_menu);
+        // Detach applies while the frame is in the main window's area, Attach while it is out.
         for (int i = 0; i < QUI_WINDOW_ENTRY_COUNT; ++i)
-            if (QAction* entry = entry_of(menus.window_menu, QUI_MENU_ENTRY_ENUM(QUI_WINDOW_ENTRY_FIRST + i)))
-                entry->setEnabled(true);
+            entry_of(menus.window_menu, QUI_MENU_ENTRY_ENUM(QUI_WINDOW_ENTRY_FIRST + i));
+        if (menus.window_menu != nullptr)
+            enable_window_entries();
     }
 
     m_layout_widget = new RURU_LAYOUT_WIDGET(this);
@@ -179,11 +181,15 @@ RURU_FRAME_WND::RURU_FRAME_WND(QUI_FRAME_INFO* info, QUI_FW_STATE_ENUM state, QW
     if (menus.edit_menu != nullptr)
         connect(menus.edit_menu, &QMenu::aboutToShow, m_layout_widget->get_view(),
                 &RURU_VIEW::on_update_edit_menu);
-    // The host runs the File menu's enabler after every click, key, focus change and update
-    // of the panes: Undo and Redo then show, on the toolbar and for their keys too, what they
-    // would do, not only once the Edit menu opens.
+    // The host runs the File menu's enabler once the frame is built and after every click,
+    // key, focus change and update of the panes: Undo, Redo, Cut, Copy and Paste then show, on
+    // the toolbars and for their keys too, what they would do, not only once the Edit menu
+    // opens.
     if (menus.file_menu != nullptr)
-        connect(menus.file_menu, &QMenu::aboutToShow, this, [this] { update_undo_redo(); });
+        connect(menus.file_menu, &QMenu::aboutToShow, this, [this] {
+            update_undo_redo();
+            update_cut_copy_paste();
+        });
 }
 
 RURU_FRAME_WND::~RURU_FRAME_WND()
@@ -780,6 +786,25 @@ void RURU_FRAME_WND::update_undo_redo()
     }
     m_tx_manager->get_action(585)->setEnabled(m_tx_manager->on_update_edit_undo());
     m_tx_manager->get_action(396)->setEnabled(m_tx_manager->on_update_edit_redo());
+}
+
+// Cut, Copy and Paste serve the canvas only: while it has the focus they show what it would
+// do; elsewhere they would do nothing and are not shown, as the Edit menu does not show them.
+void RURU_FRAME_WND::update_cut_copy_paste()
+{
+    if (m_tx_manager == nullptr || m_layout_widget == nullptr)
+        return;
+    if (is_canvas_focused()) {
+        RURU_OBJECT_WIDGET* canvas = m_layout_widget->get_object_widget();
+        canvas->on_update_edit_cut();
+        canvas->on_update_edit_copy();
+        canvas->on_update_edit_paste();
+        return;
+    }
+    for (AFCQ_ACTION_ENUM id : {69, 106, 351}) {
+        m_tx_manager->get_action(id)->setVisible(false);
+        m_tx_manager->get_action(id)->setEnabled(false);
+    }
 }
 
 void RURU_FRAME_WND::on_undo_action()

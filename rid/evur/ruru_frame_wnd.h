@@ -72,6 +72,7 @@ private:
     void cut_for_standalone();
     bool is_canvas_focused() const;
     void update_undo_redo();
+    void update_cut_copy_paste();
     void set_standard_shortcuts(bool set);
 
     RURU_TX_MANAGER* m_tx_manager = nullptr;

@@ -4,15 +4,29 @@
 
 #include "acf_assignment.h"
 #include "afcq_action.h"
+#include "modal_dialog.h"
+#include "ruru_export_dlg.h"
+#include "ruru_instance_widget.h"
+#include "ruru_mnemonic_dlg.h"
+#include "ruru_enum.h"
+#include "ruru_object.h"
+#include "ruru_property_dlg.h"
+#include "ruru_state_machine_dlg.h"
+#include "ruru_view.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -48,12 +62,27 @@ bool is_handled(QAction* action)
 }
 
 // The entries a user can choose in a window's menus (each opened as a user opens it, its
-// submenus too) and on its toolbars (widgets aside) that nothing handles, by their place, one
-// a line.
+// submenus too) and on its toolbars that nothing handles, by their place, one a line. The
+// toolbars are read first, as the window shows them before any menu was opened; a list on a
+// toolbar that has nothing to choose counts as an entry that does nothing.
 std::string unhandled_entries(QMainWindow* window)
 {
     QStringList found;
+    QStringList on_toolbars;
     const auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
+    for (QToolBar* bar : window->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator() || !action->isVisible() || !action->isEnabled())
+                continue;
+            const QString place = QStringLiteral("toolbar ") + bar->windowTitle() + QStringLiteral(" > ");
+            if (auto* widget = qobject_cast<QWidgetAction*>(action)) {
+                auto* list = qobject_cast<QComboBox*>(bar->widgetForAction(widget));
+                if (list != nullptr && list->count() == 0)
+                    on_toolbars << place + list->objectName() + QStringLiteral(" (empty)");
+            } else if (!is_handled(action)) {
+                on_toolbars << place + plain(action->text());
+            }
+        }
     std::function<void(QMenu*, const QString&)> walk = [&](QMenu* menu, const QString& place) {
         emit menu->aboutToShow();
         for (QAction* action : menu->actions()) {
@@ -69,12 +98,32 @@ std::string unhandled_entries(QMainWindow* window)
     for (QAction* top : window->menuBar()->actions())
         if (top->isVisible() && top->menu() != nullptr)
             walk(top->menu(), plain(top->text()));
-    for (QToolBar* bar : window->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
-        for (QAction* action : bar->actions())
-            if (!action->isSeparator() && qobject_cast<QWidgetAction*>(action) == nullptr && action->isVisible()
-                && action->isEnabled() && !is_handled(action))
-                found << QStringLiteral("toolbar ") + bar->windowTitle() + QStringLiteral(" > ") + plain(action->text());
-    return found.join(QLatin1Char('\n')).toStdString();
+    return (found + on_toolbars).join(QLatin1Char('\n')).toStdString();
+}
+
+// The buttons a dialog shows in its button boxes, by their text, sorted.
+std::string shown_buttons(QDialog* dialog)
+{
+    QStringList shown;
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : box->buttons())
+            if (button->isVisibleTo(dialog))
+                shown << button->text().remove(QLatin1Char('&'));
+    shown.sort();
+    return shown.join(QStringLiteral(", ")).toStdString();
+}
+
+// The enabled state of Cut, Copy and Paste (host Edit entries 2 to 4) and of Print Preview and
+// Print (File entries 21 and 22) of a window, one a line.
+std::string document_entry_states(QUI_FRAME_WND* frame)
+{
+    QStringList states;
+    QList<QAction*> entries = frame->get_edit_actions().mid(2, 3);
+    entries << frame->get_file_actions().value(21) << frame->get_file_actions().value(22);
+    for (QAction* action : entries)
+        states << action->text().remove(QLatin1Char('&'))
+                      + (action->isVisible() && action->isEnabled() ? QStringLiteral(" enabled") : QStringLiteral(" off"));
+    return states.join(QLatin1Char('\n')).toStdString();
 }
 
 // A copy of the shipped example, with its design, in the test's folder.
@@ -311,8 +360,9 @@ TEST_F(FrameMenusTest, ChildFrameKeepsTheHostMenusAndServesTheMainWindowMenus)
                                child_manager->get_action(23), child_manager->get_action(21)}));
     EXPECT_TRUE(child.menuBar()->actions().contains(child_menus.project_menu->menuAction()));
     EXPECT_TRUE(child_menus.project_menu->get_entry(QUI_PROJECT_ADD_CURRENT_FILE)->isVisible());
-    EXPECT_TRUE(child_menus.window_menu->get_entry(QUI_WINDOW_DETACH)->isEnabled());
-    EXPECT_TRUE(child_menus.window_menu->get_entry(QUI_WINDOW_ATTACH)->isEnabled());
+    // The main window has no area of documents: the child has nothing to leave or go back to.
+    EXPECT_FALSE(child_menus.window_menu->get_entry(QUI_WINDOW_DETACH)->isEnabled());
+    EXPECT_FALSE(child_menus.window_menu->get_entry(QUI_WINDOW_ATTACH)->isEnabled());
     // Every Edit entry was shown, Go To and Replace hidden again.
     EXPECT_TRUE(child_manager->get_action(69)->isVisible());
     EXPECT_FALSE(child_manager->get_action(205)->isVisible());
@@ -417,6 +467,128 @@ TEST_F(EmbeddedMenusTest, EveryEnabledEntryOfBothWindowsIsHandled)
     process();
     EXPECT_EQ(unhandled_entries(host.get()), "");
     EXPECT_EQ(unhandled_entries(m_frame.get()), "");
+}
+
+// The host has no help pages: the editor's dialogs show no Help button, only buttons that act.
+TEST_F(FrameMenusTest, DialogsShowNoHelpButton)
+{
+    const auto unload = qScopeGuard([] { host_test::unload_design(); });
+    open(example_copy(m_dir.path()));
+    RURU_OBJECT object(RURU_OBJECT::normal_marker(), QPoint(), nullptr);
+    object.set_type(RURU_OBJECT::RURU_NODE_OBJECT);
+    QList<RURU_OBJECT*> objects{&object};
+    SDR_DATA_MNEMONICS* mnemonics = manager()->get_tx_session()->get_data_session()->get_mnemonics();
+    RURU_FRAME_WND* frame = m_frame.get();
+    struct Case {
+        const char* name;
+        std::function<QDialog*()> make;
+    };
+    const Case cases[] = {
+        {"Export", [&] { return new RURU_EXPORT_DLG(nullptr, frame, frame); }},
+        {"Object Properties",
+         [&] {
+             return new RURU_OBJECT_PROPERTIES_DLG(frame, &objects, mnemonics, RURU_OBJECT::RURU_UNKNOWN_OBJECT, false,
+                                                   RURU_LOCK_MODE_ALLOW_ALL, false);
+         }},
+        {"Mnemonic Table Setup", [&] { return new RURU_MNEMONIC_DLG(frame, frame); }},
+        {"Recreate State Machine Mnemonics", [&] { return new RURU_STATE_MACHINE_DLG(frame, true, frame); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> dialog(c.make());
+        dialog->show();
+        process();
+        EXPECT_EQ(shown_buttons(dialog.get()), "Cancel, OK");
+    }
+    // As a user opens one: Edit > Mnemonic Table Setup, which the focused node list runs.
+    m_frame->show();
+    m_frame->activateWindow();
+    process();
+    emit menus().edit_menu->aboutToShow();
+    process();
+    ASSERT_TRUE(action(310)->isEnabled());
+    std::string shown;
+    EXPECT_TRUE(run_modal_dialog<RURU_MNEMONIC_DLG>([&] { action(310)->trigger(); },
+                                                    [&](RURU_MNEMONIC_DLG* dialog) { shown = shown_buttons(dialog); }));
+    EXPECT_EQ(shown, "Cancel, OK");
+}
+
+// The "?" beside the overall status shows that status's own text, as a user reads it, not the
+// key its message is filed under.
+TEST_F(FrameMenusTest, StatusHelpShowsTheTextOfTheStatus)
+{
+    const auto unload = qScopeGuard([] { host_test::unload_design(); });
+    open(example_copy(m_dir.path()));
+    m_frame->resize(1200, 800);
+    m_frame->show();
+    process();
+    auto* pane = m_frame->findChild<RURU_INSTANCE_WIDGET*>();
+    ASSERT_NE(pane, nullptr);
+    const std::string status = pane->get_status_line()->text().toStdString();
+    ASSERT_EQ(status, "Invalid JTAG configuration");
+    // The header's one plain tool button: the others carry an action or are the close button.
+    QToolButton* help = nullptr;
+    for (QToolButton* button : pane->findChildren<QToolButton*>())
+        if (button->defaultAction() == nullptr && !button->autoRaise())
+            help = button;
+    ASSERT_NE(help, nullptr);
+    QTest::mousePress(help, Qt::LeftButton);
+    QTest::mouseRelease(help, Qt::LeftButton);
+    ASSERT_FALSE(host_test::messages().empty());
+    EXPECT_EQ(host_test::messages().back().id, "EHOST_HELP");
+    EXPECT_EQ(host_test::messages().back().text, status);
+}
+
+// Inside the host's main window, from the start and before any menu was opened: Cut, Copy and
+// Paste serve the canvas only and are off elsewhere, and the main window's Print Preview and
+// Print are the document's, off while it has no data to print. On both windows.
+TEST_F(EmbeddedMenusTest, EntriesShowWhatTheyWouldDoFromTheStart)
+{
+    const auto unload = qScopeGuard([] { host_test::unload_design(); });
+    auto host = std::make_unique<QUI_FRAME_WND>(qui_get_host_frame_info(), QUI_FW_NORMAL);
+    host->create_mdi_area();
+    host->resize(1280, 860);
+    const auto closer = qScopeGuard([this] { close_frame(); });
+    open_frame();
+    ASSERT_TRUE(m_frame->open_file(example_copy(m_dir.path())));
+    host->show();
+    process();
+    const std::string off = "Cut off\nCopy off\nPaste off\nPrint Preview off\nPrint... off";
+    EXPECT_EQ(document_entry_states(m_frame.get()), off);
+    EXPECT_EQ(document_entry_states(host.get()), off);
+    // The node list takes the focus, as a click into it gives it: still nothing to cut or print.
+    m_frame->get_layout_widget()->get_view()->setFocus(Qt::MouseFocusReason);
+    process();
+    EXPECT_EQ(document_entry_states(m_frame.get()), off);
+    EXPECT_EQ(document_entry_states(host.get()), off);
+}
+
+// Window > Detach Window while the editor is inside the main window, Attach Window while it is
+// out; each does what it says.
+TEST_F(EmbeddedMenusTest, DetachAndAttachAreOfferedWhereTheyApply)
+{
+    const auto unload = qScopeGuard([] { host_test::unload_design(); });
+    auto host = std::make_unique<QUI_FRAME_WND>(qui_get_host_frame_info(), QUI_FW_NORMAL);
+    host->create_mdi_area();
+    const auto closer = qScopeGuard([this] { close_frame(); });
+    open_frame();
+    ASSERT_TRUE(m_frame->open_file(example_copy(m_dir.path())));
+    host->show();
+    process();
+    QAction* detach = m_frame->get_menu_record().window_menu->get_entry(QUI_WINDOW_DETACH);
+    QAction* attach = m_frame->get_menu_record().window_menu->get_entry(QUI_WINDOW_ATTACH);
+    const auto state = [&] {
+        return std::string(m_frame->is_attached() ? "attached" : "detached") + (detach->isEnabled() ? ", Detach" : "")
+               + (attach->isEnabled() ? ", Attach" : "");
+    };
+    EXPECT_EQ(state(), "attached, Detach");
+    detach->trigger();
+    process();
+    EXPECT_EQ(state(), "detached, Attach");
+    EXPECT_EQ(unhandled_entries(m_frame.get()), "");
+    attach->trigger();
+    process();
+    EXPECT_EQ(state(), "attached, Detach");
 }
 
 // Inside the host's main window its Edit entries (menu, Standard toolbar, keys) serve the

@@ -182,6 +182,22 @@ TEST_F(AfcqDialogTest, DialogHelpIsRecorded)
     EXPECT_NE(std::find(trace.begin(), trace.end(), "help AFCQ_DIALOG"), trace.end());
 }
 
+// The host has no help pages: a dialog's Help button is not shown, also once its button box
+// lays its buttons out, and shows, them again. The other buttons show.
+TEST_F(AfcqDialogTest, HelpButtonsAreNotShown)
+{
+    AFCQ_DIALOG dialog;
+    auto* box =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, &dialog);
+    dialog.show();
+    EXPECT_FALSE(box->button(QDialogButtonBox::Help)->isVisible());
+    EXPECT_TRUE(box->button(QDialogButtonBox::Ok)->isVisible());
+    EXPECT_TRUE(box->button(QDialogButtonBox::Cancel)->isVisible());
+    box->setOrientation(Qt::Vertical);
+    EXPECT_FALSE(box->button(QDialogButtonBox::Help)->isVisible());
+    EXPECT_TRUE(box->button(QDialogButtonBox::Ok)->isVisible());
+}
+
 // ---- Arming (regression-test mode) ----
 
 int arm_command(ClientData, Tcl_Interp*, int argc, const char* argv[])
