@@ -3,6 +3,9 @@
 
 #include <string>
 
+class QFile;
+class QString;
+
 struct FIO_FIND_DATA {
     std::string name;  // full path of the file found
 };
@@ -33,3 +36,22 @@ public:
 private:
     std::string m_path;
 };
+
+// Why a file was not opened for reading.
+enum class FIO_READ_REFUSAL {
+    NONE,
+    MISSING,      // nothing by that name (the system's reason goes to error)
+    DIRECTORY,
+    NOT_REGULAR,  // a FIFO, a device, a socket
+    TOO_LARGE,    // over the bound the caller gave
+    UNREADABLE,   // the open failed otherwise (the system's reason goes to error)
+};
+
+// Opens the file at path for reading into file (closed), for a reader that takes only a regular
+// file (of at most max_bytes, when that is not negative). What the open reached is checked,
+// not what the path named a moment before: a FIFO put in the file's place meanwhile is
+// refused instead of blocking the open for ever, a device is never read. A link is followed,
+// as any path is. On a refusal the file stays closed; error (may be null) gets the system's
+// reason where there is one. The open file has no name of its own: the caller keeps the path.
+// Every reader that checks a file before it reads opens it so.
+FIO_READ_REFUSAL fio_open_regular_file(const QString& path, QFile* file, long long max_bytes, std::string* error);

@@ -200,6 +200,10 @@ void fail_safe_write(int n, int error, const std::string& path = "");
 // nth write (counted from 1) or, for n = 0, before its commit: what another program might do
 // to the target while a long file is written. reset() drops one not met.
 void during_safe_write(int n, std::function<void()> action, const std::string& path = "");
+// The next open for reading through fio_open_regular_file (h/fio_file.h), of the path given or
+// of any file for "", runs `action` after the path was checked and just before the open: what
+// another program might do to the file meanwhile. reset() drops one not met.
+void before_read_open(std::function<void()> action, const std::string& path = "");
 struct SAFE_WRITE_RECORD {
     std::string path;  // absolute and clean
     int writes = 0;    // writes made to the file before it ended

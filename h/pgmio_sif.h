@@ -30,8 +30,9 @@ enum class PGMIO_REFUSAL {
     UNREADABLE,   // "it cannot be read: <the system's reason>"
 };
 
-// Opens the file named by file->fileName() for reading when it is a regular file within the
-// bound; otherwise the refusal, with its text in reason.
+// Opens the file named by file->fileName() for reading when what it opens is a regular file
+// within the bound (fio_open_regular_file: a FIFO put in its place never blocks the open);
+// otherwise the refusal, with its text in reason. The open file keeps no name.
 PGMIO_REFUSAL pgmio_open_programming_file(QFile* file, std::string* reason);
 // The next line of a file opened so, without its line end, at most PGMIO_MAX_LINE_BYTES of it.
 // False at the end of the file, and on a failure (a read error, or the file grown past the

@@ -1,10 +1,19 @@
 #include "fio_file.h"
 
+#include "host_internal.h"
+#include "host_test.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -86,3 +95,124 @@ bool FIO_PATH::operator==(const FIO_PATH& other) const
         return a == b;
     return fullpath() == other.fullpath();
 }
+
+namespace {
+
+// The test seam: something done to the file between the check of its path and its open.
+struct READ_OPEN_ACTION {
+    bool armed = false;
+    std::function<void()> action;
+    QString path;
+};
+
+READ_OPEN_ACTION& before_open()
+{
+    static READ_OPEN_ACTION* s_action = new READ_OPEN_ACTION;
+    return *s_action;
+}
+
+void reset_read_seam()
+{
+    before_open() = READ_OPEN_ACTION();
+}
+
+[[maybe_unused]] const bool s_read_seam_hooked = (host_internal::add_reset_hook(&reset_read_seam), true);
+
+QString clean(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+void act_before_open(const QString& path)
+{
+    READ_OPEN_ACTION& planned = before_open();
+    if (!planned.armed || (!planned.path.isEmpty() && planned.path != clean(path)))
+        return;
+    const std::function<void()> action = std::move(planned.action);
+    planned = READ_OPEN_ACTION();
+    action();
+}
+
+FIO_READ_REFUSAL refuse(FIO_READ_REFUSAL refusal, int error_number, std::string* error)
+{
+    if (error != nullptr && error_number != 0)
+        *error = QString::fromLocal8Bit(std::strerror(error_number)).toStdString();
+    return refusal;
+}
+
+FIO_READ_REFUSAL kind_of(const struct stat& st, long long max_bytes)
+{
+    if (S_ISDIR(st.st_mode))
+        return FIO_READ_REFUSAL::DIRECTORY;
+    if (!S_ISREG(st.st_mode))
+        return FIO_READ_REFUSAL::NOT_REGULAR;
+    if (max_bytes >= 0 && st.st_size > max_bytes)
+        return FIO_READ_REFUSAL::TOO_LARGE;
+    return FIO_READ_REFUSAL::NONE;
+}
+
+}  // namespace
+
+FIO_READ_REFUSAL fio_open_regular_file(const QString& path, QFile* file, long long max_bytes, std::string* error)
+{
+    if (error != nullptr)
+        error->clear();
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    // The path first: what is no regular file then is not even opened (opening a device can
+    // do something of its own).
+    if (path.isEmpty() || ::stat(name.constData(), &st) != 0)
+        return refuse(FIO_READ_REFUSAL::MISSING, path.isEmpty() ? ENOENT : errno, error);
+    FIO_READ_REFUSAL refused = kind_of(st, max_bytes);
+    if (refused != FIO_READ_REFUSAL::NONE)
+        return refused;
+    act_before_open(path);
+    // The path may name something else by now. Without blocking, a FIFO opens at once (to be
+    // refused below) instead of waiting for a writer; a terminal never becomes ours.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ENOENT || e == ENOTDIR)
+            return refuse(FIO_READ_REFUSAL::MISSING, e, error);
+        if (e == ENXIO)  // a socket, or a device without its driver
+            return FIO_READ_REFUSAL::NOT_REGULAR;
+        return refuse(FIO_READ_REFUSAL::UNREADABLE, e, error);
+    }
+    // What was opened decides.
+    int e = 0;
+    if (::fstat(fd, &st) != 0) {
+        e = errno;
+        refused = FIO_READ_REFUSAL::UNREADABLE;
+    } else {
+        refused = kind_of(st, max_bytes);
+    }
+    // A regular file never waits; its reads block as any file's do.
+    const int flags = refused == FIO_READ_REFUSAL::NONE ? ::fcntl(fd, F_GETFL) : 0;
+    if (refused == FIO_READ_REFUSAL::NONE && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)) {
+        e = errno;
+        refused = FIO_READ_REFUSAL::UNREADABLE;
+    }
+    if (refused != FIO_READ_REFUSAL::NONE) {
+        ::close(fd);
+        return refuse(refused, e, error);
+    }
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (error != nullptr)
+            *error = file->errorString().toStdString();
+        ::close(fd);
+        return FIO_READ_REFUSAL::UNREADABLE;
+    }
+    return FIO_READ_REFUSAL::NONE;
+}
+
+namespace host_test {
+
+void before_read_open(std::function<void()> action, const std::string& path)
+{
+    READ_OPEN_ACTION& planned = before_open();
+    planned.armed = true;
+    planned.action = std::move(action);
+    planned.path = path.empty() ? QString() : clean(QString::fromStdString(path));
+}
+
+}  // namespace host_test

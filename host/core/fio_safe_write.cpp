@@ -1,5 +1,6 @@
 #include "fio_safe_write.h"
 
+#include "fio_file.h"
 #include "host_internal.h"
 
 #include <QDir>
@@ -353,8 +354,21 @@ bool host_internal::write_settings_file(const QString& path, bool fresh, const s
         return false;
     // QSettings writes the draft in its own format; the draft's bytes then take the safe path.
     const QString draft = QDir(scratch.path()).filePath(QStringLiteral("draft.ini"));
-    if (!fresh && QFileInfo(path).isFile() && !QFile::copy(path, draft))
-        return false;
+    if (!fresh) {
+        // Only a regular file is taken over (a FIFO put in its place must not block the read);
+        // anything else is replaced below, or refused there.
+        QFile old;
+        const FIO_READ_REFUSAL refused = fio_open_regular_file(path, &old, -1, nullptr);
+        if (refused == FIO_READ_REFUSAL::UNREADABLE)
+            return false;
+        if (refused == FIO_READ_REFUSAL::NONE) {
+            const QByteArray bytes = old.readAll();
+            QFile copy(draft);
+            if (old.error() != QFileDevice::NoError || !copy.open(QIODevice::WriteOnly)
+                || copy.write(bytes) != bytes.size() || !copy.flush())
+                return false;
+        }
+    }
     QByteArray bytes;
     {
         QSettings settings(draft, QSettings::IniFormat);

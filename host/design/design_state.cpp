@@ -1,5 +1,6 @@
 #include "design_state.h"
 
+#include "fio_file.h"
 #include "hdb_database.h"
 #include "host_test.h"
 
@@ -88,16 +89,16 @@ bool load_file(const std::string& path, std::string* error)
     unload();
     if (error != nullptr)
         error->clear();
-    QFile file(QString::fromStdString(path));
-    const QFileInfo info(file.fileName());
-    if (info.exists() && !info.isFile()) {
+    QFile file;
+    std::string why;
+    const FIO_READ_REFUSAL refused = fio_open_regular_file(QString::fromStdString(path), &file, -1, &why);
+    if (refused == FIO_READ_REFUSAL::DIRECTORY)
+        why = "it is a directory";
+    else if (refused == FIO_READ_REFUSAL::NOT_REGULAR || refused == FIO_READ_REFUSAL::TOO_LARGE)
+        why = "it is not a regular file";
+    if (refused != FIO_READ_REFUSAL::NONE) {
         if (error != nullptr)
-            *error = "cannot read " + path + (info.isDir() ? ": it is a directory" : ": it is not a regular file");
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error != nullptr)
-            *error = "cannot read " + path + ": " + file.errorString().toStdString();
+            *error = "cannot read " + path + ": " + why;
         return false;
     }
     const std::string text = file.readAll().toStdString();
@@ -108,7 +109,7 @@ bool load_file(const std::string& path, std::string* error)
             *error = path + ": " + reason;
         return false;
     }
-    return load_model(std::move(model), QFileInfo(file).absolutePath().toStdString(), true, error);
+    return load_model(std::move(model), QFileInfo(QString::fromStdString(path)).absolutePath().toStdString(), true, error);
 }
 
 void unload()

@@ -5,6 +5,7 @@
 #include "kpt_keypoints.h"
 
 #include "design_state.h"
+#include "fio_file.h"
 #include "fio_safe_write.h"
 #include "gen_util.h"
 #include "hdb_design.h"
@@ -14,7 +15,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -270,20 +270,24 @@ KPT_KEYPOINTS_DB* KPT_KEYPOINTS_MANAGER::load_keypoints_db(const char* path, con
                                     + " is loaded already");
         return nullptr;
     }
-    QFile file(QString::fromLocal8Bit(path));
-    const QFileInfo info(file.fileName());
-    // A project that was never compiled has no keypoint files: nothing to say then.
-    if (!info.exists())
-        return nullptr;
+    QFile file;
+    std::string error;
     // Only a regular file is read: a FIFO could block for ever, a device never end.
-    if (info.isDir())
+    switch (fio_open_regular_file(QString::fromLocal8Bit(path), &file, KPT_MAX_FILE_BYTES, &error)) {
+    case FIO_READ_REFUSAL::NONE:
+        break;
+    case FIO_READ_REFUSAL::MISSING:
+        // A project that was never compiled has no keypoint files: nothing to say then.
+        return nullptr;
+    case FIO_READ_REFUSAL::DIRECTORY:
         return refuse(path, "it is a directory");
-    if (!info.isFile())
+    case FIO_READ_REFUSAL::NOT_REGULAR:
         return refuse(path, "it is not a regular file");
-    if (info.size() > KPT_MAX_FILE_BYTES)
+    case FIO_READ_REFUSAL::TOO_LARGE:
         return refuse(path, too_large_reason());
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(path, "the file cannot be read: " + file.errorString().toStdString());
+    case FIO_READ_REFUSAL::UNREADABLE:
+        return refuse(path, "the file cannot be read: " + error);
+    }
     // The file may grow after the size was read: read one byte past the limit to tell.
     const QByteArray bytes = file.read(KPT_MAX_FILE_BYTES + 1);
     if (bytes.size() > KPT_MAX_FILE_BYTES)

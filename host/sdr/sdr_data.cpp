@@ -4,6 +4,7 @@
 #include "lmx_schema.h"
 #include "sdr_facades.h"
 
+#include "fio_file.h"
 #include "host_test.h"
 #include "msg_base.h"
 #include "sci_advanced_trigger.h"
@@ -1395,8 +1396,8 @@ SDR_DATA_SESSION* SDR_REPOSITORY::open_session(const char* path)
         ++it->second->m_references;
         return it->second;
     }
-    QFile file(QString::fromStdString(path));
-    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (fio_open_regular_file(QString::fromStdString(path), &file, -1, nullptr) != FIO_READ_REFUSAL::NONE)
         return nullptr;  // a FIFO or a device could block the read
     auto session = std::make_unique<SDR_SESSION_DATA>(key);
     std::string reason;

@@ -92,7 +92,8 @@ bool SDR_TX_SESSION::embed_sif_file(const char* path, const char* name, std::str
     SDR_SESSION_DATA* data = data_of(this);
     if (data == nullptr || path == nullptr || *path == '\0')
         return false;
-    QFile file(QString::fromUtf8(path));
+    const QString file_name = QString::fromUtf8(path);
+    QFile file(file_name);
     std::string reason;
     const PGMIO_REFUSAL refused = pgmio_open_programming_file(&file, &reason);
     if (refused == PGMIO_REFUSAL::NOT_REGULAR || refused == PGMIO_REFUSAL::TOO_LARGE) {
@@ -112,7 +113,7 @@ bool SDR_TX_SESSION::embed_sif_file(const char* path, const char* name, std::str
         return false;
     }
     EMBEDDED_SIF sif;
-    sif.name = name != nullptr && *name != '\0' ? std::string(name) : QFileInfo(file.fileName()).fileName().toStdString();
+    sif.name = name != nullptr && *name != '\0' ? std::string(name) : QFileInfo(file_name).fileName().toStdString();
     sif.bytes.assign(bytes.constData(), std::size_t(bytes.size()));
     data->m_embedded_sifs.push_back(std::move(sif));
     data->set_sticky_modified();

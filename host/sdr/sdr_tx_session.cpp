@@ -3,6 +3,7 @@
 
 #include "sdr_facades.h"
 
+#include "fio_file.h"
 #include "fio_safe_write.h"
 #include "msg_base.h"
 
@@ -170,23 +171,24 @@ bool SDR_TX_SESSION::open_session(const char* path)
         show_open_error("", "no file name");
         return false;
     }
-    QFile file(QString::fromUtf8(path));
-    const QFileInfo info(file.fileName());
-    if (!info.exists()) {
+    QFile file;
+    std::string error;
+    // Only a regular file is read: a FIFO or a device could block the read or never end it.
+    switch (fio_open_regular_file(QString::fromUtf8(path), &file, -1, &error)) {
+    case FIO_READ_REFUSAL::NONE:
+        break;
+    case FIO_READ_REFUSAL::MISSING:
         show_open_error(path, "the file does not exist");
         return false;
-    }
-    // Only a regular file is read: a FIFO or a device could block the read or never end it.
-    if (info.isDir()) {
+    case FIO_READ_REFUSAL::DIRECTORY:
         show_open_error(path, "it is a directory");
         return false;
-    }
-    if (!info.isFile()) {
+    case FIO_READ_REFUSAL::NOT_REGULAR:
+    case FIO_READ_REFUSAL::TOO_LARGE:
         show_open_error(path, "it is not a regular file");
         return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        show_open_error(path, "the file cannot be read: " + file.errorString().toStdString());
+    case FIO_READ_REFUSAL::UNREADABLE:
+        show_open_error(path, "the file cannot be read: " + error);
         return false;
     }
     SDR_REPOSITORY& repo = SDR_REPOSITORY::instance();

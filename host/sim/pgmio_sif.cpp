@@ -3,7 +3,6 @@
 
 #include "pgmio_sif.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -28,18 +27,22 @@ PGMIO_REFUSAL refuse(PGMIO_REFUSAL refusal, const std::string& text, std::string
 
 PGMIO_REFUSAL pgmio_open_programming_file(QFile* file, std::string* reason)
 {
-    const QFileInfo info(file->fileName());
-    if (file->fileName().isEmpty() || !info.exists())
+    std::string error;
+    switch (fio_open_regular_file(file->fileName(), file, PGMIO_MAX_FILE_BYTES, &error)) {
+    case FIO_READ_REFUSAL::NONE:
+        return refuse(PGMIO_REFUSAL::NONE, std::string(), reason);
+    case FIO_READ_REFUSAL::MISSING:
         return refuse(PGMIO_REFUSAL::MISSING, "it does not exist", reason);
-    if (info.isDir())
+    case FIO_READ_REFUSAL::DIRECTORY:
         return refuse(PGMIO_REFUSAL::DIRECTORY, "it is a directory", reason);
-    if (!info.isFile())
+    case FIO_READ_REFUSAL::NOT_REGULAR:
         return refuse(PGMIO_REFUSAL::NOT_REGULAR, "it is not a regular file", reason);
-    if (info.size() > PGMIO_MAX_FILE_BYTES)
+    case FIO_READ_REFUSAL::TOO_LARGE:
         return refuse(PGMIO_REFUSAL::TOO_LARGE, too_large_reason(), reason);
-    if (!file->open(QIODevice::ReadOnly))
-        return refuse(PGMIO_REFUSAL::UNREADABLE, "it cannot be read: " + file->errorString().toStdString(), reason);
-    return refuse(PGMIO_REFUSAL::NONE, std::string(), reason);
+    case FIO_READ_REFUSAL::UNREADABLE:
+        break;
+    }
+    return refuse(PGMIO_REFUSAL::UNREADABLE, "it cannot be read: " + error, reason);
 }
 
 bool pgmio_read_line(QFile* file, QByteArray* line, std::string* reason)

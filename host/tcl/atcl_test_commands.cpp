@@ -6,6 +6,7 @@
 #include "atcl_glue.h"
 
 #include "acf_assignment.h"
+#include "fio_safe_write.h"
 #include "host_test.h"
 #include "qui_frame.h"
 #include "tst_test_mode.h"
@@ -16,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -350,7 +352,7 @@ int cmd_run_until_idle(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const 
 }
 
 // grab FILE: renders the editor window (brimlow's wizard window in its wizard mode) into an
-// image file (PNG by its name), as on screen.
+// image file (PNG by its name), as on screen. 0 when it was not written: the old file stays.
 int cmd_grab(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (need_args(interp, objc, objv, 1, 1, "file") != TCL_OK)
@@ -358,7 +360,14 @@ int cmd_grab(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     QWidget* window = editor_window();
     if (window == nullptr)
         return fail(interp, NO_WINDOW);
-    const bool saved = window->grab().save(QString::fromUtf8(Tcl_GetString(objv[1])));
+    // Encoded in memory, then written through the safe write: a full disk keeps the old
+    // picture whole.
+    const QString file_name = QString::fromUtf8(Tcl_GetString(objv[1]));
+    const QByteArray format = QFileInfo(file_name).suffix().toLower().toLatin1();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const bool saved = window->grab().save(&buffer, format.constData()) && fio_safe_write_file(file_name, bytes);
     Tcl_SetObjResult(interp, Tcl_NewBooleanObj(saved));
     return TCL_OK;
 }

@@ -2,6 +2,7 @@
 // that loads them by name, composes renames and hands out register transformations.
 
 #include "design_fixture.h"
+#include "fifo_watchdog.h"
 
 #include "gen_util.h"
 #include "hdb_design.h"
@@ -182,6 +183,35 @@ TEST_F(KeypointsTest, KeypointPathsThatAreNoRegularFileOrTooLargeAreRefusedUnrea
     EXPECT_EQ(kpt->load_keypoints_db(dir.filePath(QStringLiteral("missing.map.kpt")).toLocal8Bit().constData(), "none"),
               nullptr);
     EXPECT_EQ(host_test::messages().size(), shown);
+    EXPECT_TRUE(host_test::kpt_loaded().empty());
+}
+
+// A keypoint file replaced by a FIFO after it was checked and before it is opened is refused
+// for what was opened, at once, instead of waiting for a writer.
+TEST_F(KeypointsTest, AKeypointFileMadeAFifoBeforeItsOpenIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("demo.map.kpt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_GT(file.write("rename a b\n"), 0);
+    }
+    bool swapped = false;
+    host_test::before_read_open(
+        [&] { swapped = QFile::remove(path) && ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+        path.toStdString());
+    const std::size_t shown = host_test::messages().size();
+    {
+        FIFO_WATCHDOG watchdog(path);
+        EXPECT_EQ(KPT_KEYPOINTS_MANAGER::get_instance()->load_keypoints_db(path.toLocal8Bit().constData(), "swapped"),
+                  nullptr);
+        EXPECT_FALSE(watchdog.stop()) << "the keypoint reader waited for a writer";
+    }
+    EXPECT_TRUE(swapped);
+    ASSERT_EQ(host_test::messages().size(), shown + 1);
+    EXPECT_EQ(host_test::messages().back().text,
+              "Cannot read keypoint file \"" + path.toStdString() + "\": it is not a regular file");
     EXPECT_TRUE(host_test::kpt_loaded().empty());
 }
 

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
 namespace {
 
 struct RUN_RESULT {
@@ -22,8 +26,8 @@ struct RUN_RESULT {
 };
 
 // Runs brimlow on a new setup with the script text and --exit-after-script; under X through
-// xvfb-run.
-RUN_RESULT run_brimlow(const QString& script, bool under_x)
+// xvfb-run. `in_child` runs in the new process before brimlow starts (a limit of its own).
+RUN_RESULT run_brimlow(const QString& script, bool under_x, const std::function<void()>& in_child = {})
 {
     QTemporaryDir dir;
     const QString script_file = dir.filePath(QStringLiteral("script.tcl"));
@@ -49,6 +53,8 @@ RUN_RESULT run_brimlow(const QString& script, bool under_x)
     process.setArguments(args);
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
+    if (in_child)
+        process.setChildProcessModifier(in_child);
     process.start();
     RUN_RESULT result;
     result.finished = process.waitForFinished(180000);
@@ -137,6 +143,38 @@ TEST(AppExit, GrabSavesAPictureOfTheWindow)
         for (int x = 0; x < image.width(); x += 7)
             colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 20);
+}
+
+// A grab onto a full disk answers 0 and leaves the old picture as it was, with no temporary
+// file beside it. The disk fills within the write: brimlow runs under a file size limit far
+// below the picture's size (the write that crosses it takes part of its bytes, the next fails).
+TEST(AppExit, AGrabOntoAFullDiskKeepsTheOldPicture)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("window.png"));
+    QImage old_picture(8, 8, QImage::Format_RGB32);
+    old_picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(old_picture.save(png, "PNG"));
+    QFile file(png);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray old_bytes = file.readAll();
+    file.close();
+    const QString script = QStringLiteral("brimlow::test::process_events\n"
+                                          "if {[brimlow::test::grab {%1}]} { error \"saved onto a full disk\" }\n")
+                               .arg(png);
+    const RUN_RESULT run = run_brimlow(script, false, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.code, 0) << run.output.toStdString();
+    expect_clean(run);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old_bytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("window.png")});
 }
 
 // brimlow::test::click reaches what a user clicks by its text: a tab, an action, a button;

@@ -1,7 +1,10 @@
 #include "cfgq_registry.h"
+#include "fifo_watchdog.h"
 #include "host_fixture.h"
 
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -37,6 +40,27 @@ TEST_F(CfgqTest, SwitchesReadTheirOwnGroupWithADefault)
     // A preference of the same name is not a switch.
     cfgq_set_value("lmx_plugin_add_presynthesis_nodes", true);
     EXPECT_FALSE(cfg_is_on("lmx_plugin_add_presynthesis_nodes", false));
+}
+
+// The settings file made a FIFO by another program while a preference is written: the write
+// is refused at once (the FIFO stays) instead of waiting to read the old settings from it.
+TEST_F(CfgqTest, ASettingsFileMadeAFifoMeanwhileIsRefusedAtOnce)
+{
+    ASSERT_TRUE(cfgq_set_value(CFGQ_RURU_SHOW_TIME_BARS_STR, false));
+    const QString ini = m_dir.filePath("brimlow.ini");
+    const QByteArray name = QFile::encodeName(ini);
+    bool swapped = false;
+    host_test::before_read_open([&] { swapped = QFile::remove(ini) && ::mkfifo(name.constData(), 0600) == 0; },
+                                ini.toStdString());
+    {
+        FIFO_WATCHDOG watchdog(ini);
+        EXPECT_FALSE(cfgq_set_value(CFGQ_RURU_SHOW_TIME_BARS_STR, true));
+        EXPECT_FALSE(watchdog.stop()) << "the write waited to read a FIFO";
+    }
+    EXPECT_TRUE(swapped);
+    struct stat st {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

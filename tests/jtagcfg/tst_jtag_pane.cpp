@@ -3,6 +3,7 @@
 
 #include "jtagcfg_fixture.h"
 
+#include "fifo_watchdog.h"
 #include "../common/refused_programming_files.h"
 
 #include "ruru_jtag_widget.h"
@@ -20,6 +21,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -276,6 +280,44 @@ TEST_F(JtagPaneTest, AttachingRefusesWhatIsNoProgrammingFileToTakeWhole)
     host_test::push_file_dialog_result({bound.toStdString()});
     jtag().on_sif_manager_attach();
     EXPECT_EQ(entry_names(), std::vector<std::string>{"bound.sif"});
+}
+
+// A programming file that another program replaces (by a FIFO, a link to a device) after it
+// was checked and before it is opened is judged by what was opened: Attach SIF File refuses it
+// with the file named instead of waiting for ever on a FIFO without a writer.
+TEST_F(JtagPaneTest, AttachingAFileReplacedBeforeItsOpenRefusesWhatWasOpened)
+{
+    const QString file = path("device.sif");
+    const QByteArray name = QFile::encodeName(file);
+    struct SWAP {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const SWAP swaps[] = {
+        {"a FIFO", [&] { return QFile::remove(file) && ::mkfifo(name.constData(), 0600) == 0; }},
+        {"a link to a device", [&] { return QFile::remove(file) && QFile::link(QStringLiteral("/dev/null"), file); }},
+    };
+    for (const SWAP& swap : swaps) {
+        SCOPED_TRACE(swap.what);
+        QFile::remove(file);
+        write_sif("device.sif", {});
+        bool swapped = false;
+        host_test::before_read_open([&] { swapped = swap.make(); }, file.toStdString());
+        const std::size_t shown = host_test::messages().size();
+        host_test::push_file_dialog_result({file.toStdString()});
+        {
+            FIFO_WATCHDOG watchdog(file);
+            jtag().on_sif_manager_attach();
+            EXPECT_FALSE(watchdog.stop()) << "Attach SIF File waited for a writer";
+        }
+        EXPECT_TRUE(swapped);
+        EXPECT_EQ(session()->get_embedded_sif_file_count(), 0);
+        EXPECT_EQ(model()->rowCount(), 0);
+        ASSERT_EQ(host_test::messages().size(), shown + 1);
+        const host_test::MESSAGE_RECORD& m = host_test::messages().back();
+        EXPECT_EQ(m.id, "ORURU_SIF_FILE_NOT_EMBEDDED");
+        EXPECT_EQ(m.text, "Cannot attach SRAM Image File \"" + file.toStdString() + "\": it is not a regular file");
+    }
 }
 
 TEST_F(JtagPaneTest, ProgrammingAnEmbeddedFileLeavesTheSetupsProgrammingFileAlone)

@@ -4,6 +4,7 @@
 #include "sdr_test_support.h"
 
 #include "damaged_copies.h"
+#include "fifo_watchdog.h"
 #include "sdr_data.h"
 
 #include <QFile>
@@ -389,6 +390,41 @@ TEST_F(LmxTest, PathsThatAreNoRegularFileAreRefusedUnread)
                   "Cannot open Lumiscope File \"" + c.path + "\": " + c.reason);
         EXPECT_EQ(host_test::canonical_text(&t.session), before);
         EXPECT_EQ(SDR_DATA_MANAGER::get_data_repository_manager()->open_session(c.path.c_str()), nullptr);
+    }
+}
+
+// A setup replaced by a FIFO after it was checked and before it is opened is refused for what
+// was opened, at once, by both readers, instead of waiting for a writer.
+TEST_F(LmxTest, ASetupMadeAFifoBeforeItsOpenIsRefusedAtOnce)
+{
+    TEST_SESSION t;
+    ASSERT_TRUE(t.session.create_session(nullptr));
+    build_log(t);
+    const std::string before = host_test::canonical_text(&t.session);
+    const std::string file = path("swapped.lmx");
+    for (const bool repository : {false, true}) {
+        SCOPED_TRACE(repository ? "the repository's reader" : "the editor's open");
+        ::unlink(file.c_str());
+        ASSERT_TRUE(host_test::write_lmx(file, before));
+        bool swapped = false;
+        host_test::before_read_open([&] { swapped = ::unlink(file.c_str()) == 0 && ::mkfifo(file.c_str(), 0600) == 0; },
+                                    file);
+        const std::size_t shown = host_test::messages().size();
+        {
+            FIFO_WATCHDOG watchdog(QString::fromStdString(file));
+            if (repository)
+                EXPECT_EQ(SDR_DATA_MANAGER::get_data_repository_manager()->open_session(file.c_str()), nullptr);
+            else
+                EXPECT_FALSE(t.session.open_session(file.c_str()));
+            EXPECT_FALSE(watchdog.stop()) << "the open waited for a writer";
+        }
+        EXPECT_TRUE(swapped);
+        if (!repository) {
+            ASSERT_EQ(host_test::messages().size(), shown + 1);
+            EXPECT_EQ(host_test::messages().back().text,
+                      "Cannot open Lumiscope File \"" + file + "\": it is not a regular file");
+            EXPECT_EQ(host_test::canonical_text(&t.session), before);
+        }
     }
 }
 
