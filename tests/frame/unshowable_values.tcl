@@ -5,25 +5,8 @@
 # nor in a run on a data list that did not follow its trigger. brimlow runs it with --regtest
 # --exit-after-script, so an error here ends the run with exit code 1.
 
-proc read_file {name} {
-    set channel [open $name]
-    set text [read $channel]
-    close $channel
-    return $text
-}
-proc write_file {name text} {
-    set channel [open $name w]
-    puts -nonewline $channel $text
-    close $channel
-}
-# The text with the first `old` replaced by `new`; the example must hold `old`.
-proc replace_first {text old new} {
-    set at [string first $old $text]
-    if {$at < 0} {
-        error "the example lacks $old"
-    }
-    return [string replace $text $at [expr {$at + [string length $old] - 1}] $new]
-}
+source [file join [file dirname [info script]] .. common setup_copies.tcl]
+
 # The messages shown since the count, but for the question whether to save a run's captures.
 proc messages_since {count} {
     set shown {}

@@ -1,0 +1,42 @@
+# What the brimlow scripts that work on copies of the example share: reading and writing the
+# copies, and the user's clicks, saves and opens, each failing the script when it does nothing.
+
+proc read_file {name} {
+    set channel [open $name]
+    set text [read $channel]
+    close $channel
+    return $text
+}
+proc write_file {name text} {
+    set channel [open $name w]
+    puts -nonewline $channel $text
+    close $channel
+}
+# The text with the first `old` replaced by `new`; the text must hold `old`.
+proc replace_first {text old new} {
+    set at [string first $old $text]
+    if {$at < 0} {
+        error "the example lacks $old"
+    }
+    return [string replace $text $at [expr {$at + [string length $old] - 1}] $new]
+}
+proc click {text} {
+    if {![brimlow::test::click $text]} {
+        error "nothing shows \"$text\""
+    }
+    brimlow::test::process_events
+}
+proc save {file} {
+    # With the example's project open, a save asks whether the setup becomes the project's: no.
+    brimlow::test::answers 7
+    if {![brimlow::test::save $file]} {
+        error "cannot save $file"
+    }
+}
+proc open_setup {file} {
+    # The window opens a file again only from another one.
+    if {![brimlow::test::open $::env(RURU_DEMO_SETUP)] || ![brimlow::test::open $file]} {
+        error "cannot open $file: [brimlow::test::messages]"
+    }
+    brimlow::test::process_events
+}
