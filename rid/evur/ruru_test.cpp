@@ -113,6 +113,18 @@ bool need_enabled(const QWidget* field, const char* name, QString* error)
     return fail(error, QStringLiteral("%1 is disabled").arg(QLatin1String(name)));
 }
 
+// The General tab as a user fills it: the alias "test", then the object type at index type.
+bool set_general_fields(RURU_GENERAL_WIDGET* general, int type, QString* error)
+{
+    if (!need_enabled(general->m_alias_edit, "the Object alias field", error))
+        return false;
+    general->object_alias_edit_changed(QStringLiteral("test"));
+    if (!need_enabled(general->m_type_combo, "the Object type list", error))
+        return false;
+    general->m_type_combo->setCurrentIndex(type);
+    return true;
+}
+
 bool need_mnemonic_dialog(const RURU_MNEMONIC_DLG* dialog, QString* error)
 {
     RURU_MNEMONIC_DLG const* mnemonic_dlg = dialog;
@@ -527,14 +539,7 @@ bool RURU_TEST_OBJECT_WIDGET::test_advanced_insert(RURU_OBJECT_PROPERTIES_DLG* d
 {
     if (dialog == nullptr)
         return fail(error, QStringLiteral("no object properties dialog is open"));
-    RURU_GENERAL_WIDGET* general = dialog->m_general_widget;
-    if (!need_enabled(general->m_alias_edit, "the Object alias field", error))
-        return false;
-    general->object_alias_edit_changed(QStringLiteral("test"));
-    if (!need_enabled(general->m_type_combo, "the Object type list", error))
-        return false;
-    general->m_type_combo->setCurrentIndex(0);
-    return true;
+    return set_general_fields(dialog->m_general_widget, 0, error);
 }
 
 bool RURU_TEST_OBJECT_WIDGET::test_advanced_context_menu(RURU_OBJECT_WIDGET* canvas, const QString& action, int x,
@@ -622,13 +627,8 @@ bool RURU_TEST_FRAME_WND::test_property_dialog(QString* error)
     // tab (the dialog of an existing object opens on Parameters), so that the Parameters tab
     // shows the rows of the type chosen there.
     dialog->m_tab_widget->setCurrentIndex(0);
-    RURU_GENERAL_WIDGET* general = dialog->m_general_widget;
-    if (!need_enabled(general->m_alias_edit, "the Object alias field", error))
+    if (!set_general_fields(dialog->m_general_widget, 3, error))
         return false;
-    general->object_alias_edit_changed(QStringLiteral("test"));
-    if (!need_enabled(general->m_type_combo, "the Object type list", error))
-        return false;
-    general->m_type_combo->setCurrentIndex(3);
     dialog->m_tab_widget->setCurrentIndex(1);
     RURU_PARAMETER_WIDGET* parameters = dialog->m_parameter_widget;
     if (!need_enabled(parameters->m_setting_combo, "the Setting list", error))

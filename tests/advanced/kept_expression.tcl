@@ -31,16 +31,6 @@ proc saved_expression {file element} {
 proc messages_since {count} {
     return [lrange [brimlow::test::messages] $count end]
 }
-proc expect_no_failure {what} {
-    set errors [brimlow::test::internal_errors]
-    if {$errors ne ""} {
-        error "$what: internal errors: $errors"
-    }
-    set failures [brimlow::test::failures]
-    if {$failures ne ""} {
-        error "$what: failures: $failures"
-    }
-}
 
 set temp [expr {[info exists ::env(TMPDIR)] ? $::env(TMPDIR) : "/tmp"}]
 set folder [file join [file normalize $temp] "brimlow kept expression [pid]"]

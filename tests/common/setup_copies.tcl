@@ -40,3 +40,14 @@ proc open_setup {file} {
     }
     brimlow::test::process_events
 }
+# Fails the script when anything raised an internal error or recorded a failure.
+proc expect_no_failure {what} {
+    set errors [brimlow::test::internal_errors]
+    if {$errors ne ""} {
+        error "$what: internal errors: $errors"
+    }
+    set failures [brimlow::test::failures]
+    if {$failures ne ""} {
+        error "$what: failures: $failures"
+    }
+}

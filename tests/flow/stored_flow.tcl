@@ -65,12 +65,5 @@ foreach case $cases {
     }
 }
 
-set errors [brimlow::test::internal_errors]
-if {$errors ne ""} {
-    error "internal errors: $errors"
-}
-set failures [brimlow::test::failures]
-if {$failures ne ""} {
-    error "failures: $failures"
-}
+expect_no_failure "at the end"
 file delete -force $folder

@@ -17,16 +17,6 @@ proc messages_since {count} {
     }
     return $shown
 }
-proc expect_no_internal_error {what} {
-    set errors [brimlow::test::internal_errors]
-    if {$errors ne ""} {
-        error "$what: internal errors: $errors"
-    }
-    set failures [brimlow::test::failures]
-    if {$failures ne ""} {
-        error "$what: failures: $failures"
-    }
-}
 # Shows the Setup and Data tabs of every instance, as a user looking at the setup would.
 proc show_every_tab {} {
     foreach instance {lumi_0 lumi_1} {
@@ -103,10 +93,10 @@ foreach case $cases {
     if {$opened != ($kind ne "E")} {
         error "$name: open answered $opened"
     }
-    expect_no_internal_error "$name, opened"
+    expect_no_failure "$name, opened"
     if {$opened} {
         show_every_tab
-        expect_no_internal_error "$name, shown"
+        expect_no_failure "$name, shown"
     }
     if {$run} {
         brimlow::test::click {Scan Chain}
@@ -120,7 +110,7 @@ foreach case $cases {
         }
         brimlow::test::process_events
         show_every_tab
-        expect_no_internal_error "$name, after a run"
+        expect_no_failure "$name, after a run"
         # The captures are not kept.
         brimlow::test::answers 7
     }
@@ -131,5 +121,5 @@ foreach message [brimlow::test::messages] {
         error "error message: [lindex $message 2]"
     }
 }
-expect_no_internal_error "at the end"
+expect_no_failure "at the end"
 file delete -force $folder
