@@ -185,6 +185,16 @@ int place_block(NODE_ROWS& rows, NODE_ROWS block, int pos, bool join)
     return pos + count;
 }
 
+// Removes the group row and leaves its members in place as standalone rows: left as members,
+// they would join a group right above.
+void dissolve_group(NODE_ROWS& rows, int group)
+{
+    const int end = group_end(rows, group);
+    for (int i = group + 1; i < end; ++i)
+        rows[std::size_t(i)].kind = SDR_NODE_STANDALONE;
+    rows.erase(rows.begin() + group);
+}
+
 // Reorders the members of the same-named group in `other` to follow `rows`' member order.
 void mirror_member_order(const NODE_ROWS& rows, int group, NODE_ROWS& other)
 {
@@ -771,16 +781,12 @@ bool SDR_NODES_FACADE<B>::ungroup_node(int group)
         return false;
     const std::string name = r->name;
     const int link = r->link;
-    NODE_ROWS& list = rows();
-    list.erase(list.begin() + group);
-    normalise_rows(list);
+    dissolve_group(rows(), group);
     if (link & SDR_LINK_GROUP) {
         for (NODE_ROWS* o : other_lists()) {
             const int og = find_group_named(*o, name);
-            if (og >= 0) {
-                o->erase(o->begin() + og);
-                normalise_rows(*o);
-            }
+            if (og >= 0)
+                dissolve_group(*o, og);
         }
     }
     lists_changed();

@@ -71,20 +71,6 @@ protected:
         for (int row : rows)
             view()->select_item(row, true);
     }
-    // A press and a release in the type cell of a node row, with the modifiers held.
-    void click(int node, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QRect cell;
-        ASSERT_TRUE(view()->get_item_rect(3 + node, 0, &cell));
-        const QPointF at(cell.center());
-        host_test::set_keyboard_modifiers(int(modifiers));
-        for (const auto& e : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
-                              std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
-            QMouseEvent event(e.first, at, view()->mapToGlobal(at), Qt::LeftButton, e.second, modifiers);
-            QCoreApplication::sendEvent(view(), &event);
-        }
-        host_test::clear_keyboard_modifiers();
-    }
     std::set<int> selected() const
     {
         std::set<int> rows;
@@ -136,8 +122,7 @@ protected:
     void move(std::initializer_list<int> selected, int item, bool before, Qt::DropAction action = Qt::MoveAction)
     {
         select(selected);
-        view()->set_drop_item(item, before);
-        drop(own_rows(), action);
+        drop_rows(item, before, action);
     }
 };
 

@@ -7,15 +7,20 @@
 #include "afcq_dialog.h"
 #include "host_test.h"
 #include "msg_location.h"
+#include "node_rows.h"
 #include "ruru_frame_wnd.h"
 #include "ruru_node.h"
 #include "ruru_tx_manager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QToolTip>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -35,6 +40,20 @@ std::string group(const std::string& name, int members, const std::string& attrs
     for (int m = members - 1; m >= 0; --m)
         rows += "<row name=\"" + name + "[" + std::to_string(m) + "]\" kind=\"" + (m == 0 ? "4" : "3")
                 + "\" type=\"16\" " + member_attrs + "/>";
+    return rows;
+}
+
+// A group of the named members, in that order; `conditions` gives each member's condition.
+std::string bus(const std::string& name, std::initializer_list<const char*> members, const char* conditions = "")
+{
+    std::string rows = "<row name=\"" + name + "\" kind=\"1\" gtype=\"5\"/>";
+    std::size_t left = members.size();
+    for (const char* member : members) {
+        const std::size_t at = members.size() - left;
+        const std::string cond = at < std::strlen(conditions) ? std::string("cond=\"") + conditions[at] + "\"" : "";
+        rows += "<row name=\"" + std::string(member) + "\" kind=\"" + (--left == 0 ? "4" : "3")
+                + "\" type=\"16\" " + cond + "/>";
+    }
     return rows;
 }
 
@@ -83,6 +102,43 @@ protected:
         return rows;
     }
     int undo_depth() const { return host_test::undo_depth(manager()->get_tx_instance()); }
+    // The rows as "g{a b} c": each member inside its group's braces.
+    std::string grouping() const { return node_rows(manager()->get_nodes(-1)); }
+    // A right click on a node row's name, then a click on the entry of the menu it opens.
+    void choose(int node, const QString& entry)
+    {
+        QRect cell;
+        ASSERT_TRUE(view()->get_item_rect(3 + node, 2, &cell));
+        const QPoint at = cell.center();
+        host_test::set_cursor_pos(view()->mapToGlobal(at).x(), view()->mapToGlobal(at).y());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view(), &event);
+        host_test::clear_cursor_pos();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().remove(QLatin1Char('&')) == entry)
+                chosen = action;
+        ASSERT_NE(chosen, nullptr) << entry.toStdString();
+        // The click closes the menu, the focus goes back to the view, then the entry acts.
+        menu->close();
+        ASSERT_TRUE(focus_view());
+        emit menu->aboutToShow();
+        ASSERT_TRUE(chosen->isEnabled()) << entry.toStdString();
+        chosen->trigger();
+        process();
+    }
+    // What the pointer resting on a cell of a node row shows.
+    QString tooltip(int node, int column)
+    {
+        QRect cell;
+        if (!view()->get_item_rect(3 + node, column, &cell))
+            return QStringLiteral("(no cell)");
+        QHelpEvent event(QEvent::ToolTip, cell.center(), view()->mapToGlobal(cell.center()));
+        QCoreApplication::sendEvent(view(), &event);
+        return QToolTip::text();
+    }
     std::vector<int> selected() const
     {
         std::vector<int> rows;
@@ -164,6 +220,109 @@ TEST_F(ViewNodesTest, AnUngroupThatChangesNothingSendsNoHintAndKeepsTheSelection
     view()->on_node_ungroup();
     EXPECT_TRUE(take_hints().empty());
     EXPECT_EQ(selected(), (std::vector<int>{1}));
+}
+
+// ---- Rows next to a bus keep their groups ----
+
+TEST_F(ViewNodesTest, AGroupRightUnderABusUngroupedFromTheMenuLeavesItsMembersStandingAlone)
+{
+    // The example's instances: dp|valid under dp|sum (lumi_1), ctrl|busy and ctrl|start under
+    // ctrl|timer (lumi_0).
+    const std::string sum = bus("dp|sum", {"dp|sum[3]", "dp|sum[2]", "dp|sum[1]", "dp|sum[0]"});
+    const std::string timer = bus("ctrl|timer",
+                                  {"ctrl|timer[7]", "ctrl|timer[6]", "ctrl|timer[5]", "ctrl|timer[4]",
+                                   "ctrl|timer[3]", "ctrl|timer[2]", "ctrl|timer[1]", "ctrl|timer[0]"},
+                                  "00001010");
+    struct CASE {
+        const char* name;
+        std::string rows;
+        std::vector<int> clicked;  // with Ctrl held from the second on
+        const char* grouped;
+        const char* bus_condition;
+    };
+    const CASE cases[] = {
+        {"one node", sum + node("dp|valid", "cond=\"1\""), {5},
+         "dp|sum{dp|sum[3] dp|sum[2] dp|sum[1] dp|sum[0]} dp|valid{dp|valid}", "Xh"},
+        {"two nodes", timer + node("ctrl|busy", "cond=\"R\"") + node("ctrl|start") + bus("data", {"data[1]", "data[0]"}),
+         {9, 10},
+         "ctrl|timer{ctrl|timer[7] ctrl|timer[6] ctrl|timer[5] ctrl|timer[4] ctrl|timer[3] ctrl|timer[2] "
+         "ctrl|timer[1] ctrl|timer[0]} ctrl|busy{ctrl|busy ctrl|start} data{data[1] data[0]}",
+         "0Ah"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_rows(c.rows);
+        ASSERT_TRUE(focus_view());
+        const std::string before = grouping();
+        for (std::size_t i = 0; i < c.clicked.size(); ++i)
+            click(c.clicked[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        choose(c.clicked[0], QStringLiteral("Group..."));
+        EXPECT_EQ(grouping(), c.grouped);
+        choose(c.clicked[0], QStringLiteral("Ungroup"));
+        EXPECT_EQ(grouping(), before);
+        EXPECT_EQ(tooltip(0, 12).toStdString(), c.bus_condition);
+    }
+}
+
+TEST_F(ViewNodesTest, EveryRowKeepsItsGroupThroughTheEditsNextToABusAndTheirUndo)
+{
+    const std::string plain = bus("A", {"a1", "a0"}) + node("s") + node("t") + bus("B", {"b1", "b0"}) + node("u");
+    const std::string grouped = bus("A", {"a1", "a0"}) + bus("G", {"s", "t"}) + bus("B", {"b1", "b0"}) + node("u");
+    enum OPERATION { GROUP, UNGROUP, DELETE, MOVE, COPY };
+    struct CASE {
+        const char* name;
+        const std::string& rows;
+        OPERATION operation;
+        std::vector<int> selected;
+        int drop_item;  // and whether the drop goes before it, for MOVE and COPY
+        bool before;
+        const char* after;
+    };
+    const CASE cases[] = {
+        {"group the node under a bus", plain, GROUP, {3}, 0, false, "A{a1 a0} s{s} t B{b1 b0} u"},
+        {"group two nodes between buses", plain, GROUP, {3, 4}, 0, false, "A{a1 a0} s{s t} B{b1 b0} u"},
+        {"ungroup the group under a bus", grouped, UNGROUP, {3}, 0, false, "A{a1 a0} s t B{b1 b0} u"},
+        {"ungroup the bus above a group", grouped, UNGROUP, {0}, 0, false, "a1 a0 G{s t} B{b1 b0} u"},
+        {"ungroup both", grouped, UNGROUP, {0, 3}, 0, false, "a1 a0 s t B{b1 b0} u"},
+        {"delete the node under a bus", plain, DELETE, {3}, 0, false, "A{a1 a0} t B{b1 b0} u"},
+        {"delete the group under a bus", grouped, DELETE, {3}, 0, false, "A{a1 a0} B{b1 b0} u"},
+        {"delete the bus above a group", grouped, DELETE, {0}, 0, false, "G{s t} B{b1 b0} u"},
+        {"move the node under a bus to the end", plain, MOVE, {3}, -1, false, "A{a1 a0} t B{b1 b0} u s"},
+        {"move a node above a bus", plain, MOVE, {8}, 5, true, "A{a1 a0} s t u B{b1 b0}"},
+        {"move a node below a bus's last member: it joins", plain, MOVE, {8}, 2, false, "A{a1 a0 u} s t B{b1 b0}"},
+        {"move the group under a bus to the end", grouped, MOVE, {3}, -1, false, "A{a1 a0} B{b1 b0} u G{s t}"},
+        {"move the group under a bus into another", grouped, MOVE, {3}, 8, true, "A{a1 a0} B{b1 s t b0} u"},
+        {"copy the group under a bus into another", grouped, COPY, {3}, 8, true, "A{a1 a0} s t B{b1 s t b0} u"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_rows(c.rows);
+        ASSERT_TRUE(focus_view());
+        if (c.operation == COPY)
+            show_tab(0);
+        const std::string before = grouping();
+        view()->select_all_items(false);
+        for (int row : c.selected)
+            view()->select_item(row, true);
+        switch (c.operation) {
+            case GROUP:
+                view()->on_node_group();
+                break;
+            case UNGROUP:
+                view()->on_node_ungroup();
+                break;
+            case DELETE:
+                view()->on_edit_delete();
+                break;
+            case MOVE:
+            case COPY:
+                drop_rows(c.drop_item, c.before, c.operation == COPY ? Qt::CopyAction : Qt::MoveAction);
+                break;
+        }
+        EXPECT_EQ(grouping(), c.after);
+        manager()->on_edit_undo();
+        EXPECT_EQ(grouping(), before);
+    }
 }
 
 // ---- Delete ----

@@ -8,13 +8,17 @@
 #include "ruru_layout_widget.h"
 #include "ruru_view.h"
 
+#include <QDropEvent>
 #include <QFontMetrics>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTabWidget>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The parts of one instance of a written setup.
@@ -134,6 +138,31 @@ protected:
         process();
         relayout();
         take_hints();
+    }
+    // A press and a release in the type cell of a node row, with the modifiers held.
+    void click(int node, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QRect cell;
+        ASSERT_TRUE(view()->get_item_rect(3 + node, 0, &cell));
+        const QPointF at(cell.center());
+        host_test::set_keyboard_modifiers(int(modifiers));
+        for (const auto& e : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+                              std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
+            QMouseEvent event(e.first, at, view()->mapToGlobal(at), Qt::LeftButton, e.second, modifiers);
+            QCoreApplication::sendEvent(view(), &event);
+        }
+        host_test::clear_keyboard_modifiers();
+    }
+    // The selected rows dragged within the view and dropped at the drop item.
+    void drop_rows(int item, bool before, Qt::DropAction action = Qt::MoveAction)
+    {
+        view()->set_drop_item(item, before);
+        QMimeData data;
+        data.setData(QStringLiteral("RURU_NODE_CLIPBOARD_FORMAT"), QByteArray());
+        QDragEnterEvent enter(QPoint(100, 100), action, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view(), &enter);
+        QDropEvent drop(QPointF(100, 100), action, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view(), &drop);
     }
     std::vector<int> column_widths() const
     {
