@@ -139,6 +139,13 @@ bool choose_action(QAction* action)
     return true;
 }
 
+// A click outside the open popups (menus, list drop-downs) only closes them.
+void close_popups()
+{
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
 // The actions the window shows: its own, and the entries of its menu bars' menus (at any depth)
 // and tool bars, which the panes' actions are, without being the window's.
 QList<QAction*> shown_actions(QWidget* window)
@@ -400,10 +407,11 @@ int cmd_print(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_OK;
 }
 
-// click TEXT: as a user clicking what shows the text in the editor window: with a context
-// menu open, its entry of that text; else a tab of that title, else an action the window
-// shows (in a menu, a tool bar) that is enabled and handled, else an enabled button of that
-// text or tooltip (mnemonic ampersands ignored). 1 when it found one, 0 when not.
+// click TEXT: as a user clicking what shows the text in the editor window: with a menu open,
+// its entry of that text only (any other text closes the menu and answers 0); else a tab of
+// that title, else an action the window shows (in a menu, a tool bar) that is enabled and
+// handled, else an enabled button of that text or tooltip (mnemonic ampersands ignored).
+// 1 when it found one, 0 when not.
 int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (need_args(interp, objc, objv, 1, 1, "text") != TCL_OK)
@@ -413,18 +421,18 @@ int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return fail(interp, NO_WINDOW);
     const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
     auto plain = [](QString s) { return s.remove(QLatin1Char('&')); };
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        // Only the open menu's entries can be clicked: a click anywhere else closes it.
         QAction* entry = nullptr;
-        for (QAction* action : menu->actions())
-            if (entry == nullptr && action->isVisible() && !action->isSeparator() && plain(action->text()) == text)
-                entry = action;
-        if (entry != nullptr) {
-            // The click closes the menu, then the entry acts.
-            while (QWidget* popup = QApplication::activePopupWidget())
-                popup->close();
-            Tcl_SetObjResult(interp, Tcl_NewBooleanObj(choose_action(entry)));
-            return TCL_OK;
-        }
+        if (auto* menu = qobject_cast<QMenu*>(popup))
+            for (QAction* action : menu->actions())
+                if (entry == nullptr && action->isVisible() && !action->isSeparator()
+                    && plain(action->text()) == text)
+                    entry = action;
+        // The click closes the menu, then the entry acts.
+        close_popups();
+        Tcl_SetObjResult(interp, Tcl_NewBooleanObj(entry != nullptr && choose_action(entry)));
+        return TCL_OK;
     }
     bool done = false;
     for (QTabBar* bar : window->findChildren<QTabBar*>()) {
@@ -468,6 +476,26 @@ int cmd_armed_error(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const obj
     return TCL_OK;
 }
 
+// As a click into the widget: its window becomes active and it takes the keyboard focus.
+void take_click_focus(QWidget* widget)
+{
+    widget->window()->activateWindow();
+    widget->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+}
+
+// Why a user's mouse cannot act at (x, y) of the widget, or "" when it can: the point must be
+// inside the widget. Every command that acts at a point checks it.
+std::string outside_widget(const QWidget* widget, const char* name, int x, int y)
+{
+    if (widget->rect().contains(x, y))
+        return std::string();
+    return "the point (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside " + name + ", which is "
+           + std::to_string(widget->width()) + " x " + std::to_string(widget->height())
+           + " pixels: x from 0 to " + std::to_string(widget->width() - 1) + ", y from 0 to "
+           + std::to_string(widget->height() - 1);
+}
+
 // focus CLASS: as a user clicking into the editor's first visible widget of that Qt class
 // (the node list "RURU_VIEW", the canvas "RURU_OBJECT_WIDGET"): its window becomes active and
 // it takes the keyboard focus. 1 when it found one.
@@ -483,11 +511,8 @@ int cmd_focus(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     for (QWidget* w : window->findChildren<QWidget*>())
         if (target == nullptr && w->isVisible() && w->inherits(name))
             target = w;
-    if (target != nullptr) {
-        target->window()->activateWindow();
-        target->setFocus(Qt::MouseFocusReason);
-        QCoreApplication::processEvents();
-    }
+    if (target != nullptr)
+        take_click_focus(target);
     Tcl_SetObjResult(interp, Tcl_NewBooleanObj(target != nullptr && target->hasFocus()));
     return TCL_OK;
 }
@@ -539,9 +564,10 @@ private:
 };
 
 // context CLASS X Y: as a user's right click at (X, Y) in the editor's widget of that Qt class:
+// a menu still open closes, the click gives the focus as the widget's focus policy takes it,
 // the widget shows its context menu there and the command returns with it open (one that
 // would wait in a loop of its own is opened without). `click TEXT` then picks its entry TEXT,
-// `action ID` its action. 1 when a menu is open.
+// `action ID` its action. 1 when a menu is open; an error for a point outside the widget.
 int cmd_context(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (need_args(interp, objc, objv, 3, 3, "class x y") != TCL_OK)
@@ -556,6 +582,23 @@ int cmd_context(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     QWidget* target = editor_widget(window, Tcl_GetString(objv[1]));
     if (target == nullptr)
         return fail(interp, std::string("the editor shows no ") + Tcl_GetString(objv[1]));
+    const std::string outside = outside_widget(target, Tcl_GetString(objv[1]), x, y);
+    if (!outside.empty())
+        return fail(interp, outside);
+    // A right click elsewhere first closes the menu still open (whose own loop, were it shown
+    // again, would wait for a person), then gives the focus as any click does: to the first
+    // widget under the point, from the target up, whose focus policy takes clicks.
+    close_popups();
+    QPoint at(x, y);
+    for (QWidget* w = target; w != nullptr; w = w->parentWidget()) {
+        if (w->isEnabled() && w->rect().contains(at) && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+            take_click_focus(w);
+            break;
+        }
+        if (w->isWindow())
+            break;
+        at += w->pos();
+    }
     const QPoint local(x, y);
     const QPoint global = target->mapToGlobal(local);
     host_test::set_cursor_pos(global.x(), global.y());
@@ -620,8 +663,7 @@ int cmd_action(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         if (!done && (objc != 3 || action->data().toString() == data))
             done = choose_action(action);
     // Choosing closes the menu it was chosen from.
-    while (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
+    close_popups();
     Tcl_SetObjResult(interp, Tcl_NewBooleanObj(done));
     return TCL_OK;
 }
@@ -690,10 +732,38 @@ bool set_field(QWidget* field, const QString& value)
     return true;
 }
 
+// What Enter presses in the dialog, as the dialog's own key handling finds it: its visible
+// default button; null when it has none.
+QPushButton* enter_button(QDialog* dialog)
+{
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->isDefault() && button->isVisible())
+            return button;
+    return nullptr;
+}
+
+// For the error of a text a list lacks: the texts it offers.
+std::string offered_texts(QWidget* field)
+{
+    auto* combo = qobject_cast<QComboBox*>(field);
+    if (combo == nullptr || combo->count() == 0)
+        return std::string();
+    std::string text = ": expected ";
+    for (int i = 0; i < combo->count(); ++i) {
+        if (i > 0)
+            text += i + 1 == combo->count() ? " or " : ", ";
+        text += "\"" + combo->itemText(i).toStdString() + "\"";
+    }
+    return text;
+}
+
 // fill ?LABEL VALUE ...?: as a user filling the open modal dialog: each field named by its
 // label (ampersands and the blanks around it ignored) gets its value (a row of several fields
-// takes a list of values), then OK is clicked. 1 when the dialog closed accepted, 0 when it
-// stayed open; an error for a label the dialog does not show or a value a field cannot take.
+// takes a list of values), then Enter is pressed: the dialog's default button (OK, or Find
+// Next in Find Bus Value), unless the dialog shows it disabled. 1 when the dialog closed, 0
+// when it stayed open; an error for a dialog without a default button (before any field is
+// set), a label the dialog does not show or a value a field cannot take (a list names the
+// texts it offers).
 int cmd_fill(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (objc % 2 != 1) {
@@ -703,6 +773,10 @@ int cmd_fill(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr)
         return fail(interp, "no modal dialog is open");
+    // Closing it otherwise (accept) would skip what its button does: the search of Find Next.
+    if (enter_button(dialog) == nullptr)
+        return fail(interp, "the dialog \"" + dialog->windowTitle().toStdString()
+                                + "\" has no OK: no default button for Enter to press");
     for (int i = 1; i < objc; i += 2) {
         const QString wanted = plain_label(QString::fromUtf8(Tcl_GetString(objv[i])));
         QList<QWidget*> fields;
@@ -724,10 +798,12 @@ int cmd_fill(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         for (int f = 0; f < fields.size() && f < values.size(); ++f)
             if (!set_field(fields[f], values[f]))
                 return fail(interp, "the field labelled \"" + wanted.toStdString() + "\" cannot take \""
-                                        + values[f].toStdString() + "\"");
+                                        + values[f].toStdString() + "\"" + offered_texts(fields[f]));
     }
     QPointer<QDialog> guard(dialog);
-    host_ui::press_ok(dialog);
+    QPushButton* enter = enter_button(dialog);
+    if (enter != nullptr && enter->isEnabled())
+        enter->click();
     Tcl_SetObjResult(interp, Tcl_NewBooleanObj(guard == nullptr || !guard->isVisible()));
     return TCL_OK;
 }

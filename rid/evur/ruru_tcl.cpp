@@ -450,15 +450,41 @@ std::string arm_by_mnemonic_action(const RURU_TCL_OPTIONS& v)
     return std::string();
 }
 
+// "a", "b" or "c".
+QString one_of_quoted(const QStringList& texts)
+{
+    QString text;
+    for (int i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == texts.size() ? QStringLiteral(" or ") : QStringLiteral(", ");
+        text += QLatin1Char('"') + texts[i] + QLatin1Char('"');
+    }
+    return text;
+}
+
+// The actions of the mnemonic table dialog, in the order arm_by_mnemonic_action tries them.
+const QStringList& mnemonic_actions()
+{
+    static const QStringList s_actions{QStringLiteral("add table"), QStringLiteral("import file"),
+                                       QStringLiteral("delete table"), QStringLiteral("add entry"),
+                                       QStringLiteral("delete entry")};
+    return s_actions;
+}
+
 // An action that arms nothing would open the dialog with no command to close it: the line is
 // refused before the dialog opens, naming the actions there are.
 QString refuse_mnemonic_action(const RURU_TCL_OPTIONS& v)
 {
     if (!arm_by_mnemonic_action(v).empty())
         return QString();
-    return QStringLiteral("no mnemonic table action \"%1\": expected \"add table\", \"import file\", "
-                          "\"delete table\", \"add entry\" or \"delete entry\"")
-        .arg(v.get_text(RURU_AUTO_ARGUMENT_ACTION));
+    return QStringLiteral("no mnemonic table action \"%1\": expected %2")
+        .arg(v.get_text(RURU_AUTO_ARGUMENT_ACTION), one_of_quoted(mnemonic_actions()));
+}
+
+// An action the canvas's menu lacks is refused before the right click, naming those it has.
+QString refuse_menu_action(const RURU_TCL_OPTIONS& v)
+{
+    return RURU_TEST_OBJECT_WIDGET::unknown_menu_action(v.get_text(RURU_AUTO_ARGUMENT_ACTION));
 }
 
 std::string arm_by_menu_action(const RURU_TCL_OPTIONS& v)
@@ -539,7 +565,8 @@ const RURU_TCL_COMMAND RURU_TCL_COMMANDS[RURU_AUTO_COMMAND_COUNT] = {
     {CMD(on_property_dialog), arm_property_dialog, true, false, hook_on_property_dialog},
     {CMD(dlg_trigger_property_dialog), nullptr, true, true, hook_property_dialog},
     {CMD(dlg_trigger_property_dialog_accept), nullptr, false, true, nullptr},
-    {CMD(test_advanced_menu_actions), arm_by_menu_action, true, false, hook_advanced_menu_actions},
+    {CMD(test_advanced_menu_actions), arm_by_menu_action, true, false, hook_advanced_menu_actions,
+     refuse_menu_action},
     {CMD(test_advanced_focus_in), nullptr, true, false, hook_advanced_focus_in},
     {CMD(dlg_trigger_property_dialog_insert), nullptr, true, true, hook_property_dialog_insert},
     {CMD(on_time_units_dialog), arm_time_units, true, false, hook_on_time_units},
@@ -559,12 +586,99 @@ const RURU_TCL_COMMAND RURU_TCL_COMMANDS[RURU_AUTO_COMMAND_COUNT] = {
 
 #undef CMD
 
+// Whether the command's option table has the option.
+bool takes_option(const RURU_TCL_COMMAND& command, RURU_AUTO_ARGUMENT_ENUM option)
+{
+    for (const ATCL_ARG_DEFINITION* row = command.def->args; row != nullptr && row->option != 0; ++row)
+        if (row->option == std::uint32_t(option))
+            return true;
+    return false;
+}
+
+// The commands that take x_coord and y_coord act at that point of the canvas, as a mouse does:
+// a point outside it is refused, naming the canvas's size.
+QString outside_canvas(const RURU_TCL_COMMAND& command, RURU_FRAME_WND* frame, const RURU_TCL_OPTIONS& values)
+{
+    if (frame == nullptr || !takes_option(command, RURU_AUTO_ARGUMENT_X_COORD))
+        return QString();
+    return RURU_TEST_OBJECT_WIDGET::outside_canvas(RURU_TEST_FRAME_WND::get_test_object_widget(frame),
+                                                   values.get_int(RURU_AUTO_ARGUMENT_X_COORD),
+                                                   values.get_int(RURU_AUTO_ARGUMENT_Y_COORD));
+}
+
+// What an option's values mean, for -long_help; "" for none.
+QString option_meaning(RURU_AUTO_COMMAND_ENUM index, const QString& option)
+{
+    if (option == QLatin1String("action"))
+        return index == RURU_AUTO_CMD_ON_MNEMONIC_DIALOG
+                   ? QStringLiteral("the Mnemonic Table Setup action: ") + one_of_quoted(mnemonic_actions())
+                   : QStringLiteral("the canvas's context-menu action: ")
+                         + one_of_quoted(RURU_TEST_OBJECT_WIDGET::menu_action_names());
+    struct ROW {
+        const char* option;
+        const char* meaning;
+    };
+    static const ROW ROWS[] = {
+        {"combobox_type", "the Setup tab's Basic/Advanced list: 0 storage qualifier, 1 start, 2 stop, "
+                          "3 to 12 trigger levels 1 to 10"},
+        {"direction", "1 Up, 2 Down, any other All"},
+        {"entry_mnemonic", "the new entry's mnemonic"},
+        {"entry_radix", "the Radix list's index: 0 Hexadecimal, 1 Unsigned Decimal, 2 Signed Decimal in "
+                        "Two's Complement, 3 Signed Decimal in Sign Magnitude, 4 Octal, 5 Binary, 6 8-bit ASCII"},
+        {"entry_row", "the entry's row in the current table, from 0"},
+        {"entry_value", "the new entry's value, in the radix of -entry_radix"},
+        {"filename", "the file (a listing to write, a setup to open or the setup an editor shows)"},
+        {"find_string", "the text to find among the canvas's objects"},
+        {"import_filename", "the setup whose mnemonic tables are imported"},
+        {"keyboard_key", "D, I, R, A, Up, Down, Left, Right or Enter; any other Escape"},
+        {"keyboard_modifier", "1 none, 2 Shift, 3 Alt, any other Control"},
+        {"log_name", "a log of the trigger, \"\" for none"},
+        {"nodename", "the design node's name"},
+        {"sample_number", "the time bar's sample counted from the trigger, while the Data tab shows sample numbers"},
+        {"schema", "a design location as a Tcl list: -file FILE -nodes {NAME ...}"},
+        {"signal_set_name", "a signal set of the current instance"},
+        {"table_name", "the new table's name"},
+        {"table_width", "the new table's width in bits, 1 to 1024"},
+        {"time", "a time in the unit of -time_unit_index (the sample period for the Time Units dialog)"},
+        {"time_unit_index", "the unit list's index: 0 s, 1 ms, 2 us, 3 ns, 4 ps, 5 MHz"},
+        {"trigger_name", "a trigger of the signal set, \"\" for none"},
+        {"type", "Continuous, Conditional, Start/Stop, Transitional, State-based or Input port"},
+        {"x_coord", "the point's pixels from the canvas's left edge, inside the canvas"},
+        {"y_coord", "the point's pixels from the canvas's top edge, inside the canvas"},
+    };
+    for (const ROW& row : ROWS)
+        if (option == QLatin1String(row.option))
+            return QString::fromUtf8(row.meaning);
+    return QString();
+}
+
+// -long_help: the host gives a line per option ("  -name <kind>  required"); each line of an
+// option of the command's own says what its values mean.
+void add_option_meanings(RURU_AUTO_COMMAND_ENUM index, Tcl_Interp* interp)
+{
+    QStringList lines = QString::fromUtf8(Tcl_GetStringResult(interp)).split(QLatin1Char('\n'));
+    if (lines.size() < 2)
+        return;
+    for (QString& line : lines) {
+        if (!line.startsWith(QLatin1String("  -")))
+            continue;
+        const QString option = line.mid(3, line.indexOf(QLatin1Char(' '), 3) - 3);
+        const QString meaning = option_meaning(index, option);
+        if (!meaning.isEmpty())
+            line += QStringLiteral(": ") + meaning;
+    }
+    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8();
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(text.constData(), int(text.size())));
+}
+
 int run_command(RURU_AUTO_COMMAND_ENUM index, Tcl_Interp* interp, int argc, const char* argv[])
 {
     const RURU_TCL_COMMAND& command = RURU_TCL_COMMANDS[index];
     ATCL_ARGS args(interp);
     bool help = false;
     const int status = command.parser(&args, &help, argc, argv);
+    if (status == TCL_OK && help)
+        add_option_meanings(index, interp);
     if (status != TCL_OK || help)
         return status;
 
@@ -573,9 +687,11 @@ int run_command(RURU_AUTO_COMMAND_ENUM index, Tcl_Interp* interp, int argc, cons
     RURU_FRAME_WND* frame = command.uses_frame ? main_editor_frame() : nullptr;
     // Only an open editor frame serves; with none the command does nothing and says so, before
     // it arms anything that no dialog would take. So does a line the command cannot do.
-    const QString refused = command.uses_frame && frame == nullptr ? QStringLiteral("no analyser editor is open")
-                            : command.refusal != nullptr       ? command.refusal(values)
-                                                               : QString();
+    QString refused = command.uses_frame && frame == nullptr ? QStringLiteral("no analyser editor is open")
+                      : command.refusal != nullptr       ? command.refusal(values)
+                                                         : QString();
+    if (refused.isEmpty())
+        refused = outside_canvas(command, frame, values);
     if (!refused.isEmpty()) {
         const std::string message = std::string(command.def->name) + ": " + refused.toStdString();
         Tcl_SetObjResult(interp, Tcl_NewStringObj(message.c_str(), int(message.size())));

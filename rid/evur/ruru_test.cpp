@@ -220,6 +220,25 @@ QString unknown_active_name(RURU_TX_MANAGER* manager, const QString& signal_set,
     return QStringLiteral("no log \"%1\" in trigger \"%2\": %3").arg(log, trigger, quoted_names(names));
 }
 
+// The canvas's context menu as the menu step names its actions.
+struct MENU_ROW {
+    const char* text;
+    AFCQ_ACTION_ENUM id;
+    void (RURU_OBJECT_WIDGET::*update)();
+};
+const MENU_ROW MENU_ROWS[] = {
+    {"arrange all objects", AFCQ_ACTION_ENUM(8), &RURU_OBJECT_WIDGET::on_update_arrange_all_objects},
+    {"detach", AFCQ_ACTION_ENUM(10), &RURU_OBJECT_WIDGET::on_update_detach},
+    {"insert", AFCQ_ACTION_ENUM(12), &RURU_OBJECT_WIDGET::on_update_insert},
+    {"remove", AFCQ_ACTION_ENUM(16), &RURU_OBJECT_WIDGET::on_update_remove},
+    {"append", AFCQ_ACTION_ENUM(7), &RURU_OBJECT_WIDGET::on_update_append},
+    {"move up", AFCQ_ACTION_ENUM(14), &RURU_OBJECT_WIDGET::on_update_move_up},
+    {"move down", AFCQ_ACTION_ENUM(13), &RURU_OBJECT_WIDGET::on_update_move_down},
+    {"expand", AFCQ_ACTION_ENUM(11), &RURU_OBJECT_WIDGET::on_update_expand},
+    {"collapse", AFCQ_ACTION_ENUM(9), &RURU_OBJECT_WIDGET::on_update_collapse},
+    {"properties", AFCQ_ACTION_ENUM(15), &RURU_OBJECT_WIDGET::on_update_properties},
+};
+
 }  // namespace
 
 // ---- View hooks ----
@@ -553,24 +572,7 @@ bool RURU_TEST_OBJECT_WIDGET::test_advanced_context_menu(RURU_OBJECT_WIDGET* can
     canvas->on_update_edit_undo();
     canvas->on_update_edit_redo();
 
-    struct MENU_ROW {
-        const char* text;
-        AFCQ_ACTION_ENUM id;
-        void (RURU_OBJECT_WIDGET::*update)();
-    };
-    static const MENU_ROW ROWS[] = {
-        {"arrange all objects", AFCQ_ACTION_ENUM(8), &RURU_OBJECT_WIDGET::on_update_arrange_all_objects},
-        {"detach", AFCQ_ACTION_ENUM(10), &RURU_OBJECT_WIDGET::on_update_detach},
-        {"insert", AFCQ_ACTION_ENUM(12), &RURU_OBJECT_WIDGET::on_update_insert},
-        {"remove", AFCQ_ACTION_ENUM(16), &RURU_OBJECT_WIDGET::on_update_remove},
-        {"append", AFCQ_ACTION_ENUM(7), &RURU_OBJECT_WIDGET::on_update_append},
-        {"move up", AFCQ_ACTION_ENUM(14), &RURU_OBJECT_WIDGET::on_update_move_up},
-        {"move down", AFCQ_ACTION_ENUM(13), &RURU_OBJECT_WIDGET::on_update_move_down},
-        {"expand", AFCQ_ACTION_ENUM(11), &RURU_OBJECT_WIDGET::on_update_expand},
-        {"collapse", AFCQ_ACTION_ENUM(9), &RURU_OBJECT_WIDGET::on_update_collapse},
-        {"properties", AFCQ_ACTION_ENUM(15), &RURU_OBJECT_WIDGET::on_update_properties},
-    };
-    for (const MENU_ROW& row : ROWS) {
+    for (const MENU_ROW& row : MENU_ROWS) {
         if (action != QLatin1String(row.text))
             continue;
         QAction* menu_action = canvas->m_tx_manager->get_action(row.id, QVariant());
@@ -583,7 +585,37 @@ bool RURU_TEST_OBJECT_WIDGET::test_advanced_context_menu(RURU_OBJECT_WIDGET* can
         menu_action->activate(QAction::Trigger);
         return true;
     }
-    return fail(error, QStringLiteral("no menu action \"%1\"").arg(action));
+    return fail(error, unknown_menu_action(action));
+}
+
+QStringList RURU_TEST_OBJECT_WIDGET::menu_action_names()
+{
+    QStringList names;
+    for (const MENU_ROW& row : MENU_ROWS)
+        names.append(QLatin1String(row.text));
+    return names;
+}
+
+QString RURU_TEST_OBJECT_WIDGET::unknown_menu_action(const QString& action)
+{
+    const QStringList names = menu_action_names();
+    if (names.contains(action))
+        return QString();
+    return QStringLiteral("no menu action \"%1\": %2").arg(action, quoted_names(names));
+}
+
+QString RURU_TEST_OBJECT_WIDGET::outside_canvas(const RURU_OBJECT_WIDGET* canvas, int x, int y)
+{
+    if (canvas->rect().contains(x, y))
+        return QString();
+    return QStringLiteral("the point (%1, %2) is outside the canvas, which is %3 x %4 pixels: x from 0 to %5, "
+                          "y from 0 to %6")
+        .arg(x)
+        .arg(y)
+        .arg(canvas->width())
+        .arg(canvas->height())
+        .arg(canvas->width() - 1)
+        .arg(canvas->height() - 1);
 }
 
 // ---- Frame hooks ----

@@ -6,6 +6,7 @@
 // why in *error, so that the command fails instead of answering as if the step were done.
 
 #include <QString>
+#include <QStringList>
 
 class AFCQ_LOCATE_MENU;
 class QDialog;
@@ -72,6 +73,12 @@ public:
     // "collapse", "properties"); another text triggers nothing and fails.
     static bool test_advanced_context_menu(RURU_OBJECT_WIDGET* canvas, const QString& action, int x, int y,
                                            QString* error);
+    // The texts of the context menu's actions, in its order.
+    static QStringList menu_action_names();
+    // Why the context menu has no action of that text, naming those it has; "" when it has one.
+    static QString unknown_menu_action(const QString& action);
+    // Why a mouse cannot act at (x, y) of the canvas, naming its size; "" when the point is on it.
+    static QString outside_canvas(const RURU_OBJECT_WIDGET* canvas, int x, int y);
 };
 
 // The entry of the hooks: the main editor frame, the view and canvas of its layout, and the

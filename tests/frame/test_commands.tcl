@@ -3,6 +3,11 @@
 # every command that needs it fails at once.
 # - action answers 1 only when its action was handled: the view's actions need its focus;
 # - click finds the View menu's entries of the Data tab, which the window shows but does not own;
+# - fill presses what Enter presses: in Find Bus Value, Find Next, which searches and keeps the
+#   dialog open; a list text the list lacks fails naming the texts it offers;
+# - context gives the focus as a right click does, closes a menu still open first (a second
+#   context on the canvas returned never), and refuses a point outside the widget; with a menu
+#   open, click picks that menu's entries only;
 # - context on the canvas returns with its menu open, and click picks the menu's entry;
 # - after close, each command on the window fails with the same error.
 
@@ -17,6 +22,29 @@ proc read_file {path} {
     set text [read $channel]
     close $channel
     return $text
+}
+
+# The copy as a save writes it now.
+proc saved {} {
+    brimlow::test::answers 7
+    expect "saved" [brimlow::test::save $::copy] 1
+    return [read_file $::copy]
+}
+
+# The samples of the first instance's time bars, the master first, as the setup stores them.
+proc time_bars {} {
+    regexp {<value name="timebars">([^<]*)</value>} [saved] -> bars
+    return $bars
+}
+
+# The error of a command at a point outside the widget: the point and the widget's size.
+proc expect_outside {line name x y} {
+    expect "$line refused" [catch $line got] 1
+    set pattern [format {^the point \(%s, %s\) is outside %s, which is (\d+) x (\d+) pixels: x from 0 to (\d+), y from 0 to (\d+)$} $x $y $name]
+    if {![regexp $pattern $got -> width height right bottom]} {
+        error "$line: got \"$got\""
+    }
+    expect "$line: the last pixels" [list $right $bottom] [list [expr {$width - 1}] [expr {$height - 1}]]
 }
 
 # The zoom of the Data tab as the setup stores it once it was zoomed: the view keeps it when the
@@ -71,13 +99,63 @@ expect "zoomed in, then out" [expr {$zoom / [data_zoom]}] 2
 expect "Zoom In again" [brimlow::test::click {Zoom In}] 1
 expect "Fit in Window" [brimlow::test::click {Fit in Window}] 1
 
-# ---- context: the canvas's menu opens and the command returns; click chooses from it ----
+# ---- fill: Enter in Find Bus Value is its Find Next, which searches and keeps it open ----
+# A right click on the bus ctrl|timer selects it.
+expect "the bus's menu" [brimlow::test::context RURU_VIEW 140 53] 1
+set filled none
+brimlow::test::arm {set ::filled [brimlow::test::fill {Value:} 5]}
+expect "Edit > Find Bus Value" [brimlow::test::action 304] 1
+expect "searched, the dialog left open" $filled 0
+expect "no dialog left" [brimlow::test::modal_dialogs] ""
+# The timer counts a sample at a time: 5h once, where the master time bar now stands.
+set found [time_bars]
+expect "the time bar at 5h" [lindex $found 0] 52
+# Find Next Bus Value goes on with 5h: none after it.
+expect "focus on the view" [brimlow::test::focus RURU_VIEW] 1
+set told [llength [brimlow::test::messages]]
+expect "Edit > Find Next Bus Value" [brimlow::test::action 305] 1
+expect "searched 5h again" [lrange [lindex [brimlow::test::messages] $told] 1 2] {ORURU_FIND_BUS_VALUE_NOT_FOUND {Bus value not found.}}
+expect "the time bar stays" [time_bars] $found
+# A list text the list lacks: the error names those it offers.
+set code none
+brimlow::test::arm {set ::code [catch {brimlow::test::fill {Radix:} Hex} ::error]}
+expect "Find Bus Value again" [brimlow::test::action 304] 1
+expect "fill with a radix the list lacks" [list $code $error] [list 1 {the field labelled "Radix:" cannot take "Hex": expected "Hexadecimal", "Unsigned Decimal", "Signed Decimal in Two's Complement", "Signed Decimal in Sign Magnitude", "Octal", "Binary" or "8-bit ASCII"}]
+expect "failures" [brimlow::test::failures] ""
+
+# ---- context: the focus as a right click gives it; with a menu open, click picks its entries ----
 expect "instance tab" [brimlow::test::click lumi_1] 1
 brimlow::test::choose {Allow all changes}
 expect "Setup tab" [brimlow::test::click Setup] 1
 brimlow::test::process_events
+# The focus elsewhere, then a right click on the condition of dp|valid (level 1): the grid takes
+# the focus, so that the menu's entries act on it.
+expect "focus on the instance list" [brimlow::test::select lumi_1 RURU_INSTANCE_WIDGET] 1
+expect "the condition menu" [brimlow::test::context RURU_VIEW 456 170] 1
+expect "Falling Edge" [brimlow::test::click {Falling Edge}] 1
+expect "the condition set" [regexp -all -inline {<row name="dp\|valid" type="16" cond="[^"]*"/>} [saved]] \
+    {{<row name="dp|valid" type="16" cond="F"/>}}
+# With the menu open only its entries can be clicked: Rename is the Edit menu's, not this one's.
+expect "the condition menu again" [brimlow::test::context RURU_VIEW 456 170] 1
+expect "Rename while the menu is open" [brimlow::test::click Rename] 0
+expect "the menu closed by that click" [brimlow::test::click {Rising Edge}] 0
+expect "no dialog" [brimlow::test::modal_dialogs] ""
+# A mouse cannot click outside the widget.
+expect_outside {brimlow::test::context RURU_VIEW -1 10} RURU_VIEW -1 10
+expect_outside {brimlow::test::context RURU_VIEW 10 100000} RURU_VIEW 10 100000
+
+# ---- context: the canvas's menu opens and the command returns; click chooses from it ----
 ruru_switch_to_advanced_view -combobox_type 3
 brimlow::test::process_events
+expect_outside {brimlow::test::context RURU_OBJECT_WIDGET 2147483647 2147483647} RURU_OBJECT_WIDGET 2147483647 2147483647
+# A right click while the menu is open closes it first and opens it again: also after the
+# window's events ran, and after a save.
+expect "the canvas's menu" [brimlow::test::context RURU_OBJECT_WIDGET 503 160] 1
+expect "the canvas's menu again" [brimlow::test::context RURU_OBJECT_WIDGET 503 160] 1
+brimlow::test::process_events
+expect "after the events" [brimlow::test::context RURU_OBJECT_WIDGET 503 160] 1
+saved
+expect "after a save" [brimlow::test::context RURU_OBJECT_WIDGET 503 160] 1
 # On the level's result.
 expect "the canvas's menu" [brimlow::test::context RURU_OBJECT_WIDGET 503 160] 1
 set seen ""

@@ -398,6 +398,11 @@ foreach {pass canvas_instance} {1 lumi_1 2 lumi_0} {
     step ruru_find -direction 2 -find_string nowhere
     expect "one question" [questions] [expr {$asked + 1}]
     expect "selection kept" [objects $canvas_instance] $objects
+    # Each Yes searches again from the start and, finding nothing, asks again.
+    brimlow::test::answers 6 6 7
+    step ruru_find -direction 2 -find_string nowhere
+    expect "a question per search" [questions] [expr {$asked + 4}]
+    expect "selection kept after the searches" [objects $canvas_instance] $objects
 
     # -- Each action of the canvas's context menu on the object it opens on (insert, append
     # and properties above): the diagram after it --
@@ -414,7 +419,7 @@ foreach {pass canvas_instance} {1 lumi_1 2 lumi_0} {
         expect "$action on $target" [tree $canvas_instance] $want
     }
     # Arrange All Objects, from empty canvas: the free object joins the column of the roots.
-    step ruru_test_advanced_menu_actions -action {arrange all objects} -x_coord 300 -y_coord 420
+    step ruru_test_advanced_menu_actions -action {arrange all objects} -x_coord 880 -y_coord 300
     expect "arranged" [tree $canvas_instance] {bus_value_0 detector_2(bus_value_1(result detector_0))}
     set column [lindex [place_of $canvas_instance detector_2] 0]
     expect "the free object arranged" [lindex [place_of $canvas_instance bus_value_0] 0] $column
@@ -442,12 +447,35 @@ refused {ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1} \
 refused {ruru_on_advanced_key_press -keyboard_key I -keyboard_modifier 2} \
     {ruru_on_advanced_key_press: the object properties dialog did not open}
 # A right click on empty canvas selects nothing: properties and insert are disabled.
-refused {ruru_test_advanced_menu_actions -action properties -x_coord 300 -y_coord 420} \
+refused {ruru_test_advanced_menu_actions -action properties -x_coord 880 -y_coord 300} \
     {ruru_test_advanced_menu_actions: "properties" is disabled here}
-refused {ruru_test_advanced_menu_actions -action insert -x_coord 300 -y_coord 420} \
+refused {ruru_test_advanced_menu_actions -action insert -x_coord 880 -y_coord 300} \
     {ruru_test_advanced_menu_actions: "insert" is disabled here}
-refused {ruru_test_advanced_menu_actions -action delete -x_coord 300 -y_coord 420} \
-    {ruru_test_advanced_menu_actions: no menu action "delete"}
+# An action the menu lacks is refused before the right click, naming the actions it has.
+foreach action {delete copy Properties} {
+    refused [list ruru_test_advanced_menu_actions -action $action -x_coord 880 -y_coord 300] \
+        "ruru_test_advanced_menu_actions: no menu action \"$action\": expected \"arrange all objects\",\
+ \"detach\", \"insert\", \"remove\", \"append\", \"move up\", \"move down\", \"expand\", \"collapse\" or \"properties\""
+}
+# A mouse cannot act outside the canvas: every step at a point refuses one outside it, naming
+# the canvas's size, and arms nothing.
+foreach {line point} {
+    {ruru_on_property_dialog} {2147483647 2147483647}
+    {ruru_on_property_dialog} {-1 10}
+    {ruru_test_advanced_menu_actions -action properties} {10 -2147483648}
+    {ruru_test_advanced_menu_actions -action {arrange all objects}} {100000 10}
+} {
+    lassign $point x y
+    set line [concat $line -x_coord $x -y_coord $y]
+    expect "$line refused" [catch $line got] 1
+    set pattern [format {^%s: the point \(%s, %s\) is outside the canvas, which is (\d+) x (\d+) pixels: x from 0 to (\d+), y from 0 to (\d+)$} [lindex $line 0] $x $y]
+    if {![regexp $pattern $got -> width height right bottom]} {
+        error "$line: got \"$got\""
+    }
+    expect "$line: the canvas's last pixels" [list $right $bottom] [list [expr {$width - 1}] [expr {$height - 1}]]
+    pause
+    expect "failures of \"$line\"" [brimlow::test::failures] ""
+}
 expect "the canvas after the bad calls" [lsort [objects lumi_0]] [lsort [lmap o $objects {lreplace $o 2 2 0}]]
 
 # Under "Allow trigger condition changes only" the steps change nothing the lock disables: the

@@ -6,9 +6,16 @@
 
 #include "tst_test_mode.h"
 
+#include "ruru_object_widget.h"
+#include "ruru_test.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -121,14 +128,17 @@ TEST_F(TclCommandsTest, HelpGivesTheUsageAndDoesNothingElse)
          "Usage: ruru_on_mnemonic_dialog -action <text> [-entry_mnemonic <text>] [-entry_radix <text>] "
          "[-entry_row <text>] [-entry_value <text>] [-import_filename <text>] [-table_name <text>] "
          "[-table_width <text>] [-h] [-help] [-long_help]\n"
-         "  -action <text>           required\n"
-         "  -entry_mnemonic <text>   optional\n"
-         "  -entry_radix <text>      optional\n"
-         "  -entry_row <text>        optional\n"
-         "  -entry_value <text>      optional\n"
-         "  -import_filename <text>  optional\n"
-         "  -table_name <text>       optional\n"
-         "  -table_width <text>      optional\n"
+         "  -action <text>           required: the Mnemonic Table Setup action: \"add table\", \"import file\", "
+         "\"delete table\", \"add entry\" or \"delete entry\"\n"
+         "  -entry_mnemonic <text>   optional: the new entry's mnemonic\n"
+         "  -entry_radix <text>      optional: the Radix list's index: 0 Hexadecimal, 1 Unsigned Decimal, "
+         "2 Signed Decimal in Two's Complement, 3 Signed Decimal in Sign Magnitude, 4 Octal, 5 Binary, "
+         "6 8-bit ASCII\n"
+         "  -entry_row <text>        optional: the entry's row in the current table, from 0\n"
+         "  -entry_value <text>      optional: the new entry's value, in the radix of -entry_radix\n"
+         "  -import_filename <text>  optional: the setup whose mnemonic tables are imported\n"
+         "  -table_name <text>       optional: the new table's name\n"
+         "  -table_width <text>      optional: the new table's width in bits, 1 to 1024\n"
          "  -h                       gives this usage\n"
          "  -help                    gives this usage\n"
          "  -long_help               gives this usage with a line per option"},
@@ -143,6 +153,93 @@ TEST_F(TclCommandsTest, HelpGivesTheUsageAndDoesNothingElse)
         EXPECT_EQ(m_code, c.code);
         EXPECT_EQ(host_test::armed_command(), "");
     }
+}
+
+// -long_help says what the values of each of the command's own options mean: every option of
+// every command has its line (a new option without one fails here).
+TEST_F(TclCommandsTest, LongHelpSaysWhatEachOptionsValuesMean)
+{
+    EXPECT_EQ(eval("ruru_find -long_help"),
+              "Usage: ruru_find -direction <unsigned> -find_string <text> [-h] [-help] [-long_help]\n"
+              "  -direction <unsigned>  required: 1 Up, 2 Down, any other All\n"
+              "  -find_string <text>    required: the text to find among the canvas's objects\n"
+              "  -h                     gives this usage\n"
+              "  -help                  gives this usage\n"
+              "  -long_help             gives this usage with a line per option");
+    EXPECT_EQ(eval("ruru_switch_to_advanced_view -long_help"),
+              "Usage: ruru_switch_to_advanced_view -combobox_type <integer> [-h] [-help] [-long_help]\n"
+              "  -combobox_type <integer>  required: the Setup tab's Basic/Advanced list: 0 storage qualifier, "
+              "1 start, 2 stop, 3 to 12 trigger levels 1 to 10\n"
+              "  -h                        gives this usage\n"
+              "  -help                     gives this usage\n"
+              "  -long_help                gives this usage with a line per option");
+    for (const ATCL_CALLBACK_ROW* row = ruru_ruru_tcl_callbacks; row->proc != nullptr; ++row) {
+        SCOPED_TRACE(row->name);
+        const QStringList lines = QString::fromStdString(eval(std::string(row->name) + " -long_help")).split('\n');
+        EXPECT_EQ(m_code, TCL_OK);
+        for (const QString& line : lines.mid(1)) {
+            const bool own = !line.startsWith("  -h ") && !line.startsWith("  -help ")
+                             && !line.startsWith("  -long_help ");
+            if (own)
+                EXPECT_TRUE(line.contains(QRegularExpression("(required|optional): \\S"))) << line.toStdString();
+        }
+    }
+    // -h stays one line.
+    EXPECT_EQ(eval("ruru_find -h"), "Usage: ruru_find -direction <unsigned> -find_string <text> [-h] [-help] [-long_help]");
+}
+
+// A mouse cannot act outside the canvas: every command that takes a point (its option table
+// has x_coord) refuses one outside, naming the canvas's size, and arms and clicks nothing.
+TEST_F(TclCommandsTest, EveryCommandAtAPointRefusesOneOutsideTheCanvas)
+{
+    host_test::set_regtest(true);
+    // Each command with a point, as a line with the point left to fill.
+    const std::map<std::string, std::string> point_lines = {
+        {"ruru_on_property_dialog", "ruru_on_property_dialog -x_coord %1 -y_coord %2"},
+        {"ruru_test_advanced_menu_actions",
+         "ruru_test_advanced_menu_actions -action {arrange all objects} -x_coord %1 -y_coord %2"},
+    };
+    std::set<std::string> at_point;
+    for (const ATCL_CALLBACK_ROW* row = ruru_ruru_tcl_callbacks; row->proc != nullptr; ++row) {
+        const std::string usage = eval(std::string(row->name) + " -h");
+        if (usage.find(" -x_coord ") != std::string::npos)
+            at_point.insert(row->name);
+    }
+    std::set<std::string> listed;
+    for (const auto& entry : point_lines)
+        listed.insert(entry.first);
+    EXPECT_EQ(at_point, listed) << "a command that takes a point needs its line here";
+
+    RURU_OBJECT_WIDGET* canvas = RURU_TEST_FRAME_WND::get_test_object_widget(m_frame.get());
+    canvas->resize(300, 200);
+    const std::string size = "which is 300 x 200 pixels: x from 0 to 299, y from 0 to 199";
+    const std::string before = host_test::canonical_text(manager()->get_tx_session());
+    for (const auto& entry : point_lines) {
+        for (const QPoint point : {QPoint(-1, 0), QPoint(0, -1), QPoint(300, 0), QPoint(0, 200),
+                                   QPoint(2147483647, 2147483647), QPoint(-2147483647 - 1, 5)}) {
+            const std::string line =
+                QString::fromStdString(entry.second).arg(point.x()).arg(point.y()).toStdString();
+            SCOPED_TRACE(line);
+            host_test::reset();
+            EXPECT_EQ(eval(line), entry.first + ": the point (" + std::to_string(point.x()) + ", "
+                                      + std::to_string(point.y()) + ") is outside the canvas, " + size);
+            EXPECT_EQ(m_code, TCL_ERROR);
+            EXPECT_EQ(first_arming(), "-");
+        }
+    }
+    EXPECT_EQ(host_test::canonical_text(manager()->get_tx_session()), before);
+    // The corners are on it.
+    for (const auto& entry : point_lines) {
+        for (const QPoint point : {QPoint(0, 0), QPoint(299, 199)}) {
+            const std::string line =
+                QString::fromStdString(entry.second).arg(point.x()).arg(point.y()).toStdString();
+            SCOPED_TRACE(line);
+            host_test::reset();
+            host_test::modal_timeout_ms(50);
+            EXPECT_EQ(eval(line).find("outside"), std::string::npos);
+        }
+    }
+    host_test::reset();
 }
 
 TEST_F(TclCommandsTest, EveryCommandAnswersUnderItsOwnName)
@@ -225,7 +322,9 @@ const OutsideCase OUTSIDE_DIALOGS[] = {
     {"ruru_switch_to_advanced_view -combobox_type -1",
      "ruru_switch_to_advanced_view: no Basic/Advanced list -1: expected 0 to 12", nullptr},
     {"ruru_test_advanced_menu_actions -action delete -x_coord 0 -y_coord 0",
-     "ruru_test_advanced_menu_actions: no menu action \"delete\"", nullptr},
+     "ruru_test_advanced_menu_actions: no menu action \"delete\": expected \"arrange all objects\", \"detach\", "
+     "\"insert\", \"remove\", \"append\", \"move up\", \"move down\", \"expand\", \"collapse\" or \"properties\"",
+     nullptr},
 };
 
 TEST_F(TclCommandsTest, OutsideTheirDialogTheCommandsFailAndSayWhatTheyExpected)
@@ -357,7 +456,7 @@ const LineCase ARMINGS[] = {
      "ruru_dlg_trigger_property_dialog_insert"},
     {"ruru_test_advanced_menu_actions -action append -x_coord 0 -y_coord 0", TCL_OK,
      "ruru_dlg_trigger_property_dialog_insert"},
-    {"ruru_test_advanced_menu_actions -action delete -x_coord 0 -y_coord 0", TCL_OK, ""},
+    {"ruru_test_advanced_menu_actions -action delete -x_coord 0 -y_coord 0", TCL_ERROR, "-"},
     {"ruru_on_time_units_dialog -time 10 -time_unit_index 2", TCL_OK,
      "ruru_dlg_trigger_time_units_dialog -time 10 -time_unit_index 2"},
     {"ruru_on_insert_time_bar_dialog -sample_number 7", TCL_OK,
