@@ -113,6 +113,7 @@ RURU_EXPORT_DLG::RURU_EXPORT_DLG(SDR_DATA_LOG* log, RURU_FRAME_WND* frame, QWidg
             &RURU_EXPORT_DLG::export_format_combo_changed);
 
     common_init();
+    ruru_set_first_field(m_file_control->get_line_edit());
 }
 
 RURU_EXPORT_DLG::~RURU_EXPORT_DLG() = default;

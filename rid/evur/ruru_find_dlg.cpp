@@ -8,6 +8,7 @@
 #include "ruru_object_widget.h"
 #include "ruru_tx_manager.h"
 #include "ruru_view.h"
+#include "ruru_util.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,6 +93,7 @@ RURU_FIND_DLG::RURU_FIND_DLG(QWidget* parent, RURU_FRAME_WND* frame, bool view_m
     if (frame != nullptr && frame->get_layout_widget() != nullptr)
         m_object_widget = frame->get_layout_widget()->get_object_widget();
     initialize_widget();
+    ruru_set_first_field(m_find_text_edit);
     build_target_list(nullptr);
     if (m_view_mode) {
         for (int i = 2; i < RURU_FIND_STATE::CATEGORY_COUNT; ++i) {

@@ -1,6 +1,7 @@
 #include "ruru_insert_time_bar_dlg.h"
 
 #include "ruru_msgs.h"
+#include "ruru_util.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@ RURU_INSERT_TIME_BAR_DLG::RURU_INSERT_TIME_BAR_DLG(QWidget* parent, int min, int
     m_sample_label = new QLabel(QStringLiteral("Sample number:"), this);
     m_sample_edit = new QLineEdit(this);
     m_sample_label->setBuddy(m_sample_edit);
+    ruru_set_first_field(m_sample_edit);
     // Whole samples only: the caller reads the field as an integer.
     m_sample_edit->setValidator(new QIntValidator(min, max, this));
     m_master_box = new QCheckBox(QStringLiteral("Make master time bar"), this);

@@ -812,10 +812,14 @@ void RURU_LAYOUT_WIDGET::on_sel_change_instance_tab(int index)
 {
     if (index != -1) {
         QWidget* page = m_instance_tab_widget->widget(index);
-        if (page == nullptr)
+        if (page == nullptr) {
             RURU_REPORT("widget != NULL", SOURCE);
-        else
+        } else {
             m_tx_manager->set_instance(page->property("instance index").toInt());
+            // The canvas shows the condition of the tab this instance shows: it still held the
+            // one the instance before showed, or none once this page was first built.
+            m_object_widget->on_update(nullptr, 0x100);
+        }
         // Only the tabs whose icon changes are touched: each change lays the tab bar out again.
         const QIcon current = afcq_get_icon(ICON_CURRENT_INSTANCE);
         const QIcon other = afcq_get_icon(ICON_OTHER_INSTANCE);

@@ -1,6 +1,7 @@
 #include "ruru_mnemonic_new_table_dlg.h"
 
 #include "ruru_msgs.h"
+#include "ruru_util.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -19,6 +20,7 @@ RURU_MNEMONIC_NEW_TABLE_DLG::RURU_MNEMONIC_NEW_TABLE_DLG(QWidget* parent)
     setWindowTitle(QStringLiteral("Add Table"));
     m_name_label->setBuddy(m_name_edit);
     m_width_label->setBuddy(m_width_edit);
+    ruru_set_first_field(m_name_edit);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_name_label, 0, 0);

@@ -1,6 +1,7 @@
 #include "ruru_plugin_option_dlg.h"
 
 #include "ruru_plugin.h"
+#include "ruru_util.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -111,6 +112,7 @@ RURU_PLUGIN_OPTION_DLG::RURU_PLUGIN_OPTION_DLG(RURU_TX_MANAGER* tx_manager,
         m_value_edit->clear();
     } else {
         m_tree->setCurrentItem(m_tree->topLevelItem(0));
+        ruru_set_first_field(m_value_edit);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ruru_assert.h"
 #include "ruru_msgs.h"
 #include "ruru_tx_manager.h"
+#include "ruru_util.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -86,10 +87,14 @@ RURU_PRINT_DLG::RURU_PRINT_DLG(RURU_TX_MANAGER* tx_manager, QWidget* parent)
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(5, 1);
 
-    if (m != nullptr && m->get_print_fit_data() != 0)
+    // The first field is the first of the way of printing chosen.
+    if (m != nullptr && m->get_print_fit_data() != 0) {
         m_fit_button->setChecked(true);
-    else
+        ruru_set_first_field(m_pages_wide_edit);
+    } else {
         m_show_button->setChecked(true);
+        ruru_set_first_field(m_nodes_per_page_edit);
+    }
     m_show_type_box->setChecked(m != nullptr && m->get_print_show_type());
     m_show_alias_box->setChecked(m != nullptr && m->get_print_show_alias());
 

@@ -193,6 +193,9 @@ RURU_OBJECT_PROPERTIES_DLG::RURU_OBJECT_PROPERTIES_DLG(QWidget* parent, QList<RU
         m_button_box->button(QDialogButtonBox::Ok)->setEnabled(false);
     else
         m_tab_widget->setCurrentIndex(1);
+    // A new object needs its type first; an object that has one opens on its parameters.
+    ruru_set_first_field(m_new_object ? static_cast<QWidget*>(m_general_widget->m_type_combo)
+                                      : m_parameter_widget->m_setting_combo);
 }
 
 RURU_OBJECT_PROPERTIES_DLG::~RURU_OBJECT_PROPERTIES_DLG() = default;

@@ -1,6 +1,7 @@
 #include "ruru_time_units_dlg.h"
 
 #include "ruru_msgs.h"
+#include "ruru_util.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,6 +68,7 @@ void RURU_TIME_UNITS_DLG::initialize_widget()
     m_time_edit->setValidator(new QDoubleValidator(get_minimum(), get_maximum(), 10, this));
     m_time_edit->setMaxLength(10);
     m_time_label->setBuddy(m_time_edit);
+    ruru_set_first_field(m_time_edit);
     m_unit_combo = new QComboBox(this);
     for (const char* unit : UNITS)
         m_unit_combo->addItem(QString::fromLatin1(unit));

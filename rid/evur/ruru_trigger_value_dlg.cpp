@@ -4,6 +4,7 @@
 #include "ruru_bus.h"
 #include "ruru_number.h"
 #include "ruru_view.h"
+#include "ruru_util.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -192,6 +193,7 @@ void RURU_TRIGGER_VALUE_DLG::on_init_dlg()
     m_value_label = new QLabel(QStringLiteral("Value:"), this);
     m_value_edit = new QLineEdit(this);
     m_value_label->setBuddy(m_value_edit);
+    ruru_set_first_field(m_value_edit);
     m_radix_label = new QLabel(QStringLiteral("Radix:"), this);
     m_radix_combo = new QComboBox(this);
     for (const RADIX& radix : RADIXES)

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QPainter>
@@ -182,6 +183,38 @@ void ruru_wheel_turns_only_with_focus(QWidget* pane)
         turn_only_with_focus(combo);
     for (QAbstractSpinBox* field : pane->findChildren<QAbstractSpinBox*>())
         turn_only_with_focus(field);
+}
+
+namespace {
+
+// Selects the text of the field it watches as the field shows.
+class FIRST_FIELD_FILTER : public QObject {
+public:
+    explicit FIRST_FIELD_FILTER(QWidget* field) : QObject(field) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* line = qobject_cast<QLineEdit*>(watched);
+        if (auto* combo = qobject_cast<QComboBox*>(watched))
+            line = combo->lineEdit();
+        if (line != nullptr)
+            line->selectAll();
+        return false;
+    }
+};
+
+}  // namespace
+
+void ruru_set_first_field(QWidget* field)
+{
+    if (field == nullptr)
+        return;
+    // The dialog is not shown yet: the field becomes the focus it gives as it opens.
+    field->setFocus(Qt::OtherFocusReason);
+    field->installEventFilter(new FIRST_FIELD_FILTER(field));
 }
 
 bool ruru_connect(const QObject* sender, const char* signal, const QObject* receiver,

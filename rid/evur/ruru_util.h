@@ -65,6 +65,10 @@ void ruru_set_current_index(QComboBox* combo, const QString& text, Qt::MatchFlag
 // with the wheel only while they have the keyboard focus, and the wheel no longer gives it to
 // them: without the focus the wheel goes on to the pane, which scrolls.
 void ruru_wheel_turns_only_with_focus(QWidget* pane);
+// The field a user types into first in a dialog (a line edit, or a combo box): it has the
+// keyboard as the dialog opens, and each time the dialog shows its text is selected, so that
+// the first keys replace what it holds.
+void ruru_set_first_field(QWidget* field);
 // Connects only when the receiver has the slot (method carries its code prefix, as SLOT()
 // gives it); a missing slot is no error.
 bool ruru_connect(const QObject* sender, const char* signal, const QObject* receiver,

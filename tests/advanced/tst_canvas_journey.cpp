@@ -11,6 +11,9 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QTreeView>
 
 #include <memory>
@@ -193,6 +196,53 @@ TEST_F(CanvasJourneyTest, BuildWireUndoRedoSaveAndReopen)
     EXPECT_EQ(describe(), diagram);
     EXPECT_EQ(equation(), text);
     EXPECT_TRUE(host_test::internal_errors().empty());
+}
+
+// Two instances whose first conditions are advanced, the setup opened on lumi_0 with each
+// instance's condition tab the one it shows. A node row dropped on the canvas after a click on
+// lumi_1's instance tab lands in lumi_1's condition: lumi_1's page first shown then, or shown
+// before while lumi_0 showed its own condition.
+TEST_F(CanvasJourneyTest, ANodeRowDroppedAfterASwitchOfInstanceLandsInThatInstancesCondition)
+{
+    const std::string on_condition = value("active tab", "2");
+    const std::string advanced = "<level index=\"0\" basic=\"0\"/>";
+    m_file = write_setup("two.lmx",
+                         instance("lumi_0", "", advanced, on_condition) + instance("lumi_1", "", advanced, on_condition),
+                         value("active instance", "0"));
+    const auto objects_named = [this](int instance, const char* name) {
+        auto* condition = dynamic_cast<RURU_TRIGGER_OBJECT*>(
+            manager()->get_trigger_nodes(instance)->get_trigger_adv_condition_root(0));
+        int count = 0;
+        for (RURU_OBJECT* object : condition->m_objects)
+            count += object->get_name() == QLatin1String(name) ? 1 : 0;
+        return count;
+    };
+    const auto click_instance = [this](int tab) {
+        QTabBar* bar = layout()->get_instance_tab_widget()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+        process();
+    };
+    for (const bool shown_before : {false, true}) {
+        SCOPED_TRACE(shown_before ? "shown before" : "first shown");
+        close_frame();
+        open_frame();
+        open(m_file);
+        m_frame->resize(1400, 1100);
+        m_frame->show();
+        process();
+        manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, true);
+        process();
+        if (shown_before) {
+            click_instance(1);
+            click_instance(0);
+        }
+        click_instance(1);
+        ASSERT_EQ(manager()->get_current_instance(), 1);
+        ASSERT_TRUE(manager()->is_advanced_mode(nullptr));
+        drop_rows({0}, QPoint(200, 300));
+        EXPECT_EQ(objects_named(1, "a"), 1);
+        EXPECT_EQ(objects_named(0, "a"), 0);
+    }
 }
 
 }  // namespace
