@@ -145,3 +145,8 @@ int afcq_message_box(int prompt_type, const QString& text, QWidget* parent = nul
 
 // The host's application object (the same as qui_get_app()); null before the QApplication.
 QUI_APP* afcq_get_app();
+
+// Whether a line edit takes the text as a user's typing could leave it there: no longer than
+// the field allows, and a whole value its validator accepts (not one typing could only begin).
+// What sets a field's text in a user's stead sets only such a text.
+bool afcq_line_edit_takes(const QLineEdit* field, const QString& text);

@@ -6,6 +6,7 @@
 #include "atcl_glue.h"
 
 #include "acf_assignment.h"
+#include "afcq_dialog.h"
 #include "fio_safe_write.h"
 #include "host_test.h"
 #include "qui_frame.h"
@@ -725,7 +726,7 @@ bool set_field(QWidget* field, const QString& value)
         const QList<QLineEdit*> edits = field->findChildren<QLineEdit*>();
         edit = edits.isEmpty() ? nullptr : edits.first();
     }
-    if (edit == nullptr)
+    if (edit == nullptr || !afcq_line_edit_takes(edit, value))
         return false;
     edit->setText(value);
     emit edit->editingFinished();

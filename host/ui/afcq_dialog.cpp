@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QValidator>
 
 namespace {
 
@@ -83,6 +85,18 @@ int afcq_message_box(int prompt_type, const QString& text, QWidget* parent)
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return 1;
+}
+
+bool afcq_line_edit_takes(const QLineEdit* field, const QString& text)
+{
+    if (field == nullptr || text.size() > field->maxLength())
+        return false;
+    const QValidator* validator = field->validator();
+    if (validator == nullptr)
+        return true;
+    QString copy = text;
+    int position = int(text.size());
+    return validator->validate(copy, position) == QValidator::Acceptable;
 }
 
 QUI_APP* afcq_get_app()

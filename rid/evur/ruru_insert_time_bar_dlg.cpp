@@ -1,13 +1,13 @@
 #include "ruru_insert_time_bar_dlg.h"
 
 #include "ruru_msgs.h"
+#include "ruru_number_field.h"
 #include "ruru_util.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -24,7 +24,7 @@ RURU_INSERT_TIME_BAR_DLG::RURU_INSERT_TIME_BAR_DLG(QWidget* parent, int min, int
     m_sample_label->setBuddy(m_sample_edit);
     ruru_set_first_field(m_sample_edit);
     // Whole samples only: the caller reads the field as an integer.
-    m_sample_edit->setValidator(new QIntValidator(min, max, this));
+    m_sample_edit->setValidator(ruru_new_int_validator(min, max, this));
     m_master_box = new QCheckBox(QStringLiteral("Make master time bar"), this);
     m_button_box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help,
                                        Qt::Vertical, this);
@@ -53,15 +53,19 @@ RURU_INSERT_TIME_BAR_DLG::~RURU_INSERT_TIME_BAR_DLG() = default;
 
 void RURU_INSERT_TIME_BAR_DLG::accept()
 {
-    const QString text = m_sample_edit->text().trimmed();
-    bool whole = true;
-    // An empty field is the trigger; anything but a whole number (such as "12.5", which the
-    // caller would read as the trigger too) is refused like a number out of range.
-    const int sample = text.isEmpty() ? 0 : text.toInt(&whole, 10);
-    if (!whole || sample < m_minimum || sample > m_maximum) {
+    // An empty field is the trigger; any other text the field does not take whole (out of
+    // range, "-") is refused like a number out of range.
+    int sample = 0;
+    if (!m_sample_edit->text().isEmpty() && !ruru_read_number(m_sample_edit, m_sample_edit->text(), &sample)) {
         ruru_show_msg(MSG_RURU::O::VALUE_OUT_OF_RANGE(QString::number(m_minimum, 10).toLocal8Bit().constData(),
                                                       QString::number(m_maximum, 10).toLocal8Bit().constData()));
         return;
     }
     QDialog::accept();
+}
+
+int RURU_INSERT_TIME_BAR_DLG::get_sample_number() const
+{
+    int sample = 0;
+    return ruru_read_number(m_sample_edit, m_sample_edit->text(), &sample) ? sample : 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The sample number of a new time bar in the Data tab, counted from the trigger (0 is the
 // trigger, negative numbers lie before it), when the view shows sample numbers. After an
-// accepted exec() the caller reads the sample field as a decimal integer and the master box.
+// accepted exec() the caller reads get_sample_number() and the master box.
 
 #include "afcq_dialog.h"
 
@@ -26,6 +26,8 @@ public:
     QDialogButtonBox* get_button_box() const { return m_button_box; }
     int get_minimum() const { return m_minimum; }
     int get_maximum() const { return m_maximum; }
+    // The sample field as its validator reads it; 0 (the trigger) for an empty field.
+    int get_sample_number() const;
 
 public slots:
     void accept() override;

@@ -32,7 +32,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QValidator>
 
 #include <memory>
 
@@ -91,18 +90,17 @@ void focus_view(RURU_VIEW* view)
     view->setFocus(Qt::OtherFocusReason);
 }
 
-// Whether the field takes the text as typing would leave it: no longer than the field allows
-// and a whole value its validator accepts (a text typing could only begin is no value yet).
-bool field_takes(const QLineEdit* field, const QString& text)
+// A step sets a field's text only as a user could leave it there; otherwise it fails naming
+// the field and the text, followed by what the dialog would say about it when it has a word.
+bool set_field_text(QLineEdit* field, const QString& text, const char* name, QString* error,
+                    const QString& told = QString())
 {
-    if (text.size() > field->maxLength())
-        return false;
-    const QValidator* validator = field->validator();
-    if (validator == nullptr)
-        return true;
-    QString copy = text;
-    int position = 0;
-    return validator->validate(copy, position) == QValidator::Acceptable;
+    if (!afcq_line_edit_takes(field, text)) {
+        const QString refusal = QStringLiteral("the %1 field cannot take \"%2\"").arg(QLatin1String(name), text);
+        return fail(error, told.isEmpty() ? refusal : refusal + QStringLiteral(": ") + told);
+    }
+    field->setText(text);
+    return true;
 }
 
 // A user changes only what the dialog lets them change.
@@ -312,14 +310,16 @@ bool RURU_TEST_VIEW::test_time_units_set_data(const QString& time, const QString
         return false;
     QLineEdit* field = dialog->get_time_edit();
     // A time the field does not take (not a number, or outside the range of the unit chosen)
-    // fails with the range OK would give; it would be read as 0. An empty time is a cleared
-    // field, which the dialog judges itself.
-    if (!time.isEmpty() && !field_takes(field, time)) {
-        const std::unique_ptr<MSG_BASE> told(dialog->new_range_message());
-        return fail(error, QString::fromStdString(told->get_text()));
-    }
+    // fails with the range OK would give. An empty time is a cleared field, which the dialog
+    // judges itself.
     const bool same = field->text() == time;
-    field->setText(time);
+    if (time.isEmpty()) {
+        field->clear();
+    } else {
+        const std::unique_ptr<MSG_BASE> range(dialog->new_range_message());
+        if (!set_field_text(field, time, "Time", error, QString::fromStdString(range->get_text())))
+            return false;
+    }
     // An entry that leaves the text as it was (an empty time into the empty field) is still the
     // user's entry: the dialog judges it as it judges any text (an empty time disables OK).
     if (same)
@@ -339,8 +339,10 @@ bool RURU_TEST_VIEW::test_insert_time_bar_set_data(RURU_VIEW* view, const QStrin
     // unit list stay empty and disabled, so the time and the unit are not used.
     Q_UNUSED(time);
     Q_UNUSED(unit);
-    dialog->get_sample_edit()->setText(sample);
-    return true;
+    const std::unique_ptr<MSG_BASE> range(MSG_RURU::O::VALUE_OUT_OF_RANGE(
+        QByteArray::number(dialog->get_minimum()).constData(), QByteArray::number(dialog->get_maximum()).constData()));
+    return set_field_text(dialog->get_sample_edit(), sample, "Sample number", error,
+                          QString::fromStdString(range->get_text()));
 }
 
 bool RURU_TEST_VIEW::test_on_add_entry_set_data(const QString& value, const QString& mnemonic, const QString& radix,
@@ -350,11 +352,13 @@ bool RURU_TEST_VIEW::test_on_add_entry_set_data(const QString& value, const QStr
         active_modal_dialog<RURU_TRIGGER_VALUE_DLG>("trigger_value_dlg != NULL", "value dialog", error);
     if (trigger_value_dlg == nullptr)
         return false;
-    if (!set_list_index(trigger_value_dlg->get_radix_combo(), radix, "radix", error))
+    QComboBox* radixes = trigger_value_dlg->get_radix_combo();
+    if (!set_list_index(radixes, radix, "radix", error))
         return false;
-    trigger_value_dlg->get_value_edit()->setText(value);
-    trigger_value_dlg->get_mnemonic_edit()->setText(mnemonic);
-    return true;
+    // What the value field takes follows the radix just chosen.
+    const QString in_radix = QStringLiteral("it is no number in ") + radixes->currentText();
+    return set_field_text(trigger_value_dlg->get_value_edit(), value, "Value", error, in_radix)
+           && set_field_text(trigger_value_dlg->get_mnemonic_edit(), mnemonic, "Mnemonic", error);
 }
 
 bool RURU_TEST_VIEW::test_on_add_table_set_data(const QString& name, const QString& width, QString* error)
@@ -363,8 +367,9 @@ bool RURU_TEST_VIEW::test_on_add_table_set_data(const QString& name, const QStri
         active_modal_dialog<RURU_MNEMONIC_NEW_TABLE_DLG>("add_table_dlg != NULL", "new table dialog", error);
     if (add_table_dlg == nullptr)
         return false;
-    add_table_dlg->get_name_edit()->setText(name);
-    add_table_dlg->get_width_edit()->setText(width);
+    if (!set_field_text(add_table_dlg->get_name_edit(), name, "Name", error)
+        || !set_field_text(add_table_dlg->get_width_edit(), width, "Width", error))
+        return false;
     // A table the dialog's OK takes but whose name is in use is not added: the mnemonic table
     // dialog only shows the table of that name.
     const int bits = RURU_MNEMONIC_NEW_TABLE_DLG::read_width(width);
@@ -386,8 +391,7 @@ bool RURU_TEST_VIEW::test_on_file_set_data(const QString& file, QString* error)
     const QList<QLineEdit*> edits = file_dlg->findChildren<QLineEdit*>();
     if (edits.isEmpty())
         return fail(error, QStringLiteral("the file dialog has no file name field"));
-    edits.first()->setText(file);
-    return true;
+    return set_field_text(edits.first(), file, "File name", error);
 }
 
 bool RURU_TEST_VIEW::test_on_import_set_data(RURU_MNEMONIC_IMPORT_DLG* dialog, QString* error)

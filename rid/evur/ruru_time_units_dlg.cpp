@@ -1,6 +1,7 @@
 #include "ruru_time_units_dlg.h"
 
 #include "ruru_msgs.h"
+#include "ruru_number_field.h"
 #include "ruru_util.h"
 
 #include <QCheckBox>
@@ -65,7 +66,7 @@ void RURU_TIME_UNITS_DLG::initialize_widget()
 {
     m_time_label = new QLabel(QStringLiteral("Time:"), this);
     m_time_edit = new QLineEdit(this);
-    m_time_edit->setValidator(new QDoubleValidator(get_minimum(), get_maximum(), 10, this));
+    m_time_edit->setValidator(ruru_new_double_validator(get_minimum(), get_maximum(), 10, this));
     m_time_edit->setMaxLength(10);
     m_time_label->setBuddy(m_time_edit);
     ruru_set_first_field(m_time_edit);
@@ -191,7 +192,11 @@ MSG_BASE* RURU_TIME_UNITS_DLG::new_range_message() const
 
 void RURU_TIME_UNITS_DLG::accept()
 {
-    if (m_number < accepted_minimum(get_minimum(), m_insert_time_bar_mode) || m_number > get_maximum()) {
+    // A typed text the field does not take whole ("1e", "-", a time out of range) is no time.
+    const QString text = m_time_edit->text();
+    double typed = 0;
+    const bool unread = !text.isEmpty() && !ruru_read_number(m_time_edit, text, &typed);
+    if (unread || m_number < accepted_minimum(get_minimum(), m_insert_time_bar_mode) || m_number > get_maximum()) {
         ruru_show_msg(new_range_message());
         return;
     }
@@ -200,9 +205,8 @@ void RURU_TIME_UNITS_DLG::accept()
 
 void RURU_TIME_UNITS_DLG::on_update_time_units_edit(const QString& text)
 {
-    bool ok = false;
-    const double number = text.toDouble(&ok);
-    m_number = ok ? number : 0;
+    double number = 0;
+    m_number = ruru_read_number(m_time_edit, text, &number) ? number : 0;
     m_button_box->button(QDialogButtonBox::Ok)->setEnabled(!text.isEmpty());
 }
 

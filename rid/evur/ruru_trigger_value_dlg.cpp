@@ -229,6 +229,7 @@ void RURU_TRIGGER_VALUE_DLG::on_init_dlg()
             &RURU_TRIGGER_VALUE_DLG::radix_combo_changed);
     connect(m_find_previous_button, &QPushButton::clicked, this,
             &RURU_TRIGGER_VALUE_DLG::on_find_previous_bus_value_button);
+    connect(m_value_edit, &QLineEdit::textChanged, this, &RURU_TRIGGER_VALUE_DLG::on_value_edited);
 
     if (m_display_type != SDR_GTYPE_INVALID) {
         setWindowTitle(QStringLiteral("Insert Value"));
@@ -265,19 +266,40 @@ void RURU_TRIGGER_VALUE_DLG::radix_combo_changed(int index)
         pattern = QString::fromLocal8Bit(number.get_trigger_string(m_display_type, m_width, false));
     }
     m_display_type = RADIXES[index].type;
-    // Every character escaped, so that the backslash, "]", "^" and "-" of the ASCII set are
-    // characters of the class and not its syntax.
-    const QString characters = get_accepted_characters(index, m_view != nullptr);
-    const QRegularExpression expression(QStringLiteral("[") + QRegularExpression::escape(characters)
-                                        + QStringLiteral("]*"));
-    m_value_edit->setValidator(new QRegularExpressionValidator(expression, this));
+    m_value_edit->setValidator(new QRegularExpressionValidator(get_value_expression(index, m_view != nullptr), this));
     if (text.isEmpty()) {
         // Nothing typed: nothing to show in the new radix either.
         m_value_edit->clear();
-        return;
+    } else {
+        RURU_NUMBER number(pattern);
+        m_value_edit->setText(QString::fromLocal8Bit(number.get_display_string(m_display_type, m_width, false)));
     }
-    RURU_NUMBER number(pattern);
-    m_value_edit->setText(QString::fromLocal8Bit(number.get_display_string(m_display_type, m_width, false)));
+    on_value_edited();
+}
+
+QRegularExpression RURU_TRIGGER_VALUE_DLG::get_value_expression(int index, bool find_mode)
+{
+    // Every character escaped, so that the backslash, "]", "^" and "-" of the ASCII set are
+    // characters of the class and not its syntax. A signed radix takes its "-" in front only:
+    // "1-1" or "--5" is no number.
+    const QString characters = get_accepted_characters(index, find_mode);
+    const bool signed_radix = index >= 0 && index < RADIX_COUNT && is_signed(RADIXES[index].type);
+    if (!signed_radix)
+        return QRegularExpression(QStringLiteral("[") + QRegularExpression::escape(characters) + QStringLiteral("]*"));
+    QString digits = characters;
+    digits.remove(QLatin1Char('-'));
+    return QRegularExpression(QStringLiteral("(?:-?[") + QRegularExpression::escape(digits) + QStringLiteral("]+)?"));
+}
+
+void RURU_TRIGGER_VALUE_DLG::on_value_edited()
+{
+    // A text typing has only begun ("-") is no value: nothing to accept or find yet.
+    QString text = m_value_edit->text();
+    int position = int(text.size());
+    const QValidator* validator = m_value_edit->validator();
+    const bool begun = validator != nullptr && validator->validate(text, position) == QValidator::Intermediate;
+    m_ok_button->setEnabled(!begun);
+    m_find_previous_button->setEnabled(!begun);
 }
 
 int RURU_TRIGGER_VALUE_DLG::get_needed_bits(const QString& text, SDR_DATA_GROUP_DISPLAY_TYPE type)
@@ -380,9 +402,10 @@ void RURU_TRIGGER_VALUE_DLG::on_ok_button()
     if (m_mnemonic_mode) {
         if (!check_width())
             return;
-        // Only an empty field has no value: a zero ("0", "0000") needs no bits, yet it is a
-        // value, the pattern of the table's width with every bit 0.
-        if (m_value_edit->text().isEmpty()) {
+        // Only an empty field, or one without a number of the radix ("-"), has no value: a
+        // zero ("0", "0000") needs no bits, yet it is a value, the pattern of the table's
+        // width with every bit 0.
+        if (m_value_edit->text().isEmpty() || !m_value_edit->hasAcceptableInput()) {
             ruru_show_msg(MSG_RURU::O::NO_VALUE());
             return;
         }

@@ -11,6 +11,7 @@
 #include "afcq_dialog.h"
 #include "sdr_enums.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 class QComboBox;
@@ -50,6 +51,8 @@ public:
     // The characters the value field takes in a radix (find mode adds "Xx" to hexadecimal and
     // octal).
     static QString get_accepted_characters(int index, bool find_mode);
+    // What the value field takes in a radix: its characters, a signed radix's "-" in front only.
+    static QRegularExpression get_value_expression(int index, bool find_mode);
     // The bits a typed value needs in the radix of a display type, whatever its length; for a
     // signed radix with the sign bit, so that a width's signed range is what fits it.
     static int get_needed_bits(const QString& text, SDR_DATA_GROUP_DISPLAY_TYPE type);
@@ -58,6 +61,8 @@ public slots:
     void radix_combo_changed(int index);
     void on_ok_button();
     void on_find_previous_bus_value_button();
+    // OK (and Find Previous) only for a value the field takes whole.
+    void on_value_edited();
 
 private:
     void on_init_dlg();

@@ -426,7 +426,7 @@ void RURU_VIEW::on_insert_time_bar()
         RURU_INSERT_TIME_BAR_DLG dialog(this, -trigger, depth - trigger, first);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        position = dialog.get_sample_edit()->text().toInt() + trigger;
+        position = dialog.get_sample_number() + trigger;
         make_master = dialog.get_master_box()->isChecked();
     } else {
         RURU_TIME_UNITS_DLG dialog(this, -trigger, depth - trigger, m_clock_value, first);

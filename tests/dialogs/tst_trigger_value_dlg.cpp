@@ -2,6 +2,7 @@
 // across radix changes, the checks on OK in every use, and find mode.
 
 #include "dialogs_fixture.h"
+#include "typing.h"
 
 #include "ruru_layout_widget.h"
 #include "ruru_trigger_value_dlg.h"
@@ -180,6 +181,65 @@ TEST_F(TriggerValueDlgTest, AddEntryChecksWidthThenValueThenName)
     dialog.get_value_edit()->setText(QStringLiteral("1FF"));
     dialog.get_ok_button()->click();
     EXPECT_EQ(notices(), std::vector<std::string>{OVER_8});
+}
+
+struct TypedEntryCase {
+    int radix;
+    const char* typed;
+    const char* shown;    // what the field took
+    const char* pattern;  // the entry's pattern; null: refused with "no value", "": OK disabled
+};
+
+// A user types the value of a 16-bit entry in a radix and presses OK: only a number of the
+// radix is added (zero too); the keys of anything else are refused as they are typed.
+TEST_F(TriggerValueDlgTest, AddEntryTakesOnlyANumberOfTheRadixAsTyped)
+{
+    const TypedEntryCase cases[] = {
+        {1, "1,000", "1000", "0000001111101000"},
+        {1, "1.000", "1000", "0000001111101000"},
+        {1, " 20", "20", "0000000000010100"},
+        {1, "+20", "20", "0000000000010100"},
+        {1, "2e1", "21", "0000000000010101"},
+        {1, "0x10", "010", "0000000000001010"},
+        {1, "\u0661\u0662", "", nullptr},
+        {1, "-5", "5", "0000000000000101"},
+        {1, "0", "0", "0000000000000000"},
+        {2, "-0", "-0", "0000000000000000"},
+        {2, "-5", "-5", "1111111111111011"},
+        {2, "1-1", "11", "0000000000001011"},
+        {2, "--5", "-5", "1111111111111011"},
+        {2, "-", "-", ""},
+        {3, "-", "-", ""},
+        {0, "G", "", nullptr},
+        {0, "0x10", "010", "0000000000010000"},
+        {4, "9", "", nullptr},
+        {5, "-0", "0", "0000000000000000"},
+        {5, "+0", "0", "0000000000000000"},
+        {5, " 0", "0", "0000000000000000"},
+        {5, "1-1", "11", "0000000000000011"},
+        {5, "Z", "", nullptr},
+        {5, "2", "", nullptr},
+    };
+    for (const TypedEntryCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.radix) + " " + c.typed);
+        host_test::reset();
+        RURU_TRIGGER_VALUE_DLG dialog(QString(), 16, nullptr, SDR_GTYPE_INVALID);
+        dialog.get_radix_combo()->setCurrentIndex(c.radix);
+        retype_text(dialog.get_value_edit(), QString::fromUtf8(c.typed));
+        type_text(dialog.get_mnemonic_edit(), QStringLiteral("M"));
+        EXPECT_EQ(dialog.get_value_edit()->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(dialog.get_ok_button()->isEnabled(), c.pattern == nullptr || *c.pattern != '\0');
+        dialog.get_ok_button()->click();
+        if (c.pattern != nullptr && *c.pattern != '\0') {
+            EXPECT_TRUE(notices().empty());
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog.get_value_edit()->text(), QString::fromLatin1(c.pattern));
+        } else {
+            EXPECT_EQ(notices(), c.pattern == nullptr ? std::vector<std::string>{"Mnemonic entry must contain a value"}
+                                                      : std::vector<std::string>{});
+            EXPECT_EQ(dialog.result(), 0);
+        }
+    }
 }
 
 TEST_F(TriggerValueDlgTest, InsertValueRefusesAValueWiderThanTheBus)

@@ -511,14 +511,25 @@ refused {ruru_on_time_units_dialog -time 10 -time_unit_index 9} \
     {ruru_on_time_units_dialog: ruru_dlg_trigger_time_units_dialog: no time unit 9: expected 0 to 5} \
     {{armed command failed}}
 refused {ruru_on_insert_time_bar_dialog -time 2000 -time_unit_index 3} \
-    {ruru_on_insert_time_bar_dialog: ruru_dlg_trigger_insert_time_bar_dialog: Enter a value between -640 and 640} \
+    {ruru_on_insert_time_bar_dialog: ruru_dlg_trigger_insert_time_bar_dialog: the Time field cannot take "2000": Enter a value between -640 and 640} \
     {{armed command failed}}
-# Sample numbers again: a sample outside the capture.
+# fill too sets a field only with a text its validator takes whole.
+foreach time {1,000 { 20} 1e abc} {
+    expect "focus on the waveforms" [brimlow::test::focus RURU_VIEW] 1
+    brimlow::test::arm [list brimlow::test::fill {Time:} $time]
+    expect "View > Time Units" [brimlow::test::action 610] 1
+    settle
+    expect "fill of \"$time\"" [brimlow::test::armed_error] "the field labelled \"Time:\" cannot take \"$time\""
+    brimlow::test::failures -clear
+}
+# Sample numbers again: samples outside the capture, texts that are no sample number.
 expect "focus on the waveforms" [brimlow::test::focus RURU_VIEW] 1
 expect "View > Sample Numbers" [brimlow::test::action 609] 1
-refused {ruru_on_insert_time_bar_dialog -sample_number 200} \
-    {ruru_on_insert_time_bar_dialog: ruru_dlg_trigger_insert_time_bar_dialog -time {} -time_unit_index {} -sample_number 200: RURU_INSERT_TIME_BAR_DLG "Insert Time Bar" refused OK and stayed open: Enter a value between -128 and 128} \
-    {{armed command left its dialog open}}
+foreach sample [list 200 1,000 { 20} 2e1 0x10 - "\u0661\u0662"] {
+    refused [list ruru_on_insert_time_bar_dialog -sample_number $sample] \
+        "ruru_on_insert_time_bar_dialog: ruru_dlg_trigger_insert_time_bar_dialog: the Sample number field cannot take \"$sample\": Enter a value between -128 and 128" \
+        {{armed command failed}}
+}
 expect "no time bar from the bad calls" [timebars] $bars
 
 set first [lindex [dict keys [tables]] 0]
@@ -533,9 +544,9 @@ expect "no entry deleted" [tables] $before
 # range of 128 samples either side of the trigger.
 step ruru_on_time_units_dialog -time 5 -time_unit_index 3
 set bars [timebars]
-foreach time {abc 12abc 1e999 0x10} {
+foreach time [list abc 12abc 1e999 0x10 1,000 { 20} 1e "\u0661\u0662"] {
     refused [list ruru_on_insert_time_bar_dialog -time $time -time_unit_index 3] \
-        {ruru_on_insert_time_bar_dialog: ruru_dlg_trigger_insert_time_bar_dialog: Enter a value between -640 and 640} \
+        "ruru_on_insert_time_bar_dialog: ruru_dlg_trigger_insert_time_bar_dialog: the Time field cannot take \"$time\": Enter a value between -640 and 640" \
         {{armed command failed}}
 }
 expect "no time bar from the refused times" [timebars] $bars
@@ -571,6 +582,21 @@ step ruru_on_mnemonic_dialog -action {add entry} -entry_value 0 -entry_radix 0 -
 expect "zero entry in $first" [expr {"NOUGHT" in [entries $first]}] 1
 regexp {symbol="NOUGHT" pattern="([^"]*)"} [saved] -> pattern
 expect "the zero entry's pattern" $pattern [string repeat 0 $width]
+# Only a number of the radix is an entry: a value the field does not take fails, naming the
+# field and the text, and adds nothing.
+set before [tables]
+set radixes {Hexadecimal {Unsigned Decimal} {Signed Decimal in Two's Complement}
+    {Signed Decimal in Sign Magnitude} Octal Binary}
+foreach {value radix} [list -0 5 +0 5 { 0} 5 1-1 5 -5 1 G 0 Z 5 2 5 9 4 1,000 1 - 2 1-1 3 "\u0661\u0662" 1] {
+    refused [list ruru_on_mnemonic_dialog -action {add entry} -entry_value $value -entry_radix $radix -entry_mnemonic BAD] \
+        "ruru_on_mnemonic_dialog: ruru_dlg_trigger_add_entry_dialog: ruru_dlg_trigger_add_entry_dialog_accept: the Value field cannot take \"$value\": it is no number in [lindex $radixes $radix]" \
+        {{armed command failed} {armed command failed}}
+}
+expect "no entry from the refused values" [tables] $before
+# A zero in a signed radix is one too.
+step ruru_on_mnemonic_dialog -action {add entry} -entry_value -0 -entry_radix 2 -entry_mnemonic MINUS_NOUGHT
+regexp {symbol="MINUS_NOUGHT" pattern="([^"]*)"} [saved] -> pattern
+expect "the signed zero entry's pattern" $pattern [string repeat 0 $width]
 
 # Find with nothing to find: Find Next is disabled.
 set asked [questions]

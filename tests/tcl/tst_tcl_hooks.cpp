@@ -162,8 +162,8 @@ TEST_F(TclHooksTest, AnEmptyTimeDisablesOk)
 }
 
 // A time goes in only as the field takes it by typing: a text that is no time in the range of
-// the unit chosen fails with the range OK would give, and the field keeps what it had (such a
-// text would be read as 0, a bar at the trigger).
+// the unit chosen fails naming the field and the text, with the range OK would give, and the
+// field keeps what it had (such a text would be read as 0, a bar at the trigger).
 TEST_F(TclHooksTest, ATimeTheFieldRefusesFailsWithTheDialogsRange)
 {
     struct Case {
@@ -199,7 +199,9 @@ TEST_F(TclHooksTest, ATimeTheFieldRefusesFailsWithTheDialogsRange)
         const bool done = RURU_TEST_VIEW::test_time_units_set_data(QString::fromLatin1(c.time),
                                                                    QString::fromLatin1(c.unit), &dialog, &error);
         EXPECT_EQ(done, *c.error == '\0');
-        EXPECT_EQ(error, QString::fromLatin1(c.error));
+        EXPECT_EQ(error, *c.error == '\0' ? QString()
+                                          : QStringLiteral("the Time field cannot take \"%1\": %2")
+                                                .arg(QLatin1String(c.time), QLatin1String(c.error)));
         EXPECT_EQ(dialog.get_time_edit()->text(), done ? QString::fromLatin1(c.time) : QStringLiteral("5"));
     }
     // In Time Units mode the same: the clock is a positive number.
@@ -208,7 +210,8 @@ TEST_F(TclHooksTest, ATimeTheFieldRefusesFailsWithTheDialogsRange)
     dialog.on_init_dlg();
     QString error;
     EXPECT_FALSE(RURU_TEST_VIEW::test_time_units_set_data(QStringLiteral("abc"), QStringLiteral("3"), &dialog, &error));
-    EXPECT_EQ(error, QStringLiteral("Enter a value between 4.94066e-324 and 1.79769e+308"));
+    EXPECT_EQ(error, QStringLiteral("the Time field cannot take \"abc\": Enter a value between 4.94066e-324 and "
+                                    "1.79769e+308"));
     EXPECT_TRUE(dialog.get_time_edit()->text().isEmpty());
 }
 

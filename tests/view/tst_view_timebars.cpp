@@ -5,7 +5,9 @@
 #include "view_fixture.h"
 
 #include "host_test.h"
+#include "typing.h"
 #include "ruru_insert_time_bar_dlg.h"
+#include "ruru_time_units_dlg.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -546,6 +548,57 @@ TEST_F(ViewTimebarsTest, InsertingAMasterWithTheDialog)
     EXPECT_EQ(view()->get_timebar_count(), RURU_VIEW::MAX_TIMEBARS);
     EXPECT_EQ(bars().front(), 1005);
     EXPECT_EQ(bars().back(), 1000);
+}
+
+// A user types into a cleared field of either Insert Time Bar form and presses OK: the bar
+// lands where the field reads the text it took. The field refuses the keys of a group
+// separator, a blank, a hexadecimal prefix and digits of other scripts, so the number it shows
+// is the number read; a field left empty is the trigger.
+TEST_F(ViewTimebarsTest, TheTypedTextIsTheNumberThatPlacesTheBar)
+{
+    open_capture(4096, 100);
+    struct CASE {
+        const char* typed;
+        const char* shown_by_sample;
+        int bar_by_sample;
+        const char* shown_by_time;
+        int bar_by_time;  // 5 ns samples
+    } cases[] = {
+        {"1,000", "1000", 1100, "1000", 300},
+        {"1.000", "1000", 1100, "1.000", 101},
+        {" 20", "20", 120, "20", 104},
+        {"+20", "+20", 120, "+20", 104},
+        {"2e1", "21", 121, "2e1", 104},
+        {"1e3", "13", 113, "1e3", 300},
+        {"0x10", "010", 110, "010", 102},
+        {"\u0661\u0662", "", 100, "", 100},
+    };
+    for (bool by_time : {false, true}) {
+        view()->set_time_units(by_time, 5, QStringLiteral("ns"));
+        for (const CASE& c : cases) {
+            const QString typed = QString::fromUtf8(c.typed);
+            SCOPED_TRACE(std::string(c.typed) + (by_time ? " by time" : " by sample"));
+            set_bars({});
+            QString shown;
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                auto* sample_form = qobject_cast<RURU_INSERT_TIME_BAR_DLG*>(dialog);
+                auto* time_form = qobject_cast<RURU_TIME_UNITS_DLG*>(dialog);
+                QLineEdit* field = sample_form != nullptr ? sample_form->get_sample_edit() : time_form->get_time_edit();
+                QDialogButtonBox* buttons =
+                    sample_form != nullptr ? sample_form->get_button_box() : time_form->get_button_box();
+                retype_text(field, typed);
+                shown = field->text();
+                buttons->button(QDialogButtonBox::Ok)->click();
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            view()->on_insert_time_bar();
+            EXPECT_EQ(shown, QString::fromUtf8(by_time ? c.shown_by_time : c.shown_by_sample));
+            EXPECT_EQ(bars(), std::vector<int>{by_time ? c.bar_by_time : c.bar_by_sample});
+        }
+    }
 }
 
 TEST_F(ViewTimebarsTest, MakingAndMovingTheMasterAtTheContextSample)
