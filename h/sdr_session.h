@@ -309,11 +309,14 @@ public:
     virtual bool is_trigger_level_adv_condition_modified(int level) const = 0;
     virtual bool is_storage_qualifier_level_adv_condition_modified(int index) const = 0;
     // A condition whose stored expression could not be rebuilt opens empty and keeps that
-    // text: saved as read, however often its tab is shown, until the first edit of it (the
-    // first set_*_adv_condition_modified above with `flag`) has its diagram replace the text.
-    // True while it keeps it.
+    // text: saved as read, however often its tab is shown, while the editor reports that it
+    // holds nothing the user drew. True while it keeps it.
     virtual bool is_trigger_level_adv_condition_kept(int level) const = 0;
     virtual bool is_storage_qualifier_level_adv_condition_kept(int index) const = 0;
+    // false: the condition's diagram replaces the kept text when the file is saved. true: the
+    // text as read is kept again; a condition that did not open with such a text stays as it is.
+    virtual void set_trigger_level_adv_condition_kept(int level, bool kept) = 0;
+    virtual void set_storage_qualifier_level_adv_condition_kept(int index, bool kept) = 0;
     // A node an advanced condition may read: a single node of the trigger's list (not a group
     // row, nor one marked invalid) tapped for triggering. The name is UTF-8.
     virtual bool is_valid_advanced_trigger_condition_input_node(const char* name) const = 0;

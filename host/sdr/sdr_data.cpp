@@ -620,6 +620,16 @@ void SDR_TRIGGER_DATA::commit_equations(SDR_DATA_MNEMONICS* mnemonics)
     }
 }
 
+void SDR_TRIGGER_DATA::set_expression_kept(int index, bool kept)
+{
+    const std::string& text = m_unparsed_text[std::size_t(index)];
+    if (kept && text.empty())
+        return;
+    m_unparsed[std::size_t(index)] = kept;
+    if (kept)
+        expression(index) = text;
+}
+
 std::string& SDR_TRIGGER_DATA::expression(int index)
 {
     if (index >= SDR_MAX_TRIGGER_LEVELS)
@@ -649,6 +659,7 @@ void SDR_TRIGGER_DATA::rebuild_from_expression(int index)
     SCI_ADVANCED_TRIGGER_FACTORY factory;
     if (!factory.parse(text.c_str())) {
         m_unparsed[std::size_t(index)] = true;
+        m_unparsed_text[std::size_t(index)] = text;
         const std::string condition = index < SDR_MAX_TRIGGER_LEVELS
                                           ? m_state.level[std::size_t(index)].name
                                           : "storage qualifier " + std::to_string(index - SDR_MAX_TRIGGER_LEVELS + 1);
@@ -1203,6 +1214,7 @@ bool SDR_TRIGGER_DATA::set_advanced_trigger_expression(int level, const char* te
     }
     expression(level) = text;
     m_unparsed[std::size_t(level)] = false;
+    m_unparsed_text[std::size_t(level)].clear();
     rebuild_from_expression(level);
     return true;
 }

@@ -202,6 +202,8 @@ public:
     bool is_storage_qualifier_level_adv_condition_modified(int index) const override;
     bool is_trigger_level_adv_condition_kept(int level) const override;
     bool is_storage_qualifier_level_adv_condition_kept(int index) const override;
+    void set_trigger_level_adv_condition_kept(int level, bool kept) override;
+    void set_storage_qualifier_level_adv_condition_kept(int index, bool kept) override;
     bool is_valid_advanced_trigger_condition_input_node(const char* name) const override;
 
     int get_data_wire_width() const override;

@@ -429,9 +429,11 @@ public:
     // expression stays as read.
     void commit_equations(SDR_DATA_MNEMONICS* mnemonics);
     // A condition opened from an expression that did not parse keeps that text, and saves no
-    // objects, until the editor reports the first edit of the condition.
+    // objects, while the editor reports that it holds nothing the user drew.
     bool is_expression_kept(int index) const { return m_unparsed[std::size_t(index)]; }
-    void release_kept_expression(int index) { m_unparsed[std::size_t(index)] = false; }
+    // Released, the diagram replaces the text at the next save; kept again, the text as read
+    // is back. Only a condition that opened with such a text keeps one.
+    void set_expression_kept(int index, bool kept);
     // The stored expression of a condition (levels 0..9, then the storage qualifier's 0..2).
     std::string& expression(int index);
     // The text a condition triggers on: its diagram's (normal or power-up copy) when it gives
@@ -458,8 +460,11 @@ private:
     std::array<SDR_TX_TREE_OBJECT*, NUM_CONDITIONS> m_roots{};
     SDR_TX_TREE_OBJECT* m_state_machine = nullptr;
     std::array<TREE_RECORD, NUM_CONDITIONS> m_stored_trees;
-    // Conditions opened from an expression that did not parse, kept as read until edited.
+    // Conditions opened from an expression that did not parse, kept as read while the user
+    // drew nothing in them, and those texts as read (a save of the drawn diagram overwrites
+    // the stored expression).
     std::array<bool, NUM_CONDITIONS> m_unparsed{};
+    std::array<std::string, NUM_CONDITIONS> m_unparsed_text;
     void rebuild_from_expression(int index);
     std::array<std::unique_ptr<SCI_ADVANCED_TRIGGER_FACTORY>, SDR_MAX_TRIGGER_LEVELS> m_factories;
 };

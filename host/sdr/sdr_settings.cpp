@@ -512,8 +512,6 @@ void SDR_TX_TRIGGER_IMPL::set_trigger_level_adv_condition_modified(int level, bo
         return;
     m_trigger->m_adv_modified[std::size_t(level)] = modified;
     m_trigger->m_adv_marked[std::size_t(level)] = flag;
-    if (flag)
-        m_trigger->release_kept_expression(level);
 }
 
 bool SDR_TX_TRIGGER_IMPL::is_trigger_level_adv_condition_modified(int level) const
@@ -527,8 +525,6 @@ void SDR_TX_TRIGGER_IMPL::set_storage_qualifier_level_adv_condition_modified(int
         return;
     m_trigger->m_adv_modified[std::size_t(SDR_MAX_TRIGGER_LEVELS + index)] = modified;
     m_trigger->m_adv_marked[std::size_t(SDR_MAX_TRIGGER_LEVELS + index)] = flag;
-    if (flag)
-        m_trigger->release_kept_expression(SDR_MAX_TRIGGER_LEVELS + index);
 }
 
 bool SDR_TX_TRIGGER_IMPL::is_storage_qualifier_level_adv_condition_modified(int index) const
@@ -544,6 +540,18 @@ bool SDR_TX_TRIGGER_IMPL::is_trigger_level_adv_condition_kept(int level) const
 bool SDR_TX_TRIGGER_IMPL::is_storage_qualifier_level_adv_condition_kept(int index) const
 {
     return check_sq(index) && m_trigger->is_expression_kept(SDR_MAX_TRIGGER_LEVELS + index);
+}
+
+void SDR_TX_TRIGGER_IMPL::set_trigger_level_adv_condition_kept(int level, bool kept)
+{
+    if (check_level(level))
+        m_trigger->set_expression_kept(level, kept);
+}
+
+void SDR_TX_TRIGGER_IMPL::set_storage_qualifier_level_adv_condition_kept(int index, bool kept)
+{
+    if (check_sq(index))
+        m_trigger->set_expression_kept(SDR_MAX_TRIGGER_LEVELS + index, kept);
 }
 
 bool SDR_TX_TRIGGER_IMPL::is_valid_advanced_trigger_condition_input_node(const char* name) const

@@ -723,8 +723,13 @@ void RURU_OBJECT_WIDGET::save_undo_state(bool flag)
     m_undo_list->append(snapshot);
     m_undo_position = m_undo_list->size() - 1;
     m_tx_manager->set_undo_position(m_undo_position);
-    if (m_undo_position != 0)
-        m_tx_manager->update_advanced_modified_flag(flag, true);
+    if (m_undo_position == 0) {
+        if (condition != nullptr)
+            condition->m_kept_at_first = m_tx_manager->is_advanced_condition_kept();
+        return;
+    }
+    update_kept_expression();
+    m_tx_manager->update_advanced_modified_flag(flag, true);
 }
 
 bool RURU_OBJECT_WIDGET::is_saved_position() const
@@ -743,6 +748,7 @@ void RURU_OBJECT_WIDGET::on_edit_undo()
     free_array(m_object_array);
     clone_array(m_object_array, *m_undo_list->at(m_undo_position), nullptr);
     update();
+    update_kept_expression();
     m_tx_manager->update_advanced_modified_flag(true, !is_saved_position());
     on_update_edit_undo();
     on_update_edit_redo();
@@ -758,6 +764,7 @@ void RURU_OBJECT_WIDGET::on_edit_redo()
     free_array(m_object_array);
     clone_array(m_object_array, *m_undo_list->at(m_undo_position), nullptr);
     update();
+    update_kept_expression();
     m_tx_manager->update_advanced_modified_flag(true, !is_saved_position());
     on_update_edit_undo();
     on_update_edit_redo();

@@ -240,6 +240,9 @@ private:
     void restore_command_snapshot();
     // At the snapshot the setup file holds, where the condition reads unmodified.
     bool is_saved_position() const;
+    // Tells the manager whether the shown condition still keeps the stored expression it
+    // could not be rebuilt from, after its diagram changed.
+    void update_kept_expression();
     // Lays every tree out as one, re-lays the canvas out and centres the scroll bars; no
     // snapshot.
     void arrange_whole_diagram();

@@ -1,5 +1,6 @@
-// The canvas's selection queries, list helpers and the taking back of a cancelled command.
-// The selection is the objects' "selected" property; the canvas keeps no list of its own.
+// The canvas's selection queries, list helpers, the taking back of a cancelled command and what
+// a condition that keeps its stored expression is told. The selection is the objects' "selected"
+// property; the canvas keeps no list of its own.
 
 #include "ruru_object_widget.h"
 
@@ -11,6 +12,43 @@ namespace {
 bool is_on(const RURU_OBJECT* object)
 {
     return object->m_property[RURU_INT_SELECTED] == 1;
+}
+
+// What an object and its inputs draw: the settings a file stores of each, in input order,
+// without where the objects stand and which are expanded or selected.
+QString drawing_of(const RURU_OBJECT* object)
+{
+    QString text = QStringLiteral("(");
+    QString value;
+    // Each field is prefixed with its length, so that no text can pass for another field.
+    const auto add = [&](auto id) {
+        for (RURU_IS_POWERUP_TRIGGER copy : {RURU_POWERUP_COPY, RURU_NORMAL_COPY}) {
+            if (!object->m_property.get(id, &value, copy))
+                value.clear();
+            text += QString::number(value.size()) + QLatin1Char(':') + value;
+        }
+    };
+    for (const RURU_PROPERTY_ROW& row : RURU_PROPERTY::STRING_TABLE)
+        add(RURU_STRING_PROPERTY(row.id));
+    for (const RURU_PROPERTY_ROW& row : RURU_PROPERTY::INT_TABLE) {
+        if (row.id != RURU_INT_SELECTED && row.id != RURU_INT_EXPANDED && row.id != RURU_INT_TOP
+            && row.id != RURU_INT_LEFT)
+            add(RURU_INT_PROPERTY(row.id));
+    }
+    for (const RURU_OBJECT* input : object->get_inputs())
+        text += drawing_of(input);
+    return text + QLatin1Char(')');
+}
+
+// What a diagram draws: its trees in any order.
+QStringList drawing_of(const QList<RURU_OBJECT*>& objects)
+{
+    QStringList trees;
+    for (const RURU_OBJECT* object : objects)
+        if (object->is_root())
+            trees.append(drawing_of(object));
+    trees.sort();
+    return trees;
 }
 
 }  // namespace
@@ -111,6 +149,18 @@ void RURU_OBJECT_WIDGET::on_edit_kill_focus()
     update();
 }
 
+// Laying the diagram out or showing it draws nothing: a condition keeps the expression it could
+// not be rebuilt from exactly while its diagram draws what it drew when first shown, so that
+// Undo back to that keeps the expression again and Redo of the edit releases it again.
+void RURU_OBJECT_WIDGET::update_kept_expression()
+{
+    RURU_TRIGGER_OBJECT* condition = m_tx_manager->get_shown_condition();
+    if (condition == nullptr || !condition->m_kept_at_first || m_object_array == nullptr || m_undo_list == nullptr
+        || m_undo_list->isEmpty())
+        return;
+    m_tx_manager->set_advanced_condition_kept(drawing_of(*m_object_array) == drawing_of(*m_undo_list->first()));
+}
+
 void RURU_OBJECT_WIDGET::refresh_selection_enablers()
 {
     on_update_edit_cut();
@@ -145,6 +195,7 @@ void RURU_OBJECT_WIDGET::restore_command_snapshot()
         m_tx_manager->set_undo_position(m_undo_position);
     }
     arrange_objects();
+    update_kept_expression();
     m_tx_manager->update_advanced_modified_flag(true, !is_saved_position());
     on_update_edit_undo();
     on_update_edit_redo();

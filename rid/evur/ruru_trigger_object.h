@@ -43,4 +43,7 @@ public:
     // Rebuilt from an expression, every object stands at the origin until the canvas lays
     // the diagram out.
     bool m_arrange_pending = false;
+    // The condition kept the stored expression it could not be rebuilt from when the canvas
+    // took snapshot 0: it keeps it while its diagram draws what that snapshot draws.
+    bool m_kept_at_first = false;
 };

@@ -125,6 +125,11 @@ public:
     bool update_advanced_trigger_pattern();
     bool is_advanced_nodes_used(int instance);
     void update_advanced_modified_flag(bool modified, bool flag);
+    // Whether the shown condition keeps the stored expression it could not be rebuilt from;
+    // the canvas tells it whether it still does, and a release says that the diagram replaces
+    // the expression.
+    bool is_advanced_condition_kept();
+    void set_advanced_condition_kept(bool kept);
     int get_undo_position();
     // Stores the canvas's place in the shown condition's snapshots.
     void set_undo_position(int position);

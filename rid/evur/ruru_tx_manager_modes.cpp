@@ -222,11 +222,31 @@ void RURU_TX_MANAGER::update_advanced_modified_flag(bool modified, bool flag)
     int level = 0;
     if (!is_advanced_mode(&level))
         return;
-    // The first edit of a condition that kept the expression it could not be rebuilt from
-    // replaces that expression with the diagram; the user learns it then, not at the save.
-    const bool kept = level >= 0 ? m_tx_trigger->is_trigger_level_adv_condition_kept(level)
-                                 : m_tx_trigger->is_storage_qualifier_level_adv_condition_kept(level + 3);
-    if (flag && kept) {
+    if (level >= 0)
+        m_tx_trigger->set_trigger_level_adv_condition_modified(level, modified, flag);
+    else
+        m_tx_trigger->set_storage_qualifier_level_adv_condition_modified(level + 3, modified, flag);
+    update_modified_flag();
+    update_all_views(nullptr, 0x4000410);
+}
+
+bool RURU_TX_MANAGER::is_advanced_condition_kept()
+{
+    int level = 0;
+    if (m_tx_trigger == nullptr || !is_advanced_mode(&level))
+        return false;
+    return level >= 0 ? m_tx_trigger->is_trigger_level_adv_condition_kept(level)
+                      : m_tx_trigger->is_storage_qualifier_level_adv_condition_kept(level + 3);
+}
+
+void RURU_TX_MANAGER::set_advanced_condition_kept(bool kept)
+{
+    int level = 0;
+    if (m_tx_trigger == nullptr || !is_advanced_mode(&level))
+        return;
+    // The edit that makes a condition hold something the user drew replaces the expression it
+    // could not be rebuilt from; the user learns it then, not at the save.
+    if (!kept && is_advanced_condition_kept()) {
         QString condition;
         switch (level) {
             case -3: condition = QStringLiteral("Storage Qualifier"); break;
@@ -240,11 +260,9 @@ void RURU_TX_MANAGER::update_advanced_modified_flag(bool modified, bool flag)
                                                                 instance != nullptr ? instance->get_name() : ""));
     }
     if (level >= 0)
-        m_tx_trigger->set_trigger_level_adv_condition_modified(level, modified, flag);
+        m_tx_trigger->set_trigger_level_adv_condition_kept(level, kept);
     else
-        m_tx_trigger->set_storage_qualifier_level_adv_condition_modified(level + 3, modified, flag);
-    update_modified_flag();
-    update_all_views(nullptr, 0x4000410);
+        m_tx_trigger->set_storage_qualifier_level_adv_condition_kept(level + 3, kept);
 }
 
 RURU_TRIGGER_OBJECT* RURU_TX_MANAGER::get_shown_advanced_root(bool* advanced)

@@ -54,8 +54,12 @@ protected:
     void open_diagram(const std::string& diagram, const std::string& trigger_attrs = "levels=\"1\" sq=\"0\" flow=\"0\"",
                       const std::string& more_levels = "")
     {
-        open(write_setup("canvas.lmx", instance("lumi_0", trigger_attrs,
-                                                "<level index=\"0\" basic=\"0\">" + diagram + "</level>" + more_levels)));
+        open_levels("<level index=\"0\" basic=\"0\">" + diagram + "</level>" + more_levels, trigger_attrs);
+    }
+    // The same with the trigger's level elements as given.
+    void open_levels(const std::string& levels, const std::string& trigger_attrs = "levels=\"1\" sq=\"0\" flow=\"0\"")
+    {
+        open(write_setup("canvas.lmx", instance("lumi_0", trigger_attrs, levels)));
         m_frame->resize(1400, 1100);
         m_frame->show();
         process();

@@ -4,8 +4,10 @@
 # and saves, shows it again and saves, opens the saved file, shows it and saves: every save
 # writes the stored expression as it was read. Then the user edits such a condition: the
 # editor says that the edit replaces the stored expression, once, and the next save writes the
-# edited condition instead. brimlow runs it with --regtest --exit-after-script: an error here
-# ends the run with exit code 1.
+# edited condition instead. Undo back to the condition as it opened keeps the expression again
+# and Redo replaces it again, saying so again; laying the canvas out or showing it (Arrange All
+# Objects, zoom, fit, selection) is no edit, in any lock mode. brimlow runs it with --regtest
+# --exit-after-script: an error here ends the run with exit code 1.
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
 
@@ -150,6 +152,138 @@ foreach condition $conditions {
         error "$tab: the edited condition was saved without its objects"
     }
     expect_no_failure "$tab, edited"
+}
+
+# Undo and Redo of the first edit, and the canvas's commands that only lay it out or show it.
+# Each condition with an expression of another kind.
+set cases [list [concat [lindex $conditions 0] [list [lindex $kinds 0 1]]] \
+               [concat [lindex $conditions 1] [list [lindex $kinds 2 1]]]]
+# The warning that an edit replaces the expression, as often as it came since count.
+proc replaced_warnings {count tab} {
+    set told "$tab in instance \"lumi_0\" holds a stored expression that cannot be rebuilt --\
+        the edited condition replaces it when the file is saved"
+    set warned 0
+    foreach message [messages_since $count] {
+        if {[lindex $message 0] eq "W" && [lindex $message 2] eq $told} {
+            incr warned
+        }
+    }
+    return $warned
+}
+# A command of the canvas, chosen from the window's menus with the focus on the canvas.
+proc canvas_action {id what} {
+    brimlow::test::focus RURU_OBJECT_WIDGET
+    brimlow::test::process_events
+    if {![brimlow::test::action $id]} {
+        error "$what is not offered"
+    }
+    brimlow::test::process_events
+}
+# Saves the file and fails unless it holds the expression as read.
+proc expect_kept {what file element expression} {
+    save $file
+    set saved [saved_expression $file $element]
+    if {$saved ne $expression} {
+        error "$what: the save wrote the expression [string range $saved 0 80], not the stored one"
+    }
+}
+foreach case $cases {
+    lassign $case tab element condition_name expression
+    set file [file join $folder "undone $element.lmx"]
+    write_file $file [setup_text $element $expression]
+    open_setup $file
+    click lumi_0
+    brimlow::test::choose {Allow all changes}
+    click $tab
+    ruru_test_advanced_focus_in
+    set count [llength [brimlow::test::messages]]
+    ruru_on_property_dialog -x_coord 100 -y_coord 150
+    brimlow::test::process_events
+    if {[replaced_warnings $count $tab] != 1} {
+        error "$tab: the insert did not say once that it replaces the expression: [messages_since $count]"
+    }
+    # Undo: the condition is as it opened, and keeps the expression again.
+    canvas_action 585 "$tab: Undo after the insert"
+    expect_kept "$tab, insert and Undo" $file $element $expression
+    # Redo replaces it again, and says so again.
+    set count [llength [brimlow::test::messages]]
+    canvas_action 396 "$tab: Redo of the insert"
+    if {[replaced_warnings $count $tab] != 1} {
+        error "$tab: Redo did not say once that it replaces the expression: [messages_since $count]"
+    }
+    save $file
+    if {[saved_expression $file $element] eq $expression
+        || [string match */> [condition_tag [read_file $file] $element]]} {
+        error "$tab: the save after Redo did not write the edited condition"
+    }
+    canvas_action 585 "$tab: Undo after Redo"
+    expect_kept "$tab, Undo, Redo, Undo" $file $element $expression
+    # An edit elsewhere after the Undo, then a save: the file keeps the expression, and it
+    # opens again with the warning that the condition cannot be rebuilt.
+    click lumi_1
+    brimlow::test::choose {Allow all changes}
+    click Setup
+    if {![brimlow::test::choose 512]} {
+        error "$tab: no sample depth 512 to choose for lumi_1"
+    }
+    brimlow::test::process_events
+    expect_kept "$tab, Undo and lumi_1's sample depth" $file $element $expression
+    if {[string first {depth="512"} [read_file $file]] < 0} {
+        error "$tab: the save did not write lumi_1's sample depth"
+    }
+    set count [llength [brimlow::test::messages]]
+    open_setup $file
+    expect_warning "$tab, opened after Undo and an edit elsewhere" $count $condition_name
+    expect_no_failure "$tab, Undo and Redo"
+}
+
+# Laying the canvas out or showing it changes nothing the condition draws: in the example's
+# lock mode, where an insert is refused, and with all changes allowed.
+foreach case $cases {
+    lassign $case tab element condition_name expression
+    set file [file join $folder "laid out $element.lmx"]
+    write_file $file [setup_text $element $expression]
+    open_setup $file
+    click lumi_0
+    click $tab
+    set count [llength [brimlow::test::messages]]
+    foreach lock {{} {Allow all changes}} {
+        if {$lock ne ""} {
+            click Setup
+            if {![brimlow::test::choose $lock]} {
+                error "$tab: no lock mode $lock to choose"
+            }
+        }
+        click $tab
+        set what "$tab, lock mode [expr {$lock eq "" ? "as opened" : $lock}]"
+        brimlow::test::focus RURU_OBJECT_WIDGET
+        if {![brimlow::test::context RURU_OBJECT_WIDGET 60 60]} {
+            error "$what: the canvas shows no menu"
+        }
+        click {Arrange All Objects}
+        expect_kept "$what, Arrange All Objects from the canvas's menu" $file $element $expression
+        foreach {id command} {8 {Arrange All Objects} 620 {Zoom In} 442 {Select All}} {
+            canvas_action $id "$what: $command"
+            expect_kept "$what, $command" $file $element $expression
+        }
+        # Zoom Out and Fit in Window where offered; Expand and Collapse (menu and keys) need a
+        # selected object with inputs, which a condition that holds nothing drawn lacks.
+        foreach id {621 619 11 9} {
+            brimlow::test::focus RURU_OBJECT_WIDGET
+            brimlow::test::process_events
+            brimlow::test::action $id
+            brimlow::test::process_events
+        }
+        foreach key {Left Right} {
+            ruru_on_advanced_key_press -keyboard_key $key -keyboard_modifier 2
+            brimlow::test::process_events
+        }
+        expect_kept "$what, zoom, fit, expand and collapse" $file $element $expression
+    }
+    if {[replaced_warnings $count $tab] != 0} {
+        error "$tab: laying out or showing the canvas said it replaces the expression: [messages_since $count]"
+    }
+    expect_no_failure "$tab, laid out"
 }
 
 file delete -force $folder

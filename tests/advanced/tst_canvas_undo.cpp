@@ -103,6 +103,67 @@ TEST_F(CanvasUndoTest, SnapshotsPositionsAndTheRedoTail)
     EXPECT_TRUE(has_hint(take_hints(), 0x4000410));
 }
 
+// A condition whose stored expression cannot be rebuilt keeps it through the clicks, drags,
+// wheel and keys that only lay the canvas out or show it, though some of them take snapshots;
+// the first object drawn releases it with the warning, Undo keeps it again, Redo releases it
+// again with the warning.
+TEST_F(CanvasUndoTest, OnlyWhatIsDrawnReleasesAnExpressionThatCannotBeRebuilt)
+{
+    const std::string expression = std::string(201, '(') + "'a'" + std::string(201, ')');
+    open_levels("<level index=\"0\" basic=\"0\" expression=\"" + expression + "\"/>");
+    SDR_TX_TRIGGER* trigger = manager()->get_trigger_nodes(-1);
+    ASSERT_TRUE(trigger->is_trigger_level_adv_condition_kept(0));
+    const auto warnings = [] {
+        int count = 0;
+        for (const auto& message : host_test::messages())
+            count += message.text.find("the edited condition replaces it") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    RURU_OBJECT* result = result_object();
+    ASSERT_NE(result, nullptr);
+    const QList<QList<RURU_OBJECT*>*>& list = root()->m_undo_list;
+
+    struct GESTURE {
+        const char* what;
+        std::function<void()> run;
+        bool snapshot;  // whether the gesture takes an undo snapshot
+    };
+    const std::vector<GESTURE> gestures = {
+        {"a click on the Result", [&] { const QPoint at = result->get_rect().center(); press(at); release(at); }, false},
+        {"a middle-button drag of the diagram",
+         [&] { const QPoint at = result->get_rect().center(); gesture(at, {at + QPoint(20, 10), at + QPoint(40, 30)}, Qt::NoModifier, Qt::MiddleButton); },
+         true},
+        {"Ctrl+wheel both ways", [&] { wheel(120, Qt::ControlModifier); wheel(-120, Qt::ControlModifier); }, false},
+        {"Shift+Left and Shift+Right", [&] { key(Qt::Key_Left, Qt::ShiftModifier); key(Qt::Key_Right, Qt::ShiftModifier); }, false},
+        {"Arrange All Objects", [&] { canvas()->on_update_arrange_all_objects(); manager()->get_action(8)->trigger(); }, true},
+    };
+    for (const GESTURE& each : gestures) {
+        SCOPED_TRACE(each.what);
+        const qsizetype before = list.size();
+        each.run();
+        process();
+        EXPECT_EQ(list.size() > before, each.snapshot);
+        EXPECT_TRUE(trigger->is_trigger_level_adv_condition_kept(0));
+        EXPECT_EQ(warnings(), 0);
+    }
+
+    // I on the selected Result inserts a detector before it.
+    select_only({result});
+    answer_properties(RURU_OBJECT::RURU_EDGE_LEVEL_DETECTOR);
+    key(Qt::Key_I);
+    process();
+    ASSERT_NE(find(RURU_OBJECT::RURU_EDGE_LEVEL_DETECTOR), nullptr);
+    EXPECT_FALSE(trigger->is_trigger_level_adv_condition_kept(0));
+    EXPECT_EQ(warnings(), 1);
+    focus();
+    canvas()->on_edit_undo();
+    EXPECT_EQ(find(RURU_OBJECT::RURU_EDGE_LEVEL_DETECTOR), nullptr);
+    EXPECT_TRUE(trigger->is_trigger_level_adv_condition_kept(0));
+    canvas()->on_edit_redo();
+    EXPECT_FALSE(trigger->is_trigger_level_adv_condition_kept(0));
+    EXPECT_EQ(warnings(), 2);
+}
+
 TEST_F(CanvasUndoTest, UndoToTheFirstSnapshotClearsTheConditionsMark)
 {
     open_diagram(result(node("a")));
