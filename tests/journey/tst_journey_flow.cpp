@@ -15,7 +15,9 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QStringListModel>
 #include <QTextBlock>
@@ -244,6 +246,12 @@ protected:
         ASSERT_NE(editor(), nullptr);
         editor()->setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(QTest::qWaitFor([this] { return editor()->hasFocus(); }, 3000));
+    }
+    void put_cursor_at_end()
+    {
+        QTextCursor end = editor()->textCursor();
+        end.movePosition(QTextCursor::End);
+        editor()->setTextCursor(end);
     }
 
     int m_instance = INSTANCE;
@@ -526,3 +534,95 @@ TEST_F(JourneyFlowTest, EditingOneStatesWindowSavesOnlyThatStatesText)
     EXPECT_TRUE(host_test::failures().empty());
 }
 
+// One undo history in the flow editor, in either display mode: Ctrl+Z and the text box's
+// context menu undo what Edit > Undo undoes, Ctrl+Y, Ctrl+Shift+Z, the context menu and
+// Edit > Redo redo it, and Undo and Redo show after each what they would do.
+TEST_F(JourneyFlowTest, TheFlowEditorsKeysAndTheEditMenuShareOneUndoHistory)
+{
+    m_instance = 0;
+    struct MODE {
+        const char* mode;
+        int editor;  // State 2's window, or the one of all states
+    };
+    for (const MODE& m : {MODE{"One window per state", 1}, MODE{"All states in one window", 0}}) {
+        SCOPED_TRACE(m.mode);
+        m_editor = m.editor;
+        open_example();
+        show_instance(m_instance);
+        ASSERT_NO_FATAL_FAILURE(show_flow_tab());
+        choose(mode_combo(), QString::fromLatin1(m.mode));
+        ASSERT_NO_FATAL_FAILURE(focus_editor());
+        put_cursor_at_end();
+        const QString before = editor()->toPlainText();
+        type(QStringLiteral("\ngoto ST1;"));
+        key(Qt::Key_Escape);
+        ASSERT_EQ(editor()->toPlainText(), before + "\ngoto ST1;");
+
+        QAction* undo = manager()->get_action(585);
+        QAction* redo = manager()->get_action(396);
+        // The text the editor shows and the manager holds, and Undo and Redo as enabled.
+        auto expect = [&](const QString& tail, bool can_redo, const char* after) {
+            SCOPED_TRACE(after);
+            ASSERT_NE(editor(), nullptr);
+            EXPECT_EQ(editor()->toPlainText(), before + tail);
+            QString held;
+            if (m.editor == 0)
+                manager()->get_unified_state_text(&held, m_instance);
+            else
+                manager()->get_state_text(1, &held, m_instance);
+            EXPECT_EQ(held, before + tail);
+            EXPECT_TRUE(undo->isEnabled());
+            EXPECT_EQ(redo->isEnabled(), can_redo);
+        };
+        auto keys = [&](Qt::KeyboardModifiers modifiers, Qt::Key k) {
+            ASSERT_NO_FATAL_FAILURE(focus_editor());
+            QTest::keyClick(editor(), k, modifiers);
+            process();
+        };
+        // The Edit menu opened and its entry clicked.
+        auto menu = [&](QAction* entry) {
+            emit m_frame->get_menu_record().edit_menu->aboutToShow();
+            ASSERT_TRUE(entry->isEnabled());
+            entry->trigger();
+            process();
+        };
+        // The text box's context menu opened with a right click, and its entry clicked.
+        auto context = [&](const char* name, bool enabled) {
+            ASSERT_NO_FATAL_FAILURE(focus_editor());
+            const QPoint at(5, 5);
+            QContextMenuEvent right_click(QContextMenuEvent::Mouse, at, editor()->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(editor()->viewport(), &right_click);
+            process();
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(popup, nullptr);
+            QAction* entry = popup->findChild<QAction*>(QString::fromLatin1(name));
+            ASSERT_NE(entry, nullptr) << name;
+            EXPECT_EQ(entry->isEnabled(), enabled) << name;
+            QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(entry).center());
+            process();
+            if (QApplication::activePopupWidget() != nullptr)
+                QApplication::activePopupWidget()->close();
+        };
+        expect("\ngoto ST1;", false, "typed");
+        keys(Qt::ControlModifier, Qt::Key_Z);
+        expect("\ngoto ST1", true, "Ctrl+Z");
+        keys(Qt::ControlModifier, Qt::Key_Z);
+        expect("\ngoto ST", true, "Ctrl+Z again");
+        menu(undo);
+        expect("\ngoto S", true, "Edit > Undo");
+        keys(Qt::ControlModifier, Qt::Key_Y);
+        expect("\ngoto ST", true, "Ctrl+Y");
+        keys(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+        expect("\ngoto ST1", true, "Ctrl+Shift+Z");
+        menu(redo);
+        expect("\ngoto ST1;", false, "Edit > Redo");
+        keys(Qt::ControlModifier, Qt::Key_Y);
+        expect("\ngoto ST1;", false, "Ctrl+Y with nothing to redo");
+        context("edit-redo", false);
+        context("edit-undo", true);
+        expect("\ngoto ST1", true, "Undo in the context menu");
+        context("edit-redo", true);
+        expect("\ngoto ST1;", false, "Redo in the context menu");
+    }
+    EXPECT_TRUE(host_test::failures().empty());
+}
