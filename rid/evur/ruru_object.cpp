@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -1007,6 +1008,16 @@ QList<qsizetype> find_state_headers(const QString& text, QList<qsizetype>* colon
     return headers;
 }
 
+// Where the body of header `n` runs: from after its colon to the next header, or to a later
+// word "state" without a colon (which ends the program), or to the end.
+std::pair<qsizetype, qsizetype> find_body(const QString& text, const QList<qsizetype>& headers,
+                                          const QList<qsizetype>& colons, qsizetype n)
+{
+    const qsizetype start = colons[n] + 1;
+    const qsizetype end = n + 1 < headers.size() ? headers[n + 1] : find_state_keyword(text, start);
+    return {start, end < 0 ? text.size() : end};
+}
+
 void store_at(QStringList* list, int index, const QString& value)
 {
     while (list->size() <= index)
@@ -1108,15 +1119,44 @@ void RURU_STATE_MACHINE_OBJECT::set_unified_state_text(const QString& text)
         // Trimmed of the white space the host reads as such: any other character is part of a name.
         store_at(&m_state_names, n,
                  ruru_flow_trimmed(QStringView(text).mid(name_start, colons[n] - name_start)).toString());
-        const qsizetype body_start = colons[n] + 1;
-        // A body runs to the next word "state" even when no colon follows it.
-        const qsizetype body_end = n + 1 < headers.size() ? headers[n + 1] : find_state_keyword(text, body_start);
-        const QStringView body = QStringView(text).mid(body_start, body_end < 0 ? text.size() - body_start
-                                                                                : body_end - body_start);
-        store_at(&m_state_texts, n, ruru_flow_trimmed(body).toString());
+        const auto [body_start, body_end] = find_body(text, headers, colons, n);
+        store_at(&m_state_texts, n, ruru_flow_trimmed(QStringView(text).mid(body_start, body_end - body_start)).toString());
     }
     m_state_count = headers.isEmpty() ? 1 : int(headers.size());
     m_unified_text = text;
+}
+
+void RURU_STATE_MACHINE_OBJECT::set_state_text(int index, const QString& text)
+{
+    store_at(&m_state_texts, index, text);
+    QList<qsizetype> colons;
+    const QList<qsizetype> headers = find_state_headers(m_unified_text, &colons);
+    if (index >= headers.size()) {
+        m_unified_text.clear();
+        return;
+    }
+    // The old body between the white space around it gives way to the new one, trimmed as a
+    // built text has it; a blank one gets a line of its own after its header.
+    auto [from, to] = find_body(m_unified_text, headers, colons, index);
+    const qsizetype header_end = from;
+    while (from < to && ruru_is_flow_space(m_unified_text.at(from)))
+        ++from;
+    while (to > from && ruru_is_flow_space(m_unified_text.at(to - 1)))
+        --to;
+    QString body = ruru_flow_trimmed(text).toString();
+    if (body.isEmpty())
+        body = QStringLiteral("trigger;");
+    if (from == to) {
+        from = to = header_end;
+        body.prepend(QLatin1Char('\n'));
+    }
+    QString spliced = m_unified_text;
+    spliced.replace(from, to - from, body);
+    // A body typed with a header in it would move the other states' bodies: built anew.
+    if (find_state_headers(spliced, nullptr).size() == headers.size())
+        m_unified_text = spliced;
+    else
+        m_unified_text.clear();
 }
 
 void RURU_STATE_MACHINE_OBJECT::get_state_at_line(int line, int* state, int* state_line)

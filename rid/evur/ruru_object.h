@@ -481,7 +481,7 @@ struct RURU_STATE_MACHINE_ERROR {
 
 // The program is kept as states (names and bodies) and, once given or built, as one text:
 // one header "state NAME:" per state, its body, and an empty line between states. The text a
-// caller gives is kept as it stands until a per-state edit clears it.
+// caller gives is kept as it stands; a per-state edit changes that state's body in it only.
 class RURU_STATE_MACHINE_OBJECT : public SDR_TX_TREE_OBJECT {
 public:
     static constexpr const char* FLOW_EXPRESSION_KEY = "state_machine_flow_expression";
@@ -502,7 +502,7 @@ public:
     void generate_tree(void* factory) override;
     // Reads the stored program back (UTF-8).
     void set_attribute(const char* key, const char* value) override;
-    // Stores the unified text without "\r" (UTF-8).
+    // Stores the unified text (UTF-8): as read until it changes, then with "\n" line breaks.
     void get_attributes() override;
 
     // The cached text, or the text built from names and bodies (then cached), with "\r\n"
@@ -511,6 +511,10 @@ public:
     // Splits a whole program into names and bodies and caches it unchanged. A header is the
     // word "state" standing alone (any letter case), its name running to the next colon.
     void set_unified_state_text(const QString& text);
+    // Stores one state's body as typed, and puts it trimmed in place of that state's body in
+    // the cached text, the rest of which stays as it was; without that state's header there
+    // (or with headers typed in the body) the cache is cleared, to be built anew.
+    void set_state_text(int index, const QString& text);
     // The state and the line within it that a line (from 1) of the stored text falls on:
     // before the first header state 0 line 0, past the end the last state.
     void get_state_at_line(int line, int* state, int* state_line);

@@ -11,11 +11,13 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCompleter>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -978,6 +980,9 @@ RURU_STATE_TEXT_EDIT::RURU_STATE_TEXT_EDIT(RURU_TX_MANAGER* tx_manager, int inst
 {
     m_timer.setInterval(500);
     setMouseTracking(true);
+    // The setup's one undo history holds every change of the text (Edit > Undo and Redo, and
+    // their keys here): the box keeps none of its own.
+    setUndoRedoEnabled(false);
 
     QFont font(QStringLiteral("Courier New"));
     font.setPointSize(12);
@@ -1159,9 +1164,36 @@ void RURU_STATE_TEXT_EDIT::key_to_editor(QKeyEvent* event)
         QTextEdit::keyPressEvent(event);
 }
 
+QAction* RURU_STATE_TEXT_EDIT::edit_action_for(const QKeyEvent* event) const
+{
+    const QKeySequence key(event->keyCombination());
+    if (event->matches(QKeySequence::Undo) || key == afcq_get_custom_shortcut(585))
+        return m_tx_manager->get_action(585);
+    if (event->matches(QKeySequence::Redo) || key == afcq_get_custom_shortcut(396))
+        return m_tx_manager->get_action(396);
+    return nullptr;
+}
+
+bool RURU_STATE_TEXT_EDIT::event(QEvent* event)
+{
+    // Undo and Redo keys come here rather than to the window: keyPressEvent gives them to
+    // Edit > Undo and Redo, also the ones the window has no shortcut for.
+    if (event->type() == QEvent::ShortcutOverride && edit_action_for(static_cast<QKeyEvent*>(event)) != nullptr) {
+        event->accept();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
 void RURU_STATE_TEXT_EDIT::keyPressEvent(QKeyEvent* event)
 {
     ensure_popups();
+    if (QAction* action = edit_action_for(event)) {
+        if (action->isEnabled())
+            action->trigger();
+        event->accept();
+        return;
+    }
     const int key = event->key();
     const bool navigation = key >= Qt::Key_Home && key <= Qt::Key_PageDown;
     if (!m_completer->popup()->isVisible()) {
@@ -1305,6 +1337,21 @@ void RURU_STATE_TEXT_EDIT::showEvent(QShowEvent* event)
 
 void RURU_STATE_TEXT_EDIT::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (is_editable())
-        QTextEdit::contextMenuEvent(event);
+    if (!is_editable())
+        return;
+    // The menu's Undo and Redo are the Edit menu's, as their keys are.
+    QMenu* menu = createStandardContextMenu(event->pos());
+    for (QAction* entry : menu->actions()) {
+        const QString name = entry->objectName();
+        QAction* edit = name == QLatin1String("edit-undo")   ? m_tx_manager->get_action(585)
+                        : name == QLatin1String("edit-redo") ? m_tx_manager->get_action(396)
+                                                             : nullptr;
+        if (edit == nullptr)
+            continue;
+        disconnect(entry, &QAction::triggered, nullptr, nullptr);
+        entry->setEnabled(edit->isEnabled());
+        connect(entry, &QAction::triggered, edit, &QAction::trigger);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }

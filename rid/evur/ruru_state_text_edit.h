@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class QAction;
 class QCompleter;
 class RURU_TX_MANAGER;
 
@@ -209,6 +210,7 @@ public slots:
     void on_replace_text(const QString& text);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -227,6 +229,8 @@ private:
     // state, and most of them never open a list.
     void ensure_popups() const;
     void key_to_editor(QKeyEvent* event);
+    // Edit > Undo or Redo when the key is one of theirs, else null.
+    QAction* edit_action_for(const QKeyEvent* event) const;
 
     RURU_TX_MANAGER* m_tx_manager;
     int m_instance;

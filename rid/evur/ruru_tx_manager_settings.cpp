@@ -985,6 +985,8 @@ void RURU_TX_MANAGER::set_state_name(int state, const QString& name)
     while (object->m_state_names.size() <= state)
         object->m_state_names.append(QString());
     object->m_state_names[state] = name;
+    // The cached text names the states: it is built anew with the new name.
+    object->m_unified_text.clear();
 }
 
 bool RURU_TX_MANAGER::is_counter_operator_used()

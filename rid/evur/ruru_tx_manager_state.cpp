@@ -206,10 +206,7 @@ void RURU_TX_MANAGER::set_state_text(int index, const QString& text)
     if (RURU_BLOCK::m_blocked)
         return;
     RURU_ACTION action(this);
-    while (object->m_state_texts.size() <= index)
-        object->m_state_texts.append(QString());
-    object->m_state_texts[index] = text;
-    object->m_unified_text.clear();
+    object->set_state_text(index, text);
     update_all_views(nullptr, 0x20000001);
 }
 

@@ -302,13 +302,13 @@ TEST_F(FlowManagerTest, TheHostsLineFallsOnTheStateOfTheTextItChecked)
              m->set_state_text(1, QStringLiteral("\n  goto ST9;"));
          },
          7, 1, 1, "Error at column 6: expected a state name, found 'ST9'"},
-        {"empty bodies",
+        {"bodies edited in the text as typed, two of them emptied",
          [](RURU_TX_MANAGER* m) {
              m->set_state_text(0, QString());
              m->set_state_text(1, QString());
              m->set_state_text(2, QStringLiteral("if (c1 > 9) trigger;"));
          },
-         8, 2, 1, "Error at column 10: expected a value from 0 to 7 for counter 'c1', found '9'"},
+         3, 2, 0, "Error at column 21: expected a value from 0 to 7 for counter 'c1', found '9'"},
         {"a text kept as typed, with a preamble",
          [](RURU_TX_MANAGER* m) { m->set_unified_state_text(QStringLiteral("note\nstate A: trigger;")); }, 1, 0, 0,
          "Syntax error at column 1: expected 'state', found 'note'"},

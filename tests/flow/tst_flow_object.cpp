@@ -171,6 +171,37 @@ TEST_F(FlowObjectTest, ABuiltTextSplitsBackToItsNamesAndTrimmedBodies)
     EXPECT_EQ(built(), "state ST1:\r\ntrigger;");
 }
 
+// One state's body typed in its own window takes the place of that body only: the rest of
+// the text stays as it was (a preamble, indentation, line breaks); where the states would not
+// stay where they were, the text is built anew from names and bodies.
+TEST_F(FlowObjectTest, AStatesOwnEditChangesOnlyItsBodyInTheText)
+{
+    struct CASE {
+        const char* name;
+        const char* text;
+        int state;
+        const char* body;
+        const char* result;  // "" when built anew
+    };
+    const CASE cases[] = {
+        {"second body", "state A:\r\n  x;\r\n\r\nstate B:\r\n  y;\r\n", 1, "  z;\n  w;\n", "state A:\r\n  x;\r\n\r\nstate B:\r\n  z;\n  w;\r\n"},
+        {"emptied", "state A:\n  x;\n\nstate B:\n  y;", 0, " \n", "state A:\n  trigger;\n\nstate B:\n  y;"},
+        {"was blank", "state A:\n\nstate B: y;", 0, "x;", "state A:\nx;\n\nstate B: y;"},
+        {"at the end, was blank", "state A: x;\nstate B:", 1, "y;", "state A: x;\nstate B:\ny;"},
+        {"preamble and a colon-less header kept", "note\nstate A: x; state B", 0, "z;", "note\nstate A: z; state B"},
+        {"a header typed in the body", "state A: x;\nstate B: y;", 0, "x;\nstate C: w;", ""},
+        {"nothing cached", "", 0, "x;", ""},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        RURU_STATE_MACHINE_OBJECT object;
+        object.set_unified_state_text(QString::fromUtf8(c.text));
+        object.set_state_text(c.state, QString::fromUtf8(c.body));
+        EXPECT_EQ(object.m_state_texts.value(c.state), QString::fromUtf8(c.body));
+        EXPECT_EQ(object.m_unified_text, QString::fromUtf8(c.result));
+    }
+}
+
 TEST_F(FlowObjectTest, NamesBeyondTheCountComeBackWhenItGrows)
 {
     m_object.set_unified_state_text("state A: a;\nstate B: b;\nstate C: c;");

@@ -102,13 +102,30 @@ protected:
             ids.push_back(m.id);
         return ids;
     }
-    // A copy of the example opened in the window, with full editing chosen in the lock-mode box.
-    QString open_example()
+    static QByteArray read_file(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static bool write_file(const QString& file, const QByteArray& bytes)
+    {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    // A copy of the example opened in the window, with full editing chosen in the lock-mode box;
+    // with `from`, the copy has its first `from` replaced by `to`.
+    QString open_example(const QByteArray& from = QByteArray(), const QByteArray& to = QByteArray())
     {
         const QString file = path("demo.lmx");
         QFile::remove(file);
         EXPECT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_SETUP), file));
         QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        if (!from.isEmpty()) {
+            QByteArray bytes = read_file(file);
+            const qsizetype at = bytes.indexOf(from);
+            EXPECT_GE(at, 0) << "the example lacks " << from.toStdString();
+            EXPECT_TRUE(write_file(file, bytes.replace(at, from.size(), to)));
+        }
         EXPECT_TRUE(m_frame->open_file(file));
         process();
         choose(layout()->get_view()->get_lock_mode_combo(), QStringLiteral("Allow all changes"));

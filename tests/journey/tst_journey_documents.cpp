@@ -24,16 +24,6 @@ protected:
         JourneyTest::TearDown();
     }
 
-    static QByteArray read_file(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static bool write_file(const QString& file, const QByteArray& bytes)
-    {
-        QFile f(file);
-        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-    }
     static void trigger(RURU_FRAME_WND* frame, const char* action)
     {
         frame->get_named_action(QString::fromLatin1(action))->trigger();

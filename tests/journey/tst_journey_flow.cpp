@@ -15,7 +15,9 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QStringListModel>
 #include <QTextBlock>
@@ -33,14 +35,14 @@ struct FORMAT {
 
 class JourneyFlowTest : public JourneyTest {
 protected:
-    RURU_STATE_WIDGET* text_pane() const { return pane_of<RURU_STATE_WIDGET>(INSTANCE); }
-    RURU_DIAGRAM_WIDGET* diagram() const { return pane_of<RURU_DIAGRAM_WIDGET>(INSTANCE); }
-    RURU_RESOURCES_WIDGET* resources() const { return pane_of<RURU_RESOURCES_WIDGET>(INSTANCE); }
+    RURU_STATE_WIDGET* text_pane() const { return pane_of<RURU_STATE_WIDGET>(m_instance); }
+    RURU_DIAGRAM_WIDGET* diagram() const { return pane_of<RURU_DIAGRAM_WIDGET>(m_instance); }
+    RURU_RESOURCES_WIDGET* resources() const { return pane_of<RURU_RESOURCES_WIDGET>(m_instance); }
     QList<RURU_STATE_TEXT_EDIT*> editors() const
     {
         return text_pane()->get_scroll_area()->widget()->findChildren<RURU_STATE_TEXT_EDIT*>();
     }
-    RURU_STATE_TEXT_EDIT* editor() const { return editors().value(0); }
+    RURU_STATE_TEXT_EDIT* editor() const { return editors().value(m_editor); }
     RURU_BOOL_COMBO_BOX* mode_combo() const
     {
         return text_pane()->get_scroll_area()->widget()->findChild<RURU_BOOL_COMBO_BOX*>();
@@ -58,7 +60,7 @@ protected:
 
     void show_flow_tab()
     {
-        QTabWidget* tabs = layout()->get_data_setup_tab_widget(INSTANCE);
+        QTabWidget* tabs = layout()->get_data_setup_tab_widget(m_instance);
         ASSERT_NE(tabs, nullptr);
         int index = -1;
         for (int i = 0; i < tabs->count(); ++i)
@@ -216,7 +218,49 @@ protected:
             dialog->get_ok_button()->click();
         });
     }
+
+    // The flow attribute as the file holds it.
+    static QByteArray saved_flow(const QString& file)
+    {
+        const QByteArray bytes = read_file(file);
+        const QByteArray key = "<attr k=\"state_machine_flow_expression\" v=\"";
+        const qsizetype start = bytes.indexOf(key);
+        if (start < 0)
+            return "(none)";
+        const qsizetype from = start + key.size();
+        return bytes.mid(from, bytes.indexOf('"', from) - from);
+    }
+    // File > Save; the project keeps its own setup.
+    void save()
+    {
+        host_test::push_answers({MSG_BASE::MSG_NO});
+        m_frame->get_named_action(QStringLiteral("AFCQ_SAVE_ACTION"))->trigger();
+        process();
+        EXPECT_FALSE(session()->is_modified());
+    }
+    // The user clicks into the editor.
+    void focus_editor()
+    {
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        ASSERT_NE(editor(), nullptr);
+        editor()->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return editor()->hasFocus(); }, 3000));
+    }
+    void put_cursor_at_end()
+    {
+        QTextCursor end = editor()->textCursor();
+        end.movePosition(QTextCursor::End);
+        editor()->setTextCursor(end);
+    }
+
+    int m_instance = INSTANCE;
+    int m_editor = 0;  // of the editors shown, the one the user types into
 };
+
+// The example's flow as stored, its lumi_0's.
+const QByteArray EXAMPLE_FLOW = "state ST1:&#10;  if (condition1)&#10;    goto ST2;&#10;&#10;"
+                                "state ST2:&#10;  if (condition2)&#10;    trigger;&#10;";
 
 }  // namespace
 
@@ -433,4 +477,152 @@ TEST_F(JourneyFlowTest, AUserWritesAFlowInTheTabAndItComesBackAfterSaveAndReopen
     // The one question was the save's, whether the project uses this setup.
     ASSERT_EQ(host_test::messages().size(), 1u);
     EXPECT_NE(host_test::messages().front().text.find("for the current project"), std::string::npos);
+}
+
+// One state edited in its own window: the saved flow changes in that state's text only, the
+// other states keep their indentation and line breaks. A lone carriage return in another state
+// is the line break the editor shows for it, and is saved as one, so that its goto still
+// reaches ST2.
+TEST_F(JourneyFlowTest, EditingOneStatesWindowSavesOnlyThatStatesText)
+{
+    m_instance = 0;  // the example's state-based lumi_0
+    m_editor = 1;    // State 2's window
+    struct CASE {
+        const char* name;
+        QByteArray stored;
+        QByteArray saved;
+    };
+    const CASE cases[] = {
+        {"as shipped", EXAMPLE_FLOW,
+         "state ST1:&#10;  if (condition1)&#10;    goto ST2;&#10;&#10;state ST2:&#10;  if (condition1)&#10;    trigger;&#10;"},
+        {"lone CR", "state ST1:&#10;  if (condition1)&#10;    goto&#13;ST2;&#10;&#10;state ST2:&#10;  if (condition2)&#10;    trigger;&#10;",
+         "state ST1:&#10;  if (condition1)&#10;    goto&#10;ST2;&#10;&#10;state ST2:&#10;  if (condition1)&#10;    trigger;&#10;"},
+        {"CR LF", "state ST1:&#13;&#10;  if (condition1)&#13;&#10;    goto ST2;&#13;&#10;&#13;&#10;state ST2:&#13;&#10;  if (condition2)&#13;&#10;    trigger;&#13;&#10;",
+         "state ST1:&#10;  if (condition1)&#10;    goto ST2;&#10;&#10;state ST2:&#10;  if (condition1)&#10;    trigger;&#10;"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = open_example(EXAMPLE_FLOW, c.stored);
+        show_instance(m_instance);
+        ASSERT_NO_FATAL_FAILURE(show_flow_tab());
+        ASSERT_EQ(mode_combo()->currentText(), "One window per state");
+        ASSERT_EQ(editors().size(), 2);
+        ASSERT_NO_FATAL_FAILURE(focus_editor());
+        ASSERT_NO_FATAL_FAILURE(put_cursor_after(QStringLiteral("condition2")));
+        key(Qt::Key_Backspace);
+        type(QStringLiteral("1"));
+        key(Qt::Key_Escape);
+        EXPECT_EQ(editor()->toPlainText(), "if (condition1)\n    trigger;");
+        save();
+        EXPECT_EQ(saved_flow(file).toStdString(), c.saved.toStdString());
+
+        ASSERT_TRUE(m_frame->open_file(file));
+        process();
+        show_instance(m_instance);
+        ASSERT_NO_FATAL_FAILURE(show_flow_tab());
+        RURU_STATE_MACHINE_ERROR error;
+        manager()->check_state_machine(&error, m_instance);
+        EXPECT_FALSE(error.m_is_error) << error.m_message.toStdString();
+        RURU_STATE_LIST_WIDGET* list = diagram()->get_state_list();
+        ASSERT_EQ(list->count(), 3);
+        ASSERT_EQ(list->item(2)->text(), "ST2");
+        QList<int> arrows;
+        for (RURU_STATE* s : list->get_state(1)->m_successors)
+            arrows << list->row(s->m_item);
+        EXPECT_EQ(arrows, QList<int>({2})) << "ST1 goes to ST2";
+    }
+    EXPECT_TRUE(host_test::failures().empty());
+}
+
+// One undo history in the flow editor, in either display mode: Ctrl+Z and the text box's
+// context menu undo what Edit > Undo undoes, Ctrl+Y, Ctrl+Shift+Z, the context menu and
+// Edit > Redo redo it, and Undo and Redo show after each what they would do.
+TEST_F(JourneyFlowTest, TheFlowEditorsKeysAndTheEditMenuShareOneUndoHistory)
+{
+    m_instance = 0;
+    struct MODE {
+        const char* mode;
+        int editor;  // State 2's window, or the one of all states
+    };
+    for (const MODE& m : {MODE{"One window per state", 1}, MODE{"All states in one window", 0}}) {
+        SCOPED_TRACE(m.mode);
+        m_editor = m.editor;
+        open_example();
+        show_instance(m_instance);
+        ASSERT_NO_FATAL_FAILURE(show_flow_tab());
+        choose(mode_combo(), QString::fromLatin1(m.mode));
+        ASSERT_NO_FATAL_FAILURE(focus_editor());
+        put_cursor_at_end();
+        const QString before = editor()->toPlainText();
+        type(QStringLiteral("\ngoto ST1;"));
+        key(Qt::Key_Escape);
+        ASSERT_EQ(editor()->toPlainText(), before + "\ngoto ST1;");
+
+        QAction* undo = manager()->get_action(585);
+        QAction* redo = manager()->get_action(396);
+        // The text the editor shows and the manager holds, and Undo and Redo as enabled.
+        auto expect = [&](const QString& tail, bool can_redo, const char* after) {
+            SCOPED_TRACE(after);
+            ASSERT_NE(editor(), nullptr);
+            EXPECT_EQ(editor()->toPlainText(), before + tail);
+            QString held;
+            if (m.editor == 0)
+                manager()->get_unified_state_text(&held, m_instance);
+            else
+                manager()->get_state_text(1, &held, m_instance);
+            EXPECT_EQ(held, before + tail);
+            EXPECT_TRUE(undo->isEnabled());
+            EXPECT_EQ(redo->isEnabled(), can_redo);
+        };
+        auto keys = [&](Qt::KeyboardModifiers modifiers, Qt::Key k) {
+            ASSERT_NO_FATAL_FAILURE(focus_editor());
+            QTest::keyClick(editor(), k, modifiers);
+            process();
+        };
+        // The Edit menu opened and its entry clicked.
+        auto menu = [&](QAction* entry) {
+            emit m_frame->get_menu_record().edit_menu->aboutToShow();
+            ASSERT_TRUE(entry->isEnabled());
+            entry->trigger();
+            process();
+        };
+        // The text box's context menu opened with a right click, and its entry clicked.
+        auto context = [&](const char* name, bool enabled) {
+            ASSERT_NO_FATAL_FAILURE(focus_editor());
+            const QPoint at(5, 5);
+            QContextMenuEvent right_click(QContextMenuEvent::Mouse, at, editor()->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(editor()->viewport(), &right_click);
+            process();
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(popup, nullptr);
+            QAction* entry = popup->findChild<QAction*>(QString::fromLatin1(name));
+            ASSERT_NE(entry, nullptr) << name;
+            EXPECT_EQ(entry->isEnabled(), enabled) << name;
+            QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(entry).center());
+            process();
+            if (QApplication::activePopupWidget() != nullptr)
+                QApplication::activePopupWidget()->close();
+        };
+        expect("\ngoto ST1;", false, "typed");
+        keys(Qt::ControlModifier, Qt::Key_Z);
+        expect("\ngoto ST1", true, "Ctrl+Z");
+        keys(Qt::ControlModifier, Qt::Key_Z);
+        expect("\ngoto ST", true, "Ctrl+Z again");
+        menu(undo);
+        expect("\ngoto S", true, "Edit > Undo");
+        keys(Qt::ControlModifier, Qt::Key_Y);
+        expect("\ngoto ST", true, "Ctrl+Y");
+        keys(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+        expect("\ngoto ST1", true, "Ctrl+Shift+Z");
+        menu(redo);
+        expect("\ngoto ST1;", false, "Edit > Redo");
+        keys(Qt::ControlModifier, Qt::Key_Y);
+        expect("\ngoto ST1;", false, "Ctrl+Y with nothing to redo");
+        context("edit-redo", false);
+        context("edit-undo", true);
+        expect("\ngoto ST1", true, "Undo in the context menu");
+        context("edit-redo", true);
+        expect("\ngoto ST1;", false, "Redo in the context menu");
+    }
+    EXPECT_TRUE(host_test::failures().empty());
 }
