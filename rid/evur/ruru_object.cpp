@@ -697,7 +697,10 @@ void RURU_OBJECT::promote_children()
 {
     if (m_parent_object == nullptr)
         return;
-    const QList<RURU_OBJECT*> children = m_children;
+    // As many of the first inputs as the parent has free ports, this object's own included;
+    // the others stay here and become roots with it.
+    const int room = std::max(0, m_parent_object->get_free_input_count() + 1);
+    const QList<RURU_OBJECT*> children = m_children.mid(0, std::min(room, int(m_children.size())));
     for (auto it = children.crbegin(); it != children.crend(); ++it)
         m_parent_object->attach(*it, false);
 }
@@ -735,6 +738,11 @@ bool RURU_OBJECT::is_valid_parent()
     return true;
 }
 
+int RURU_OBJECT::get_free_input_count() const
+{
+    return DISPLAY_INPUT_COUNT[get_display_type()] - int(m_children.size());
+}
+
 bool RURU_OBJECT::is_hidden() const
 {
     const int cursor = RURU_OBJECT_WIDGET::m_object_widget_cursor;
@@ -767,9 +775,9 @@ bool RURU_OBJECT::operator==(const RURU_OBJECT& target) const
     if (target.is_hidden() || DISPLAY_INPUT_TYPE[target_display] == RURU_PORT_NONE
         || DISPLAY_OUTPUT_TYPE[get_display_type()] == RURU_PORT_NONE)
         return false;
-    const int limit = DISPLAY_INPUT_COUNT[target_display];
-    if (target.m_children.size() >= limit)
+    if (!target.has_free_input())
         return false;
+    const int limit = DISPLAY_INPUT_COUNT[target_display];
     QRect output;
     get_output_port(&output);
     QRect inputs[3];

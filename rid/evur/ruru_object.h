@@ -262,6 +262,11 @@ public:
     bool is_hidden() const;
     bool is_valid_child(RURU_OBJECT* child);
     bool is_valid_parent();
+    // How many more inputs may be wired in: the number the display type takes less the inputs
+    // there are (below 0 for an object stored with too many). Every gesture and command that
+    // wires an input asks this.
+    int get_free_input_count() const;
+    bool has_free_input() const { return get_free_input_count() > 0; }
     // Deep copy: the bag, and clones of the inputs appended to list (each after its own).
     void clone(const RURU_OBJECT& source, QList<RURU_OBJECT*>* list, RURU_OBJECT* new_parent);
     // Docking test of a dragged object: its output port touches a free input port of target.

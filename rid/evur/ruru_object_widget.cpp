@@ -695,7 +695,12 @@ void RURU_OBJECT_WIDGET::clone_array(QList<RURU_OBJECT*>* target, const QList<RU
         auto* copy = new RURU_OBJECT(this, RURU_OBJECT::ORIGIN_POINT, nullptr);
         copy->clone(*object, target, nullptr);
         target->append(copy);
-        if (parent != nullptr) {
+        // A parent without a free input leaves the copy free, unless it joins the bus holder
+        // this paste made for the single bits.
+        const bool joins_holder =
+            holder != nullptr
+            && RURU_OBJECT::DISPLAY_OUTPUT_TYPE[copy->get_display_type()] == RURU_OBJECT::RURU_PORT_BIT;
+        if (parent != nullptr && (parent->has_free_input() || joins_holder)) {
             parent->attach(copy, true);
             parent->m_property.set(RURU_INT_EXPANDED, 1, RURU_AUTOMATIC_COPY);
             holder = fix_illegal_connection(parent, copy, holder);

@@ -246,8 +246,8 @@ private:
     // Lays every tree out as one, re-lays the canvas out and centres the scroll bars; no
     // snapshot.
     void arrange_whole_diagram();
-    // What a drag over the canvas would do there; entering and moving alike.
-    void offer_drop_action(QDragMoveEvent* event);
+    // What a drag over the canvas would do there; entering, moving and dropping alike.
+    void offer_drop_action(QDropEvent* event);
     // The source of a drop, through the seam.
     QObject* get_drop_source(const QDropEvent* event) const;
     void refresh_selection_enablers();

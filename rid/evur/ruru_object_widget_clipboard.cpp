@@ -331,20 +331,21 @@ QObject* RURU_OBJECT_WIDGET::get_drop_source(const QDropEvent* event) const
 void RURU_OBJECT_WIDGET::dragEnterEvent(QDragEnterEvent* event)
 {
     offer_drop_action(event);
+    // Accepted whatever it offers, so that the moves that follow decide.
+    event->accept();
 }
 
-void RURU_OBJECT_WIDGET::offer_drop_action(QDragMoveEvent* event)
+void RURU_OBJECT_WIDGET::offer_drop_action(QDropEvent* event)
 {
     if (m_object_array == nullptr) {
         event->setDropAction(Qt::IgnoreAction);
-        event->accept();
+        event->ignore();
         return;
     }
     QPoint point = event->position().toPoint();
     client_to_zoom(&point);
     RURU_OBJECT* target = hit_test(point);
-    const bool full = target != nullptr
-                      && target->get_child_count() >= RURU_OBJECT::DISPLAY_INPUT_COUNT[target->get_display_type()];
+    const bool full = target != nullptr && !target->has_free_input();
     QObject* source = get_drop_source(event);
     const bool own = source == this && m_drag_active;
     if (event->proposedAction() == Qt::IgnoreAction || is_disabled() || full || !is_editable()) {
@@ -380,7 +381,8 @@ void RURU_OBJECT_WIDGET::offer_drop_action(QDragMoveEvent* event)
         event->setDropAction(target != nullptr ? Qt::LinkAction : Qt::CopyAction);
         update();
     }
-    event->accept();
+    // A drop refused here must not arrive: the drag shows none.
+    event->setAccepted(event->dropAction() != Qt::IgnoreAction);
 }
 
 void RURU_OBJECT_WIDGET::dragMoveEvent(QDragMoveEvent* event)
@@ -416,6 +418,7 @@ void RURU_OBJECT_WIDGET::dragMoveEvent(QDragMoveEvent* event)
         }
     } else if (event->dropAction() != Qt::IgnoreAction) {
         event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
     }
 }
 
@@ -427,6 +430,11 @@ void RURU_OBJECT_WIDGET::dropEvent(QDropEvent* event)
     // canvas's own drag may fall back on the copy of the diagram made without its objects.
     QObject* source = get_drop_source(event);
     const bool own = source == this && m_drag_active;
+    // A drop that arrives where the drag was refused (a full object, a locked or disabled
+    // canvas) changes nothing.
+    offer_drop_action(event);
+    if (event->dropAction() == Qt::IgnoreAction)
+        return;
     setFocus(Qt::OtherFocusReason);
     if (event->mimeData()->hasFormat(QLatin1String(NODE_CLIPBOARD_FORMAT))) {
         free_array(&m_clipboard_array);

@@ -226,11 +226,21 @@ void RURU_OBJECT_WIDGET::on_append()
 {
     if (m_object_array == nullptr)
         return;
+    // Only objects with a free input get one; when none has, nothing changes.
+    const bool any_room = std::any_of(m_object_array->cbegin(), m_object_array->cend(),
+                                      [](const RURU_OBJECT* object) { return is_on(object) && object->has_free_input(); });
+    if (!any_room)
+        return;
     save_undo_state(true);
     for (int i = int(m_object_array->size()) - 1; i >= 0; --i) {
         RURU_OBJECT* object = m_object_array->at(i);
         if (!is_on(object))
             continue;
+        // A full object leaves the selection, which becomes the new inputs alone.
+        if (!object->has_free_input()) {
+            object->select(false, false, false);
+            continue;
+        }
         auto* added = new RURU_OBJECT(this, RURU_OBJECT::ORIGIN_POINT, nullptr);
         added->select(true, false, false);
         m_object_array->append(added);

@@ -342,8 +342,7 @@ void RURU_OBJECT_WIDGET::wire_dragged_objects(QPoint point)
 {
     RURU_OBJECT* target = hit_test(point);
     const auto accepts = [](RURU_OBJECT* candidate) {
-        return candidate != nullptr && !candidate->m_dragging
-               && candidate->get_inputs().size() < display_input_count(candidate);
+        return candidate != nullptr && !candidate->m_dragging && candidate->has_free_input();
     };
     const QList<RURU_OBJECT*> objects = *m_object_array;
     for (RURU_OBJECT* object : objects) {

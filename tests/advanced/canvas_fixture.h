@@ -135,6 +135,64 @@ protected:
         return object;
     }
     static void place(RURU_OBJECT* object, QPoint at) { object->move(at.x(), at.y()); }
+
+    // The kinds of object an input may be wired into, and whether each takes one more.
+    enum TARGET_KIND { NODE_TARGET, FULL_RESULT, EMPTY_RESULT, BUS_VALUE_TARGET, OPERATOR_WITH_ROOM, FULL_OPERATOR,
+                       DETECTOR_TARGET };
+    struct TARGET_CASE {
+        TARGET_KIND kind;
+        const char* what;
+        bool takes_one_more;
+    };
+    static constexpr TARGET_CASE TARGET_CASES[] = {
+        {NODE_TARGET, "Node", false},
+        {FULL_RESULT, "Result with its input", false},
+        {EMPTY_RESULT, "Result without input", true},
+        {BUS_VALUE_TARGET, "Bus Value", false},
+        {OPERATOR_WITH_ROOM, "Bitwise And with one input", true},
+        {FULL_OPERATOR, "Bitwise And with two inputs", false},
+        {DETECTOR_TARGET, "Edge & Level Detector", true},
+    };
+    // The diagram a target kind starts from: the full Result holds the node a.
+    static std::string target_diagram(TARGET_KIND kind)
+    {
+        return canvas_xml::result(kind == FULL_RESULT ? canvas_xml::node("a") : std::string());
+    }
+    // Builds the target as a root at the model point in the opened diagram (the Result stands
+    // apart when it is not the target) and lays the diagram out.
+    RURU_OBJECT* build_target(TARGET_KIND kind, QPoint at)
+    {
+        RURU_OBJECT* target = nullptr;
+        const auto bitwise_and = [&](int inputs) {
+            RURU_OBJECT* gate = make(RURU_OBJECT::RURU_BITWISE_OPERATOR, at);
+            gate->set_library_type(RURU_OBJECT::RURU_LIBRARY_BITWISE_AND);
+            set_expanded(gate, true);
+            for (int i = 0; i < inputs; ++i)
+                gate->attach(make(RURU_OBJECT::RURU_BUS_VALUE_OBJECT, at + QPoint(-200, 40 * i)), true);
+            return gate;
+        };
+        switch (kind) {
+        case NODE_TARGET: target = make(RURU_OBJECT::RURU_NODE_OBJECT, at, "x"); break;
+        case FULL_RESULT:
+        case EMPTY_RESULT: target = result_object(); break;
+        case BUS_VALUE_TARGET: target = make(RURU_OBJECT::RURU_BUS_VALUE_OBJECT, at); break;
+        case OPERATOR_WITH_ROOM: target = bitwise_and(1); break;
+        case FULL_OPERATOR: target = bitwise_and(2); break;
+        case DETECTOR_TARGET: target = make(RURU_OBJECT::RURU_EDGE_LEVEL_DETECTOR, at); break;
+        }
+        place(result_object(), target == result_object() ? at : QPoint(900, 800));
+        settle();
+        canvas()->generate_names_for_unnamed_objects();
+        return target;
+    }
+    // Whether any object has more inputs than its display type takes.
+    bool any_overfilled() const
+    {
+        for (RURU_OBJECT* object : objects())
+            if (object->get_inputs().size() > RURU_OBJECT::DISPLAY_INPUT_COUNT[object->get_display_type()])
+                return true;
+        return false;
+    }
     // Lays the diagram out and ties the scroll bars to where it now stands.
     void settle()
     {

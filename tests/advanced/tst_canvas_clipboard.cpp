@@ -11,9 +11,12 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QTreeView>
+#include <QXmlStreamReader>
 
 #include <memory>
 #include <vector>
@@ -66,6 +69,57 @@ protected:
             QApplication::sendEvent(canvas(), &dropped);
         }
         return offered;
+    }
+    // A drag that ends with a drop whatever the canvas offered, as a drop may arrive anyway.
+    struct OFFER {
+        bool accepted;
+        Qt::DropAction action;
+        bool dropped;
+    };
+    OFFER drop_anyway(QObject* source, QMimeData* data, QPoint at)
+    {
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        canvas()->set_drop_source_reader([source](const QDropEvent*) { return source; });
+        QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &enter);
+        QDragMoveEvent move(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &move);
+        QDropEvent dropped(QPointF(at), actions, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &dropped);
+        return {move.isAccepted(), move.dropAction(), dropped.isAccepted()};
+    }
+    // Saves the setup and counts the Node objects that hold an object of their own there.
+    int saved_nodes_with_inputs()
+    {
+        const QString file = path("saved.lmx");
+        EXPECT_TRUE(manager()->save_document(file.toUtf8().constData()));
+        QFile saved(file);
+        EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&saved);
+        struct OPEN {
+            bool node = false;
+            bool holds = false;
+        };
+        std::vector<OPEN> open;
+        int found = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            const bool object = xml.name() == QLatin1String("object");
+            if (xml.isStartElement() && object) {
+                if (!open.empty())
+                    open.back().holds = true;
+                open.push_back({});
+            } else if (xml.isStartElement() && xml.name() == QLatin1String("attr") && !open.empty()
+                       && xml.attributes().value("k") == QLatin1String("type")
+                       && xml.attributes().value("v") == QLatin1String("Node")) {
+                open.back().node = true;
+            } else if (xml.isEndElement() && object) {
+                found += open.back().node && open.back().holds ? 1 : 0;
+                open.pop_back();
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        return found;
     }
     // Mime data of a drag, kept until the test ends.
     QMimeData* mime(const char* format)
@@ -261,6 +315,74 @@ TEST_F(CanvasClipboardTest, PaletteGroupDropsEveryEntryStacked)
     drop(tree, mime("application/x-qstandarditemmodeldatalist"), QPoint(400, 600));
     EXPECT_EQ(of_type(RURU_OBJECT::RURU_BIT_VALUE_OBJECT).size(), 2);
     EXPECT_EQ(of_type(RURU_OBJECT::RURU_BUS_OBJECT).size(), 1);
+}
+
+TEST_F(CanvasClipboardTest, DropsAndPastesWireOnlyIntoAFreeInput)
+{
+    enum SOURCE { PALETTE, NODE_ROW, PASTE };
+    const char* const source_names[] = {"palette detector", "node row", "Ctrl+C, Ctrl+V"};
+    RURU_OPERATOR_WIDGET palette(nullptr);
+    QTreeView* tree = palette.get_tree();
+    const QModelIndex detector = palette.get_model()->index(0, 0);
+    ASSERT_EQ(detector.data().toString(), QStringLiteral("Edge & Level Detector"));
+    for (const TARGET_CASE& t : TARGET_CASES)
+    for (const SOURCE source : {PALETTE, NODE_ROW, PASTE}) {
+        SCOPED_TRACE(source_names[source]);
+        SCOPED_TRACE(t.what);
+        open_rows(target_diagram(t.kind));
+        RURU_OBJECT* target = build_target(t.kind, QPoint(400, 200));
+        RURU_OBJECT* copied = make(RURU_OBJECT::RURU_NODE_OBJECT, QPoint(100, 650), "c");
+        settle();
+        const QRect rect = target->get_rect();
+        const QPoint at = rect.center();
+        ASSERT_EQ(canvas()->hit_test(at), target);
+        const QList<RURU_OBJECT*> inputs = target->get_inputs();
+        const qsizetype count = objects().size();
+        if (source == PASTE) {
+            // Click the node, copy, click the target, paste: the paste lands where the click was.
+            const QRect copied_rect = copied->get_rect();
+            gesture(copied_rect.center(), {});
+            process();
+            QTest::keyClick(canvas(), Qt::Key_C, Qt::ControlModifier);
+            process();
+            ASSERT_EQ(canvas()->get_clipboard().size(), 1);
+            gesture(at, {});
+            process();
+            QTest::keyClick(canvas(), Qt::Key_V, Qt::ControlModifier);
+            process();
+            ASSERT_GT(objects().size(), count) << "pasted";
+            if (!t.takes_one_more) {
+                EXPECT_EQ(objects().size(), count + 1);
+                EXPECT_TRUE(objects().last()->is_root()) << "a free copy";
+            }
+        } else {
+            QObject* from = nullptr;
+            QMimeData* data = nullptr;
+            if (source == PALETTE) {
+                tree->selectionModel()->clearSelection();
+                tree->selectionModel()->select(detector, QItemSelectionModel::Select);
+                from = tree;
+                data = mime("application/x-qstandarditemmodeldatalist");
+            } else {
+                view()->select_all_items(false);
+                view()->select_item(2, true);
+                from = view();
+                data = node_rows();
+            }
+            const OFFER offer = drop_anyway(from, data, at);
+            EXPECT_EQ(offer.accepted, t.takes_one_more) << "the drag shows a drop only where it may go";
+            EXPECT_EQ(offer.action, t.takes_one_more ? Qt::LinkAction : Qt::IgnoreAction);
+            EXPECT_EQ(offer.dropped, t.takes_one_more);
+            if (!t.takes_one_more)
+                EXPECT_EQ(objects().size(), count) << "a drop that arrives anyway adds nothing";
+        }
+        if (t.takes_one_more)
+            EXPECT_EQ(target->get_inputs().size(), inputs.size() + 1) << "still wired in";
+        else
+            EXPECT_EQ(target->get_inputs(), inputs) << "no input changes";
+        EXPECT_FALSE(any_overfilled());
+        EXPECT_EQ(saved_nodes_with_inputs(), 0);
+    }
 }
 
 TEST_F(CanvasClipboardTest, OwnDragMovesWithShiftAndCopiesWithout)

@@ -171,6 +171,57 @@ TEST_F(CanvasCommandsTest, InsertInFrontOfTheSelection)
     }
 }
 
+TEST_F(CanvasCommandsTest, AppendAndRemoveNeverOverfill)
+{
+    // Append (key A) adds an input only to a selected object with a free one; the dialog then
+    // edits the new inputs alone. Appending to a full object alone changes nothing.
+    for (const TARGET_CASE& t : TARGET_CASES)
+    for (const bool with_detector : {false, true}) {
+        SCOPED_TRACE(with_detector ? "with a detector selected too" : "alone");
+        SCOPED_TRACE(t.what);
+        open_diagram(target_diagram(t.kind));
+        RURU_OBJECT* target = build_target(t.kind, QPoint(400, 200));
+        RURU_OBJECT* detector = make(RURU_OBJECT::RURU_EDGE_LEVEL_DETECTOR, QPoint(400, 500));
+        canvas()->save_undo_state(true);
+        const QList<RURU_OBJECT*> before_inputs = target->get_inputs();
+        const int before = snapshots();
+        select_only(with_detector ? std::initializer_list<RURU_OBJECT*>{target, detector}
+                                  : std::initializer_list<RURU_OBJECT*>{target});
+        QList<RURU_OBJECT*> edited;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<RURU_OBJECT_PROPERTIES_DLG*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            edited = canvas()->get_selection();
+            dialog->get_type_combo()->setCurrentIndex(
+                dialog->get_type_combo()->findData(int(RURU_OBJECT::RURU_LOGICAL_OPERATOR)));
+            dialog->accept();
+        });
+        key(Qt::Key_A);
+        process();
+        const int added = t.takes_one_more ? 1 : 0;
+        EXPECT_EQ(inputs(target).size(), before_inputs.size() + added);
+        EXPECT_EQ(inputs(detector).size(), with_detector ? 1 : 0);
+        EXPECT_EQ(edited.size(), added + (with_detector ? 1 : 0)) << "the dialog edits the new inputs only";
+        for (RURU_OBJECT* object : edited)
+            EXPECT_TRUE(object->get_parent() == target || object->get_parent() == detector);
+        if (edited.isEmpty())
+            EXPECT_EQ(snapshots(), before) << "nothing changed";
+        EXPECT_FALSE(any_overfilled());
+    }
+
+    // Removing an operator hands its parent only as many of its first inputs as the parent
+    // has room for; the others become roots.
+    open_diagram(result(gate("and", node("a") + node("b"))));
+    RURU_OBJECT* and_gate = find(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+    select_only({and_gate});
+    key(Qt::Key_R);
+    EXPECT_FALSE(objects().contains(and_gate));
+    EXPECT_EQ(inputs(result_object()), QList<RURU_OBJECT*>{named(QStringLiteral("a"))});
+    EXPECT_TRUE(named(QStringLiteral("b"))->is_root());
+    EXPECT_FALSE(any_overfilled());
+}
+
 TEST_F(CanvasCommandsTest, RemovePromotesInputsInReverse)
 {
     open_diagram(result(gate("or", node("c") + gate("and", node("a") + node("b")))));

@@ -352,7 +352,8 @@ TEST_F(CanvasUndoTest, CancelledInsertAndAppendLeaveTheDiagram)
             const std::string before = describe();
             const int position = canvas()->get_undo_position();
             const int snapshots = int(root()->m_undo_list.size());
-            canvas()->select(named(QStringLiteral("a")));
+            // Append needs an object with a free input: the gate; a node takes none.
+            canvas()->select(insert ? named(QStringLiteral("a")) : find(RURU_OBJECT::RURU_LOGICAL_OPERATOR));
             if (!with_focus) {
                 canvas()->clearFocus();
                 m_frame->setFocus();

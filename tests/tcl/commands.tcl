@@ -376,15 +376,23 @@ foreach {pass canvas_instance} {1 lumi_1 2 lumi_0} {
     expect "the result as it was" [lsearch -inline -index 1 $changed {Advanced Trigger Level Result}] \
         {{} {Advanced Trigger Level Result} 0 {}}
     expect "the double-clicked object selected" [lsearch -all -inline -index 2 $changed 1] {{bus_value_1 {Bus Value} 1 test}}
-    # Append and A add an input to the selected object; the context menu's insert adds one before it.
-    step ruru_test_advanced_menu_actions -action append -x_coord 612 -y_coord 120
-    expect "appended detector" [count_type [objects $canvas_instance] {Edge & Level Detector}] 1
-    step ruru_on_advanced_key_press -keyboard_key A -keyboard_modifier 1
-    expect "A: a detector more" [count_type [objects $canvas_instance] {Edge & Level Detector}] 2
+    # A Bus Value takes no input: Append there opens nothing and changes nothing.
+    set before [tree $canvas_instance]
+    expect "append on a bus value" [catch {ruru_test_advanced_menu_actions -action append -x_coord 612 -y_coord 120} got] 1
+    expect "nothing to append to" $got {ruru_test_advanced_menu_actions: the object properties dialog did not open}
+    pause
+    expect "no failure recorded" [brimlow::test::failures] ""
+    expect "the bus value keeps no input" [tree $canvas_instance] $before
+    # The context menu's insert adds an object before the selected one; Append and A add an
+    # input to the selected object.
     step ruru_test_advanced_menu_actions -action insert -x_coord 612 -y_coord 120
     set objects [objects $canvas_instance]
-    expect "inserted by the menu" [count_type $objects {Edge & Level Detector}] 3
+    expect "inserted by the menu" [count_type $objects {Edge & Level Detector}] 1
     expect "the inserted one is selected" [lindex [lsearch -inline -index 2 $objects 1] 1] {Edge & Level Detector}
+    step ruru_test_advanced_menu_actions -action append {*}[point_on $canvas_instance detector_0]
+    expect "appended detector" [count_type [objects $canvas_instance] {Edge & Level Detector}] 2
+    step ruru_on_advanced_key_press -keyboard_key A -keyboard_modifier 1
+    expect "A: a detector more" [count_type [objects $canvas_instance] {Edge & Level Detector}] 3
     # Find selects the first object that matches, without a question.
     set asked [questions]
     step ruru_find -direction 3 -find_string {Bus Value}
@@ -406,22 +414,22 @@ foreach {pass canvas_instance} {1 lumi_1 2 lumi_0} {
 
     # -- Each action of the canvas's context menu on the object it opens on (insert, append
     # and properties above): the diagram after it --
-    expect "the diagram" [tree $canvas_instance] {bus_value_0 detector_2(bus_value_1(result detector_0(detector_1)))}
+    expect "the diagram" [tree $canvas_instance] {bus_value_0 detector_0(bus_value_1(result) detector_1(detector_2))}
     foreach {action target want} {
-        {move down} result   {bus_value_0 detector_2(bus_value_1(detector_0(detector_1) result))}
-        {move up}   result   {bus_value_0 detector_2(bus_value_1(result detector_0(detector_1)))}
-        collapse    detector_0 {bus_value_0 detector_2(bus_value_1(result detector_0[detector_1]))}
-        expand      detector_0 {bus_value_0 detector_2(bus_value_1(result detector_0(detector_1)))}
-        detach      detector_1 {bus_value_0 detector_2(bus_value_1(result detector_0)) detector_1}
-        remove      detector_1 {bus_value_0 detector_2(bus_value_1(result detector_0))}
+        {move down} bus_value_1 {bus_value_0 detector_0(detector_1(detector_2) bus_value_1(result))}
+        {move up}   bus_value_1 {bus_value_0 detector_0(bus_value_1(result) detector_1(detector_2))}
+        collapse    detector_1 {bus_value_0 detector_0(bus_value_1(result) detector_1[detector_2])}
+        expand      detector_1 {bus_value_0 detector_0(bus_value_1(result) detector_1(detector_2))}
+        detach      detector_2 {bus_value_0 detector_0(bus_value_1(result) detector_1) detector_2}
+        remove      detector_2 {bus_value_0 detector_0(bus_value_1(result) detector_1)}
     } {
         step ruru_test_advanced_menu_actions -action $action {*}[point_on $canvas_instance $target]
         expect "$action on $target" [tree $canvas_instance] $want
     }
     # Arrange All Objects, from empty canvas: the free object joins the column of the roots.
     step ruru_test_advanced_menu_actions -action {arrange all objects} -x_coord 880 -y_coord 300
-    expect "arranged" [tree $canvas_instance] {bus_value_0 detector_2(bus_value_1(result detector_0))}
-    set column [lindex [place_of $canvas_instance detector_2] 0]
+    expect "arranged" [tree $canvas_instance] {bus_value_0 detector_0(bus_value_1(result) detector_1)}
+    set column [lindex [place_of $canvas_instance detector_0] 0]
     expect "the free object arranged" [lindex [place_of $canvas_instance bus_value_0] 0] $column
 }
 
