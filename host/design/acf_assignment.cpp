@@ -159,8 +159,8 @@ public:
             VALUE v;
             v.value = it.value().toString().toStdString();
             for (int i = 0; i < 10; ++i) {
-                const auto arg = ini.find(group + key + QStringLiteral("_arg%1").arg(i));
-                v.has_argument[i] = arg != ini.end();
+                const auto arg = ini.constFind(group + key + QStringLiteral("_arg%1").arg(i));
+                v.has_argument[i] = arg != ini.cend();
                 if (v.has_argument[i])
                     v.argument[i] = arg->toString().toStdString();
             }

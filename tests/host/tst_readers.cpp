@@ -3,6 +3,7 @@
 // user has to know) instead of holding up the reader for ever; and a file is read to its end,
 // also one under /proc whose size reads 0.
 
+#include "acf_assignment.h"
 #include "atcl_glue.h"
 #include "cfgq_registry.h"
 #include "fifo_watchdog.h"
@@ -147,6 +148,28 @@ TEST_F(ReadersTest, EachReaderRefusesAFileMadeAFifoBetweenItsCheckAndItsOpen)
         host_test::reset();
     }
     Tcl_DeleteInterp(interp);
+}
+
+// The project's assignments read back as they were saved, values and arguments, over the
+// design's own.
+TEST_F(ReadersTest, TheProjectsSavedAssignmentsAreReadBack)
+{
+    const QString design = m_dir.filePath(QStringLiteral("demo.bdsn"));
+    ASSERT_TRUE(write_file(design, demo_design()));
+    ASSERT_TRUE(write_file(m_dir.filePath(QStringLiteral("assignments.ini")),
+                           "[assignments]\n283=Other\n1181=On\n1181_arg2=two\n"));
+    ASSERT_TRUE(host_test::load_design_file(design.toStdString())) << host_test::design_error();
+    ACF_MANAGER* acf = ACF_MANAGER::get_acf_manager();
+    ASSERT_NE(acf, nullptr);
+    ASSERT_NE(acf->get_global_assignment(283), nullptr);
+    EXPECT_STREQ(acf->get_global_assignment(283)->get_value(), "Other");
+    ACF_ASSIGNMENT* with_argument = acf->get_global_assignment(1181);
+    ASSERT_NE(with_argument, nullptr);
+    EXPECT_STREQ(with_argument->get_value(), "On");
+    EXPECT_FALSE(with_argument->does_argument_exist(1));
+    ASSERT_TRUE(with_argument->does_argument_exist(2));
+    EXPECT_STREQ(with_argument->get_argument_value(2), "two");
+    EXPECT_TRUE(host_test::messages().empty());
 }
 
 // A file whose size reads 0 but that holds text (under /proc) is read to its end, within the
