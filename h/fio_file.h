@@ -3,6 +3,7 @@
 
 #include <string>
 
+class QByteArray;
 class QFile;
 class QString;
 
@@ -55,3 +56,8 @@ enum class FIO_READ_REFUSAL {
 // reason where there is one. The open file has no name of its own: the caller keeps the path.
 // Every reader that checks a file before it reads opens it so.
 FIO_READ_REFUSAL fio_open_regular_file(const QString& path, QFile* file, long long max_bytes, std::string* error);
+
+// Reads the whole of a file opened so: to its end, also where its size reads 0 (a file under
+// /proc holds text all the same), and refused as TOO_LARGE once it holds more than max_bytes
+// (when that is not negative), whatever its size said at the open. An empty file gives no bytes.
+FIO_READ_REFUSAL fio_read_regular_file(const QString& path, QByteArray* bytes, long long max_bytes, std::string* error);

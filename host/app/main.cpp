@@ -12,15 +12,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QLibrary>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTimer>
 
 #include <cstdint>
@@ -151,23 +147,9 @@ void on_tcl_exit(ClientData code)
 // The design-file locate: a read-only window on the file with the located line current.
 static void open_design_file(const QString& path, int line)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        std::fprintf(stderr, "brimlow: cannot open %s\n", qPrintable(path));
-        return;
-    }
-    auto* editor = new QPlainTextEdit();
-    editor->setAttribute(Qt::WA_DeleteOnClose);
-    editor->setReadOnly(true);
-    editor->setLineWrapMode(QPlainTextEdit::NoWrap);
-    editor->setPlainText(QString::fromUtf8(file.readAll()));
-    editor->setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - line ") + QString::number(line));
-    QTextCursor cursor(editor->document()->findBlockByNumber(line - 1));
-    cursor.select(QTextCursor::LineUnderCursor);
-    editor->setTextCursor(cursor);
-    editor->resize(700, 500);
-    editor->show();
-    editor->centerCursor();
+    std::string reason;
+    if (!qui_open_text_window(path, line, true, &reason))
+        std::fprintf(stderr, "brimlow: cannot open %s: %s\n", qPrintable(path), reason.c_str());
 }
 
 int main(int argc, char** argv)
@@ -277,7 +259,7 @@ int main(int argc, char** argv)
                     QTimer::singleShot(1, start);
                     return;
                 }
-                if (Tcl_EvalFile(interp, options.script.toLocal8Bit().constData()) != TCL_OK) {
+                if (atcl_eval_file(interp, options.script.toLocal8Bit().constData()) != TCL_OK) {
                     std::fprintf(stderr, "brimlow: %s\n%s\n", Tcl_GetStringResult(interp),
                                  Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY));
                     // A regression run stops at its first error instead of waiting; a run

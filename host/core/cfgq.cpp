@@ -1,10 +1,13 @@
 #include "cfgq_registry.h"
 
 #include "host_internal.h"
+#include "msg_base.h"
 
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <set>
 
 using host_internal::state;
 
@@ -13,6 +16,39 @@ namespace {
 QString ini_path()
 {
     return QDir(cfgq_settings_dir()).filePath(QStringLiteral("brimlow.ini"));
+}
+
+// Settings files found unreadable and said so: once, not at every preference read.
+std::set<QString>& told()
+{
+    static std::set<QString>* s_told = new std::set<QString>;
+    return *s_told;
+}
+
+void reset_told()
+{
+    told().clear();
+}
+
+[[maybe_unused]] const bool s_hooked = (host_internal::add_reset_hook(&reset_told), true);
+
+// The settings the file holds; none while it is missing. A file that is there but cannot be
+// read (a FIFO, a folder) is named in a warning, and the defaults stand meanwhile.
+QVariantMap read_settings()
+{
+    const QString path = ini_path();
+    QVariantMap values;
+    std::string reason;
+    const FIO_READ_REFUSAL refused = host_internal::read_settings_file(path, &values, &reason);
+    if (refused == FIO_READ_REFUSAL::NONE || refused == FIO_READ_REFUSAL::MISSING) {
+        told().erase(path);
+    } else if (told().insert(path).second) {
+        MSG_W msg(nullptr);
+        msg.fill_args("Cannot read the settings file \"%1!s!\": %2!s!; the defaults are used/EHOST_CFG_READ",
+                      path.toStdString(), reason);
+        msg.show(0);
+    }
+    return values;
 }
 
 }  // namespace
@@ -32,12 +68,11 @@ CFGQ_REGISTRY_KEY::CFGQ_REGISTRY_KEY(int section) : m_section(section) {}
 
 bool CFGQ_REGISTRY_KEY::get_value(const char* key, QVariant& value) const
 {
-    QSettings settings(ini_path(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("ruru"));
-    const QString name = QString::fromUtf8(key);
-    if (!settings.contains(name))
+    const QVariantMap settings = read_settings();
+    const auto found = settings.find(QStringLiteral("ruru/") + QString::fromUtf8(key));
+    if (found == settings.end())
         return false;
-    value = settings.value(name);
+    value = *found;
     return true;
 }
 
@@ -51,12 +86,9 @@ bool cfgq_set_value(const char* key, const QVariant& value)
 
 bool cfg_is_on(const char* name, bool default_value)
 {
-    QSettings settings(ini_path(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("switches"));
-    const QString key = QString::fromUtf8(name);
-    if (!settings.contains(key))
-        return default_value;
-    return settings.value(key).toBool();
+    const QVariantMap settings = read_settings();
+    const auto found = settings.find(QStringLiteral("switches/") + QString::fromUtf8(name));
+    return found == settings.end() ? default_value : found->toBool();
 }
 
 namespace host_test {

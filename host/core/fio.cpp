@@ -205,6 +205,38 @@ FIO_READ_REFUSAL fio_open_regular_file(const QString& path, QFile* file, long lo
     return FIO_READ_REFUSAL::NONE;
 }
 
+FIO_READ_REFUSAL fio_read_regular_file(const QString& path, QByteArray* bytes, long long max_bytes, std::string* error)
+{
+    bytes->clear();
+    QFile file;
+    const FIO_READ_REFUSAL refused = fio_open_regular_file(path, &file, max_bytes, error);
+    if (refused != FIO_READ_REFUSAL::NONE)
+        return refused;
+    // Not by the size the open saw: a file may read longer (under /proc) or grow meanwhile.
+    constexpr qint64 CHUNK = qint64(1) << 16;
+    for (;;) {
+        qint64 want = CHUNK;
+        if (max_bytes >= 0)
+            want = qMin(want, max_bytes + 1 - bytes->size());
+        const qsizetype at = bytes->size();
+        bytes->resize(at + want);
+        const qint64 got = file.read(bytes->data() + at, want);
+        bytes->resize(at + qMax<qint64>(got, 0));
+        if (got < 0) {
+            if (error != nullptr)
+                *error = file.errorString().toStdString();
+            bytes->clear();
+            return FIO_READ_REFUSAL::UNREADABLE;
+        }
+        if (max_bytes >= 0 && bytes->size() > max_bytes) {
+            bytes->clear();
+            return FIO_READ_REFUSAL::TOO_LARGE;
+        }
+        if (got == 0)
+            return FIO_READ_REFUSAL::NONE;
+    }
+}
+
 namespace host_test {
 
 void before_read_open(std::function<void()> action, const std::string& path)

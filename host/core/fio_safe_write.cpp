@@ -11,8 +11,10 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <functional>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <unistd.h>
 
 namespace {
@@ -347,6 +349,68 @@ bool same_settings(QSettings& a, QSettings& b)
 
 }  // namespace
 
+namespace {
+
+bool write_draft(const QString& draft, const QByteArray& bytes)
+{
+    QFile copy(draft);
+    return copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && copy.flush();
+}
+
+// The values of the settings file read last from each path, with the bytes they came from.
+struct SETTINGS_READ {
+    bool parsed = false;
+    QByteArray bytes;
+    QVariantMap values;
+};
+
+}  // namespace
+
+FIO_READ_REFUSAL host_internal::read_settings_file(const QString& path, QVariantMap* values, std::string* reason)
+{
+    values->clear();
+    if (reason != nullptr)
+        reason->clear();
+    QByteArray bytes;
+    std::string error;
+    const FIO_READ_REFUSAL refused = fio_read_regular_file(path, &bytes, -1, &error);
+    if (reason != nullptr) {
+        switch (refused) {
+        case FIO_READ_REFUSAL::NONE: break;
+        case FIO_READ_REFUSAL::MISSING: *reason = "it does not exist"; break;
+        case FIO_READ_REFUSAL::DIRECTORY: *reason = "it is a directory"; break;
+        case FIO_READ_REFUSAL::NOT_REGULAR:
+        case FIO_READ_REFUSAL::TOO_LARGE: *reason = "it is not a regular file"; break;
+        case FIO_READ_REFUSAL::UNREADABLE: *reason = "the file cannot be read: " + error; break;
+        }
+    }
+    if (refused != FIO_READ_REFUSAL::NONE)
+        return refused;
+    // QSettings reads only a path, and would open the user's blocking: it reads a copy of the
+    // bytes read here, in a folder of our own. The same bytes give the same values.
+    static std::mutex s_mutex;
+    static std::map<QString, SETTINGS_READ>* s_reads = new std::map<QString, SETTINGS_READ>;
+    const std::lock_guard<std::mutex> lock(s_mutex);
+    SETTINGS_READ& read = (*s_reads)[clean(path)];
+    if (!read.parsed || read.bytes != bytes) {
+        read.values.clear();
+        QTemporaryDir scratch;
+        const QString draft = QDir(scratch.path()).filePath(QStringLiteral("read.ini"));
+        if (!scratch.isValid() || !write_draft(draft, bytes)) {
+            if (reason != nullptr)
+                *reason = "the file cannot be read: " + scratch.errorString().toStdString();
+            return FIO_READ_REFUSAL::UNREADABLE;
+        }
+        const QSettings settings(draft, QSettings::IniFormat);
+        for (const QString& key : settings.allKeys())
+            read.values.insert(key, settings.value(key));
+        read.bytes = bytes;
+        read.parsed = true;
+    }
+    *values = read.values;
+    return FIO_READ_REFUSAL::NONE;
+}
+
 bool host_internal::write_settings_file(const QString& path, bool fresh, const std::function<void(QSettings&)>& edit)
 {
     QTemporaryDir scratch;
@@ -357,17 +421,10 @@ bool host_internal::write_settings_file(const QString& path, bool fresh, const s
     if (!fresh) {
         // Only a regular file is taken over (a FIFO put in its place must not block the read);
         // anything else is replaced below, or refused there.
-        QFile old;
-        const FIO_READ_REFUSAL refused = fio_open_regular_file(path, &old, -1, nullptr);
-        if (refused == FIO_READ_REFUSAL::UNREADABLE)
+        QByteArray old;
+        const FIO_READ_REFUSAL refused = fio_read_regular_file(path, &old, -1, nullptr);
+        if (refused == FIO_READ_REFUSAL::UNREADABLE || (refused == FIO_READ_REFUSAL::NONE && !write_draft(draft, old)))
             return false;
-        if (refused == FIO_READ_REFUSAL::NONE) {
-            const QByteArray bytes = old.readAll();
-            QFile copy(draft);
-            if (old.error() != QFileDevice::NoError || !copy.open(QIODevice::WriteOnly)
-                || copy.write(bytes) != bytes.size() || !copy.flush())
-                return false;
-        }
     }
     QByteArray bytes;
     {
@@ -376,18 +433,14 @@ bool host_internal::write_settings_file(const QString& path, bool fresh, const s
         while (!settings.group().isEmpty())
             settings.endGroup();
         settings.sync();
-        QFile file(draft);
-        if (settings.status() != QSettings::NoError || (file.exists() && !file.open(QIODevice::ReadOnly)))
-            return false;
-        bytes = file.isOpen() ? file.readAll() : QByteArray();
-        if (file.error() != QFileDevice::NoError)
+        // No draft: nothing was set.
+        const FIO_READ_REFUSAL read = fio_read_regular_file(draft, &bytes, -1, nullptr);
+        if (settings.status() != QSettings::NoError || (read != FIO_READ_REFUSAL::NONE && read != FIO_READ_REFUSAL::MISSING))
             return false;
         // QSettings' own write can lose a failed flush: the draft must read back as meant.
         const QString check = QDir(scratch.path()).filePath(QStringLiteral("check.ini"));
-        QFile copy(check);
-        if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.flush())
+        if (!write_draft(check, bytes))
             return false;
-        copy.close();
         QSettings again(check, QSettings::IniFormat);
         if (again.status() != QSettings::NoError || !same_settings(settings, again))
             return false;

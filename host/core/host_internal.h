@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "fio_file.h"
 #include "host_test.h"
+
+#include <QVariantMap>
 
 class QSettings;
 class QString;
@@ -48,5 +51,9 @@ void add_reset_hook(void (*hook)());
 // the file only when all of it was written; false leaves the file as it was. QSettings objects
 // opened on the file afterwards read the new contents.
 bool write_settings_file(const QString& path, bool fresh, const std::function<void(QSettings&)>& edit);
+// Reads a settings (INI) file through the checked open (h/fio_file.h): every value by its key
+// ("group/key"), as QSettings reads the file. A refusal leaves no values; reason gets why, as
+// the readers say it ("it is not a regular file").
+FIO_READ_REFUSAL read_settings_file(const QString& path, QVariantMap* values, std::string* reason);
 
 }  // namespace host_internal

@@ -7,7 +7,6 @@
 
 #include "../core/host_internal.h"
 
-#include <QFile>
 #include <QSettings>
 
 #include <map>
@@ -134,22 +133,36 @@ public:
     void read_saved()
     {
         const QString path = QString::fromStdString(m_project_path) + QLatin1String(ASSIGNMENTS_FILE);
-        if (!QFile::exists(path))
+        QVariantMap ini;
+        std::string reason;
+        // Through the checked open: a FIFO in the file's place must not hold up the design's load.
+        const FIO_READ_REFUSAL refused = host_internal::read_settings_file(path, &ini, &reason);
+        if (refused == FIO_READ_REFUSAL::MISSING)
             return;
-        QSettings ini(path, QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("assignments"));
-        for (const QString& key : ini.childKeys()) {
+        if (refused != FIO_READ_REFUSAL::NONE) {
+            // The design's own assignments hold.
+            MSG_E msg(nullptr);
+            msg.fill_args("Cannot read the project assignments from \"%1!s!\": %2!s!/EHOST_ACF_READ",
+                          path.toStdString(), reason);
+            msg.show(0);
+            return;
+        }
+        const QString group = QStringLiteral("assignments/");
+        for (auto it = ini.cbegin(); it != ini.cend(); ++it) {
+            if (!it.key().startsWith(group))
+                continue;
+            const QString key = it.key().mid(group.size());
             bool ok = false;
             const int type = key.toInt(&ok);
             if (!ok)
                 continue;
             VALUE v;
-            v.value = ini.value(key).toString().toStdString();
+            v.value = it.value().toString().toStdString();
             for (int i = 0; i < 10; ++i) {
-                const QString arg = key + QStringLiteral("_arg%1").arg(i);
-                v.has_argument[i] = ini.contains(arg);
+                const auto arg = ini.constFind(group + key + QStringLiteral("_arg%1").arg(i));
+                v.has_argument[i] = arg != ini.cend();
                 if (v.has_argument[i])
-                    v.argument[i] = ini.value(arg).toString().toStdString();
+                    v.argument[i] = arg->toString().toStdString();
             }
             set(type, v);
         }

@@ -210,7 +210,9 @@ private:
 bool READER::read(std::string* reason)
 {
     bool ok = false;
-    if (m_x.device() && m_x.device()->size() == 0) {
+    // Empty by what it holds, not by its size: a file under /proc reads 0 and holds text.
+    char first = 0;
+    if (m_x.device() && m_x.device()->peek(&first, 1) == 0) {
         ok = fail("the file is empty");
     } else if (!m_x.readNextStartElement()) {
         ok = fail(m_x.hasError() ? m_x.errorString().toStdString() : "the file holds no setup");

@@ -503,13 +503,15 @@ bool QUI_FRAME_WND::print_file()
             on_print_file();
             const bool failed = printer->printerState() == QPrinter::Error;
             printer->setOutputFileName(target);
-            QFile file(draft);
             QByteArray bytes;
-            if (!failed && file.open(QIODevice::ReadOnly))
-                bytes = file.readAll();
+            std::string error;
+            const FIO_READ_REFUSAL read =
+                failed ? FIO_READ_REFUSAL::NONE : fio_read_regular_file(draft, &bytes, -1, &error);
             // A document cut short (the scratch disk full) lacks its end-of-file mark.
-            if (failed || file.error() != QFileDevice::NoError)
-                reason = failed ? QStringLiteral("the printer reported an error") : file.errorString();
+            if (failed)
+                reason = QStringLiteral("the printer reported an error");
+            else if (read != FIO_READ_REFUSAL::NONE)
+                reason = QString::fromStdString(error.empty() ? std::string("it is not a regular file") : error);
             else if (printer->outputFormat() == QPrinter::PdfFormat && !bytes.trimmed().endsWith("%%EOF"))
                 reason = QStringLiteral("the printed document is incomplete");
             else

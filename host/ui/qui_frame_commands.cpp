@@ -88,7 +88,7 @@ void run_tcl_script(QUI_FRAME_WND* frame)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString script = dialog.selectedFiles().first();
-    if (Tcl_EvalFile(interp, script.toLocal8Bit().constData()) != TCL_OK) {
+    if (atcl_eval_file(interp, script.toLocal8Bit().constData()) != TCL_OK) {
         show_error("Tcl script \"%1!s!\" failed: %2!s!/EHOST_TCL_SCRIPT",
                    {script.toStdString(), std::string(Tcl_GetStringResult(interp))});
         return;

@@ -4,13 +4,15 @@
 
 #include "ui_internal.h"
 
+#include "fio_file.h"
 #include "host_test.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include <cstring>
 
@@ -66,18 +68,41 @@ bool QUI_FRAME_MGR::open_file(const QString& path, bool, bool activate)
     if (host_test::is_enabled() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
         return true;
     // Outside tests a file opens read-only in a text window of its own.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    return qui_open_text_window(path, 0, activate, nullptr);
+}
+
+bool qui_open_text_window(const QString& path, int line, bool activate, std::string* reason)
+{
+    QByteArray bytes;
+    std::string error;
+    switch (fio_read_regular_file(path, &bytes, -1, &error)) {
+    case FIO_READ_REFUSAL::NONE: error.clear(); break;
+    case FIO_READ_REFUSAL::MISSING: error = "it does not exist"; break;
+    case FIO_READ_REFUSAL::DIRECTORY: error = "it is a directory"; break;
+    case FIO_READ_REFUSAL::NOT_REGULAR:
+    case FIO_READ_REFUSAL::TOO_LARGE: error = "it is not a regular file"; break;
+    case FIO_READ_REFUSAL::UNREADABLE: error = "it cannot be read: " + error; break;
+    }
+    if (reason != nullptr)
+        *reason = error;
+    if (!error.empty())
         return false;
     auto* window = new QPlainTextEdit;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setReadOnly(true);
     window->setLineWrapMode(QPlainTextEdit::NoWrap);
     window->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    window->setPlainText(QString::fromLocal8Bit(file.readAll()));
-    window->setWindowTitle(QFileInfo(path).fileName());
+    window->setPlainText(QString::fromUtf8(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    window->setWindowTitle(line > 0 ? QFileInfo(path).fileName() + QStringLiteral(" - line ") + QString::number(line)
+                                    : QFileInfo(path).fileName());
     window->resize(800, 600);
     window->show();
+    if (line > 0) {
+        QTextCursor cursor(window->document()->findBlockByNumber(line - 1));
+        cursor.select(QTextCursor::LineUnderCursor);
+        window->setTextCursor(cursor);
+        window->centerCursor();
+    }
     if (activate)
         window->activateWindow();
     return true;

@@ -1,0 +1,203 @@
+// Every file the program reads is opened through the one checked open (fio_open_regular_file,
+// h/fio_file.h), which never blocks on a FIFO and reads only a regular file. This test reads the
+// program's sources and fails on any other read of a path: a new reader must use the checked
+// open, or be reviewed and added below with its reason.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Ways of opening a path for reading, as the sources spell them.
+struct RULE {
+    const char* name;
+    const char* pattern;
+};
+const RULE RULES[] = {
+    {"a file opened for reading", R"(\bopen\s*\([^;{}]*\b(ReadOnly|ReadWrite)\b)"},
+    {"QSettings on a path", R"(\bQSettings\s+\w+\s*[({]|\bQSettings\s*[({]|\bnew\s+QSettings\b)"},
+    {"a C or C++ stream", R"(\b[iw]?fstream\b|\bf(re)?open\s*\()"},
+    {"a POSIX open for reading", R"(\bopen(at)?\s*\([^;{}]*\bO_(RDONLY|RDWR)\b)"},
+    {"a picture or movie read from a file",
+     R"(\bQ(ImageReader|Movie)\b|\bQ(Image|Pixmap|Icon|Picture)\s*\w*\s*\(\s*(QString|QLatin1String|path|file|name)|\.load\s*\(\s*[^)\s])"},
+    {"a Tcl read of a file", R"(\bTcl_(FS)?(EvalFile|OpenFileChannel|LoadFile|Load)\w*\s*\()"},
+    {"a library loaded from a file", R"(\bQLibrary\s*\w*\s*[({]|<QLibrary>\s*\(|\bQPluginLoader\b|\bdlopen\s*\()"},
+};
+
+// The reads of a path that do not use the checked open, each reviewed: file, rule, how many.
+struct ALLOWED {
+    const char* file;
+    const char* rule;
+    int count;
+    const char* reason;
+};
+const ALLOWED ALLOWED_READS[] = {
+    {"host/core/fio.cpp", "a POSIX open for reading", 1, "the checked open itself"},
+    {"host/core/fio.cpp", "a file opened for reading", 1, "the checked open hands its descriptor to the QFile"},
+    {"host/core/fio_safe_write.cpp", "QSettings on a path", 3,
+     "QSettings reads only a path: a copy of bytes read through the checked open, or the safe "
+     "write's own draft, in a private scratch folder the program just made"},
+    {"host/sdr/sdr_test_api.cpp", "a picture or movie read from a file", 1,
+     "a flow machine loads the flow's text, no file"},
+    {"host/sim/sim_capture.cpp", "a picture or movie read from a file", 1,
+     "a flow machine loads the flow's text, no file"},
+    {"host/app/main.cpp", "a library loaded from a file", 2,
+     "the editor module and the wizard library: code that the dynamic loader maps from the "
+     "installation, not a file of the user's"},
+    {"host/core/thr_drl.cpp", "a library loaded from a file", 1,
+     "a host library by name, through the dynamic loader"},
+    {"rid/evur/ruru_plugin.cpp", "a library loaded from a file", 1,
+     "a mnemonic-table plug-in found beside the module, through the dynamic loader"},
+    {"plugins/ctrl_decoder.cpp", "a C or C++ stream", 1,
+     "the decoder plug-in's opcode file: a plug-in builds against the plug-in contract alone "
+     "and cannot reach the host's checked open"},
+};
+
+// The source with comments, #include lines and the contents of string and character literals
+// blanked (lines kept), so that only code is matched.
+QString code_of(const QString& text)
+{
+    QString out = text;
+    const qsizetype n = text.size();
+    auto blank = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to && i < n; ++i)
+            if (out[i] != QLatin1Char('\n'))
+                out[i] = QLatin1Char(' ');
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < n ? text[i + 1] : QChar();
+        if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
+            qsizetype end = text.indexOf(QLatin1Char('\n'), i);
+            end = end < 0 ? n : end;
+            blank(i, end);
+            i = end;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            end = end < 0 ? n : end + 2;
+            blank(i, end);
+            i = end;
+        } else if (c == QLatin1Char('R') && next == QLatin1Char('"') && (i == 0 || !text[i - 1].isLetterOrNumber())) {
+            const qsizetype open = text.indexOf(QLatin1Char('('), i + 2);
+            const QString close = QLatin1Char(')') + text.mid(i + 2, open - i - 2) + QLatin1Char('"');
+            qsizetype end = open < 0 ? n : text.indexOf(close, open);
+            end = end < 0 ? n : end + close.size();
+            blank(i + 2, end - 1);
+            i = end;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            qsizetype j = i + 1;
+            while (j < n && text[j] != c && text[j] != QLatin1Char('\n'))
+                j += text[j] == QLatin1Char('\\') ? 2 : 1;
+            blank(i + 1, j);
+            i = j + 1;
+        } else {
+            ++i;
+        }
+    }
+    // An #include names a header, no file the program reads.
+    static const QRegularExpression s_include(QStringLiteral("^[ \\t]*#[ \\t]*include[^\\n]*"),
+                                              QRegularExpression::MultilineOption);
+    return out.replace(s_include, QString());
+}
+
+// rule -> lines of its matches, per file relative to the source folder.
+std::map<std::string, std::map<std::string, std::vector<int>>> reads_in(const QString& root)
+{
+    std::map<std::string, std::map<std::string, std::vector<int>>> found;
+    for (const char* folder : {"rid", "host", "plugins", "h"}) {
+        QDirIterator it(QDir(root).filePath(QString::fromLatin1(folder)),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.c"),
+                         QStringLiteral("*.hpp"), QStringLiteral("*.inc")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            const QString code = code_of(QString::fromUtf8(file.readAll()));
+            const std::string name = QDir(root).relativeFilePath(path).toStdString();
+            for (const RULE& rule : RULES) {
+                const QRegularExpression re(QString::fromLatin1(rule.pattern));
+                for (auto m = re.globalMatch(code); m.hasNext();) {
+                    const qsizetype at = m.next().capturedStart();
+                    found[name][rule.name].push_back(int(code.left(at).count(QLatin1Char('\n'))) + 1);
+                }
+            }
+        }
+    }
+    return found;
+}
+
+TEST(ReadGuard, EveryReadOfAPathGoesThroughTheCheckedOpenOrIsAReviewedException)
+{
+    const QString root = QStringLiteral(RURU_SOURCE_DIR);
+    auto found = reads_in(root);
+    ASSERT_FALSE(found.empty()) << "no sources under " << root.toStdString();
+    for (const ALLOWED& allowed : ALLOWED_READS) {
+        std::vector<int>& lines = found[allowed.file][allowed.rule];
+        // The list is kept exact, so that a read that goes away does not leave room for a new one.
+        EXPECT_EQ(int(lines.size()), allowed.count)
+            << allowed.file << ": " << allowed.rule << " is allowed " << allowed.count << " times ("
+            << allowed.reason << ")";
+        lines.clear();
+    }
+    for (const auto& [file, rules] : found) {
+        for (const auto& [rule, lines] : rules) {
+            for (int line : lines)
+                ADD_FAILURE() << file << ":" << line << ": " << rule
+                              << " that bypasses fio_open_regular_file (h/fio_file.h): read through it "
+                                 "(fio_read_regular_file reads a whole file), or review the read and "
+                                 "list it in ALLOWED_READS with its reason";
+        }
+    }
+}
+
+// The guard sees the spellings of a read and nothing in comments or texts.
+TEST(ReadGuard, TheGuardTellsReadsFromCommentsAndTexts)
+{
+    struct CASE {
+        const char* code;
+        const char* rule;  // null: no read
+    };
+    const CASE cases[] = {
+        {"QFile file(path);\nif (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;", "a file opened for reading"},
+        {"QSettings settings(ini_path(), QSettings::IniFormat);", "QSettings on a path"},
+        {"auto* s = new QSettings(path, QSettings::IniFormat);", "QSettings on a path"},
+        {"std::ifstream in(path);", "a C or C++ stream"},
+        {"FILE* f = fopen(path, \"r\");", "a C or C++ stream"},
+        {"const int fd = ::open(name,\n O_RDONLY);", "a POSIX open for reading"},
+        {"QImageReader reader(path);", "a picture or movie read from a file"},
+        {"QPixmap pixmap(path);", "a picture or movie read from a file"},
+        {"image.load(path);", "a picture or movie read from a file"},
+        {"Tcl_EvalFile(interp, script);", "a Tcl read of a file"},
+        {"QLibrary module(file);", "a library loaded from a file"},
+        {"file.open(QIODevice::WriteOnly);", nullptr},
+        {"bool write(QSettings& settings);", nullptr},
+        {"QPixmap pixmap(size);", nullptr},
+        {"module.load();", nullptr},
+        {"// QFile file(path); file.open(QIODevice::ReadOnly);", nullptr},
+        {"/* std::ifstream in(path); */", nullptr},
+        {"#include <fstream>", nullptr},
+        {"msg(\"cannot fopen(x) or open(ReadOnly)\");", nullptr},
+        {"const char* c = R\"(QSettings s(path))\";", nullptr},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = code_of(QString::fromLatin1(c.code));
+        std::vector<std::string> matched;
+        for (const RULE& rule : RULES)
+            if (QRegularExpression(QString::fromLatin1(rule.pattern)).match(code).hasMatch())
+                matched.push_back(rule.name);
+        EXPECT_EQ(matched, c.rule != nullptr ? std::vector<std::string>{c.rule} : std::vector<std::string>{});
+    }
+}
+
+}  // namespace
