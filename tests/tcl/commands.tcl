@@ -416,8 +416,8 @@ foreach {pass canvas_instance} {1 lumi_1 2 lumi_0} {
     # and properties above): the diagram after it --
     expect "the diagram" [tree $canvas_instance] {bus_value_0 detector_0(bus_value_1(result) detector_1(detector_2))}
     foreach {action target want} {
-        {move down} bus_value_1 {bus_value_0 detector_0(detector_1(detector_2) bus_value_1(result))}
-        {move up}   bus_value_1 {bus_value_0 detector_0(bus_value_1(result) detector_1(detector_2))}
+        {move up}   detector_1  {bus_value_0 detector_0(detector_1(detector_2) bus_value_1(result))}
+        {move down} detector_1  {bus_value_0 detector_0(bus_value_1(result) detector_1(detector_2))}
         collapse    detector_1 {bus_value_0 detector_0(bus_value_1(result) detector_1[detector_2])}
         expand      detector_1 {bus_value_0 detector_0(bus_value_1(result) detector_1(detector_2))}
         detach      detector_2 {bus_value_0 detector_0(bus_value_1(result) detector_1) detector_2}
