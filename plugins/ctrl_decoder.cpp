@@ -9,14 +9,18 @@
 
 #include "ruru_plugin_api.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,11 +136,37 @@ bool read_opcodes(const std::string& path, std::vector<std::string>* opcodes, st
     opcodes->assign(std::begin(DEFAULT_OPCODES), std::end(DEFAULT_OPCODES));
     if (path.empty())
         return true;
-    std::ifstream in(path);
-    if (!in) {
+    // A plug-in cannot reach the host's checked open, so it checks the same way: an open that
+    // cannot block (a FIFO in the file's place would wait for a writer for ever), judged by what
+    // it opened, then a read within a bound.
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    bool readable = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (readable) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        readable = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    }
+    constexpr std::size_t MAX_OPCODE_FILE = 1 << 20;
+    char buffer[4096];
+    while (readable) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            readable = got == 0;
+            break;
+        }
+        text.append(buffer, std::size_t(got));
+        readable = text.size() <= MAX_OPCODE_FILE;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (!readable) {
         *error = "Cannot read the opcode file \"" + path + "\".";
         return false;
     }
+    std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         const std::size_t hash = line.find('#');

@@ -57,9 +57,10 @@ const ALLOWED ALLOWED_READS[] = {
      "a host library by name, through the dynamic loader"},
     {"rid/evur/ruru_plugin.cpp", "a library loaded from a file", 1,
      "a mnemonic-table plug-in found beside the module, through the dynamic loader"},
-    {"plugins/ctrl_decoder.cpp", "a C or C++ stream", 1,
+    {"plugins/ctrl_decoder.cpp", "a POSIX open for reading", 1,
      "the decoder plug-in's opcode file: a plug-in builds against the plug-in contract alone "
-     "and cannot reach the host's checked open"},
+     "and cannot reach the host's checked open, so it opens without blocking and judges what "
+     "it opened the same way"},
 };
 
 // The source with comments, #include lines and the contents of string and character literals

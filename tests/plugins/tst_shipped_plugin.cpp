@@ -2,11 +2,14 @@
 
 #include "plugin_fixture.h"
 
+#include "fifo_watchdog.h"
 #include "hdb_design.h"
 
 #include <QFile>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -156,6 +159,20 @@ TEST_F(ShippedPluginTest, AnOpcodeFileRenamesOpcodesAndABadOneIsReportedOnItsOpt
     EXPECT_FALSE(m_manager->open_plugin_mnemonic_tables());
     EXPECT_EQ(box_texts(), (std::vector<std::string>{"The options of table \"ctrl_cmd\" were not changed.",
                                                      "Cannot read the opcode file \"" + path.toStdString() + "\"."}));
+    EXPECT_EQ(symbol(cmd, "011"), QStringLiteral("ADD"));
+
+    // A FIFO in the file's place is refused at once, as a file that is gone; it never waits
+    // for a writer.
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    const std::size_t shown = box_texts().size();
+    FIFO_WATCHDOG watchdog(file);
+    host_test::push_answers({1, 1});
+    EXPECT_FALSE(m_manager->open_plugin_mnemonic_tables());
+    EXPECT_FALSE(watchdog.stop()) << "the opcode file was opened blocking";
+    const std::vector<std::string> texts = box_texts();
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + std::ptrdiff_t(std::min(shown, texts.size())), texts.end()),
+              (std::vector<std::string>{"The options of table \"ctrl_cmd\" were not changed.",
+                                        "Cannot read the opcode file \"" + path.toStdString() + "\"."}));
     EXPECT_EQ(symbol(cmd, "011"), QStringLiteral("ADD"));
 }
 
