@@ -113,18 +113,24 @@ foreach kind $kinds {
     }
 }
 
-# The user's first edit of such a condition replaces its expression, and the editor says so;
-# a second edit says nothing more.
-set expression [lindex $kinds 0 1]
-foreach condition $conditions {
-    lassign $condition tab element condition_name
-    set file [file join $folder "edited $element.lmx"]
+# Opens a copy of the example holding EXPRESSION in ELEMENT, with all changes allowed on
+# lumi_0, and shows TAB with the canvas focused, ready for an edit.
+proc open_to_edit {file element expression tab} {
     write_file $file [setup_text $element $expression]
     open_setup $file
     click lumi_0
     brimlow::test::choose {Allow all changes}
     click $tab
     ruru_test_advanced_focus_in
+}
+
+# The user's first edit of such a condition replaces its expression, and the editor says so;
+# a second edit says nothing more.
+set expression [lindex $kinds 0 1]
+foreach condition $conditions {
+    lassign $condition tab element condition_name
+    set file [file join $folder "edited $element.lmx"]
+    open_to_edit $file $element $expression $tab
     set count [llength [brimlow::test::messages]]
     # A double click on the empty canvas inserts an object, filled by the properties dialog.
     ruru_on_property_dialog -x_coord 100 -y_coord 150
@@ -190,12 +196,7 @@ proc expect_kept {what file element expression} {
 foreach case $cases {
     lassign $case tab element condition_name expression
     set file [file join $folder "undone $element.lmx"]
-    write_file $file [setup_text $element $expression]
-    open_setup $file
-    click lumi_0
-    brimlow::test::choose {Allow all changes}
-    click $tab
-    ruru_test_advanced_focus_in
+    open_to_edit $file $element $expression $tab
     set count [llength [brimlow::test::messages]]
     ruru_on_property_dialog -x_coord 100 -y_coord 150
     brimlow::test::process_events
