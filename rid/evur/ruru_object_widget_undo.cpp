@@ -14,8 +14,17 @@ bool is_on(const RURU_OBJECT* object)
     return object->m_property[RURU_INT_SELECTED] == 1;
 }
 
+// The settings that only record where or how an object is drawn: where it stands, whether it
+// is selected, whether its inputs are shown, and which port a lone input of a two-input object
+// is drawn on (set from where that input stood when it was wired in, and kept after it goes).
+bool is_placement(int id)
+{
+    return id == RURU_INT_SELECTED || id == RURU_INT_EXPANDED || id == RURU_INT_FIRST_PORT_EMPTY
+           || id == RURU_INT_TOP || id == RURU_INT_LEFT;
+}
+
 // What an object and its inputs draw: the settings a file stores of each, in input order,
-// without where the objects stand and which are expanded or selected.
+// without those that only place it.
 QString drawing_of(const RURU_OBJECT* object)
 {
     QString text = QStringLiteral("(");
@@ -31,8 +40,7 @@ QString drawing_of(const RURU_OBJECT* object)
     for (const RURU_PROPERTY_ROW& row : RURU_PROPERTY::STRING_TABLE)
         add(RURU_STRING_PROPERTY(row.id));
     for (const RURU_PROPERTY_ROW& row : RURU_PROPERTY::INT_TABLE) {
-        if (row.id != RURU_INT_SELECTED && row.id != RURU_INT_EXPANDED && row.id != RURU_INT_TOP
-            && row.id != RURU_INT_LEFT)
+        if (!is_placement(row.id))
             add(RURU_INT_PROPERTY(row.id));
     }
     for (const RURU_OBJECT* input : object->get_inputs())
