@@ -658,7 +658,8 @@ RURU_OBJECT* RURU_OBJECT::get_youngest_sibling()
 
 void RURU_OBJECT::attach(RURU_OBJECT* child, bool place)
 {
-    if (child == nullptr || child->m_parent_object == this)
+    // The Result feeds nothing: it stays the root of its condition.
+    if (child == nullptr || child->m_parent_object == this || child->get_type() == RURU_RESULT)
         return;
     if (child->m_parent_object != nullptr)
         child->m_parent_object->detach(child);
@@ -793,8 +794,11 @@ bool RURU_OBJECT::operator==(const RURU_OBJECT& target) const
 void RURU_OBJECT::clone(const RURU_OBJECT& source, QList<RURU_OBJECT*>* list, RURU_OBJECT* new_parent)
 {
     m_property = source.m_property;
-    if (new_parent != nullptr)
-        new_parent->attach(this, false);
+    // A copy keeps the tree as it stands, whatever it holds.
+    if (new_parent != nullptr) {
+        new_parent->m_children.append(this);
+        m_parent_object = new_parent;
+    }
     for (RURU_OBJECT* input : source.m_children) {
         auto* copy = new RURU_OBJECT(m_parent, ORIGIN_POINT, nullptr);
         copy->clone(*input, list, this);

@@ -254,6 +254,8 @@ public:
     RURU_OBJECT* get_youngest_sibling();
     // The objects wired into this one, in port order.
     const QList<RURU_OBJECT*>& get_inputs() const { return m_children; }
+    // Wires child in as the last input (place: sorted by height, and the port of a lone input
+    // chosen from where it stands). The Result is never wired in.
     void attach(RURU_OBJECT* child, bool place);
     void detach(RURU_OBJECT* child);
     void promote_children();

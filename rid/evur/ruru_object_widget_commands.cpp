@@ -207,14 +207,27 @@ void RURU_OBJECT_WIDGET::on_insert()
     auto* inserted = new RURU_OBJECT(this, position, nullptr);
     m_object_array->append(inserted);
     set_int(inserted, RURU_INT_EXPANDED, 1);
+    RURU_OBJECT* result = nullptr;
     for (RURU_OBJECT* object : *m_object_array) {
         if (object == inserted || !is_on(object))
             continue;
+        if (object->get_type() == RURU_OBJECT::RURU_RESULT) {
+            result = object;
+            continue;
+        }
         object->detach(nullptr);
         inserted->attach(object, true);
     }
-    if (parent != nullptr)
+    if (result != nullptr) {
+        // The Result feeds nothing: the new object goes before it, in place of the input it had.
+        const QList<RURU_OBJECT*> inputs = result->get_inputs();
+        for (RURU_OBJECT* input : inputs)
+            inserted->attach(input, true);
+        result->attach(inserted, true);
+        set_int(result, RURU_INT_EXPANDED, 1);
+    } else if (parent != nullptr) {
         parent->attach(inserted, true);
+    }
     select(inserted);
     arrange_objects();
     update();
@@ -388,10 +401,15 @@ void RURU_OBJECT_WIDGET::arrange_whole_diagram()
     auto* holder = new RURU_OBJECT(this, RURU_OBJECT::ORIGIN_POINT, nullptr);
     set_int(holder, RURU_INT_EXPANDED, 1);
     holder->set_type(RURU_OBJECT::RURU_BUS_OBJECT);
-    const QList<RURU_OBJECT*> roots = *m_object_array;
-    for (RURU_OBJECT* object : roots)
-        if (object->is_root())
-            holder->attach(object, true);
+    // The holder only lines the roots up in one column, the Result among them: it holds them
+    // as its inputs while it lays them out, without wiring them in.
+    for (RURU_OBJECT* object : *m_object_array) {
+        if (!object->is_root())
+            continue;
+        holder->m_children.append(object);
+        object->set_parent(holder);
+    }
+    holder->sort_children();
     m_object_array->append(holder);
     arrange_objects();
     m_object_array->removeOne(holder);

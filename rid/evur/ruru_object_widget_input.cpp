@@ -355,8 +355,10 @@ void RURU_OBJECT_WIDGET::wire_dragged_objects(QPoint point)
             }
             continue;
         }
-        // Asked again for every object: an earlier one may have taken the last free port.
-        if (!accepts(target) || target == object || object->is_descendent(target))
+        // Asked again for every object: an earlier one may have taken the last free port. A
+        // Result dragged along with the selection feeds nothing.
+        if (!accepts(target) || target == object || object->is_descendent(target)
+            || object->get_type() == RURU_OBJECT::RURU_RESULT)
             continue;
         const int top = object->m_property[RURU_INT_TOP];
         object->m_property.set(RURU_INT_TOP, point.y() - object->get_height() / 2, RURU_AUTOMATIC_COPY);

@@ -269,4 +269,186 @@ TEST_F(CanvasResultTest, AnObjectWiredOntoTheResultAndTakenAwayAgainKeepsTheStor
     }
 }
 
+// Every command that gives the selection a parent, with the Result selected, then Undo and
+// Redo of it: the Result stays the root of the saved condition. Insert on the Result puts the
+// new object before it, in place of the input it had.
+TEST_F(CanvasResultTest, NoCommandMakesTheResultAnInput)
+{
+    const auto at = [](int left, int top) {
+        return attr("left", std::to_string(left)) + attr("top", std::to_string(top)) + attr("expanded", "1");
+    };
+    const std::string diagram =
+        object(attr("type", RESULT_TYPE) + at(800, 300) + node("a"))
+        + object(attr("type", "Edge &amp; Level Detector") + attr("name", "free") + at(300, 600))
+        + object(attr("type", "Logical Operator") + attr("logical", "and") + at(300, 100));
+    enum COMMAND {
+        INSERT_KEY,
+        INSERT_MENU,
+        INSERT_AFTER_SELECT_ALL,
+        APPEND,
+        WIRE_DRAG,
+        MOVE_DROP,
+        COPY_DROP,
+        COPY_PASTE,
+        CUT_PASTE,
+        PROPERTIES,
+        MOVE_BY_MOUSE,
+    };
+    const struct {
+        COMMAND command;
+        const char* what;
+        bool with_free;  // the free detector is selected with the Result
+    } commands[] = {
+        {INSERT_KEY, "I on the Result", false},
+        {INSERT_MENU, "Insert from the canvas's menu on the Result and the free detector", true},
+        {INSERT_AFTER_SELECT_ALL, "Select All, then I", false},
+        {APPEND, "A on the Result and the free detector", true},
+        {WIRE_DRAG, "the free detector's output dragged onto the And, the Result selected too", true},
+        {MOVE_DROP, "the selection moved onto the And (Shift drag)", true},
+        {COPY_DROP, "the selection copied onto the And (Ctrl drag)", true},
+        {COPY_PASTE, "Ctrl+C of the selection, Ctrl+V on the And", true},
+        {CUT_PASTE, "Ctrl+X of the selection, Ctrl+V on the And", true},
+        {PROPERTIES, "Object Properties of the selection, OK", true},
+        {MOVE_BY_MOUSE, "the Result moved by mouse onto the And's input", false},
+    };
+    for (const auto& each : commands) {
+        SCOPED_TRACE(each.what);
+        open_diagram(diagram);
+        RURU_OBJECT* result = result_object();
+        RURU_OBJECT* free = named(QStringLiteral("free"));
+        RURU_OBJECT* and_gate = find(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+        ASSERT_NE(free, nullptr);
+        ASSERT_NE(and_gate, nullptr);
+        const int snapshots = int(root()->m_undo_list.size());
+        // The Result clicked, with the free detector Ctrl+clicked (a press that starts a drag
+        // and drop that goes nowhere).
+        const QPoint on_result = result->get_rect().center();
+        const QPoint on_free = free->get_rect().center();
+        const QPoint on_and = and_gate->get_rect().center();
+        click(on_result);
+        if (each.with_free)
+            click(on_free, Qt::ControlModifier);
+        ASSERT_TRUE(selected(result_object()));
+        ASSERT_EQ(selected(free), each.with_free);
+        const auto drag_selection = [&](Qt::KeyboardModifiers modifiers) {
+            canvas()->set_drop_source_reader([this](const QDropEvent*) { return canvas(); });
+            m_on_drag = [&, modifiers](QDrag* drag) {
+                const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+                QDragEnterEvent enter(on_and, actions, drag->mimeData(), Qt::LeftButton, modifiers);
+                QApplication::sendEvent(canvas(), &enter);
+                QDragMoveEvent move(on_and, actions, drag->mimeData(), Qt::LeftButton, modifiers);
+                QApplication::sendEvent(canvas(), &move);
+                EXPECT_EQ(move.dropAction(), modifiers & Qt::ControlModifier ? Qt::CopyAction : Qt::LinkAction);
+                QDropEvent dropped(QPointF(on_and), actions, drag->mimeData(), Qt::LeftButton, modifiers);
+                QApplication::sendEvent(canvas(), &dropped);
+                return move.dropAction();
+            };
+            hover(on_free, modifiers);
+            press(on_free, modifiers);
+            release(on_free, modifiers);
+            m_on_drag = nullptr;
+            process();
+        };
+        switch (each.command) {
+        case INSERT_KEY:
+        case INSERT_AFTER_SELECT_ALL:
+            if (each.command == INSERT_AFTER_SELECT_ALL) {
+                click(result->get_rect().bottomRight() + QPoint(150, 150));
+                keys(Qt::Key_A, Qt::ControlModifier);
+                ASSERT_TRUE(selected(result_object()));
+            }
+            answer_properties(RURU_OBJECT::RURU_EDGE_LEVEL_DETECTOR);
+            keys(Qt::Key_I);
+            break;
+        case INSERT_MENU: {
+            // Right-click on the Result, Insert from the canvas's menu.
+            bool offered = false;
+            QTimer::singleShot(0, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                QAction* insert = manager()->get_action(12);
+                offered = menu->actions().contains(insert) && insert->isEnabled();
+                answer_properties(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+                QTest::keyClick(menu, Qt::Key_I);
+            });
+            press(on_result, Qt::NoModifier, Qt::RightButton);
+            release(on_result, Qt::NoModifier, Qt::RightButton);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, on_result, canvas()->mapToGlobal(on_result));
+            QApplication::sendEvent(canvas(), &event);
+            process();
+            EXPECT_TRUE(offered);
+            break;
+        }
+        case APPEND:
+            answer_properties(RURU_OBJECT::RURU_BIT_VALUE_OBJECT);
+            keys(Qt::Key_A);
+            break;
+        case WIRE_DRAG: {
+            QRect port;
+            free->get_output_port(&port);
+            const QPoint from = port.center();
+            hover(from);
+            ASSERT_EQ(RURU_OBJECT_WIDGET::m_object_widget_cursor, int(Qt::CrossCursor));
+            gesture(from, {(from + on_and) / 2, on_and});
+            process();
+            break;
+        }
+        case MOVE_DROP:
+            drag_selection(Qt::ShiftModifier);
+            break;
+        case COPY_DROP:
+            drag_selection(Qt::ControlModifier);
+            break;
+        case COPY_PASTE:
+        case CUT_PASTE:
+            keys(each.command == COPY_PASTE ? Qt::Key_C : Qt::Key_X, Qt::ControlModifier);
+            ASSERT_EQ(canvas()->get_clipboard().size(), 1) << "the Result is not copied";
+            click(on_and);
+            keys(Qt::Key_V, Qt::ControlModifier);
+            break;
+        case PROPERTIES:
+            answer_properties(RURU_OBJECT::RURU_UNKNOWN_OBJECT);
+            keys(Qt::Key_Return, Qt::AltModifier);
+            break;
+        case MOVE_BY_MOUSE: {
+            QRect input;
+            and_gate->get_input_port(&input, 2);
+            const QPoint to = on_result + input.center() - QPoint(result->get_rect().right(), on_result.y());
+            gesture(on_result, {(on_result + to) / 2, to});
+            process();
+            break;
+        }
+        }
+        ASSERT_GT(int(root()->m_undo_list.size()), snapshots) << "the command changed the diagram";
+        // The keys go to the canvas again once a dialog has closed.
+        focus();
+        const auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_TRUE(result_object()->is_root());
+            const SAVED saved = save("level");
+            ASSERT_TRUE(saved.found);
+            EXPECT_EQ(saved.result_depths, std::vector<int>{1}) << "the Result is a root of the saved level";
+        };
+        check("after the command");
+        if (each.command == INSERT_KEY) {
+            // The new detector stands between the Result and the node it read.
+            const QList<RURU_OBJECT*> inputs = result_object()->get_inputs();
+            EXPECT_EQ(inputs.size(), 1);
+            RURU_OBJECT* inserted = inputs.value(0);
+            EXPECT_TRUE(inserted != nullptr && inserted->get_type() == RURU_OBJECT::RURU_EDGE_LEVEL_DETECTOR
+                        && inserted->get_name() != QStringLiteral("free"));
+            if (inserted != nullptr) {
+                EXPECT_EQ(inserted->get_inputs().size(), 1);
+                EXPECT_EQ(inserted->get_inputs().value(0), named(QStringLiteral("a")));
+            }
+        }
+        keys(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(canvas()->get_undo_position(), int(root()->m_undo_list.size()) - 2);
+        check("after Undo");
+        keys(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(canvas()->get_undo_position(), int(root()->m_undo_list.size()) - 1);
+        check("after Redo");
+    }
+}
+
 }  // namespace
