@@ -358,17 +358,19 @@ foreach {pass canvas_instance} {1 lumi_1 2 lumi_0} {
     # Alt+Enter opens the selected object's properties.
     step ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 3
     expect "Alt+Enter accepted as they are" [objects $canvas_instance] $objects
-    # I inserts an object before the selected result, through the properties dialog.
+    # I inserts an object before the selected result, as its input, through the properties
+    # dialog; the result stays the root.
     step ruru_on_advanced_key_press -keyboard_key I -keyboard_modifier 1
     set objects [objects $canvas_instance]
     expect "inserted detector" [count_type $objects {Edge & Level Detector}] 1
     expect "inserted detector selected" [lrange [lsearch -inline -index 1 $objects {Edge & Level Detector}] 2 3] {1 test}
+    expect "the detector before the result" [tree $canvas_instance] {bus_value_0 result(detector_0)}
     # A double click on that object opens its properties, whatever was selected before (the
     # result again): the type becomes a bus value, the result stays as it was.
     step ruru_test_advanced_menu_actions -action properties -x_coord 503 -y_coord 160
     expect "the result selected" [lindex [lsearch -inline -index 2 [objects $canvas_instance] 1] 1] \
         {Advanced Trigger Level Result}
-    step ruru_on_property_dialog -x_coord 612 -y_coord 120
+    step ruru_on_property_dialog {*}[point_on $canvas_instance detector_0]
     set changed [objects $canvas_instance]
     expect "objects after the double click on one" [llength $changed] [llength $objects]
     expect "no detector left" [count_type $changed {Edge & Level Detector}] 0
@@ -378,14 +380,14 @@ foreach {pass canvas_instance} {1 lumi_1 2 lumi_0} {
     expect "the double-clicked object selected" [lsearch -all -inline -index 2 $changed 1] {{bus_value_1 {Bus Value} 1 test}}
     # A Bus Value takes no input: Append there opens nothing and changes nothing.
     set before [tree $canvas_instance]
-    expect "append on a bus value" [catch {ruru_test_advanced_menu_actions -action append -x_coord 612 -y_coord 120} got] 1
+    expect "append on a bus value" [catch {ruru_test_advanced_menu_actions -action append {*}[point_on $canvas_instance bus_value_1]} got] 1
     expect "nothing to append to" $got {ruru_test_advanced_menu_actions: the object properties dialog did not open}
     pause
     expect "no failure recorded" [brimlow::test::failures] ""
     expect "the bus value keeps no input" [tree $canvas_instance] $before
     # The context menu's insert adds an object before the selected one; Append and A add an
     # input to the selected object.
-    step ruru_test_advanced_menu_actions -action insert -x_coord 612 -y_coord 120
+    step ruru_test_advanced_menu_actions -action insert {*}[point_on $canvas_instance bus_value_1]
     set objects [objects $canvas_instance]
     expect "inserted by the menu" [count_type $objects {Edge & Level Detector}] 1
     expect "the inserted one is selected" [lindex [lsearch -inline -index 2 $objects 1] 1] {Edge & Level Detector}
@@ -414,22 +416,22 @@ foreach {pass canvas_instance} {1 lumi_1 2 lumi_0} {
 
     # -- Each action of the canvas's context menu on the object it opens on (insert, append
     # and properties above): the diagram after it --
-    expect "the diagram" [tree $canvas_instance] {bus_value_0 detector_0(bus_value_1(result) detector_1(detector_2))}
+    expect "the diagram" [tree $canvas_instance] {bus_value_0 result(detector_0(bus_value_1 detector_1(detector_2)))}
     foreach {action target want} {
-        {move up}   detector_1  {bus_value_0 detector_0(detector_1(detector_2) bus_value_1(result))}
-        {move down} detector_1  {bus_value_0 detector_0(bus_value_1(result) detector_1(detector_2))}
-        collapse    detector_1 {bus_value_0 detector_0(bus_value_1(result) detector_1[detector_2])}
-        expand      detector_1 {bus_value_0 detector_0(bus_value_1(result) detector_1(detector_2))}
-        detach      detector_2 {bus_value_0 detector_0(bus_value_1(result) detector_1) detector_2}
-        remove      detector_2 {bus_value_0 detector_0(bus_value_1(result) detector_1)}
+        {move up}   detector_1  {bus_value_0 result(detector_0(detector_1(detector_2) bus_value_1))}
+        {move down} detector_1  {bus_value_0 result(detector_0(bus_value_1 detector_1(detector_2)))}
+        collapse    detector_1 {bus_value_0 result(detector_0(bus_value_1 detector_1[detector_2]))}
+        expand      detector_1 {bus_value_0 result(detector_0(bus_value_1 detector_1(detector_2)))}
+        detach      detector_2 {bus_value_0 result(detector_0(bus_value_1 detector_1)) detector_2}
+        remove      detector_2 {bus_value_0 result(detector_0(bus_value_1 detector_1))}
     } {
         step ruru_test_advanced_menu_actions -action $action {*}[point_on $canvas_instance $target]
         expect "$action on $target" [tree $canvas_instance] $want
     }
     # Arrange All Objects, from empty canvas: the free object joins the column of the roots.
     step ruru_test_advanced_menu_actions -action {arrange all objects} -x_coord 880 -y_coord 300
-    expect "arranged" [tree $canvas_instance] {bus_value_0 detector_0(bus_value_1(result) detector_1)}
-    set column [lindex [place_of $canvas_instance detector_0] 0]
+    expect "arranged" [tree $canvas_instance] {bus_value_0 result(detector_0(bus_value_1 detector_1))}
+    set column [lindex [place_of $canvas_instance result] 0]
     expect "the free object arranged" [lindex [place_of $canvas_instance bus_value_0] 0] $column
 }
 
