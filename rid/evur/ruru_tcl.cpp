@@ -18,6 +18,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -606,6 +608,20 @@ QString outside_canvas(const RURU_TCL_COMMAND& command, RURU_FRAME_WND* frame, c
                                                    values.get_int(RURU_AUTO_ARGUMENT_Y_COORD));
 }
 
+// The commands that act on the canvas as a user's mouse and keys do: a user reaches it only
+// while an advanced-trigger tab shows it.
+QString hidden_canvas(RURU_AUTO_COMMAND_ENUM index, RURU_FRAME_WND* frame)
+{
+    constexpr RURU_AUTO_COMMAND_ENUM ON_CANVAS[] = {
+        RURU_AUTO_CMD_ON_PROPERTY_DIALOG,       RURU_AUTO_CMD_TEST_ADVANCED_MENU_ACTIONS,
+        RURU_AUTO_CMD_TEST_ADVANCED_FOCUS_IN,   RURU_AUTO_CMD_ON_ADVANCED_KEY_PRESS,
+        RURU_AUTO_CMD_FIND,
+    };
+    if (frame == nullptr || std::find(std::begin(ON_CANVAS), std::end(ON_CANVAS), index) == std::end(ON_CANVAS))
+        return QString();
+    return RURU_TEST_OBJECT_WIDGET::hidden_canvas(frame);
+}
+
 // What an option's values mean, for -long_help; "" for none.
 QString option_meaning(RURU_AUTO_COMMAND_ENUM index, const QString& option)
 {
@@ -690,6 +706,8 @@ int run_command(RURU_AUTO_COMMAND_ENUM index, Tcl_Interp* interp, int argc, cons
     QString refused = command.uses_frame && frame == nullptr ? QStringLiteral("no analyser editor is open")
                       : command.refusal != nullptr       ? command.refusal(values)
                                                          : QString();
+    if (refused.isEmpty())
+        refused = hidden_canvas(index, frame);
     if (refused.isEmpty())
         refused = outside_canvas(command, frame, values);
     if (!refused.isEmpty()) {

@@ -622,6 +622,25 @@ QString RURU_TEST_OBJECT_WIDGET::outside_canvas(const RURU_OBJECT_WIDGET* canvas
         .arg(canvas->height() - 1);
 }
 
+QString RURU_TEST_OBJECT_WIDGET::hidden_canvas(RURU_FRAME_WND* frame)
+{
+    RURU_LAYOUT_WIDGET* layout = frame->get_layout_widget();
+    RURU_OBJECT_WIDGET* canvas = layout->get_object_widget();
+    if (canvas != nullptr && canvas->isVisible())
+        return QString();
+    // The current instance's advanced-trigger tabs: those after Data and Setup but the flow's.
+    QStringList tabs;
+    if (QTabWidget* pages = layout->get_data_setup_tab_widget(-1))
+        for (int i = 2; i < pages->count(); ++i)
+            if (pages->tabText(i) != QLatin1String("State-Based Trigger Flow"))
+                tabs << QLatin1Char('"') + pages->tabText(i).remove(QLatin1Char('&')) + QLatin1Char('"');
+    if (tabs.isEmpty())
+        return QStringLiteral("the canvas is not shown: no condition of the current instance is Advanced; make one "
+                              "Advanced first (ruru_switch_to_advanced_view)");
+    return QStringLiteral("the canvas is not shown: make %1 %2 current first")
+        .arg(tabs.size() == 1 ? QStringLiteral("the tab") : QStringLiteral("one of the tabs"), tabs.join(QStringLiteral(", ")));
+}
+
 // ---- Frame hooks ----
 
 RURU_VIEW* RURU_TEST_FRAME_WND::get_test_view(RURU_FRAME_WND* frame)

@@ -79,6 +79,8 @@ public:
     static QString unknown_menu_action(const QString& action);
     // Why a mouse cannot act at (x, y) of the canvas, naming its size; "" when the point is on it.
     static QString outside_canvas(const RURU_OBJECT_WIDGET* canvas, int x, int y);
+    // Why a user cannot reach the canvas now, naming the tab that shows it; "" while it is shown.
+    static QString hidden_canvas(RURU_FRAME_WND* frame);
 };
 
 // The entry of the hooks: the main editor frame, the view and canvas of its layout, and the
