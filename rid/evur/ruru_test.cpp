@@ -449,6 +449,35 @@ bool RURU_TEST_VIEW::test_on_delete_table(RURU_MNEMONIC_DLG* dialog, QString* er
     return true;
 }
 
+bool RURU_TEST_VIEW::test_choose_table(RURU_MNEMONIC_DLG* dialog, const QString& name, QString* error)
+{
+    if (!need_mnemonic_dialog(dialog, error))
+        return false;
+    QComboBox* list = dialog->get_table_combo();
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names.append(list->itemText(i));
+    int index = int(names.indexOf(name));
+    if (index < 0) {
+        QStringList added;
+        for (int i = 0; i < names.size(); ++i) {
+            const mySET* set = dialog->find_set(names[i]);
+            if (set != nullptr && names[i] == RURU_MNEMONIC_DLG::get_new_table_name(name, QString::number(set->width))) {
+                added.append(names[i]);
+                index = i;
+            }
+        }
+        if (added.size() > 1)
+            return fail(error, QStringLiteral("more than one mnemonic table is named \"%1\": %2").arg(name, quoted_names(added)));
+        if (added.isEmpty())
+            return fail(error, QStringLiteral("no mnemonic table \"%1\": %2").arg(name, quoted_names(names)));
+    }
+    if (!need_enabled(list, "the Table list", error))
+        return false;
+    list->setCurrentIndex(index);
+    return true;
+}
+
 bool RURU_TEST_VIEW::test_on_delete_entry(const QString& row, RURU_MNEMONIC_DLG* dialog, QString* error)
 {
     if (!need_mnemonic_dialog(dialog, error))

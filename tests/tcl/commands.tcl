@@ -463,6 +463,55 @@ step ruru_on_mnemonic_dialog -action {add entry} -entry_value -0 -entry_radix 2 
 regexp {symbol="MINUS_NOUGHT" pattern="([^"]*)"} [saved] -> pattern
 expect "the signed zero entry's pattern" $pattern [string repeat 0 $width]
 
+# -table_name picks the table an entry goes into or is deleted from, and the table deleted: by
+# the name the Table list shows or the one it was added with. A name no table has, one that two
+# tables have, and an option the action does not use are refused, and nothing changes.
+proc expected_one_of {names} {
+    set quoted [lmap name $names {string cat \" $name \"}]
+    if {[llength $quoted] == 1} {
+        return "expected [lindex $quoted 0]"
+    }
+    return "expected [join [lrange $quoted 0 end-1] {, }] or [lindex $quoted end]"
+}
+step ruru_on_mnemonic_dialog -action {add table} -table_name picked -table_width 4
+set first [lindex [dict keys [tables]] 0]
+set first_entries [entries $first]
+step ruru_on_mnemonic_dialog -action {add entry} -table_name picked -entry_value 6 -entry_radix 0 -entry_mnemonic SIX
+step ruru_on_mnemonic_dialog -action {add entry} -table_name {picked : width = 4} -entry_value 5 -entry_radix 0 -entry_mnemonic FIVE
+expect "entries of the named table" [entries {picked : width = 4}] {FIVE SIX}
+expect "the first table's entries" [entries $first] $first_entries
+step ruru_on_mnemonic_dialog -action {delete entry} -table_name picked -entry_row 1
+expect "entry 1 of the named table deleted" [entries {picked : width = 4}] FIVE
+step ruru_on_mnemonic_dialog -action {add table} -table_name twice -table_width 4
+step ruru_on_mnemonic_dialog -action {add table} -table_name twice -table_width 8
+set before [tables]
+refused {ruru_on_mnemonic_dialog -action {add entry} -table_name nosuch -entry_value 1 -entry_radix 0 -entry_mnemonic ONE} \
+    "ruru_on_mnemonic_dialog: ruru_dlg_trigger_add_entry_dialog: no mnemonic table \"nosuch\": [expected_one_of [dict keys $before]]" \
+    {{armed command failed}}
+refused {ruru_on_mnemonic_dialog -action {delete table} -table_name twice} \
+    "ruru_on_mnemonic_dialog: ruru_dlg_trigger_delete_table: more than one mnemonic table is named \"twice\": [expected_one_of {{twice : width = 4} {twice : width = 8}}]" \
+    {{armed command failed}}
+foreach {line unused uses} {
+    {-action {add entry} -table_width 4 -entry_value 1 -entry_radix 0 -entry_mnemonic ONE} -table_width
+        {-table_name, -entry_value, -entry_radix and -entry_mnemonic}
+    {-action {delete entry} -table_name picked -entry_row 0 -entry_value 1} -entry_value {-table_name and -entry_row}
+    {-action {delete table} -table_name picked -table_width 4} -table_width -table_name
+    {-action {import file} -table_name picked -import_filename none.lmx} -table_name -import_filename
+    {-action {add table} -table_name T10 -table_width 8 -entry_mnemonic ONE} -entry_mnemonic {-table_name and -table_width}
+} {
+    set action [lindex $line 1]
+    refused [list ruru_on_mnemonic_dialog {*}$line] \
+        "ruru_on_mnemonic_dialog: the action \"$action\" does not use $unused: it uses $uses"
+}
+expect "nothing changed by the refused lines" [tables] $before
+step ruru_on_mnemonic_dialog -action {delete table} -table_name {twice : width = 8}
+step ruru_on_mnemonic_dialog -action {delete table} -table_name twice
+step ruru_on_mnemonic_dialog -action {delete table} -table_name picked
+expect "the named tables deleted, the first kept" [dict keys [tables]] [lrange [dict keys $before] 0 end-3]
+expect "the first table's entries at the end" [entries $first] $first_entries
+expect_in "what -long_help says of -table_name" {the table the entry goes into} \
+    [::ruru_real::ruru_on_mnemonic_dialog -long_help]
+
 # Find with nothing to find: Find Next is disabled.
 set asked [questions]
 refused {ruru_find -direction 3 -find_string {}} \
