@@ -89,13 +89,18 @@ private:
     std::map<int, std::string> m_values;
 };
 
+// A script someone wrote, or a program generated for the editor's commands, takes some
+// megabytes at the most; a larger file is refused rather than read whole.
+constexpr long long ATCL_MAX_SCRIPT_BYTES = 16LL * 1024 * 1024;
+
 // The host's interpreter; null until the application (or a test) has created one.
 Tcl_Interp* atcl_get_interpreter();
 // Host only: installs the interpreter the glue works on.
 void atcl_set_interpreter(Tcl_Interp* interp);
 // Host only: runs a script file as Tcl_EvalFile does ([info script] names it, an error tells
 // its file and line), read through the checked open (h/fio_file.h): a path that is no regular
-// file is a Tcl error saying so instead of an open that waits on a FIFO.
+// file is a Tcl error saying so instead of an open that waits on a FIFO, and so is a file
+// over ATCL_MAX_SCRIPT_BYTES.
 int atcl_eval_file(Tcl_Interp* interp, const char* path);
 // Host only: creates the host's test commands ::brimlow::test::* (messages, internal_errors,
 // failures, debug_log, answers, open, save, close, process_events, grab, quit). TCL_OK, or
