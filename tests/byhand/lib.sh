@@ -43,6 +43,8 @@ bh_start() {
     done
     BH_WIN=$(xdotool search --pid "$BH_PID" --onlyvisible --name . 2>/dev/null | head -1)
     [ -z "$BH_WIN" ] && BH_WIN=$(xdotool getactivewindow 2>/dev/null)
+    # The points of the scripts are those of the window in the screen's top left corner.
+    [ -n "$BH_WIN" ] && xdotool windowmove --sync "$BH_WIN" 0 0 2>/dev/null
     sleep 1
 }
 
