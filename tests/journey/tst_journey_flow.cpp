@@ -454,12 +454,19 @@ TEST_F(JourneyFlowTest, AUserWritesAFlowInTheTabAndItComesBackAfterSaveAndReopen
     // --- lock mode 1: numbers stay clickable, other names do not -----------------------------
     EXPECT_TRUE(format_of(QStringLiteral("12")).underlined);
     EXPECT_TRUE(format_of(QStringLiteral("ST2;")).underlined);
+    EXPECT_FALSE(editor()->isReadOnly());
     // The lock-mode box is in the node list's header, on the Setup tab.
     layout()->get_data_setup_tab_widget(INSTANCE)->setCurrentIndex(1);
     process();
     choose(layout()->get_view()->get_lock_mode_combo(), QStringLiteral("Allow trigger condition changes only"));
     ASSERT_EQ(manager()->get_lock_mode(false), 1);
     ASSERT_NO_FATAL_FAILURE(show_flow_tab());
+    // The editor is read-only, as a text box that takes no typing shows it: no text cursor.
+    EXPECT_TRUE(editor()->isReadOnly());
+    ASSERT_NO_FATAL_FAILURE(focus_editor());
+    const QString locked = editor()->toPlainText();
+    key(Qt::Key_X);
+    EXPECT_EQ(editor()->toPlainText(), locked);
     EXPECT_TRUE(format_of(QStringLiteral("12")).underlined);
     EXPECT_FALSE(format_of(QStringLiteral("ST2;")).underlined);
     EXPECT_FALSE(format_of(QStringLiteral("c1")).underlined);
