@@ -6,9 +6,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -151,4 +154,35 @@ TEST(RunEnd, AScriptsEndAsksAboutTheChangeAndTheAnswerHolds)
             EXPECT_EQ(saved, example);
         }
     }
+}
+
+// Each place that runs a script (the table above runs each) leaves an exit to the end of the
+// run: it reports nothing for the unwound script and frees nothing under it. A new place must
+// do the same; only the host's own fixed texts, which hold no exit, are left out.
+TEST(RunEnd, EveryPlaceThatRunsAScriptLeavesAnExitToTheEndOfTheRun)
+{
+    const QSet<QString> fixed_texts{
+        QStringLiteral("host/tcl/atcl.cpp"),                // the package's namespace and imports
+        QStringLiteral("host/tcl/atcl_test_commands.cpp"),  // the test commands' namespace
+        QStringLiteral("host/tcl/atcl_eval.cpp"),           // the file runner: its callers are checked
+    };
+    const QRegularExpression evaluation(QStringLiteral("\\b(Tcl_(Global)?Eval\\w*|Tcl_VarEval\\w*|atcl_eval_file)\\s*\\("));
+    const QDir root(QStringLiteral(RURU_SOURCE_DIR));
+    QStringList runners;
+    for (const char* folder : {"host", "rid", "plugins"}) {
+        QDirIterator it(root.filePath(QLatin1String(folder)), {QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = root.relativeFilePath(it.next());
+            const QString text = QString::fromUtf8(read_all(root.filePath(file)));
+            if (!text.contains(evaluation) || fixed_texts.contains(file))
+                continue;
+            runners << file;
+            EXPECT_TRUE(text.contains(QLatin1String("atcl_exit_requested(")))
+                << file.toStdString() << " runs scripts without asking whether one exited";
+        }
+    }
+    runners.sort();
+    EXPECT_EQ(runners, (QStringList{QStringLiteral("host/app/main.cpp"), QStringLiteral("host/ui/qui_frame_commands.cpp"),
+                                    QStringLiteral("host/ui/qui_modal_watcher.cpp")}));
 }
