@@ -109,6 +109,18 @@ int atcl_register_host_test_commands(Tcl_Interp* interp);
 // Host only: true once brimlow::test::quit has asked the application to end; *code (may be
 // null) gets the exit code it asked for.
 bool atcl_quit_requested(int* code);
+// Host only: makes `exit` in scripts the application's: it asks about unsaved changes as File >
+// Exit does; Cancel makes it an error "the exit was cancelled..." for the script, else the
+// application's event loop ends with the code and the script unwinds to its first caller.
+// Tcl_Exit reached otherwise (a child interpreter's exit) asks the same, then ends the process
+// at once.
+int atcl_register_exit_command(Tcl_Interp* interp);
+// Host only: true once a script's `exit` was answered and the application ends; *code (may be
+// null) gets its exit code. The callers that run scripts report nothing for the unwound script.
+bool atcl_exit_requested(int* code);
+// Host only: called by each caller that runs a script, once it has returned: at the top
+// level the interpreter, unwound by an exit, evaluates again.
+void atcl_end_exit_unwind(Tcl_Interp* interp);
 
 // Objects that the host's commands made for scripts (location schemas, "loc_schema_<n>"), by
 // name: true and *object set when interp's host knows the name, else false and *object 0.

@@ -55,13 +55,13 @@ namespace {
 const char* const NO_WINDOW = "no editor window is open";
 
 // The open editor frame opened last. A closed frame stays (hidden) until the run ends: no
-// command may act on it.
+// command may act on it, nor on a document of the host's main window once that closed.
 QUI_FRAME_WND* editor_frame()
 {
     const QList<QUI_FRAME_WND*> frames =
         QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list(AFC_CLSID_SED_DEFAULT_DOC);
     for (auto it = frames.rbegin(); it != frames.rend(); ++it)
-        if (!(*it)->isHidden())
+        if (!(*it)->isHidden() && !(*it)->window()->isHidden())
             return *it;
     return nullptr;
 }
