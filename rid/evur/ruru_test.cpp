@@ -655,7 +655,8 @@ QString RURU_TEST_OBJECT_WIDGET::hidden_canvas(RURU_FRAME_WND* frame)
 {
     RURU_LAYOUT_WIDGET* layout = frame->get_layout_widget();
     RURU_OBJECT_WIDGET* canvas = layout->get_object_widget();
-    if (canvas != nullptr && canvas->isVisible())
+    // Only a window a user sees hides the canvas from him.
+    if (canvas == nullptr || canvas->isVisible() || !frame->window()->isVisible())
         return QString();
     // The current instance's advanced-trigger tabs: those after Data and Setup but the flow's.
     QStringList tabs;
