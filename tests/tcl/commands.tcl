@@ -512,12 +512,18 @@ expect "the first table's entries at the end" [entries $first] $first_entries
 expect_in "what -long_help says of -table_name" {the table the entry goes into} \
     [::ruru_real::ruru_on_mnemonic_dialog -long_help]
 
-# Find with nothing to find: Find Next is disabled.
+# Find with nothing to find: Find Next is disabled. The find searches the canvas its tab shows.
+expect "instance tab" [brimlow::test::click $canvas_instance] 1
+expect "the canvas's tab" [brimlow::test::click {Advanced Trigger 1}] 1
+settle
 set asked [questions]
 refused {ruru_find -direction 3 -find_string {}} \
     {ruru_find: ruru_dlg_trigger_find_dialog: the find dialog kept its Find Next disabled} \
     {{armed command failed}}
 expect "no question from an empty find" [questions] $asked
+expect "back to lumi_1" [brimlow::test::click lumi_1] 1
+expect "Setup tab" [brimlow::test::click Setup] 1
+settle
 
 # Locations the host cannot read: a Tcl error, no internal error.
 set errors [llength [brimlow::test::internal_errors]]
