@@ -274,10 +274,12 @@ foreach {pass canvas_instance} {1 lumi_1 2 lumi_0} {
     # -- Each action of the canvas's context menu on the object it opens on (insert, append
     # and properties above): the diagram after it --
     expect "the diagram" [tree $canvas_instance] {bus_value_0 result(detector_0(bus_value_1 detector_1(detector_2)))}
+    # Collapse on detector_1 would hide detector_2, the object at fault ("Object does not have
+    # enough inputs."): the canvas shows it again at once, so the error is never hidden.
     foreach {action target want} {
         {move up}   detector_1  {bus_value_0 result(detector_0(detector_1(detector_2) bus_value_1))}
         {move down} detector_1  {bus_value_0 result(detector_0(bus_value_1 detector_1(detector_2)))}
-        collapse    detector_1 {bus_value_0 result(detector_0(bus_value_1 detector_1[detector_2]))}
+        collapse    detector_1 {bus_value_0 result(detector_0(bus_value_1 detector_1(detector_2)))}
         expand      detector_1 {bus_value_0 result(detector_0(bus_value_1 detector_1(detector_2)))}
         detach      detector_2 {bus_value_0 result(detector_0(bus_value_1 detector_1)) detector_2}
         remove      detector_2 {bus_value_0 result(detector_0(bus_value_1 detector_1))}
