@@ -8,6 +8,10 @@
 
 #include <string>
 
+// assignments.ini holds one line per assignment and argument of a project; a file over this is
+// not read (the design's own assignments hold, and a message says why).
+constexpr long long ACF_MAX_FILE_BYTES = 4LL * 1024 * 1024;
+
 class ACF_ASSIGNMENT {
 public:
     virtual ~ACF_ASSIGNMENT() = default;

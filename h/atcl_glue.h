@@ -89,13 +89,18 @@ private:
     std::map<int, std::string> m_values;
 };
 
+// A script someone wrote, or a program generated for the editor's commands, takes some
+// megabytes at the most; a larger file is refused rather than read whole.
+constexpr long long ATCL_MAX_SCRIPT_BYTES = 16LL * 1024 * 1024;
+
 // The host's interpreter; null until the application (or a test) has created one.
 Tcl_Interp* atcl_get_interpreter();
 // Host only: installs the interpreter the glue works on.
 void atcl_set_interpreter(Tcl_Interp* interp);
 // Host only: runs a script file as Tcl_EvalFile does ([info script] names it, an error tells
 // its file and line), read through the checked open (h/fio_file.h): a path that is no regular
-// file is a Tcl error saying so instead of an open that waits on a FIFO.
+// file is a Tcl error saying so instead of an open that waits on a FIFO, and so is a file
+// over ATCL_MAX_SCRIPT_BYTES.
 int atcl_eval_file(Tcl_Interp* interp, const char* path);
 // Host only: creates the host's test commands ::brimlow::test::* (messages, internal_errors,
 // failures, debug_log, answers, open, save, close, process_events, grab, quit). TCL_OK, or
@@ -104,6 +109,18 @@ int atcl_register_host_test_commands(Tcl_Interp* interp);
 // Host only: true once brimlow::test::quit has asked the application to end; *code (may be
 // null) gets the exit code it asked for.
 bool atcl_quit_requested(int* code);
+// Host only: makes `exit` in scripts the application's: it asks about unsaved changes as File >
+// Exit does; Cancel makes it an error "the exit was cancelled..." for the script, else the
+// application's event loop ends with the code and the script unwinds to its first caller.
+// Tcl_Exit reached otherwise (a child interpreter's exit) asks the same, then ends the process
+// at once.
+int atcl_register_exit_command(Tcl_Interp* interp);
+// Host only: true once a script's `exit` was answered and the application ends; *code (may be
+// null) gets its exit code. The callers that run scripts report nothing for the unwound script.
+bool atcl_exit_requested(int* code);
+// Host only: called by each caller that runs a script, once it has returned: at the top
+// level the interpreter, unwound by an exit, evaluates again.
+void atcl_end_exit_unwind(Tcl_Interp* interp);
 
 // Objects that the host's commands made for scripts (location schemas, "loc_schema_<n>"), by
 // name: true and *object set when interp's host knows the name, else false and *object 0.

@@ -25,6 +25,10 @@ bool cfg_is_on(const char* name, bool default_value = false);
 // else the user's application configuration folder.
 QString cfgq_settings_dir();
 
+// brimlow.ini holds a few hundred short settings at most; a file over this is not read (the
+// defaults are used, and said so once) and not written over.
+constexpr long long CFGQ_MAX_FILE_BYTES = 1LL * 1024 * 1024;
+
 constexpr const char* CFGQ_RURU_SHOW_DUPLICATE_BUTTONS_STR = "ruru_show_duplicate_buttons";
 constexpr const char* CFGQ_RURU_LINK_GROUPS_STR = "ruru_link_groups";
 constexpr const char* CFGQ_RURU_LINK_PROPERTIES_STR = "ruru_link_properties";

@@ -61,3 +61,6 @@ FIO_READ_REFUSAL fio_open_regular_file(const QString& path, QFile* file, long lo
 // /proc holds text all the same), and refused as TOO_LARGE once it holds more than max_bytes
 // (when that is not negative), whatever its size said at the open. An empty file gives no bytes.
 FIO_READ_REFUSAL fio_read_regular_file(const QString& path, QByteArray* bytes, long long max_bytes, std::string* error);
+
+// Why a file over a reader's bound is refused, as the readers say it: "it is larger than 16 MB".
+std::string fio_larger_than(long long max_bytes);

@@ -116,6 +116,7 @@ struct FILE_DIALOG_RECORD {
     std::string title;
     bool save = false;                   // accept mode Save
     std::vector<std::string> filters;    // name filters
+    std::string directory;               // the folder it opened in
     std::vector<std::string> result;     // selected paths, empty when not accepted
 };
 // Every file dialog run in test mode, in order.

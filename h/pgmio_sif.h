@@ -30,7 +30,12 @@ enum class PGMIO_REFUSAL {
     UNREADABLE,   // "it cannot be read: <the system's reason>"
 };
 
-// Opens the file named by file->fileName() for reading when what it opens is a regular file
+// Where a programming file named by a relative name is: in the working directory, else in the
+// project's directory (where the suite itself works), else the name as it stands. A setup
+// names its programming file so ("demo.sif"); every reader of one looks it up this way.
+std::string pgmio_locate_programming_file(const std::string& name);
+
+// Opens the file named by file->fileName() (looked up as above) for reading when what it opens is a regular file
 // within the bound (fio_open_regular_file: a FIFO put in its place never blocks the open);
 // otherwise the refusal, with its text in reason. The open file keeps no name.
 PGMIO_REFUSAL pgmio_open_programming_file(QFile* file, std::string* reason);

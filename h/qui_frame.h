@@ -402,8 +402,10 @@ void qui_locate_to_design_file(MSG_GEN_LOCATION_SCHEMA* schema, bool flag);
 using QUI_DESIGN_FILE_OPENER = std::function<void(const QString& path, int line)>;
 void qui_set_design_file_opener(QUI_DESIGN_FILE_OPENER opener);
 // A read-only window of its own on a text file, at a line (from 1; 0: at the top), for the
-// design-file locate and QUI_FRAME_MGR::open_file. Only a regular file is read (h/fio_file.h);
-// anything else shows no window and answers false, with why in reason (may be null).
+// design-file locate and QUI_FRAME_MGR::open_file. Only a regular file of at most
+// QUI_MAX_TEXT_WINDOW_BYTES is read (h/fio_file.h); anything else shows no window and answers
+// false, with why in reason (may be null).
+constexpr long long QUI_MAX_TEXT_WINDOW_BYTES = 64LL * 1024 * 1024;
 bool qui_open_text_window(const QString& path, int line, bool activate, std::string* reason);
 
 // The host application object.

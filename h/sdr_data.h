@@ -246,7 +246,9 @@ public:
     // width; symbols and patterns may repeat, so a table is read back as it was written.
     virtual bool add_entry(const char* symbol, const char* value) = 0;
     virtual void clear_entries() = 0;
-    // First entry whose pattern matches the value (X matches either bit); null for none.
+    // First entry whose pattern takes every value the value text stands for: an X of the
+    // pattern takes any character, any other takes only itself (so an X of the value is taken
+    // only by an X); null for none.
     virtual const char* get_first_symbol(const char* value) const = 0;
     // Pattern of a symbol (its first entry); null when unknown.
     virtual const char* get_value(const char* symbol) const = 0;

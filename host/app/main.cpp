@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -97,7 +96,7 @@ QString module_file(const OPTIONS& o)
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/libruru.so"));
 }
 
-// What the end of a run takes down; a Tcl `exit` ends the run from inside the script.
+// What the end of a run takes down.
 struct RUN {
     Tcl_Interp* interp = nullptr;
     QLibrary* module = nullptr;
@@ -106,17 +105,17 @@ struct RUN {
     QPointer<QWidget> wizard;
     QLibrary* wizard_library = nullptr;
 };
-RUN* s_run = nullptr;
 
-// Every way out of a run: the windows answer for their changes and go, the module unloads
-// (freeing what it holds), the interpreter goes unless a script is still running in it.
-// Returns the run's exit code.
-int end_run(RUN& run, int exit_code, bool in_script)
+// Every way out of a run, once its event loop has ended and no script runs: the windows
+// answer for their changes and go, the module unloads (freeing what it holds), the
+// interpreter goes. Returns the run's exit code.
+int end_run(RUN& run, int exit_code)
 {
-    // Windows the user closed have answered for their changes already.
+    // Windows the user closed (File > Exit, a script's exit) have answered for their changes
+    // already, the documents of the host's main window with it.
     const QList<QUI_FRAME_WND*> frames = QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list();
     for (QUI_FRAME_WND* open : frames)
-        if (!open->isHidden())
+        if (open->isVisible())
             open->save_modified(true);
     delete run.frame.data();
     delete run.host_frame.data();
@@ -125,21 +124,13 @@ int end_run(RUN& run, int exit_code, bool in_script)
     if (run.wizard_library != nullptr)
         run.wizard_library->unload();
     run.module->unload();
-    if (!in_script)
-        Tcl_DeleteInterp(run.interp);
+    Tcl_DeleteInterp(run.interp);
     if (host_test::is_enabled() && !host_test::failures().empty()) {
         for (const auto& f : host_test::failures())
             std::fprintf(stderr, "brimlow: %s\n", f.c_str());
         return exit_code != 0 ? exit_code : 2;
     }
     return exit_code;
-}
-
-// Tcl's `exit` in a script: the run ends here with the script's code, taken down as any other.
-void on_tcl_exit(ClientData code)
-{
-    std::fflush(stdout);
-    std::exit(end_run(*s_run, int(reinterpret_cast<intptr_t>(code)), true));
 }
 
 }  // namespace
@@ -178,6 +169,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "brimlow: Tcl_Init: %s\n", Tcl_GetStringResult(interp));
     atcl_set_interpreter(interp);
     atcl_register_host_test_commands(interp);
+    atcl_register_exit_command(interp);
 
     QLibrary module(module_file(options));
     module.setLoadHints(QLibrary::ExportExternalSymbolsHint);
@@ -203,8 +195,6 @@ int main(int argc, char** argv)
     RUN run;
     run.interp = interp;
     run.module = &module;
-    s_run = &run;
-    Tcl_SetExitProc(on_tcl_exit);
     QLibrary wizard_library(QDir(QFileInfo(module.fileName()).absolutePath()).filePath(QStringLiteral("libbrimlow_wizard.so")));
     if (!options.wizard.isEmpty()) {
         // Loaded after the module, whose copy it shares.
@@ -259,7 +249,12 @@ int main(int argc, char** argv)
                     QTimer::singleShot(1, start);
                     return;
                 }
-                if (atcl_eval_file(interp, options.script.toLocal8Bit().constData()) != TCL_OK) {
+                const int code = atcl_eval_file(interp, options.script.toLocal8Bit().constData());
+                atcl_end_exit_unwind(interp);
+                // The windows have answered and closed: the loop ends with the exit's code.
+                if (atcl_exit_requested(nullptr))
+                    return;
+                if (code != TCL_OK) {
                     std::fprintf(stderr, "brimlow: %s\n%s\n", Tcl_GetStringResult(interp),
                                  Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY));
                     // A regression run stops at its first error instead of waiting; a run
@@ -281,9 +276,10 @@ int main(int argc, char** argv)
         const int loop_code = app.exec();
         if (exit_code == 0)
             exit_code = loop_code;
+        // The loop may have ended with 0 after a script's exit: its last window closed too.
+        int asked = 0;
+        if (atcl_exit_requested(&asked))
+            exit_code = asked;
     }
-    Tcl_SetExitProc(nullptr);
-    const int code = end_run(run, exit_code, false);
-    s_run = nullptr;
-    return code;
+    return end_run(run, exit_code);
 }

@@ -39,7 +39,7 @@ QVariantMap read_settings()
     const QString path = ini_path();
     QVariantMap values;
     std::string reason;
-    const FIO_READ_REFUSAL refused = host_internal::read_settings_file(path, &values, &reason);
+    const FIO_READ_REFUSAL refused = host_internal::read_settings_file(path, CFGQ_MAX_FILE_BYTES, &values, &reason);
     if (refused == FIO_READ_REFUSAL::NONE || refused == FIO_READ_REFUSAL::MISSING) {
         told().erase(path);
     } else if (told().insert(path).second) {
@@ -78,7 +78,7 @@ bool CFGQ_REGISTRY_KEY::get_value(const char* key, QVariant& value) const
 
 bool cfgq_set_value(const char* key, const QVariant& value)
 {
-    return host_internal::write_settings_file(ini_path(), false, [&](QSettings& settings) {
+    return host_internal::write_settings_file(ini_path(), false, CFGQ_MAX_FILE_BYTES, [&](QSettings& settings) {
         settings.beginGroup(QStringLiteral("ruru"));
         settings.setValue(QString::fromUtf8(key), value);
     });
@@ -100,7 +100,7 @@ void set_settings_dir(const std::string& dir)
 
 void set_switch(const std::string& name, bool on)
 {
-    host_internal::write_settings_file(ini_path(), false, [&](QSettings& settings) {
+    host_internal::write_settings_file(ini_path(), false, CFGQ_MAX_FILE_BYTES, [&](QSettings& settings) {
         settings.beginGroup(QStringLiteral("switches"));
         settings.setValue(QString::fromStdString(name), on);
     });

@@ -237,6 +237,17 @@ FIO_READ_REFUSAL fio_read_regular_file(const QString& path, QByteArray* bytes, l
     }
 }
 
+std::string fio_larger_than(long long max_bytes)
+{
+    constexpr long long KB = 1024;
+    constexpr long long MB = KB * KB;
+    if (max_bytes >= MB && max_bytes % MB == 0)
+        return "it is larger than " + std::to_string(max_bytes / MB) + " MB";
+    if (max_bytes >= KB && max_bytes % KB == 0)
+        return "it is larger than " + std::to_string(max_bytes / KB) + " KB";
+    return "it is larger than " + std::to_string(max_bytes) + " bytes";
+}
+
 namespace host_test {
 
 void before_read_open(std::function<void()> action, const std::string& path)

@@ -15,6 +15,8 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -357,61 +359,115 @@ bool write_draft(const QString& draft, const QByteArray& bytes)
     return copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && copy.flush();
 }
 
+// What a file's stat tells of its contents: a file that stats the same was not changed, once
+// its stamp is settled (below).
+struct FILE_STAMP {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime {};
+    timespec ctime {};
+};
+
+bool operator==(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool operator==(const FILE_STAMP& a, const FILE_STAMP& b)
+{
+    return a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtime == b.mtime && a.ctime == b.ctime;
+}
+
+// The stamp of the regular file at path, and whether it is settled: a file changed within
+// its timestamps' granularity (2 s at the coarsest) of its last change can keep every field
+// of its stamp, so only a file last modified longer ago than that tells each change by it.
+bool stamp_of(const QString& path, FILE_STAMP* stamp, bool* settled)
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    *stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    *settled = st.st_mtim.tv_sec + 2 < now.tv_sec;
+    return true;
+}
+
 // The values of the settings file read last from each path, with the bytes they came from.
 struct SETTINGS_READ {
-    bool parsed = false;
+    FILE_STAMP stamp;  // taken before the read: a change after it stamps the file otherwise
+    bool settled = false;
     QByteArray bytes;
     QVariantMap values;
 };
 
 }  // namespace
 
-FIO_READ_REFUSAL host_internal::read_settings_file(const QString& path, QVariantMap* values, std::string* reason)
+FIO_READ_REFUSAL host_internal::read_settings_file(const QString& path, long long max_bytes, QVariantMap* values,
+                                                   std::string* reason)
 {
     values->clear();
     if (reason != nullptr)
         reason->clear();
+    static std::mutex s_mutex;
+    static std::map<QString, SETTINGS_READ>* s_reads = new std::map<QString, SETTINGS_READ>;
+    const std::lock_guard<std::mutex> lock(s_mutex);
+    const QString key = clean(path);
+    FILE_STAMP stamp;
+    bool settled = false;
+    const bool stamped = stamp_of(path, &stamp, &settled);
+    const auto known = s_reads->find(key);
+    // Preferences are looked up all the time: the file is read once per change, not per look-up.
+    if (stamped && known != s_reads->end() && known->second.settled && known->second.stamp == stamp) {
+        *values = known->second.values;
+        return FIO_READ_REFUSAL::NONE;
+    }
     QByteArray bytes;
     std::string error;
-    const FIO_READ_REFUSAL refused = fio_read_regular_file(path, &bytes, -1, &error);
+    const FIO_READ_REFUSAL refused = fio_read_regular_file(path, &bytes, max_bytes, &error);
     if (reason != nullptr) {
         switch (refused) {
         case FIO_READ_REFUSAL::NONE: break;
         case FIO_READ_REFUSAL::MISSING: *reason = "it does not exist"; break;
         case FIO_READ_REFUSAL::DIRECTORY: *reason = "it is a directory"; break;
-        case FIO_READ_REFUSAL::NOT_REGULAR:
-        case FIO_READ_REFUSAL::TOO_LARGE: *reason = "it is not a regular file"; break;
+        case FIO_READ_REFUSAL::NOT_REGULAR: *reason = "it is not a regular file"; break;
+        case FIO_READ_REFUSAL::TOO_LARGE: *reason = fio_larger_than(max_bytes); break;
         case FIO_READ_REFUSAL::UNREADABLE: *reason = "the file cannot be read: " + error; break;
         }
     }
-    if (refused != FIO_READ_REFUSAL::NONE)
+    if (refused != FIO_READ_REFUSAL::NONE) {
+        s_reads->erase(key);
         return refused;
+    }
     // QSettings reads only a path, and would open the user's blocking: it reads a copy of the
     // bytes read here, in a folder of our own. The same bytes give the same values.
-    static std::mutex s_mutex;
-    static std::map<QString, SETTINGS_READ>* s_reads = new std::map<QString, SETTINGS_READ>;
-    const std::lock_guard<std::mutex> lock(s_mutex);
-    SETTINGS_READ& read = (*s_reads)[clean(path)];
-    if (!read.parsed || read.bytes != bytes) {
+    SETTINGS_READ& read = (*s_reads)[key];
+    if (known == s_reads->end() || read.bytes != bytes) {
         read.values.clear();
+        read.bytes.clear();
+        read.settled = false;
         QTemporaryDir scratch;
         const QString draft = QDir(scratch.path()).filePath(QStringLiteral("read.ini"));
         if (!scratch.isValid() || !write_draft(draft, bytes)) {
+            s_reads->erase(key);
             if (reason != nullptr)
                 *reason = "the file cannot be read: " + scratch.errorString().toStdString();
             return FIO_READ_REFUSAL::UNREADABLE;
         }
         const QSettings settings(draft, QSettings::IniFormat);
-        for (const QString& key : settings.allKeys())
-            read.values.insert(key, settings.value(key));
+        for (const QString& name : settings.allKeys())
+            read.values.insert(name, settings.value(name));
         read.bytes = bytes;
-        read.parsed = true;
     }
+    read.stamp = stamp;
+    read.settled = stamped && settled;
     *values = read.values;
     return FIO_READ_REFUSAL::NONE;
 }
 
-bool host_internal::write_settings_file(const QString& path, bool fresh, const std::function<void(QSettings&)>& edit)
+bool host_internal::write_settings_file(const QString& path, bool fresh, long long max_bytes,
+                                        const std::function<void(QSettings&)>& edit)
 {
     QTemporaryDir scratch;
     if (!scratch.isValid())
@@ -420,10 +476,12 @@ bool host_internal::write_settings_file(const QString& path, bool fresh, const s
     const QString draft = QDir(scratch.path()).filePath(QStringLiteral("draft.ini"));
     if (!fresh) {
         // Only a regular file is taken over (a FIFO put in its place must not block the read);
-        // anything else is replaced below, or refused there.
+        // anything else is replaced below, or refused there. A file over the bound is kept as it
+        // is: its settings cannot be carried over.
         QByteArray old;
-        const FIO_READ_REFUSAL refused = fio_read_regular_file(path, &old, -1, nullptr);
-        if (refused == FIO_READ_REFUSAL::UNREADABLE || (refused == FIO_READ_REFUSAL::NONE && !write_draft(draft, old)))
+        const FIO_READ_REFUSAL refused = fio_read_regular_file(path, &old, max_bytes, nullptr);
+        if (refused == FIO_READ_REFUSAL::UNREADABLE || refused == FIO_READ_REFUSAL::TOO_LARGE
+            || (refused == FIO_READ_REFUSAL::NONE && !write_draft(draft, old)))
             return false;
     }
     QByteArray bytes;

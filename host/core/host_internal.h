@@ -49,11 +49,15 @@ void add_reset_hook(void (*hook)());
 // Writes a settings (INI) file through the safe-write path (h/fio_safe_write.h): `edit`
 // changes a copy of the file's settings (an empty one when `fresh`), and the result replaces
 // the file only when all of it was written; false leaves the file as it was. QSettings objects
-// opened on the file afterwards read the new contents.
-bool write_settings_file(const QString& path, bool fresh, const std::function<void(QSettings&)>& edit);
-// Reads a settings (INI) file through the checked open (h/fio_file.h): every value by its key
-// ("group/key"), as QSettings reads the file. A refusal leaves no values; reason gets why, as
-// the readers say it ("it is not a regular file").
-FIO_READ_REFUSAL read_settings_file(const QString& path, QVariantMap* values, std::string* reason);
+// opened on the file afterwards read the new contents. A file there over max_bytes is not
+// read, and so not written either (false).
+bool write_settings_file(const QString& path, bool fresh, long long max_bytes,
+                         const std::function<void(QSettings&)>& edit);
+// Reads a settings (INI) file of at most max_bytes through the checked open (h/fio_file.h):
+// every value by its key ("group/key"), as QSettings reads the file. A refusal leaves no
+// values; reason gets why, as the readers say it ("it is not a regular file", "it is larger
+// than 1 MB"). The file is read again only once it changed: a look-up of an unchanged file
+// costs one stat.
+FIO_READ_REFUSAL read_settings_file(const QString& path, long long max_bytes, QVariantMap* values, std::string* reason);
 
 }  // namespace host_internal

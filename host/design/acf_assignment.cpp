@@ -115,7 +115,7 @@ public:
     bool save() const
     {
         const QString path = QString::fromStdString(m_project_path) + QLatin1String(ASSIGNMENTS_FILE);
-        return host_internal::write_settings_file(path, true, [this](QSettings& ini) {
+        return host_internal::write_settings_file(path, true, ACF_MAX_FILE_BYTES, [this](QSettings& ini) {
             ini.beginGroup(QStringLiteral("assignments"));
             for (const auto& kv : m_assignments) {
                 const QString key = QString::number(kv.first);
@@ -136,7 +136,7 @@ public:
         QVariantMap ini;
         std::string reason;
         // Through the checked open: a FIFO in the file's place must not hold up the design's load.
-        const FIO_READ_REFUSAL refused = host_internal::read_settings_file(path, &ini, &reason);
+        const FIO_READ_REFUSAL refused = host_internal::read_settings_file(path, ACF_MAX_FILE_BYTES, &ini, &reason);
         if (refused == FIO_READ_REFUSAL::MISSING)
             return;
         if (refused != FIO_READ_REFUSAL::NONE) {

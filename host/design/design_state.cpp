@@ -89,19 +89,21 @@ bool load_file(const std::string& path, std::string* error)
     unload();
     if (error != nullptr)
         error->clear();
-    QFile file;
     std::string why;
-    const FIO_READ_REFUSAL refused = fio_open_regular_file(QString::fromStdString(path), &file, -1, &why);
+    QByteArray bytes;
+    const FIO_READ_REFUSAL refused = fio_read_regular_file(QString::fromStdString(path), &bytes, MAX_FILE_BYTES, &why);
     if (refused == FIO_READ_REFUSAL::DIRECTORY)
         why = "it is a directory";
-    else if (refused == FIO_READ_REFUSAL::NOT_REGULAR || refused == FIO_READ_REFUSAL::TOO_LARGE)
+    else if (refused == FIO_READ_REFUSAL::NOT_REGULAR)
         why = "it is not a regular file";
+    else if (refused == FIO_READ_REFUSAL::TOO_LARGE)
+        why = fio_larger_than(MAX_FILE_BYTES);
     if (refused != FIO_READ_REFUSAL::NONE) {
         if (error != nullptr)
             *error = "cannot read " + path + ": " + why;
         return false;
     }
-    const std::string text = file.readAll().toStdString();
+    const std::string text = bytes.toStdString();
     DESIGN_MODEL model;
     std::string reason;
     if (!parse_design(text, &model, &reason)) {

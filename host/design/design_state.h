@@ -16,6 +16,10 @@ class HDB_DATABASE;
 // Loads a description; project_dir "" gives a new temporary directory that goes with the
 // design. On failure the previous design stays unloaded and error reads "line N: reason".
 bool load(const std::string& text, const std::string& project_dir, std::string* error);
+// A design description lists each node, bus and instance of the design on a line of its own:
+// a large design takes some megabytes. A file over this is refused, not read.
+constexpr long long MAX_FILE_BYTES = 64LL * 1024 * 1024;
+
 // Loads a file; its directory is the project directory, and saved assignments there are read.
 bool load_file(const std::string& path, std::string* error);
 void unload();

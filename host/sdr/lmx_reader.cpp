@@ -6,10 +6,12 @@
 // nearest the editor shows, and each such change is reported.
 
 #include "lmx_schema.h"
+#include "sdr_flow.h"
 #include "sdr_model.h"
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <unordered_map>
@@ -927,6 +929,14 @@ bool READER::flow(SDR_TRIGGER_DATA* t)
         c.initial = parts[2].toUInt(&ok);
         if (!ok || !names.insert(c.name).second || int(s.counters.size()) >= MAX_FLOW_ITEMS)
             return bad(lmx::A_COUNTERS);
+        // A start value the width cannot hold (an earlier version saved what was typed) opens as
+        // the largest one it can, as the resources pane takes it.
+        if (c.initial > flow_counter_max(c.width)) {
+            change("counter \"" + c.name + "\" (line " + std::to_string(m_x.lineNumber()) + ") of "
+                   + std::to_string(c.width) + " bits cannot start at " + std::to_string(c.initial)
+                   + " and starts at " + std::to_string(flow_counter_max(c.width)));
+            c.initial = flow_counter_max(c.width);
+        }
         s.counters.push_back(c);
     }
     TREE_RECORD record;

@@ -925,10 +925,12 @@ const char* SDR_MNEMONICS_TABLE_DATA::get_first_symbol(const char* value) const
     const std::size_t n = std::strlen(value);
     if (int(n) != m_width)
         return nullptr;
+    // A symbol stands for the value only when the pattern takes every value the value stands
+    // for: an X of the value (either bit) is taken only by an X of the pattern.
     for (const auto& e : m_entries) {
         bool match = true;
         for (std::size_t i = 0; i < n && match; ++i)
-            match = e.second[i] == 'X' || value[i] == 'X' || e.second[i] == value[i];
+            match = e.second[i] == 'X' || e.second[i] == value[i];
         if (match)
             return e.first.c_str();
     }

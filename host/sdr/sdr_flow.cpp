@@ -5,6 +5,7 @@
 
 #include "sdr_facades.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -687,7 +688,9 @@ bool FLOW_MACHINE::load(const std::string& text, const FLOW_NAMES& names, const 
     for (std::size_t i = 0; i < m_counters.size() && i < counter_initial.size(); ++i) {
         const int width = program->widths[i];
         const std::uint64_t mask = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
-        m_counters[i] = counter_initial[i] & mask;
+        // A start value the width cannot hold is taken as the largest it can, as the setter and
+        // the reader take it, not cut to its low bits.
+        m_counters[i] = std::min(counter_initial[i], mask);
     }
     m_state = 0;
     m_storing = !program->has_start;

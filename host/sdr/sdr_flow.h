@@ -15,6 +15,14 @@ struct FLOW_NAMES {
     std::vector<std::pair<std::string, int>> counters;  // name and width in bits
 };
 
+// The largest value a counter of the width holds. A counter's initial value never exceeds it:
+// a larger one is taken as this value, by the trigger's setter, the setup reader and the
+// target alike.
+inline unsigned flow_counter_max(int width)
+{
+    return width <= 0 ? 0u : width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u;
+}
+
 // True when the text is a valid flow; else false with the message and the 1-based line.
 bool check_flow(const std::string& text, const FLOW_NAMES& names, std::string* message, int* line);
 // The texts of the checker's tokens, in text order.

@@ -2,7 +2,9 @@
 // stored value differs afterwards. Values out of range are contract violations.
 
 #include "sdr_facades.h"
+#include "sdr_flow.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace sdr {
@@ -467,12 +469,17 @@ bool SDR_TX_TRIGGER_IMPL::set_flow_control_counter_at(int index, const char* nam
         return false;
     if (width && !in_range(*width, 1, 32, "set_flow_control_counter_at"))
         return false;
+    const unsigned most = flow_counter_max(width ? *width : c.width);
+    if (initial && *initial > most) {
+        contract("set_flow_control_counter_at: initial value " + std::to_string(*initial) + " out of range");
+        return false;
+    }
     if (name)
         c.name = name;
+    // A counter made narrower keeps the largest start value it can hold.
     if (width)
         c.width = *width;
-    if (initial)
-        c.initial = *initial;
+    c.initial = std::min(initial ? *initial : c.initial, most);
     return true;
 }
 

@@ -3,6 +3,10 @@
 
 #include "pgmio_sif.h"
 
+#include "../design/design_state.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -25,10 +29,23 @@ PGMIO_REFUSAL refuse(PGMIO_REFUSAL refusal, const std::string& text, std::string
 
 }  // namespace
 
+std::string pgmio_locate_programming_file(const std::string& name)
+{
+    const QString file = QString::fromStdString(name);
+    if (file.isEmpty() || QFileInfo(file).isAbsolute() || QFileInfo::exists(file))
+        return name;
+    const std::string project = host_design::project_dir();
+    if (project.empty())
+        return name;
+    const QString in_project = QDir(QString::fromStdString(project)).filePath(file);
+    return QFileInfo::exists(in_project) ? in_project.toStdString() : name;
+}
+
 PGMIO_REFUSAL pgmio_open_programming_file(QFile* file, std::string* reason)
 {
     std::string error;
-    switch (fio_open_regular_file(file->fileName(), file, PGMIO_MAX_FILE_BYTES, &error)) {
+    const QString path = QString::fromStdString(pgmio_locate_programming_file(file->fileName().toStdString()));
+    switch (fio_open_regular_file(path, file, PGMIO_MAX_FILE_BYTES, &error)) {
     case FIO_READ_REFUSAL::NONE:
         return refuse(PGMIO_REFUSAL::NONE, std::string(), reason);
     case FIO_READ_REFUSAL::MISSING:

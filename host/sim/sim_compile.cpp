@@ -8,6 +8,7 @@
 #include "sim_internal.h"
 
 #include "fio_safe_write.h"
+#include "pgmio_sif.h"
 #include "msg_base.h"
 #include "ntfq_notify.h"
 #include "qui_frame.h"
@@ -97,13 +98,13 @@ void use_programming_file(QUI_FRAME_WND* frame, SDR_SESSION_DATA* session, const
     if (target.isEmpty())
         return;
     if (session->m_sif_file
-        && canonical(QString::fromStdString(locate_programming_file(*session->m_sif_file))) == target)
+        && canonical(QString::fromStdString(pgmio_locate_programming_file(*session->m_sif_file))) == target)
         return;
     const QFileInfo info(target);
     QString name = info.absoluteFilePath();
     const QString project = QString::fromStdString(host_design::project_dir());
     if (!project.isEmpty() && QFileInfo(project).canonicalFilePath() == info.absolutePath()
-        && canonical(QString::fromStdString(locate_programming_file(info.fileName().toStdString()))) == target)
+        && canonical(QString::fromStdString(pgmio_locate_programming_file(info.fileName().toStdString()))) == target)
         name = info.fileName();
     session->m_sif_file = name.toStdString();
     session->set_sticky_modified();

@@ -4,13 +4,10 @@
 #include "sim_internal.h"
 
 #include "../core/host_internal.h"
-#include "../design/design_state.h"
 #include "../ui/dbgq_chain.h"
 #include "pgmio_sif.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTextStream>
 
 using namespace sdr;
@@ -70,7 +67,7 @@ bool program_device(const std::string& hardware, const std::string& device_name,
         return false;
     }
     std::map<unsigned, unsigned> pairs;
-    if (!read_programming_file(locate_programming_file(sif_file), &pairs, reason))
+    if (!read_programming_file(sif_file, &pairs, reason))
         return false;
     DEVICE_STATE& d = device();
     d.programmed = pairs;
@@ -92,7 +89,7 @@ std::vector<unsigned> compiled_crcs(const SDR_INSTANCE_DATA& instance)
     const unsigned word = node_word(instance);
     std::map<unsigned, unsigned> pairs;
     std::string reason;
-    if (session->m_sif_file && read_programming_file(locate_programming_file(*session->m_sif_file), &pairs, &reason)) {
+    if (session->m_sif_file && read_programming_file(*session->m_sif_file, &pairs, &reason)) {
         const auto it = pairs.find(word);
         if (it != pairs.end())
             crcs.push_back(it->second);
@@ -129,21 +126,6 @@ DEVICE_STATE& device()
 void reset_device()
 {
     device() = DEVICE_STATE();
-}
-
-// A relative programming-file name is found in the working directory, else in the project's
-// directory, which is the suite's working directory: so the example's "demo.sif" programs
-// from wherever brimlow was started.
-std::string locate_programming_file(const std::string& sif_file)
-{
-    const QString name = QString::fromStdString(sif_file);
-    if (name.isEmpty() || QFileInfo(name).isAbsolute() || QFileInfo::exists(name))
-        return sif_file;
-    const std::string project = host_design::project_dir();
-    if (project.empty())
-        return sif_file;
-    const QString in_project = QDir(QString::fromStdString(project)).filePath(name);
-    return QFileInfo::exists(in_project) ? in_project.toStdString() : sif_file;
 }
 
 unsigned node_word(const SDR_DATA_INSTANCE_INFO& info, int version)

@@ -39,10 +39,6 @@ bool chain_has(const std::string& hardware, const std::string& device);
 // The session's cable and device (the chain's own where the session names none) answer.
 bool chain_available(const sdr::SDR_SESSION_DATA* session);
 
-// Where a setup's programming-file name points: a relative name is found in the working
-// directory, else in the project's directory; otherwise the name as it stands.
-std::string locate_programming_file(const std::string& sif_file);
-
 // One status report of an acquisition.
 struct REPORT {
     int status = 0;

@@ -15,14 +15,16 @@ int atcl_eval_file(Tcl_Interp* interp, const char* path)
         return TCL_ERROR;
     QByteArray bytes;
     std::string error;
-    const FIO_READ_REFUSAL refused = fio_read_regular_file(QString::fromLocal8Bit(path), &bytes, -1, &error);
+    const FIO_READ_REFUSAL refused = fio_read_regular_file(QString::fromLocal8Bit(path), &bytes, ATCL_MAX_SCRIPT_BYTES, &error);
     if (refused != FIO_READ_REFUSAL::NONE) {
         if (refused == FIO_READ_REFUSAL::MISSING)
             error = "no such file or directory";  // as Tcl says it
         else if (refused == FIO_READ_REFUSAL::DIRECTORY)
             error = "it is a directory";
-        else if (refused == FIO_READ_REFUSAL::NOT_REGULAR || refused == FIO_READ_REFUSAL::TOO_LARGE)
+        else if (refused == FIO_READ_REFUSAL::NOT_REGULAR)
             error = "it is not a regular file";
+        else if (refused == FIO_READ_REFUSAL::TOO_LARGE)
+            error = fio_larger_than(ATCL_MAX_SCRIPT_BYTES);
         Tcl_SetObjResult(interp, Tcl_ObjPrintf("couldn't read file \"%s\": %s", path, error.c_str()));
         return TCL_ERROR;
     }

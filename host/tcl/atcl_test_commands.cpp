@@ -55,13 +55,13 @@ namespace {
 const char* const NO_WINDOW = "no editor window is open";
 
 // The open editor frame opened last. A closed frame stays (hidden) until the run ends: no
-// command may act on it.
+// command may act on it, nor on a document of the host's main window once that closed.
 QUI_FRAME_WND* editor_frame()
 {
     const QList<QUI_FRAME_WND*> frames =
         QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list(AFC_CLSID_SED_DEFAULT_DOC);
     for (auto it = frames.rbegin(); it != frames.rend(); ++it)
-        if (!(*it)->isHidden())
+        if (!(*it)->isHidden() && !(*it)->window()->isHidden())
             return *it;
     return nullptr;
 }
@@ -125,26 +125,54 @@ bool is_handled(QAction* action)
            || (group != nullptr && SIGNAL_RECEIVERS::count(group, SIGNAL(triggered(QAction*))) > 0);
 }
 
-// As a user choosing the action from a menu that holds it: the menus' enablers run as they
-// open, then the action is triggered when it is enabled and something handles it. Whether it
-// was.
+// Whether a user can choose the action from where it shows now: enabled and handled.
+bool trigger_if_choosable(const QPointer<QAction>& action)
+{
+    if (action == nullptr || !action->isEnabled() || !is_handled(action))
+        return false;
+    action->trigger();
+    return true;
+}
+
+// As a user choosing the action from a menu that holds it: each menu in turn opens, its
+// enablers run, and the action is triggered from the first menu that shows it enabled and that
+// something handles. A menu's enablers decide for that menu alone: the Edit menu hides the
+// canvas's Copy, which its context menu offers. An action in no menu (a tool bar's) is taken
+// as it shows. Whether it was triggered.
 bool choose_action(QAction* action)
 {
     QPointer<QAction> guard(action);
+    QList<QPointer<QMenu>> menus;
     for (QObject* holder : action->associatedObjects())
         if (auto* menu = qobject_cast<QMenu*>(holder))
-            emit menu->aboutToShow();
-    if (guard == nullptr || !guard->isEnabled() || !is_handled(guard))
-        return false;
-    guard->trigger();
-    return true;
+            menus << QPointer<QMenu>(menu);
+    if (menus.isEmpty())
+        return trigger_if_choosable(guard);
+    for (const QPointer<QMenu>& menu : menus) {
+        if (menu == nullptr || guard == nullptr)
+            continue;
+        emit menu->aboutToShow();
+        if (guard != nullptr && guard->isVisible() && trigger_if_choosable(guard))
+            return true;
+    }
+    return false;
 }
 
 // A click outside the open popups (menus, list drop-downs) only closes them.
 void close_popups()
 {
-    while (QWidget* popup = QApplication::activePopupWidget())
+    QPointer<QWidget> under;
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (QWidget* parent = popup->parentWidget())
+            under = parent->window();
         popup->close();
+    }
+    // As on a desktop, the window under the menu is active again and its focus widget has the
+    // focus back before the entry acts; the offscreen platform leaves no window active.
+    if (under != nullptr && QApplication::activeWindow() == nullptr) {
+        under->activateWindow();
+        QCoreApplication::processEvents();
+    }
 }
 
 // The actions the window shows: its own, and the entries of its menu bars' menus (at any depth)
@@ -422,6 +450,9 @@ int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return fail(interp, NO_WINDOW);
     const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
     auto plain = [](QString s) { return s.remove(QLatin1Char('&')); };
+    // Nothing a user can click shows no text: an empty one would match any unnamed button.
+    if (plain(text).trimmed().isEmpty())
+        return fail(interp, "click: the text is empty; name what to click as it shows");
     if (QWidget* popup = QApplication::activePopupWidget()) {
         // Only the open menu's entries can be clicked: a click anywhere else closes it.
         QAction* entry = nullptr;
@@ -430,9 +461,11 @@ int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
                 if (entry == nullptr && action->isVisible() && !action->isSeparator()
                     && plain(action->text()) == text)
                     entry = action;
-        // The click closes the menu, then the entry acts.
+        // The click closes the menu, then the entry acts as the open menu showed it: its
+        // enablers ran as it opened.
+        QPointer<QAction> chosen(entry);
         close_popups();
-        Tcl_SetObjResult(interp, Tcl_NewBooleanObj(entry != nullptr && choose_action(entry)));
+        Tcl_SetObjResult(interp, Tcl_NewBooleanObj(chosen != nullptr && trigger_if_choosable(chosen)));
         return TCL_OK;
     }
     bool done = false;

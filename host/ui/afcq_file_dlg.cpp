@@ -38,6 +38,7 @@ int AFCQ_FILE_DLG::exec()
     record.title = windowTitle().toStdString();
     record.save = acceptMode() == QFileDialog::AcceptSave;
     record.filters = to_std(nameFilters());
+    record.directory = directory().absolutePath().toStdString();
     auto& s = host_ui::ui_state();
     if (s.file_dialog_results.empty()) {
         if (host_ui::is_modal_armed()) {

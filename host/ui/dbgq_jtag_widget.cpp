@@ -4,6 +4,7 @@
 #include "dbgq_chain.h"
 #include "host_test.h"
 #include "msg_base.h"
+#include "pgmio_sif.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -191,8 +192,9 @@ void DBGQ_JTAG_WIDGET::on_browse()
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(
         {QStringLiteral("SRAM Image Files (*.sif)"), QStringLiteral("All Files (*)")});
+    // The dialog starts where the named file is found, a relative name in the project's folder too.
     if (!m_file_edit->text().isEmpty())
-        dialog.selectFile(m_file_edit->text());
+        dialog.selectFile(QString::fromStdString(pgmio_locate_programming_file(m_file_edit->text().toStdString())));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     m_file_edit->setText(dialog.selectedFiles().first());

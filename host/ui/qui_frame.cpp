@@ -350,7 +350,13 @@ bool QUI_FRAME_WND::find_open_file(const QString& path, bool activate) const
 
 void QUI_FRAME_WND::closeEvent(QCloseEvent* event)
 {
-    if (!save_modified(true)) {
+    bool keep = !save_modified(true);
+    // The host's main window takes its documents with it: each answers for its changes first.
+    if (m_mdi_area != nullptr)
+        for (QMdiSubWindow* sub : m_mdi_area->subWindowList())
+            if (auto* document = qobject_cast<QUI_FRAME_WND*>(sub->widget()); !keep && document != nullptr)
+                keep = !document->isHidden() && !document->save_modified(true);
+    if (keep) {
         event->ignore();
         return;
     }

@@ -12,8 +12,10 @@
 
 #include "../core/host_internal.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <string>
 #include <vector>
@@ -80,22 +82,42 @@ void run_tcl_script(QUI_FRAME_WND* frame)
     Tcl_Interp* interp = atcl_get_interpreter();
     if (interp == nullptr)
         return;
-    AFCQ_FILE_DLG dialog(frame);
-    dialog.setWindowTitle(QStringLiteral("Run Tcl Script"));
-    dialog.setNameFilter(QStringLiteral("Tcl Script (*.tcl)"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    QString script;
+    {
+        // Gone before the script runs: the script may close the window that owns it.
+        AFCQ_FILE_DLG dialog(frame);
+        dialog.setWindowTitle(QStringLiteral("Run Tcl Script"));
+        dialog.setNameFilter(QStringLiteral("Tcl Script (*.tcl)"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        script = dialog.selectedFiles().first();
+    }
+    const QPointer<QUI_FRAME_WND> guard(frame);
+    const int code = atcl_eval_file(interp, script.toLocal8Bit().constData());
+    atcl_end_exit_unwind(interp);
+    // After an exit the application ends once back in its loop: nothing to report.
+    if (atcl_exit_requested(nullptr))
         return;
-    const QString script = dialog.selectedFiles().first();
-    if (atcl_eval_file(interp, script.toLocal8Bit().constData()) != TCL_OK) {
+    if (code != TCL_OK) {
         show_error("Tcl script \"%1!s!\" failed: %2!s!/EHOST_TCL_SCRIPT",
                    {script.toStdString(), std::string(Tcl_GetStringResult(interp))});
         return;
     }
     const QString result = QString::fromUtf8(Tcl_GetStringResult(interp));
-    if (!result.isEmpty())
-        frame->append_message(result);
+    if (!result.isEmpty() && guard != nullptr)
+        guard->append_message(result);
+}
+
+bool close_all_windows()
+{
+    QApplication::closeAllWindows();
+    // What closeAllWindows closes, still shown: a window that kept its changes.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowType() != Qt::Desktop && !top->testAttribute(Qt::WA_DontShowOnScreen))
+            return false;
+    return true;
 }
 
 void show_about(QWidget* parent)

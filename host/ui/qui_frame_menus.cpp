@@ -214,7 +214,7 @@ void QUI_FRAME_WND::build_menus()
         }
         frame->print_file();
     });
-    connect(exit_action, &QAction::triggered, qApp, &QApplication::closeAllWindows);
+    connect(exit_action, &QAction::triggered, this, [] { host_ui::close_all_windows(); });
 
     // Edit: hidden until a document frame shows it.
     QUI_QMENU* edit = add_menu(bar, QStringLiteral("&Edit"), this, false);

@@ -75,12 +75,12 @@ bool qui_open_text_window(const QString& path, int line, bool activate, std::str
 {
     QByteArray bytes;
     std::string error;
-    switch (fio_read_regular_file(path, &bytes, -1, &error)) {
+    switch (fio_read_regular_file(path, &bytes, QUI_MAX_TEXT_WINDOW_BYTES, &error)) {
     case FIO_READ_REFUSAL::NONE: error.clear(); break;
     case FIO_READ_REFUSAL::MISSING: error = "it does not exist"; break;
     case FIO_READ_REFUSAL::DIRECTORY: error = "it is a directory"; break;
-    case FIO_READ_REFUSAL::NOT_REGULAR:
-    case FIO_READ_REFUSAL::TOO_LARGE: error = "it is not a regular file"; break;
+    case FIO_READ_REFUSAL::NOT_REGULAR: error = "it is not a regular file"; break;
+    case FIO_READ_REFUSAL::TOO_LARGE: error = fio_larger_than(QUI_MAX_TEXT_WINDOW_BYTES); break;
     case FIO_READ_REFUSAL::UNREADABLE: error = "it cannot be read: " + error; break;
     }
     if (reason != nullptr)

@@ -130,7 +130,11 @@ void run_armed_command(QPointer<QDialog> dialog, const std::string& command, qui
         code = Tcl_EvalEx(interp, command.c_str(), -1, TCL_EVAL_GLOBAL);
         result = Tcl_GetStringResult(interp);
         Tcl_RestoreInterpState(interp, state);
+        atcl_end_exit_unwind(interp);
     }
+    // An exit in the command closed the windows, this dialog among them: the application ends.
+    if (atcl_exit_requested(nullptr))
+        return;
     if (code != TCL_OK) {
         fail_armed_command(arming, result, "armed command failed: " + command + ": ");
         if (dialog != nullptr && dialog->isVisible())

@@ -75,6 +75,10 @@ FLOW_RUNNER get_flow_runner();
 void add_file_to_project(QUI_FRAME_WND* frame);
 // Tools > Tcl Scripts...: runs a script the user picks in the application's interpreter.
 void run_tcl_script(QUI_FRAME_WND* frame);
+// File > Exit (and a script's exit): every window closes as the user closes it, each answering
+// for its unsaved changes; false when one was kept open (Cancel). The windows stay (hidden)
+// until the run ends.
+bool close_all_windows();
 // Help > About: the application, its version and the Qt and Tcl it runs on.
 void show_about(QWidget* parent);
 

@@ -351,7 +351,10 @@ void RURU_CONFIG_WIDGET::enable_lockable_control(QWidget* control, bool is_locka
 {
     bool enable;
     if (is_lockable)
-        enable = m_tx_manager->get_lock_mode(true) == RURU_LOCK_MODE_ALLOW_ALL;
+        // A running acquisition keeps the configuration the device was programmed with: what
+        // needs a compile waits until the instance stops acquiring.
+        enable = m_tx_manager->get_lock_mode(true) == RURU_LOCK_MODE_ALLOW_ALL
+                 && !m_tx_manager->is_instance_acquiring(m_instance);
     else
         enable = !m_tx_manager->is_powerup_trigger(-1) || m_tx_manager->get_lock_mode(false) == RURU_LOCK_MODE_ALLOW_ALL;
     set_control_enabled(control, enable);
@@ -532,7 +535,9 @@ void RURU_CONFIG_WIDGET::hideEvent(QHideEvent* event)
 void RURU_CONFIG_WIDGET::on_update(QObject*, int hint)
 {
     hint = m_pane_instance.take_hint(this, sender(), hint);
-    if ((hint & 0x4) == 0 || (hint & 0x20000000) == 0 || m_pane_instance.is_gone())
+    // Contents edited, or the start of its instance's acquisition (which locks the settings
+    // that need a compile).
+    if ((hint & 0x4) == 0 || (hint & (0x20000000 | 0x8000000)) == 0 || m_pane_instance.is_gone())
         return;
     RURU_TX_MANAGER* m = m_tx_manager;
     const int i = m_instance;

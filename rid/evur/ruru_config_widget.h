@@ -2,7 +2,8 @@
 // The signal configuration form of an instance: clock, sample depth and RAM type, segmented
 // acquisition, storage qualifier, trigger flow control, position and condition count, trigger
 // in and trigger out. Every control drives a setter slot of the frame's editor manager; the
-// form refreshes from the manager when a hint carries 0x4 with 0x20000000.
+// form refreshes from the manager when a hint carries 0x4 with 0x20000000 (contents edited)
+// or 0x8000000 (an acquisition started).
 
 #include "ruru_line_edit.h"
 #include "ruru_pane_instance.h"
@@ -33,9 +34,10 @@ public:
 
     // Builds the controls with their connections, inside a plain widget.
     QWidget* get_controls_widget();
-    // Lockable controls follow the edit lock ("Allow all changes" only, never for a power-up
-    // trigger); the others (trigger-condition settings) are locked only for a power-up trigger
-    // outside "Allow all changes". A group box keeps its children's own states.
+    // Lockable controls (the settings a change of needs a compile) follow the edit lock
+    // ("Allow all changes" only, never for a power-up trigger) and are locked while the form's
+    // instance acquires; the others (trigger-condition settings) are locked only for a power-up
+    // trigger outside "Allow all changes". A group box keeps its children's own states.
     void enable_lockable_control(QWidget* control, bool is_lockable);
 
     QWidget* get_controls() const { return m_controls; }

@@ -12,6 +12,7 @@
 #include "sdr_session.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
 #include <QFrame>
@@ -220,7 +221,10 @@ void RURU_EXPORT_DLG::accept()
     }
     AFCQ_DIALOG::accept();
 
-    const QString file_name = get_export_file_name(m_file_control->text(), format_index);
+    // A relative name is written in the working folder: the messages name the whole path, so
+    // that the user finds the file.
+    const QString file_name =
+        QDir::current().absoluteFilePath(get_export_file_name(m_file_control->text(), format_index));
     QString reason;
     bool cancelled = false;
     const bool exported = export_data(file_name, format_index, &reason, &cancelled);

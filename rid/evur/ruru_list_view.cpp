@@ -64,6 +64,14 @@ bool bit_at(SDR_DATA_LOG* log, const unsigned char* bits, int wire, int s)
     return log->get_bit(wire, s) == 1;
 }
 
+// Whether the storage qualifier kept the sample: one it did not keep holds no value.
+bool kept_at(SDR_DATA_LOG* log, const unsigned char* valid, int s)
+{
+    if (valid != nullptr)
+        return (valid[s >> 3] >> (s & 7)) & 1;
+    return log->is_bit_valid(s);
+}
+
 // A group column's values, formed one sample at a time. Neighbouring samples mostly hold the
 // same bits, so the text of the last bits is kept and reused while they stay the same.
 struct LIST_GROUP {
@@ -170,6 +178,7 @@ bool RURU_VIEW::show_list_view(const QString& file_name)
     int trigger = 0;
     manager->get_trigger_position(&trigger);
     const bool data_available = log->is_data_available(false);
+    const unsigned char* valid = log->get_sample_depth() >= depth ? log->get_packed_valid() : nullptr;
 
     // ---- classification and legend ----
     std::vector<LIST_NODE> rows(std::size_t(std::max(count, 0)));
@@ -261,7 +270,8 @@ bool RURU_VIEW::show_list_view(const QString& file_name)
             group.inverted.push_back(nodes->is_node_signal_inverted(m));
         }
         for (int s = 0; s < depth; ++s)
-            width = std::max(width, int(group.value(manager, log, depth, s).size()));
+            if (kept_at(log, valid, s))
+                width = std::max(width, int(group.value(manager, log, depth, s).size()));
     }
 
     // ---- table ----
@@ -286,6 +296,12 @@ bool RURU_VIEW::show_list_view(const QString& file_name)
             text += QByteArray::number(s / segment_size) + '/' + QByteArray::number(s % segment_size);
         else
             text += QByteArray::number(s - trigger);
+        // A sample the storage qualifier did not keep is listed with its cells empty.
+        if (!kept_at(log, valid, s)) {
+            text += '\n';
+            out.flush_if_full();
+            continue;
+        }
         pad_to(&text, field, 10);
         std::size_t next_group = 0;
         for (int n = 0; n < count; ++n) {

@@ -481,6 +481,10 @@ void RURU_MNEMONIC_DLG::accept()
     SDR_TX_SESSION* session = manager != nullptr ? manager->get_tx_session() : nullptr;
     if (session == nullptr)
         return;
+    // A bus whose table went shows and saves hexadecimal.
+    const bool released = manager->release_missing_mnemonic_tables();
     session->set_undoable_modified_flag();
     manager->set_modified_flag(session->is_modified());
+    if (released)
+        manager->update_all_views(nullptr, 0x20000001);
 }

@@ -134,6 +134,12 @@ RURU_OBJECT_WIDGET::RURU_OBJECT_WIDGET(QWidget* parent, RURU_TX_MANAGER* manager
         }
     };
     add({585, 396, 0, 106, 69, 351, 113, 0, 442, 0, 8, 0});
+    // The menu's entries show what they would do whenever it opens from the canvas, which a
+    // right click gives the focus; the shared edit entries serve whatever has it otherwise.
+    connect(m_context_menu, &QMenu::aboutToShow, this, [this] {
+        if (hasFocus())
+            update_context_menu();
+    });
     if (m_frame_wnd != nullptr) {
         AFCQ_LOCATE_MENU* locate_menu = m_frame_wnd->get_locate_menu();
         afcq_safe_connect(locate_menu, SIGNAL(aboutToShow()), this, SLOT(on_update_locate()));
@@ -872,6 +878,12 @@ void RURU_OBJECT_WIDGET::focusOutEvent(QFocusEvent* event)
 
 void RURU_OBJECT_WIDGET::context_menu(const QPoint& pos)
 {
+    update_context_menu();
+    m_context_menu->exec(mapToGlobal(pos));
+}
+
+void RURU_OBJECT_WIDGET::update_context_menu()
+{
     on_update_edit_cut();
     on_update_edit_copy();
     on_update_edit_paste();
@@ -890,7 +902,6 @@ void RURU_OBJECT_WIDGET::context_menu(const QPoint& pos)
     on_update_insert();
     on_update_append();
     on_update_arrange_all_objects();
-    m_context_menu->exec(mapToGlobal(pos));
 }
 
 // ---- Display options ----

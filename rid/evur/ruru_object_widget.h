@@ -225,6 +225,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Runs the enablers of every entry of the context menu.
+    void update_context_menu();
     // The union of the rectangles of the objects that are shown.
     QRect get_diagram_bounds() const;
     // The widget rectangle below the header without the scroll bars (only those shown when

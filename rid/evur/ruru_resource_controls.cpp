@@ -57,6 +57,15 @@ void RURU_TREE_WIDGET::set_limits(int column_one_min, int column_one_max, unsign
     m_column_two_max = column_two_max;
 }
 
+unsigned int RURU_TREE_WIDGET::get_column_two_max(const QTreeWidgetItem* item) const
+{
+    if (!m_column_one_is_width || item == nullptr)
+        return m_column_two_max;
+    const int width = item->text(1).toInt();
+    const unsigned int bits = width <= 0 ? 0u : width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u;
+    return std::min(m_column_two_max, bits);
+}
+
 void RURU_TREE_WIDGET::on_item_changed(QTreeWidgetItem* item, int column)
 {
     if (item == nullptr || (column != 1 && column != 2))
@@ -70,11 +79,14 @@ void RURU_TREE_WIDGET::on_item_changed(QTreeWidgetItem* item, int column)
             // The clamped text must not come back here: the value is reported once.
             const QSignalBlocker blocker(this);
             item->setText(1, QString::number(value));
+            // The manager narrows the stored value with the width, in the same step.
+            if (m_column_one_is_width && item->text(2).toUInt() > get_column_two_max(item))
+                item->setText(2, QString::number(get_column_two_max(item)));
         }
         emit column_one_changed(index, value);
     } else {
         unsigned int value = item->text(2).toUInt(&ok);
-        value = ok ? std::min(value, m_column_two_max) : 0u;
+        value = ok ? std::min(value, get_column_two_max(item)) : 0u;
         {
             const QSignalBlocker blocker(this);
             item->setText(2, QString::number(value));

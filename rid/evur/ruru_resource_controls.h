@@ -54,7 +54,8 @@ public:
 };
 
 // A list whose columns between the name (first) and the last are values the user edits; column 1
-// is clamped to [min, max] and column 2 to [0, max] before the value is reported.
+// is clamped to [min, max] and column 2 to [0, max] before the value is reported. Where column 1
+// is a bit width, column 2 is also held to what that many bits hold.
 class RURU_TREE_WIDGET : public QTreeWidget {
     Q_OBJECT
 public:
@@ -62,6 +63,12 @@ public:
     ~RURU_TREE_WIDGET() override;
 
     void set_limits(int column_one_min, int column_one_max, unsigned int column_two_max);
+    // Column 1 gives the bit width of the value in column 2: an entry in column 2 is clamped to
+    // 2^width - 1, and a narrower width brings a value it cannot hold down to that, as the
+    // manager stores it.
+    void set_column_one_is_width(bool is_width) { m_column_one_is_width = is_width; }
+    // The largest value column 2 of the row takes.
+    unsigned int get_column_two_max(const QTreeWidgetItem* item) const;
     // Whether a column holds a value the user may edit.
     bool is_value_column(int column) const { return column > 0 && column < columnCount() - 1; }
 
@@ -82,4 +89,5 @@ private:
     int m_column_one_min = 0;
     int m_column_one_max = 0;
     unsigned int m_column_two_max = 0;
+    bool m_column_one_is_width = false;
 };

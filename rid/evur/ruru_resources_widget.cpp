@@ -128,6 +128,7 @@ QWidget* RURU_RESOURCES_WIDGET::get_controls_widget()
 
     m_counter_list = new RURU_TREE_WIDGET;
     m_counter_list->set_limits(1, 32, 0xFFFFFFFFu);
+    m_counter_list->set_column_one_is_width(true);
     connect(m_counter_list, &QTreeWidget::itemChanged, m_counter_list, &RURU_TREE_WIDGET::on_item_changed);
     m_counter_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Width"),
                                      QStringLiteral("Initial Value"), QStringLiteral("Current Value")});

@@ -1006,6 +1006,14 @@ RURU_STATE_TEXT_EDIT::RURU_STATE_TEXT_EDIT(RURU_TX_MANAGER* tx_manager, int inst
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &RURU_STATE_TEXT_EDIT::on_timer);
     connect(this, &QTextEdit::textChanged, this, &RURU_STATE_TEXT_EDIT::on_text_changed);
+    update_read_only();
+}
+
+void RURU_STATE_TEXT_EDIT::update_read_only()
+{
+    const bool read_only = !is_editable();
+    if (isReadOnly() != read_only)
+        setReadOnly(read_only);
 }
 
 void RURU_STATE_TEXT_EDIT::ensure_popups() const
@@ -1329,6 +1337,7 @@ void RURU_STATE_TEXT_EDIT::paintEvent(QPaintEvent* event)
 
 void RURU_STATE_TEXT_EDIT::showEvent(QShowEvent* event)
 {
+    update_read_only();
     disconnect(this, &QTextEdit::textChanged, this, &RURU_STATE_TEXT_EDIT::on_text_changed);
     m_highlighter->refresh();
     connect(this, &QTextEdit::textChanged, this, &RURU_STATE_TEXT_EDIT::on_text_changed);

@@ -199,6 +199,9 @@ public:
     QTimer* get_timer() { return &m_timer; }
     // The popup delay; tests shorten it.
     void set_delay(int msec) { m_timer.setInterval(msec); }
+    // Read-only, and so without a text cursor, while the lock mode or a power-up trigger lets
+    // no typing in: the user sees that keys will not edit it. Click-to-change still works.
+    void update_read_only();
 
 signals:
     void text_changed(const QString& text);

@@ -196,6 +196,10 @@ void RURU_STATE_WIDGET::on_update(QObject*, int hint)
         // nobody typed here: that text is what the next check compares against.
         if (!m_timer.isActive())
             m_checked_text = flow_text();
+    } else if (QWidget* edits = m_scroll_area->widget()) {
+        // The lock mode may have changed.
+        for (RURU_STATE_TEXT_EDIT* edit : edits->findChildren<RURU_STATE_TEXT_EDIT*>())
+            edit->update_read_only();
     }
     m_timer.start(m_check_delay);
 }

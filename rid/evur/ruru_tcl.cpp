@@ -18,6 +18,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -186,10 +188,30 @@ bool hook_on_print_file(RURU_TCL_CALL& call)
     return RURU_TEST_FRAME_WND::test_on_print_file(call.frame, &call.error);
 }
 
+// While ruru_on_mnemonic_dialog's dialog is open: the table its action works on, as -table_name
+// named it ("" for the table the dialog shows first). The armed step picks it in the Table list.
+QString& chosen_mnemonic_table()
+{
+    static QString s_table;
+    return s_table;
+}
+
 bool hook_on_mnemonic_dialog(RURU_TCL_CALL& call)
 {
+    // "add table" names the new table with it.
+    chosen_mnemonic_table() = text(call, RURU_AUTO_ARGUMENT_ACTION) == QLatin1String("add table")
+                                  ? QString()
+                                  : text(call, RURU_AUTO_ARGUMENT_TABLE_NAME);
     RURU_TEST_VIEW::test_on_mnemonic_table_setup(view_of(call));
+    chosen_mnemonic_table().clear();
     return true;
+}
+
+// The table named to ruru_on_mnemonic_dialog, picked in the dialog's Table list as a user picks it.
+bool choose_mnemonic_table(RURU_TCL_CALL& call)
+{
+    const QString table = chosen_mnemonic_table();
+    return table.isEmpty() || RURU_TEST_VIEW::test_choose_table(current_dialog<RURU_MNEMONIC_DLG>(), table, &call.error);
 }
 
 bool hook_add_table(RURU_TCL_CALL& call)
@@ -205,7 +227,8 @@ bool hook_add_table_accept(RURU_TCL_CALL& call)
 
 bool hook_add_entry(RURU_TCL_CALL& call)
 {
-    return RURU_TEST_VIEW::test_on_add_entry(current_dialog<RURU_MNEMONIC_DLG>(), &call.error);
+    return choose_mnemonic_table(call)
+           && RURU_TEST_VIEW::test_on_add_entry(current_dialog<RURU_MNEMONIC_DLG>(), &call.error);
 }
 
 bool hook_add_entry_accept(RURU_TCL_CALL& call)
@@ -242,13 +265,15 @@ bool hook_import_dialog_accept(RURU_TCL_CALL& call)
 
 bool hook_delete_table(RURU_TCL_CALL& call)
 {
-    return RURU_TEST_VIEW::test_on_delete_table(current_dialog<RURU_MNEMONIC_DLG>(), &call.error);
+    return choose_mnemonic_table(call)
+           && RURU_TEST_VIEW::test_on_delete_table(current_dialog<RURU_MNEMONIC_DLG>(), &call.error);
 }
 
 bool hook_delete_entry(RURU_TCL_CALL& call)
 {
-    return RURU_TEST_VIEW::test_on_delete_entry(text(call, RURU_AUTO_ARGUMENT_ENTRY_ROW),
-                                                current_dialog<RURU_MNEMONIC_DLG>(), &call.error);
+    return choose_mnemonic_table(call)
+           && RURU_TEST_VIEW::test_on_delete_entry(text(call, RURU_AUTO_ARGUMENT_ENTRY_ROW),
+                                                   current_dialog<RURU_MNEMONIC_DLG>(), &call.error);
 }
 
 bool hook_switch_to_advanced_view(RURU_TCL_CALL& call)
@@ -471,14 +496,56 @@ const QStringList& mnemonic_actions()
     return s_actions;
 }
 
+// The options each action of the mnemonic table dialog uses, in the order its help names them.
+struct MNEMONIC_ACTION_OPTIONS {
+    const char* action;
+    RURU_AUTO_ARGUMENT_ENUM options[4];
+};
+constexpr MNEMONIC_ACTION_OPTIONS MNEMONIC_ACTION_USES[] = {
+    {"add table", {RURU_AUTO_ARGUMENT_TABLE_NAME, RURU_AUTO_ARGUMENT_TABLE_WIDTH}},
+    {"import file", {RURU_AUTO_ARGUMENT_IMPORT_FILENAME}},
+    {"delete table", {RURU_AUTO_ARGUMENT_TABLE_NAME}},
+    {"add entry", {RURU_AUTO_ARGUMENT_TABLE_NAME, RURU_AUTO_ARGUMENT_ENTRY_VALUE, RURU_AUTO_ARGUMENT_ENTRY_RADIX,
+                   RURU_AUTO_ARGUMENT_ENTRY_MNEMONIC}},
+    {"delete entry", {RURU_AUTO_ARGUMENT_TABLE_NAME, RURU_AUTO_ARGUMENT_ENTRY_ROW}},
+};
+constexpr RURU_AUTO_ARGUMENT_ENUM MNEMONIC_DIALOG_OPTIONS[] = {
+    RURU_AUTO_ARGUMENT_TABLE_NAME,  RURU_AUTO_ARGUMENT_TABLE_WIDTH,  RURU_AUTO_ARGUMENT_IMPORT_FILENAME,
+    RURU_AUTO_ARGUMENT_ENTRY_VALUE, RURU_AUTO_ARGUMENT_ENTRY_RADIX,  RURU_AUTO_ARGUMENT_ENTRY_MNEMONIC,
+    RURU_AUTO_ARGUMENT_ENTRY_ROW,
+};
+
+QString dashed(RURU_AUTO_ARGUMENT_ENUM option)
+{
+    return QLatin1Char('-') + QString::fromLatin1(ruru_auto_get_string_by_argument_enum(option));
+}
+
 // An action that arms nothing would open the dialog with no command to close it: the line is
-// refused before the dialog opens, naming the actions there are.
+// refused before the dialog opens, naming the actions there are. So is an option the action
+// does not use, naming those it uses: the step would otherwise do something else than asked.
 QString refuse_mnemonic_action(const RURU_TCL_OPTIONS& v)
 {
-    if (!arm_by_mnemonic_action(v).empty())
-        return QString();
-    return QStringLiteral("no mnemonic table action \"%1\": expected %2")
-        .arg(v.get_text(RURU_AUTO_ARGUMENT_ACTION), one_of_quoted(mnemonic_actions()));
+    const QString action = v.get_text(RURU_AUTO_ARGUMENT_ACTION);
+    if (arm_by_mnemonic_action(v).empty())
+        return QStringLiteral("no mnemonic table action \"%1\": expected %2")
+            .arg(action, one_of_quoted(mnemonic_actions()));
+    for (const MNEMONIC_ACTION_OPTIONS& row : MNEMONIC_ACTION_USES) {
+        if (action != QLatin1String(row.action))
+            continue;
+        QStringList used;
+        for (RURU_AUTO_ARGUMENT_ENUM option : row.options)
+            if (option != RURU_AUTO_ARGUMENT_NONE)
+                used.append(dashed(option));
+        for (RURU_AUTO_ARGUMENT_ENUM option : MNEMONIC_DIALOG_OPTIONS) {
+            if (v.get_text(option).isEmpty() || used.contains(dashed(option)))
+                continue;
+            QString uses = used.last();
+            if (used.size() > 1)
+                uses = used.mid(0, used.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + uses;
+            return QStringLiteral("the action \"%1\" does not use %2: it uses %3").arg(action, dashed(option), uses);
+        }
+    }
+    return QString();
 }
 
 // An action the canvas's menu lacks is refused before the right click, naming those it has.
@@ -606,9 +673,28 @@ QString outside_canvas(const RURU_TCL_COMMAND& command, RURU_FRAME_WND* frame, c
                                                    values.get_int(RURU_AUTO_ARGUMENT_Y_COORD));
 }
 
+// The commands that act on the canvas as a user's mouse and keys do: a user reaches it only
+// while an advanced-trigger tab shows it.
+QString hidden_canvas(RURU_AUTO_COMMAND_ENUM index, RURU_FRAME_WND* frame)
+{
+    constexpr RURU_AUTO_COMMAND_ENUM ON_CANVAS[] = {
+        RURU_AUTO_CMD_ON_PROPERTY_DIALOG,       RURU_AUTO_CMD_TEST_ADVANCED_MENU_ACTIONS,
+        RURU_AUTO_CMD_TEST_ADVANCED_FOCUS_IN,   RURU_AUTO_CMD_ON_ADVANCED_KEY_PRESS,
+        RURU_AUTO_CMD_FIND,
+    };
+    if (frame == nullptr || std::find(std::begin(ON_CANVAS), std::end(ON_CANVAS), index) == std::end(ON_CANVAS))
+        return QString();
+    return RURU_TEST_OBJECT_WIDGET::hidden_canvas(frame);
+}
+
 // What an option's values mean, for -long_help; "" for none.
 QString option_meaning(RURU_AUTO_COMMAND_ENUM index, const QString& option)
 {
+    if (option == QLatin1String("table_name") && index == RURU_AUTO_CMD_ON_MNEMONIC_DIALOG)
+        return QStringLiteral("\"add table\": the new table's name; \"add entry\", \"delete entry\", \"delete table\": "
+                              "the table the entry goes into, the entry is deleted from or that is deleted, by its "
+                              "name in the Table list (\"sum : width = 4\") or as added (\"sum\"); without it the "
+                              "table the dialog shows first");
     if (option == QLatin1String("action"))
         return index == RURU_AUTO_CMD_ON_MNEMONIC_DIALOG
                    ? QStringLiteral("the Mnemonic Table Setup action: ") + one_of_quoted(mnemonic_actions())
@@ -690,6 +776,8 @@ int run_command(RURU_AUTO_COMMAND_ENUM index, Tcl_Interp* interp, int argc, cons
     QString refused = command.uses_frame && frame == nullptr ? QStringLiteral("no analyser editor is open")
                       : command.refusal != nullptr       ? command.refusal(values)
                                                          : QString();
+    if (refused.isEmpty())
+        refused = hidden_canvas(index, frame);
     if (refused.isEmpty())
         refused = outside_canvas(command, frame, values);
     if (!refused.isEmpty()) {

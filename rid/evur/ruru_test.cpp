@@ -449,6 +449,35 @@ bool RURU_TEST_VIEW::test_on_delete_table(RURU_MNEMONIC_DLG* dialog, QString* er
     return true;
 }
 
+bool RURU_TEST_VIEW::test_choose_table(RURU_MNEMONIC_DLG* dialog, const QString& name, QString* error)
+{
+    if (!need_mnemonic_dialog(dialog, error))
+        return false;
+    QComboBox* list = dialog->get_table_combo();
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names.append(list->itemText(i));
+    int index = int(names.indexOf(name));
+    if (index < 0) {
+        QStringList added;
+        for (int i = 0; i < names.size(); ++i) {
+            const mySET* set = dialog->find_set(names[i]);
+            if (set != nullptr && names[i] == RURU_MNEMONIC_DLG::get_new_table_name(name, QString::number(set->width))) {
+                added.append(names[i]);
+                index = i;
+            }
+        }
+        if (added.size() > 1)
+            return fail(error, QStringLiteral("more than one mnemonic table is named \"%1\": %2").arg(name, quoted_names(added)));
+        if (added.isEmpty())
+            return fail(error, QStringLiteral("no mnemonic table \"%1\": %2").arg(name, quoted_names(names)));
+    }
+    if (!need_enabled(list, "the Table list", error))
+        return false;
+    list->setCurrentIndex(index);
+    return true;
+}
+
 bool RURU_TEST_VIEW::test_on_delete_entry(const QString& row, RURU_MNEMONIC_DLG* dialog, QString* error)
 {
     if (!need_mnemonic_dialog(dialog, error))
@@ -620,6 +649,26 @@ QString RURU_TEST_OBJECT_WIDGET::outside_canvas(const RURU_OBJECT_WIDGET* canvas
         .arg(canvas->height())
         .arg(canvas->width() - 1)
         .arg(canvas->height() - 1);
+}
+
+QString RURU_TEST_OBJECT_WIDGET::hidden_canvas(RURU_FRAME_WND* frame)
+{
+    RURU_LAYOUT_WIDGET* layout = frame->get_layout_widget();
+    RURU_OBJECT_WIDGET* canvas = layout->get_object_widget();
+    // Only a window a user sees hides the canvas from him.
+    if (canvas == nullptr || canvas->isVisible() || !frame->window()->isVisible())
+        return QString();
+    // The current instance's advanced-trigger tabs: those after Data and Setup but the flow's.
+    QStringList tabs;
+    if (QTabWidget* pages = layout->get_data_setup_tab_widget(-1))
+        for (int i = 2; i < pages->count(); ++i)
+            if (pages->tabText(i) != QLatin1String("State-Based Trigger Flow"))
+                tabs << QLatin1Char('"') + pages->tabText(i).remove(QLatin1Char('&')) + QLatin1Char('"');
+    if (tabs.isEmpty())
+        return QStringLiteral("the canvas is not shown: no condition of the current instance is Advanced; make one "
+                              "Advanced first (ruru_switch_to_advanced_view)");
+    return QStringLiteral("the canvas is not shown: make %1 %2 current first")
+        .arg(tabs.size() == 1 ? QStringLiteral("the tab") : QStringLiteral("one of the tabs"), tabs.join(QStringLiteral(", ")));
 }
 
 // ---- Frame hooks ----

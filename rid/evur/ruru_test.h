@@ -50,6 +50,9 @@ public:
     static bool test_on_add_entry(RURU_MNEMONIC_DLG* dialog, QString* error);
     static bool test_on_import(RURU_MNEMONIC_DLG* dialog, QString* error);
     static bool test_on_delete_table(RURU_MNEMONIC_DLG* dialog, QString* error);
+    // Picks the table in the dialog's Table list, as a user does: by the name the list shows
+    // ("sum : width = 4") or the one the table was added with ("sum") when one table has it.
+    static bool test_choose_table(RURU_MNEMONIC_DLG* dialog, const QString& name, QString* error);
     // Makes entry `row` of the current table the current row and deletes it, as a user
     // selecting it and clicking Delete Entry.
     static bool test_on_delete_entry(const QString& row, RURU_MNEMONIC_DLG* dialog, QString* error);
@@ -79,6 +82,8 @@ public:
     static QString unknown_menu_action(const QString& action);
     // Why a mouse cannot act at (x, y) of the canvas, naming its size; "" when the point is on it.
     static QString outside_canvas(const RURU_OBJECT_WIDGET* canvas, int x, int y);
+    // Why a user cannot reach the canvas now, naming the tab that shows it; "" while it is shown.
+    static QString hidden_canvas(RURU_FRAME_WND* frame);
 };
 
 // The entry of the hooks: the main editor frame, the view and canvas of its layout, and the

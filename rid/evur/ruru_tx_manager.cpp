@@ -322,7 +322,8 @@ void RURU_TX_MANAGER::end_action(RURU_CHECK_COMPILATION_STATUS status, int insta
 
 void RURU_TX_MANAGER::undo_redo(bool undo)
 {
-    if (m_tx_instance == nullptr)
+    // A step could change what the running acquisition's device was programmed with.
+    if (m_tx_instance == nullptr || is_instance_acquiring(-1))
         return;
     SDR_TX_INSTANCE* stepped = m_tx_instance;
     // The step may switch the instance's power-up trigger, which moves the entries behind it.
@@ -370,12 +371,12 @@ void RURU_TX_MANAGER::on_edit_redo()
 
 bool RURU_TX_MANAGER::on_update_edit_undo()
 {
-    return m_tx_instance != nullptr && m_tx_instance->is_undo_available();
+    return m_tx_instance != nullptr && m_tx_instance->is_undo_available() && !is_instance_acquiring(-1);
 }
 
 bool RURU_TX_MANAGER::on_update_edit_redo()
 {
-    return m_tx_instance != nullptr && m_tx_instance->is_redo_available();
+    return m_tx_instance != nullptr && m_tx_instance->is_redo_available() && !is_instance_acquiring(-1);
 }
 
 int RURU_TX_MANAGER::get_max_undo_steps() const

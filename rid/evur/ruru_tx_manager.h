@@ -381,6 +381,10 @@ public:
     bool set_node_mnemonics_symbol(int node, const QString& pattern, const QString& symbol);
     bool get_node_mnemonics_symbol(int node, const QString& value, QString* symbol,
                                    SDR_TX_SIGNAL_NODES* nodes = nullptr);
+    // Every bus of the setup that names a table the setup no longer has lets go of the name,
+    // and one shown through it shows hexadecimal, as its cells already do; true when any changed.
+    // Outside any undo step: the tables themselves change outside them.
+    bool release_missing_mnemonic_tables();
 
 private:
     int get_filter_file_type() const;

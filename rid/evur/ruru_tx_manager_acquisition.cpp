@@ -108,7 +108,15 @@ void RURU_TX_MANAGER::set_instance_acq_state(int instance, int state)
         return;
     if (m_acquisition_status.size() <= std::size_t(instance))
         m_acquisition_status.resize(std::size_t(slot_count), IDLE_STATUS);
-    m_acquisition_status[std::size_t(instance)] = state & 0x1ffe000;
+    int& status = m_acquisition_status[std::size_t(instance)];
+    const bool was_acquiring = is_acquiring_word(status);
+    status = state & 0x1ffe000;
+    // Undo and Redo wait while the instance acquires: a step could change what its device
+    // was programmed with.
+    if (was_acquiring != is_acquiring_word(status) && !is_wizard_mode()) {
+        get_action(585)->setEnabled(on_update_edit_undo());
+        get_action(396)->setEnabled(on_update_edit_redo());
+    }
 }
 
 int RURU_TX_MANAGER::get_instance_acq_state(int instance) const

@@ -377,6 +377,9 @@ bool RURU_TX_MANAGER::save_document(const char* path)
     save_active_tabs();
     if (m_layout_widget != nullptr)
         m_layout_widget->save_window_position();
+    // The file holds what the window shows: an undo or an opened file may have brought back a
+    // bus naming a table the setup lacks, which shows hexadecimal.
+    release_missing_mnemonic_tables();
 
     const bool saved = m_tx_session->save_session(path);
     if (saved) {

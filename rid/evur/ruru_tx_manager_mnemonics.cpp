@@ -212,3 +212,37 @@ bool RURU_TX_MANAGER::get_node_mnemonics_symbol(int node_index, const QString& v
         symbol_of(table);
     return true;
 }
+
+bool RURU_TX_MANAGER::release_missing_mnemonic_tables()
+{
+    if (m_tx_session == nullptr)
+        return false;
+    SDR_DATA_MNEMONICS* mnemonics = stored_mnemonics(m_tx_session);
+    bool changed = false;
+    const auto release = [&](SDR_TX_SIGNAL_NODES* nodes) {
+        for (int n = 0; nodes != nullptr && n < nodes->get_node_count(); ++n) {
+            const char* name = nodes->get_node_mnemonics_table_name(n);
+            if (name == nullptr || *name == '\0' || (mnemonics != nullptr && mnemonics->find_table(name) != nullptr))
+                continue;
+            if (nodes->get_node_group_display_type(n) == SDR_GTYPE_MNEMONICS)
+                nodes->set_node_group_display_type(n, SDR_GTYPE_HEXADECIMAL);
+            nodes->set_node_mnemonics_table_name(n, "");
+            changed = true;
+        }
+    };
+    // Every signal set and trigger of every instance, the inactive ones too: all are saved.
+    for (int i = 0; i < m_tx_session->get_num_instances(); ++i) {
+        SDR_TX_INSTANCE* instance = m_tx_session->get_instance_at(i, false);
+        SDR_DATA_INSTANCE* data = instance != nullptr ? instance->get_data_instance() : nullptr;
+        for (int s = 0; data != nullptr && s < data->get_num_signal_sets(); ++s) {
+            SDR_DATA_SIGNAL_SET* set = data->get_signal_set_at(s);
+            if (set == nullptr)
+                continue;
+            release(set->get_tx_signal_set());
+            for (int t = 0; t < set->get_num_triggers(); ++t)
+                if (SDR_DATA_TRIGGER* trigger = set->get_trigger_at(t))
+                    release(trigger->get_tx_trigger());
+        }
+    }
+    return changed;
+}

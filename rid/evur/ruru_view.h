@@ -329,10 +329,13 @@ public:
     void print_rect(int row, int kind, QRect cell, QPainter* painter);
     // False for a type without a code.
     bool print_type(SDR_DATA_SIGNAL_TYPE type, bool group, QRect cell, QPainter* painter);
-    // Traces of the samples first..end - 1; bits and the bus rows are indexed by sample.
-    void print_wave(const bool* bits, QRect cell, QPainter* painter, int first_sample, int end_sample);
+    // Traces of the samples first..end - 1; bits, the bus rows and kept are indexed by sample.
+    // A sample kept does not mark (the storage qualifier did not keep it) draws nothing; null
+    // keeps every sample.
+    void print_wave(const bool* bits, QRect cell, QPainter* painter, int first_sample, int end_sample,
+                    const bool* kept = nullptr);
     void print_bus(int node, const RURU_BUS& bus, int member_count, QRect cell, QPainter* painter, int first_sample,
-                   int end_sample);
+                   int end_sample, const bool* kept = nullptr);
     void print_unknown_wave(const bool* bits, QRect cell, QPainter* painter);
 
     // The listing's default file: the session's name less every ".lmx" (else "LumiscopeList"),

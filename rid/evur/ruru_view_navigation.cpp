@@ -44,6 +44,9 @@ int RURU_VIEW::find_transition_from(int master, int step)
         if (log != nullptr && !log->is_bit_valid(s)) {
             // The end of a valid stretch.
             transition = log->is_bit_valid(s - 1);
+        } else if (log != nullptr && !log->is_bit_valid(s - 1)) {
+            // The start of one: a sample not kept holds no value to compare with.
+            transition = true;
         } else {
             for (int node = 0; node < count && !transition; ++node) {
                 if (any_selected && !is_item_selected(node))

@@ -165,6 +165,19 @@ bool read_samples(RURU_TX_MANAGER* manager, int node, bool* out, int from, int t
     return true;
 }
 
+// Which of the samples from..to - 1 the storage qualifier kept, into the buffer at their own
+// places; samples past the log's end are kept (they read low, as the traces do).
+bool read_kept(RURU_TX_MANAGER* manager, bool* out, int from, int to)
+{
+    SDR_DATA_LOG* log = nullptr;
+    if (!manager->is_data_available(false, -1, &log) || log == nullptr)
+        return false;
+    const int log_depth = log->get_sample_depth();
+    for (int s = std::max(from, 0); s < to; ++s)
+        out[s] = s >= log_depth || log->is_bit_valid(s);
+    return true;
+}
+
 }  // namespace
 
 // ---- the job -----------------------------------------------------------------------------------
@@ -320,9 +333,12 @@ bool RURU_VIEW::print_item(int row, int column, QRect cell, QPainter* painter, i
     const int from = std::max(first_sample - 1, 0);
     const int to = std::min(end_sample + 1, size);
     const bool whole = m_wave_reference;
+    bool* kept = RURU_WAVE_MASK::reserve(size);
+    if (!read_kept(m_tx_manager, kept, from, to))
+        kept = nullptr;
     if (!group) {
         if (read_samples(m_tx_manager, node, bits, from, to, whole))
-            print_wave(bits, cell, painter, first_sample, end_sample);
+            print_wave(bits, cell, painter, first_sample, end_sample, kept);
         else
             print_unknown_wave(bits, cell, painter);
         return true;
@@ -337,7 +353,7 @@ bool RURU_VIEW::print_item(int row, int column, QRect cell, QPainter* painter, i
         for (int i = 0; read && i < members; ++i)
             read = read_samples(m_tx_manager, node + 1 + i, reinterpret_cast<bool*>(bus.m_items[i]), from, to, whole);
         if (read)
-            print_bus(node, bus, members, cell, painter, first_sample, end_sample);
+            print_bus(node, bus, members, cell, painter, first_sample, end_sample, kept);
     }
     if (!read)
         print_unknown_wave(bits, cell, painter);
@@ -479,7 +495,8 @@ bool RURU_VIEW::print_type(SDR_DATA_SIGNAL_TYPE type, bool group, QRect cell, QP
 
 // ---- traces ------------------------------------------------------------------------------------
 
-void RURU_VIEW::print_wave(const bool* bits, QRect cell, QPainter* painter, int first_sample, int end_sample)
+void RURU_VIEW::print_wave(const bool* bits, QRect cell, QPainter* painter, int first_sample, int end_sample,
+                           const bool* kept)
 {
     int depth = 0;
     m_tx_manager->get_sample_depth(&depth, -1);
@@ -491,7 +508,9 @@ void RURU_VIEW::print_wave(const bool* bits, QRect cell, QPainter* painter, int 
     const int first = first_sample;
     const int end = end_sample;
     const double step = double(cell.right() - left) / (end - first);
+    const auto is_kept = [kept](int s) { return kept == nullptr || kept[s]; };
     bool previous = bits[first > 0 ? first - 1 : 0];
+    bool previous_kept = first == 0 || is_kept(first - 1);
     draw_start_marks(painter, m_tx_manager, left, high, low, first, end, step);
 
     const QPen saved = painter->pen();
@@ -502,18 +521,26 @@ void RURU_VIEW::print_wave(const bool* bits, QRect cell, QPainter* painter, int 
     int x = first == 0 ? left + 1 : left;
     lines.move_to(x, y_of(previous));
     for (int s = first; s < end; ++s) {
+        const int nx = next_x(left, s - first + 1, step);
+        const bool last = s == end - 1;
+        if (!is_kept(s)) {
+            // Nothing for a sample not kept; the trace takes up again at the next one kept.
+            previous_kept = false;
+            x = nx;
+            continue;
+        }
         const bool bit = bits[s];
-        if (bit != previous) {
+        if (!previous_kept) {
+            lines.move_to(x, y_of(bit));
+        } else if (bit != previous) {
             painter->setPen(low_pen);
             lines.line_to(x, y_of(bit));
         }
-        const int nx = next_x(left, s - first + 1, step);
-        const bool last = s == end - 1;
-        if (last || bits[s + 1] != bit) {
+        if (last || !is_kept(s + 1) || bits[s + 1] != bit) {
             painter->setPen(bit ? high_pen : low_pen);
             lines.line_to(nx, y_of(bit));
         }
-        if (last) {
+        if (last && (end == depth || is_kept(end))) {
             if (end == depth || bits[end] == bit) {
                 lines.line_to(nx + 1, y_of(bit));
             } else {
@@ -523,13 +550,14 @@ void RURU_VIEW::print_wave(const bool* bits, QRect cell, QPainter* painter, int 
         }
         x = nx;
         previous = bit;
+        previous_kept = true;
     }
     painter->setPen(saved);
     draw_end_mark(painter, x, high, low, end, depth);
 }
 
 void RURU_VIEW::print_bus(int node, const RURU_BUS& bus, int member_count, QRect cell, QPainter* painter,
-                          int first_sample, int end_sample)
+                          int first_sample, int end_sample, const bool* kept)
 {
     int depth = 0;
     m_tx_manager->get_sample_depth(&depth, -1);
@@ -563,12 +591,24 @@ void RURU_VIEW::print_bus(int node, const RURU_BUS& bus, int member_count, QRect
         painter->drawText(QRect(QPoint(from, high + 1), QPoint(to, low)), Qt::AlignCenter, value);
     };
 
+    const auto is_kept = [kept](int s) { return kept == nullptr || kept[s]; };
     TRACE_LINES lines(painter);
     lines.move_to(first == 0 ? left + 1 : left, high);
     int text_start = lines.x();
     int x = left;
+    bool previous_kept = first == 0 || is_kept(first - 1);
     for (int s = first; s < end; ++s) {
-        if (!same_value(bus, members, s, s - 1)) {
+        if (!is_kept(s)) {
+            // Nothing for a sample not kept; a new run starts at the next one kept.
+            previous_kept = false;
+            x = next_x(left, s - first + 1, step);
+            continue;
+        }
+        if (!previous_kept) {
+            lines.move_to(x, high);
+            text_start = lines.x();
+            previous_kept = true;
+        } else if (!same_value(bus, members, s, s - 1)) {
             if (s == first) {
                 lines.move_to(x + half, low);
                 lines.line_to(x, middle);
@@ -586,7 +626,14 @@ void RURU_VIEW::print_bus(int node, const RURU_BUS& bus, int member_count, QRect
         }
         const int nx = next_x(left, s - first + 1, step);
         const int pen_x = lines.x();
-        if (s < end - 1 && !same_value(bus, members, s + 1, s)) {
+        if (s < end - 1 && !is_kept(s + 1)) {
+            // The run ends where the samples kept do.
+            lines.move_to(pen_x, low);
+            lines.line_to(nx, low);
+            lines.move_to(pen_x, high);
+            lines.line_to(nx, high);
+            draw_value(s, text_start, nx);
+        } else if (s < end - 1 && !same_value(bus, members, s + 1, s)) {
             lines.move_to(pen_x, low);
             lines.line_to(nx - half, low);
             lines.move_to(pen_x, high);
@@ -594,7 +641,13 @@ void RURU_VIEW::print_bus(int node, const RURU_BUS& bus, int member_count, QRect
         }
         if (s == end - 1) {
             int box_end = 0;
-            if (end == depth || same_value(bus, members, end, s)) {
+            if (end != depth && !is_kept(end)) {
+                lines.move_to(pen_x, low);
+                lines.line_to(nx, low);
+                lines.move_to(pen_x, high);
+                lines.line_to(nx, high);
+                box_end = nx;
+            } else if (end == depth || same_value(bus, members, end, s)) {
                 lines.move_to(pen_x, low);
                 lines.line_to(nx + 1, low);
                 lines.move_to(pen_x, high);

@@ -1,5 +1,6 @@
-// Test main: an offscreen QApplication in a fixed style and font, a Tcl library ready for
-// use, the host in test mode and the preferences in a private folder.
+// Test main: an offscreen QApplication in a fixed style and font, with only the fonts the tests
+// name, a Tcl library ready for use, the host in test mode and the preferences in a private
+// folder.
 
 #include "host_test.h"
 
@@ -14,6 +15,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The tests' own fonts, whatever the machine and its user have (brimlow started by a test
+    // inherits them).
+    qputenv("FONTCONFIG_FILE", RURU_TEST_FONTCONFIG);
     QApplication app(argc, argv);
     // The look brimlow gives its windows, fixed so that renders and text metrics are the same
     // on every machine.

@@ -488,3 +488,46 @@ TEST_F(ExportDialogTest, TheFramesExportCommandRunsTheDialogOnTheCurrentLog)
     EXPECT_TRUE(QFileInfo::exists(path("from_menu.vcd")));
     EXPECT_EQ(take_notices(), (std::vector<std::string>{SUCCESS_PREFIX + path("from_menu.vcd").toStdString() + "\""}));
 }
+
+// A relative name, the dialog's default among them, is written in the working folder; the
+// message names the whole path, written or not.
+TEST_F(ExportDialogTest, ARelativeNameIsWrittenInTheWorkingFolderAndTheMessageNamesItsWholePath)
+{
+    open_small();
+    struct WORKING_FOLDER {
+        QString before = QDir::currentPath();
+        ~WORKING_FOLDER() { QDir::setCurrent(before); }
+    } restore;
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    const std::string here = QDir::currentPath().toStdString();
+    struct ROW {
+        const char* typed;  // null: the name the dialog proposes
+        int format;
+        std::string message;
+    };
+    const ROW rows[] = {
+        {nullptr, 2, SUCCESS_PREFIX + here + "/top.vcd\""},
+        {"rel", 0, SUCCESS_PREFIX + here + "/rel.csv\""},
+        {"missing/out", 1,
+         "Cannot export data to file \"" + here + "/missing/out.tbl\": " + std::strerror(ENOENT)},
+    };
+    for (const ROW& row : rows) {
+        SCOPED_TRACE(row.typed != nullptr ? row.typed : "(proposed)");
+        QMetaObject::invokeMethod(m_frame.get(), "on_update_file_menu");  // the File menu opens
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<RURU_EXPORT_DLG*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            const QString typed =
+                row.typed != nullptr ? QString::fromLatin1(row.typed) : dialog->get_file_control()->text();
+            press_ok(dialog, {typed, row.format, "10", 3});
+        });
+        manager()->get_action(144)->trigger();
+        process();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(take_notices(), std::vector<std::string>{row.message});
+    }
+    EXPECT_TRUE(QFileInfo::exists(path("top.vcd")));
+    EXPECT_TRUE(QFileInfo::exists(path("rel.csv")));
+}

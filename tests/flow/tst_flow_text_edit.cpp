@@ -481,6 +481,8 @@ TEST_F(FlowTextEditTest, ALockedOrPowerUpEditorTakesNoKeysButClickToChange)
         manager()->set_configurable(SCI_FLOW_CONTROL_RUNTIME_CONFIG_COMPARISON_OPERATOR, true);
         manager()->set_unified_state_text(QString::fromUtf8(FLOW));
         open(QString::fromUtf8(FLOW));
+        // Shown read-only, as a text box that takes no typing: no text cursor.
+        EXPECT_TRUE(m_edit->isReadOnly());
         const QString text = m_edit->toPlainText();
         cursor_after(QStringLiteral("if"));
         const int position = m_edit->textCursor().position();

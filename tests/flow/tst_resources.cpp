@@ -277,11 +277,12 @@ struct EDIT_CASE {
 // An edit in the pane reaches the trigger clamped, as one undo step.
 TEST_F(ResourcesPaneTest, AnEditIsClampedAndOneUndoStep)
 {
+    // The widths end at 32, so that the widest initial value fits.
     const EDIT_CASE cases[] = {
         {"flag initial 7", false, 1, "7", "1"},
         {"flag initial not a number", false, 1, "x", "0"},
-        {"width 40", true, 1, "40", "32"},
         {"width 0", true, 1, "0", "1"},
+        {"width 40", true, 1, "40", "32"},
         {"initial 4294967296", true, 2, "4294967296", "0"},
         {"initial 4294967295", true, 2, "4294967295", "4294967295"},
     };
@@ -308,6 +309,76 @@ TEST_F(ResourcesPaneTest, AnEditIsClampedAndOneUndoStep)
         }
         EXPECT_EQ(list->topLevelItem(1)->text(c.column), QLatin1String(c.shown));
     }
+}
+
+// A counter's initial value is one its width holds: a larger entry, and a width too narrow for
+// the value the counter has, leave the largest value the width holds, in the cell as in the
+// trigger, each as one undo step that gives back width and value together.
+TEST_F(ResourcesPaneTest, ACounterTakesOnlyAnInitialValueItsWidthHolds)
+{
+    struct ENTRY {
+        const char* what;
+        int column;
+        const char* typed;
+        int width;
+        unsigned initial;
+    };
+    const ENTRY entries[] = {
+        {"999 in 8 bits", 2, "999", 8, 255},
+        {"256 in 8 bits", 2, "256", 8, 255},
+        {"200 in 8 bits", 2, "200", 8, 200},
+        {"width 4 with 200", 1, "4", 4, 15},
+        {"16 in 4 bits", 2, "16", 4, 15},
+        {"width 12 with 15", 1, "12", 12, 15},
+        {"4095 in 12 bits", 2, "4095", 12, 4095},
+        {"width 1 with 4095", 1, "1", 1, 1},
+        {"2 in 1 bit", 2, "2", 1, 1},
+        {"width 32 with 1", 1, "32", 32, 1},
+        {"4294967295 in 32 bits", 2, "4294967295", 32, 4294967295u},
+        {"width 31 with 4294967295", 1, "31", 31, 2147483647u},
+    };
+    ASSERT_NO_FATAL_FAILURE(set_resources(1, 0, {8}));
+    ASSERT_NO_FATAL_FAILURE(set_lock(2));
+    open_pane();
+    m_pane->resize(354, 500);
+    m_pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pane.get()));
+    RURU_TREE_WIDGET* list = m_pane->get_counter_list();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    int width = 0;
+    unsigned initial = 0;
+    for (const ENTRY& e : entries) {
+        SCOPED_TRACE(e.what);
+        int before_width = 0;
+        unsigned before_initial = 0;
+        trigger()->get_flow_control_counter_at(0, &before_width, &before_initial);
+        const int steps = undo_steps();
+        // F2 on the cell, the entry over what it showed, Return.
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(0), e.column);
+        QTest::keyClick(list, Qt::Key_F2);
+        const QList<QLineEdit*> entries = list->viewport()->findChildren<QLineEdit*>();
+        ASSERT_EQ(entries.size(), 1);
+        QLineEdit* entry = entries.front();
+        QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(entry, QString::fromLatin1(e.typed));
+        QTest::keyClick(entry, Qt::Key_Return);
+        process();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_EQ(list->topLevelItem(0)->text(1), QString::number(e.width));
+        EXPECT_EQ(list->topLevelItem(0)->text(2), QString::number(e.initial));
+        trigger()->get_flow_control_counter_at(0, &width, &initial);
+        EXPECT_EQ(width, e.width);
+        EXPECT_EQ(initial, e.initial);
+        const bool changed = width != before_width || initial != before_initial;
+        EXPECT_EQ(undo_steps(), steps + (changed ? 1 : 0));
+    }
+    // Undoing the narrowing gives back the width and the value it cut.
+    manager()->on_edit_undo();
+    trigger()->get_flow_control_counter_at(0, &width, &initial);
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(initial, 4294967295u);
 }
 
 TEST_F(ResourcesPaneTest, CombosAndOptionsDriveTheManager)

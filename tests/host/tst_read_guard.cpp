@@ -161,6 +161,56 @@ TEST(ReadGuard, EveryReadOfAPathGoesThroughTheCheckedOpenOrIsAReviewedException)
     }
 }
 
+// A reader that takes a file whole gives the checked open the bound of what it reads, so that
+// a huge file is refused with a message instead of exhausting memory. The reads without one,
+// each reviewed: file, how many.
+struct UNBOUNDED {
+    const char* file;
+    int count;
+    const char* reason;
+};
+const UNBOUNDED UNBOUNDED_READS[] = {
+    {"host/sdr/sdr_tx_session.cpp", 1,
+     "the setup: read as a stream, each of its parts within a bound of its own (rows, levels, "
+     "depth, nesting), never whole"},
+    {"host/sdr/sdr_data.cpp", 1, "the setup, read as above"},
+    {"host/ui/qui_frame.cpp", 1, "the printed document's draft, just written by the program itself"},
+    {"host/core/fio_safe_write.cpp", 1, "a settings file's draft, just written by the program itself"},
+};
+
+TEST(ReadGuard, EveryReadThroughTheCheckedOpenHasABoundOrIsAReviewedException)
+{
+    const QString root = QStringLiteral(RURU_SOURCE_DIR);
+    const QRegularExpression unbounded(QStringLiteral(R"(\bfio_(read|open)_regular_file\s*\([^;]*?,\s*-1\s*,)"));
+    std::map<std::string, std::vector<int>> found;
+    for (const char* folder : {"rid", "host", "plugins"}) {
+        QDirIterator it(QDir(root).filePath(QString::fromLatin1(folder)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            const QString code = code_of(QString::fromUtf8(file.readAll()));
+            for (auto m = unbounded.globalMatch(code); m.hasNext();) {
+                const qsizetype at = m.next().capturedStart();
+                found[QDir(root).relativeFilePath(path).toStdString()].push_back(
+                    int(code.left(at).count(QLatin1Char('\n'))) + 1);
+            }
+        }
+    }
+    for (const UNBOUNDED& allowed : UNBOUNDED_READS) {
+        EXPECT_EQ(int(found[allowed.file].size()), allowed.count)
+            << allowed.file << ": an unbounded read is allowed " << allowed.count << " times (" << allowed.reason << ")";
+        found.erase(allowed.file);
+    }
+    for (const auto& [file, lines] : found)
+        for (int line : lines)
+            ADD_FAILURE() << file << ":" << line
+                          << ": a read with no bound (-1): give it the bound of what it reads, refused with "
+                             "a message naming the file and the bound, or review it and list it in "
+                             "UNBOUNDED_READS with its reason";
+}
+
 // The guard sees the spellings of a read and nothing in comments or texts.
 TEST(ReadGuard, TheGuardTellsReadsFromCommentsAndTexts)
 {

@@ -12,6 +12,7 @@
 #include "pgmio_sif.h"
 #include "qui_frame.h"
 
+#include "../../host/design/design_state.h"
 #include "../../host/ui/dbgq_chain.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,9 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
+#include <sys/time.h>
 
 namespace {
 
@@ -53,6 +56,31 @@ QByteArray demo_design()
 std::string last_message()
 {
     return host_test::messages().empty() ? std::string() : host_test::messages().back().text;
+}
+
+// A file of the size given that takes no disk space.
+bool write_sparse(const QString& path, long long size)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.resize(size);
+}
+
+// The file's times set an hour back: as a file that was last changed well before it is read.
+bool age(const QString& path)
+{
+    const struct timeval times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    return ::utimes(QFile::encodeName(path).constData(), times) == 0;
+}
+
+// Counts into count each open of path through the checked open, from now until the test's reset.
+void count_opens(const QString& path, const std::shared_ptr<int>& count)
+{
+    host_test::before_read_open(
+        [path, count] {
+            ++*count;
+            count_opens(path, count);
+        },
+        path.toStdString());
 }
 
 // Each reader on its own (setups, keypoint files and Attach SIF File have theirs beside their
@@ -150,6 +178,115 @@ TEST_F(ReadersTest, EachReaderRefusesAFileMadeAFifoBetweenItsCheckAndItsOpen)
     Tcl_DeleteInterp(interp);
 }
 
+// Each reader that takes its file whole, given a file one byte over its bound (sparse, so it
+// costs no disk): the file is refused, not read, with a message naming the file and the bound.
+TEST_F(ReadersTest, EachReaderRefusesAFileOverItsBoundNamingTheFileAndTheBound)
+{
+    Tcl_Interp* interp = Tcl_CreateInterp();
+    struct READER {
+        const char* what;
+        const char* file;
+        long long bound;
+        std::function<std::string(const std::string& path)> read;
+        std::string refusal;  // %1 for the path
+    };
+    const READER readers[] = {
+        {"the design", "demo.bdsn", host_design::MAX_FILE_BYTES,
+         [](const std::string& path) {
+             return host_test::load_design_file(path) ? std::string("loaded") : host_test::design_error();
+         },
+         "cannot read %1: it is larger than 64 MB"},
+        {"the project's assignments", "assignments.ini", ACF_MAX_FILE_BYTES,
+         [this](const std::string&) {
+             const QString design = m_dir.filePath(QStringLiteral("demo.bdsn"));
+             EXPECT_TRUE(write_file(design, demo_design()));
+             EXPECT_TRUE(host_test::load_design_file(design.toStdString())) << host_test::design_error();
+             return last_message();
+         },
+         "Cannot read the project assignments from \"%1\": it is larger than 4 MB"},
+        {"the preferences", "brimlow.ini", CFGQ_MAX_FILE_BYTES,
+         [this](const std::string&) {
+             host_test::set_settings_dir(m_dir.path().toStdString());
+             QVariant value;
+             EXPECT_FALSE(CFGQ_REGISTRY_KEY(32).get_value(CFGQ_RURU_SHOW_TIME_BARS_STR, value));
+             return last_message();
+         },
+         "Cannot read the settings file \"%1\": it is larger than 1 MB; the defaults are used"},
+        {"the switches", "brimlow.ini", CFGQ_MAX_FILE_BYTES,
+         [this](const std::string&) {
+             host_test::set_settings_dir(m_dir.path().toStdString());
+             EXPECT_TRUE(cfg_is_on("sed_show_equation", true));
+             return last_message();
+         },
+         "Cannot read the settings file \"%1\": it is larger than 1 MB; the defaults are used"},
+        {"a Tcl script", "script.tcl", ATCL_MAX_SCRIPT_BYTES,
+         [interp](const std::string& path) {
+             EXPECT_EQ(atcl_eval_file(interp, path.c_str()), TCL_ERROR);
+             return std::string(Tcl_GetStringResult(interp));
+         },
+         "couldn't read file \"%1\": it is larger than 16 MB"},
+        {"a file in a text window", "top.v", QUI_MAX_TEXT_WINDOW_BYTES,
+         [](const std::string& path) {
+             std::string reason;
+             EXPECT_FALSE(qui_open_text_window(QString::fromStdString(path), 2, false, &reason));
+             return reason;
+         },
+         "it is larger than 64 MB"},
+    };
+    for (const READER& reader : readers) {
+        SCOPED_TRACE(reader.what);
+        const QString path = m_dir.filePath(QString::fromLatin1(reader.file));
+        ASSERT_TRUE(write_sparse(path, reader.bound + 1));
+        auto opens = std::make_shared<int>(0);
+        count_opens(path, opens);
+        // What a reader that read the file says of it can be as large as the file: its start tells.
+        EXPECT_EQ(reader.read(path.toStdString()).substr(0, 400),
+                  QString::fromStdString(reader.refusal).replace(QLatin1String("%1"), path).toStdString());
+        EXPECT_EQ(*opens, 0) << "the file was opened";
+        QFile::remove(path);
+        host_test::unload_design();
+        host_test::reset();
+    }
+    Tcl_DeleteInterp(interp);
+}
+
+// The preferences are looked up all the time, each from the file: an unchanged file is read
+// once, a change (the user's own, or another program's that keeps the file's size and times)
+// is seen at the next look-up.
+TEST_F(ReadersTest, ThePreferencesAreReadOncePerChangeOfTheFile)
+{
+    host_test::set_settings_dir(m_dir.path().toStdString());
+    const QString path = m_dir.filePath(QStringLiteral("brimlow.ini"));
+    auto name_width = [] {
+        QVariant value;
+        EXPECT_TRUE(CFGQ_REGISTRY_KEY(32).get_value(CFGQ_RURU_NAME_WIDTH_STR, value));
+        return value.toInt();
+    };
+    auto look_up_often = [&](int expected) {
+        auto opens = std::make_shared<int>(0);
+        count_opens(path, opens);
+        for (int i = 0; i < 100; ++i) {
+            EXPECT_EQ(name_width(), expected);
+            EXPECT_TRUE(cfg_is_on("sed_show_equation", false));
+        }
+        host_test::reset();
+        return *opens;
+    };
+    ASSERT_TRUE(write_file(path, "[ruru]\nruru_name_width=1234\n[switches]\nsed_show_equation=true\n"));
+    ASSERT_TRUE(age(path));
+    EXPECT_EQ(look_up_often(1234), 1);
+    // The user's change, through the preferences' own writer.
+    ASSERT_TRUE(cfgq_set_value(CFGQ_RURU_NAME_WIDTH_STR, 2345));
+    EXPECT_EQ(name_width(), 2345);
+    ASSERT_TRUE(age(path));
+    EXPECT_EQ(look_up_often(2345), 1);
+    // Another program's, in place, of the same size and with the same times.
+    ASSERT_TRUE(write_file(path, "[ruru]\nruru_name_width=3456\n[switches]\nsed_show_equation=true\n"));
+    ASSERT_TRUE(age(path));
+    EXPECT_EQ(look_up_often(3456), 1);
+    EXPECT_TRUE(host_test::messages().empty());
+}
+
 // The project's assignments read back as they were saved, values and arguments, over the
 // design's own.
 TEST_F(ReadersTest, TheProjectsSavedAssignmentsAreReadBack)
@@ -205,9 +342,9 @@ TEST_F(ReadersTest, AFileUnderProcIsReadToItsEndWithinTheBound)
     }
 }
 
-// brimlow as the user starts it, with a file it reads at the start made a FIFO: the run ends on
-// its own (the script quits) and says what it could not read; a setup under /proc is read and
-// judged by what it holds.
+// brimlow as the user starts it, with a file it reads at the start made a FIFO, or one byte
+// over its reader's bound: the run ends on its own (the script quits) and says what it could
+// not read; a setup under /proc is read and judged by what it holds.
 TEST_F(ReadersTest, BrimlowStartsWhateverItsFilesAreAndNamesTheOnesItCannotRead)
 {
     const QString brimlow = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow"));
@@ -215,6 +352,8 @@ TEST_F(ReadersTest, BrimlowStartsWhateverItsFilesAreAndNamesTheOnesItCannotRead)
     const QString settings = m_dir.filePath(QStringLiteral("settings"));
     const QString project = m_dir.filePath(QStringLiteral("project"));
     const QString empty = m_dir.filePath(QStringLiteral("empty.lmx"));
+    const QString large_design = m_dir.filePath(QStringLiteral("large.bdsn"));
+    const QString large_script = m_dir.filePath(QStringLiteral("large.tcl"));
     ASSERT_TRUE(QDir().mkpath(settings) && QDir().mkpath(project));
     ASSERT_TRUE(write_file(project + QStringLiteral("/demo.bdsn"), demo_design()));
     ASSERT_TRUE(write_file(empty, {}));
@@ -229,6 +368,9 @@ TEST_F(ReadersTest, BrimlowStartsWhateverItsFilesAreAndNamesTheOnesItCannotRead)
         int code;
         QString says;
         QString never;
+        QString large = {};  // made a sparse file of large_size before the run
+        long long large_size = 0;
+        QString script_over = {};  // the script the run is given in place of the one above
     };
     const RUN runs[] = {
         {"the design a FIFO", fifo, {QStringLiteral("--design"), fifo}, 1,
@@ -248,11 +390,30 @@ TEST_F(ReadersTest, BrimlowStartsWhateverItsFilesAreAndNamesTheOnesItCannotRead)
          QStringLiteral("message: Cannot open Lumiscope File \"/proc/self/status\": "), QStringLiteral("empty")},
         {"an empty setup", {}, {empty}, 0,
          QStringLiteral("message: Cannot open Lumiscope File \"%1\": the file is empty").arg(empty), {}},
+        {"the design over its bound", {}, {QStringLiteral("--design"), large_design}, 1,
+         QStringLiteral("brimlow: cannot read %1: it is larger than 64 MB").arg(large_design), {}, large_design,
+         host_design::MAX_FILE_BYTES + 1},
+        {"the preferences over their bound", {}, {}, 0,
+         QStringLiteral("message: Cannot read the settings file \"%1/brimlow.ini\": it is larger than 1 MB; "
+                        "the defaults are used")
+             .arg(settings),
+         {}, settings + QStringLiteral("/brimlow.ini"), CFGQ_MAX_FILE_BYTES + 1},
+        {"the project's assignments over their bound", {},
+         {QStringLiteral("--design"), project + QStringLiteral("/demo.bdsn")}, 0,
+         QStringLiteral("message: Cannot read the project assignments from \"%1/assignments.ini\": it is larger "
+                        "than 4 MB")
+             .arg(project),
+         {}, project + QStringLiteral("/assignments.ini"), ACF_MAX_FILE_BYTES + 1},
+        {"the script over its bound", {}, {}, 1,
+         QStringLiteral("brimlow: couldn't read file \"%1\": it is larger than 16 MB").arg(large_script), {},
+         large_script, ATCL_MAX_SCRIPT_BYTES + 1, large_script},
     };
     for (const RUN& run : runs) {
         SCOPED_TRACE(run.what);
         if (!run.fifo.isEmpty())
             ASSERT_EQ(::mkfifo(QFile::encodeName(run.fifo).constData(), 0600), 0);
+        if (!run.large.isEmpty())
+            ASSERT_TRUE(write_sparse(run.large, run.large_size));
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -260,7 +421,9 @@ TEST_F(ReadersTest, BrimlowStartsWhateverItsFilesAreAndNamesTheOnesItCannotRead)
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(brimlow, QStringList{QStringLiteral("--regtest"), QStringLiteral("--settings-dir"), settings}
                                    + run.args
-                                   + QStringList{QStringLiteral("--script"), script, QStringLiteral("--exit-after-script")});
+                                   + QStringList{QStringLiteral("--script"),
+                                                 run.script_over.isEmpty() ? script : run.script_over,
+                                                 QStringLiteral("--exit-after-script")});
         bool waited = false;
         {
             FIFO_WATCHDOG watchdog(run.fifo.isEmpty() ? m_dir.filePath(QStringLiteral("none")) : run.fifo);
@@ -284,6 +447,8 @@ TEST_F(ReadersTest, BrimlowStartsWhateverItsFilesAreAndNamesTheOnesItCannotRead)
         EXPECT_FALSE(output.contains(QLatin1String("Sanitizer"))) << output.toStdString();
         if (!run.fifo.isEmpty())
             QFile::remove(run.fifo);
+        if (!run.large.isEmpty())
+            QFile::remove(run.large);
     }
 }
 

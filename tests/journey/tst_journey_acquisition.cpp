@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -1143,4 +1144,139 @@ TEST_F(JourneyAcquisitionTest, RunAfterRecompileAndProgrammingCapturesEveryTime)
         ASSERT_NE(log, nullptr);
         ASSERT_EQ(log->get_sample_depth(), i % 2 == 0 ? 256 : 128);
     }
+}
+
+// While an instance acquires it keeps the configuration its device was programmed with: the
+// Signal Configuration pane's settings whose change needs a compile are disabled, as the node
+// list is, and only the trigger-condition settings stay usable. Keys on the sample depth and
+// the storage qualifier type change nothing, the captures keep the programmed depth, Undo
+// waits; once stopped the settings are usable again.
+TEST_F(JourneyAcquisitionTest, SettingsThatNeedACompileWaitWhileTheInstanceAcquires)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_PROGRAMMING_FILE), path("demo.sif")));
+    open_example();
+    show_instance(0);
+    ASSERT_NE(form(0), nullptr);
+    // An edit to undo that needs no compile.
+    choose(form(0)->get_trigger_position_combo(), QStringLiteral("Pre trigger position"));
+    click(push_button("Scan Chain"));
+    click(push_button("Program Device"));
+    QString type;
+    ASSERT_TRUE(manager()->get_storage_qualifier_type(&type, 0));
+
+    // The names of the pane's inputs a user can change now (the layout may build the pane
+    // anew); an input without a name is named by its class.
+    auto usable = [&] {
+        RURU_CONFIG_WIDGET* pane = form(0);
+        const std::map<QWidget*, std::string> names = {
+            {pane->get_clock_edit(), "clock"},
+            {pane->get_clock_button(), "clock button"},
+            {pane->get_sample_depth_combo(), "sample depth"},
+            {pane->get_ram_type_combo(), "RAM type"},
+            {pane->get_segmented_check(), "segmented"},
+            {pane->get_segment_combo(), "segments"},
+            {pane->get_storage_type_combo(), "storage qualifier type"},
+            {pane->get_input_port_edit(), "input port"},
+            {pane->get_input_port_button(), "input port button"},
+            {pane->get_record_discontinuities_check(), "record discontinuities"},
+            {pane->get_disable_storage_qualifier_check(), "disable storage qualifier"},
+            {pane->get_flow_control_combo(), "trigger flow control"},
+            {pane->get_trigger_position_combo(), "trigger position"},
+            {pane->get_trigger_level_combo(), "trigger conditions"},
+            {pane->get_trigger_in_group(), "trigger in"},
+            {pane->get_trigger_in_edit(), "trigger in source"},
+            {pane->get_trigger_in_button(), "trigger in button"},
+            {pane->get_trigger_in_combo(), "trigger in pattern"},
+            {pane->get_trigger_out_group(), "trigger out"},
+            {pane->get_trigger_out_combo(), "trigger out target"},
+            {pane->get_trigger_out_combo()->lineEdit(), "trigger out target"},
+            {pane->get_trigger_out_level_combo(), "trigger out level"},
+        };
+        std::set<std::string> inputs;
+        for (QWidget* w : pane->get_controls()->findChildren<QWidget*>()) {
+            auto* edit = qobject_cast<QLineEdit*>(w);
+            auto* group = qobject_cast<QGroupBox*>(w);
+            const bool input = qobject_cast<QComboBox*>(w) != nullptr || qobject_cast<QAbstractButton*>(w) != nullptr
+                               || (edit != nullptr && !edit->isReadOnly()) || (group != nullptr && group->isCheckable());
+            if (input && w->isEnabled()) {
+                const auto name = names.find(w);
+                inputs.insert(name != names.end() ? name->second : w->metaObject()->className());
+            }
+        }
+        return inputs;
+    };
+    auto joined = [](const std::set<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names)
+            text += (text.empty() ? "" : ", ") + name;
+        return text;
+    };
+    const std::set<std::string> trigger_settings = {"trigger position", "disable storage qualifier",
+                                                    "trigger in pattern", "trigger out level"};
+    const std::set<std::string> before = usable();
+    for (const char* name : {"clock", "clock button", "sample depth", "RAM type", "segmented",
+                             "storage qualifier type", "trigger flow control", "trigger conditions", "trigger in",
+                             "trigger out"})
+        EXPECT_EQ(before.count(name), 1u) << name << " is not usable before the run: " << joined(before);
+    ASSERT_TRUE(manager()->get_action(585)->isEnabled());
+
+    select({{0, false}});
+    QTest::mouseClick(button(19), Qt::LeftButton);
+    ASSERT_EQ(host_test::acq().running(), 1);
+    for (int i = 0; i < 100 && !manager()->is_instance_acquiring(0); ++i) {
+        host_test::acq().step(1);
+        process();
+    }
+    ASSERT_TRUE(manager()->is_instance_acquiring(0));
+    process();
+    show_instance(0);
+    layout()->get_data_setup_tab_widget(0)->setCurrentIndex(1);
+    process();
+
+    std::set<std::string> expected;
+    for (const std::string& name : before)
+        if (trigger_settings.count(name) == 1)
+            expected.insert(name);
+    EXPECT_EQ(joined(usable()), joined(expected));
+
+    // The keys a user presses on the two combo boxes, and Undo.
+    QTest::keyClick(form(0)->get_sample_depth_combo(), Qt::Key_Down);
+    QTest::keyClick(form(0)->get_storage_type_combo(), Qt::Key_Down);
+    process();
+    EXPECT_FALSE(manager()->get_action(585)->isEnabled());
+    manager()->on_edit_undo();
+    process();
+    QString text;
+    ASSERT_TRUE(manager()->get_sample_depth(&text, 0));
+    EXPECT_EQ(text, "128");
+    ASSERT_TRUE(manager()->get_storage_qualifier_type(&text, 0));
+    EXPECT_EQ(text, type);
+    ASSERT_TRUE(manager()->get_trigger_position(&text, 0));
+    EXPECT_EQ(text, "Pre trigger position");
+
+    // Two more captures, of the programmed depth.
+    int captures = 0;
+    bool acquiring = true;
+    for (int i = 0; i < 2000 && captures < 2; ++i) {
+        host_test::acq().step(1);
+        process();
+        SDR_DATA_LOG* now = session()->get_log_at(0, false);
+        const bool was = acquiring;
+        acquiring = now != nullptr && now->is_acquiring_data();
+        if (was && !acquiring) {
+            ++captures;
+            EXPECT_EQ(now->get_sample_depth(), 128);
+        }
+    }
+    EXPECT_EQ(captures, 2);
+
+    select({{0, false}});
+    QTest::mouseClick(button(23), Qt::LeftButton);
+    host_test::acq().run_until_idle();
+    process();
+    ASSERT_FALSE(manager()->is_instance_acquiring(0));
+    layout()->get_data_setup_tab_widget(0)->setCurrentIndex(1);
+    process();
+    EXPECT_EQ(joined(usable()), joined(before));
+    EXPECT_TRUE(manager()->get_action(585)->isEnabled());
 }

@@ -454,12 +454,19 @@ TEST_F(JourneyFlowTest, AUserWritesAFlowInTheTabAndItComesBackAfterSaveAndReopen
     // --- lock mode 1: numbers stay clickable, other names do not -----------------------------
     EXPECT_TRUE(format_of(QStringLiteral("12")).underlined);
     EXPECT_TRUE(format_of(QStringLiteral("ST2;")).underlined);
+    EXPECT_FALSE(editor()->isReadOnly());
     // The lock-mode box is in the node list's header, on the Setup tab.
     layout()->get_data_setup_tab_widget(INSTANCE)->setCurrentIndex(1);
     process();
     choose(layout()->get_view()->get_lock_mode_combo(), QStringLiteral("Allow trigger condition changes only"));
     ASSERT_EQ(manager()->get_lock_mode(false), 1);
     ASSERT_NO_FATAL_FAILURE(show_flow_tab());
+    // The editor is read-only, as a text box that takes no typing shows it: no text cursor.
+    EXPECT_TRUE(editor()->isReadOnly());
+    ASSERT_NO_FATAL_FAILURE(focus_editor());
+    const QString locked = editor()->toPlainText();
+    key(Qt::Key_X);
+    EXPECT_EQ(editor()->toPlainText(), locked);
     EXPECT_TRUE(format_of(QStringLiteral("12")).underlined);
     EXPECT_FALSE(format_of(QStringLiteral("ST2;")).underlined);
     EXPECT_FALSE(format_of(QStringLiteral("c1")).underlined);
@@ -624,5 +631,35 @@ TEST_F(JourneyFlowTest, TheFlowEditorsKeysAndTheEditMenuShareOneUndoHistory)
         context("edit-redo", true);
         expect("\ngoto ST1;", false, "Redo in the context menu");
     }
+    EXPECT_TRUE(host_test::failures().empty());
+}
+
+// A counter's initial value its width cannot hold, as an earlier version saved what was typed:
+// the setup opens saying which value the counter starts at, the Resources pane shows that value
+// and the capture stops with it, the simulated target having started the counter there.
+TEST_F(JourneyFlowTest, AStoredInitialValueItsCounterCannotHoldOpensAsTheValueTheTargetStartsAt)
+{
+    m_instance = 0;
+    open_example("counters=\"wait:8:0\"", "counters=\"wait:8:999\"");
+    bool said = false;
+    for (const auto& message : host_test::messages())
+        said = said
+               || message.text.find("counter \"wait\" (line 49) of 8 bits cannot start at 999 and starts at 255")
+                      != std::string::npos;
+    EXPECT_TRUE(said);
+    show_instance(0);
+    ASSERT_NO_FATAL_FAILURE(show_flow_tab());
+    QTreeWidget* counters = resources()->get_counter_list();
+    ASSERT_EQ(counters->topLevelItemCount(), 1);
+    EXPECT_EQ(counters->topLevelItem(0)->text(2), "255");
+
+    make_ready();
+    ASSERT_NO_FATAL_FAILURE(acquire_to_end(0));
+    ASSERT_TRUE(manager()->is_data_available(false, 0, nullptr));
+    ASSERT_NO_FATAL_FAILURE(show_flow_tab());
+    counters = resources()->get_counter_list();
+    // The flow never counts: the counter stops where it started.
+    EXPECT_EQ(counters->topLevelItem(0)->text(2), "255");
+    EXPECT_EQ(counters->topLevelItem(0)->text(3), "255");
     EXPECT_TRUE(host_test::failures().empty());
 }

@@ -15,11 +15,13 @@
 #include "ruru_mnemonic_table_view.h"
 #include "ruru_number.h"
 #include "ruru_trigger_value_dlg.h"
+#include "ruru_view_edit.h"
 #include "sdr_data.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QActionGroup>
 #include <QListWidget>
 #include <QMenu>
 #include <QTimer>
@@ -295,4 +297,117 @@ TEST_F(JourneyMnemonicsTest, CancelLeavesTheSetupAsItWas)
     EXPECT_EQ(SDR_DATA_MANAGER::get_data_repository_manager()->get_session_opened(
                   example_tables().toUtf8().constData()),
               nullptr);
+}
+
+// lumi_1's dp|sum shown through the example's table (IDLE = 0000, BUSY = 1XXX): its trigger cell
+// names a symbol only for a condition the symbol stands for whole, and otherwise shows the number
+// it shows without a table. The conditions come from the members' condition menu.
+TEST_F(JourneyMnemonicsTest, ATriggerCellNamesASymbolOnlyForAConditionItStandsFor)
+{
+    open_example();
+    show_instance(1);
+    ASSERT_EQ(manager()->get_current_instance(), 1);
+    const int bus = row_of("dp|sum");
+    ASSERT_GE(bus, 0);
+    // What the user reads on the cell of level 1: its tooltip, and the text the editor opens with
+    // (the same without the radix letter).
+    const auto cell_texts = [&] {
+        QRect cell;
+        EXPECT_TRUE(view()->get_item_rect(bus + RURU_VIEW::HEADER_ROW_COUNT, 12, &cell));
+        bool found = false;
+        const QString tip = view()->get_tooltip_text(cell.center(), &found);
+        QTest::mouseMove(view(), cell.center());
+        QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        process();
+        RURU_EDIT* editor = view()->get_edit();
+        EXPECT_NE(editor, nullptr);
+        if (editor != nullptr) {
+            const bool number = tip.endsWith(QLatin1Char('h')) || tip.endsWith(QLatin1Char('b'));
+            EXPECT_EQ(editor->text(), number ? tip.chopped(1) : tip);
+            QTest::keyClick(editor, Qt::Key_Escape);
+            process();
+        }
+        return tip;
+    };
+    const auto set_members = [&](const char* bits) {
+        for (int i = 0; i < 4; ++i) {
+            const int condition = bits[i] == '1' ? SDR_COND_HIGH : bits[i] == '0' ? SDR_COND_LOW : SDR_COND_DONT_CARE;
+            view()->select_all_items(false);
+            view()->select_item(bus + 1 + i, true);
+            view()->set_context_level(0);
+            emit view()->get_column_menu(12)->aboutToShow();
+            QAction* chosen = nullptr;
+            for (QAction* a : manager()->get_action(320)->actionGroup()->actions())
+                if (a->data().toInt() == condition)
+                    chosen = a;
+            ASSERT_NE(chosen, nullptr);
+            ASSERT_TRUE(chosen->isEnabled());
+            view()->on_trigger_condition(chosen);
+            process();
+        }
+    };
+    struct CASE {
+        const char* condition;
+        const char* shown;
+    };
+    const CASE cases[] = {
+        {"XXXX", "Xh"}, {"0X00", "0X00b"}, {"X000", "X000b"}, {"0000", "IDLE"},
+        {"1001", "BUSY"}, {"1XXX", "BUSY"}, {"1X0X", "BUSY"}, {"0001", "1h"},
+    };
+    // Without the table first: the numbers the table must fall back to.
+    for (const CASE& c : cases) {
+        if (QByteArray(c.shown).startsWith("IDLE") || QByteArray(c.shown).startsWith("BUSY"))
+            continue;
+        SCOPED_TRACE(c.condition);
+        ASSERT_NO_FATAL_FAILURE(set_members(c.condition));
+        EXPECT_EQ(cell_texts(), QString::fromLatin1(c.shown));
+    }
+    ASSERT_NO_FATAL_FAILURE(show_by_table("dp|sum", QStringLiteral("data : width = 4")));
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.condition);
+        ASSERT_NO_FATAL_FAILURE(set_members(c.condition));
+        EXPECT_EQ(cell_texts(), QString::fromLatin1(c.shown));
+    }
+    EXPECT_TRUE(host_test::internal_errors().empty());
+}
+
+// A table deleted while buses show their values through it: the buses show hexadecimal, and
+// the saved file says so, also after an undo brought back a bus naming the deleted table.
+TEST_F(JourneyMnemonicsTest, BusesOfADeletedTableShowAndSaveHexadecimal)
+{
+    const QString file = open_example();
+    const QString hexadecimal = shown_condition("data", 0);
+    ASSERT_NO_FATAL_FAILURE(show_by_table("data", QStringLiteral("data : width = 4")));
+    ASSERT_NO_FATAL_FAILURE(show_by_table("ctrl|timer", QStringLiteral("data : width = 4")));
+    ASSERT_NE(text().find("table=\"data : width = 4\""), std::string::npos);
+
+    EXPECT_TRUE(setup_tables([&](RURU_MNEMONIC_DLG* d) {
+        choose(d->get_table_combo(), QStringLiteral("data : width = 4"));
+        click(d->get_delete_button());
+        EXPECT_EQ(d->get_num_sets(), 0);
+        click(d->get_button_box()->button(QDialogButtonBox::Ok));
+    }));
+    EXPECT_EQ(tables(), "");
+    EXPECT_EQ(shown_condition("data", 0), hexadecimal);
+    // The bus's format menu reads what its cells show.
+    focus_view();
+    view()->select_all_items(false);
+    view()->select_item(row_of("data"), true);
+    emit m_frame->get_bus_display_format_menu()->aboutToShow();
+    EXPECT_TRUE(manager()->get_action(290)->isChecked());  // Hexadecimal
+    EXPECT_EQ(text().find("table=\"data : width = 4\""), std::string::npos);
+    const auto saved_names_the_table = [&] {
+        host_test::push_answers({MSG_BASE::MSG_YES});
+        EXPECT_TRUE(m_frame->save_file(file));
+        host_test::reset();
+        return read_file(file).contains("table=\"");
+    };
+    EXPECT_FALSE(saved_names_the_table());
+
+    // The undo of the timer's format brings back the data bus as it was before that step: named
+    // on a table that is gone. It shows hexadecimal, and so it is saved.
+    undo();
+    EXPECT_EQ(shown_condition("data", 0), hexadecimal);
+    EXPECT_FALSE(saved_names_the_table());
+    EXPECT_TRUE(host_test::internal_errors().empty());
 }

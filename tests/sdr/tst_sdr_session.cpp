@@ -399,6 +399,54 @@ TEST_F(SessionTest, MnemonicTablesMatchPatternsMsbFirst)
     EXPECT_EQ(m->get_num_tables(), 0);
 }
 
+// A symbol stands for a value only when its pattern takes every value the value stands for:
+// captured values (no X) find symbols of X patterns, while an X of the value (a don't-care
+// condition) is taken only by an X of the pattern.
+TEST_F(SessionTest, ASymbolStandsOnlyForValuesItsPatternTakesWhole)
+{
+    TEST_SESSION t;
+    ASSERT_TRUE(t.session.create_session(nullptr));
+    SDR_DATA_MNEMONICS* m = t.session.get_data_session()->get_mnemonics();
+    struct TABLE {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> entries;
+    };
+    const TABLE tables[] = {
+        {"plain", {{"IDLE", "0000"}, {"NINE", "1001"}}},
+        {"example", {{"IDLE", "0000"}, {"BUSY", "1XXX"}}},
+        {"wide", {{"IDLE", "0000"}, {"EVEN", "XXX0"}, {"ANY", "XXXX"}}},
+    };
+    for (const TABLE& table : tables) {
+        SDR_DATA_MNEMONICS_TABLE* created = m->create_table(table.name, 4);
+        ASSERT_NE(created, nullptr);
+        for (const auto& e : table.entries)
+            ASSERT_TRUE(created->add_entry(e.first, e.second));
+    }
+    struct CASE {
+        const char* table;
+        const char* value;
+        const char* symbol;  // null: none stands for the value
+    };
+    const CASE cases[] = {
+        {"plain", "0000", "IDLE"}, {"plain", "1001", "NINE"}, {"plain", "0110", nullptr},
+        {"plain", "XXXX", nullptr}, {"plain", "0X00", nullptr}, {"plain", "100X", nullptr},
+        {"example", "0000", "IDLE"}, {"example", "1001", "BUSY"}, {"example", "1111", "BUSY"},
+        {"example", "0001", nullptr}, {"example", "XXXX", nullptr}, {"example", "0X00", nullptr},
+        {"example", "X000", nullptr}, {"example", "1XXX", "BUSY"}, {"example", "10X1", "BUSY"},
+        {"example", "1R0F", "BUSY"}, {"example", "R000", nullptr},
+        {"wide", "0000", "IDLE"}, {"wide", "0010", "EVEN"}, {"wide", "0X00", "EVEN"},
+        {"wide", "XXX0", "EVEN"}, {"wide", "0001", "ANY"}, {"wide", "XXXX", "ANY"}, {"wide", "000X", "ANY"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.value);
+        const char* symbol = m->find_table(c.table)->get_first_symbol(c.value);
+        if (c.symbol == nullptr)
+            EXPECT_EQ(symbol, nullptr) << symbol;
+        else
+            EXPECT_STREQ(symbol, c.symbol);
+    }
+}
+
 TEST_F(SessionTest, RepositoryKnowsOpenFilesAndFollowsSaves)
 {
     SDR_DATA_MANAGER* repo = SDR_DATA_MANAGER::get_data_repository_manager();

@@ -8,54 +8,7 @@
 # clears the failures it recorded. No internal error, no failure and no open dialog may be
 # left, and only the commands that act inside a dialog may have answered "1".
 
-proc expect {what got want} {
-    if {$got ne $want} {
-        error "$what: got \"$got\", expected \"$want\""
-    }
-}
-
-# Whether the text holds the piece, character for character.
-proc expect_in {what piece text} {
-    if {[string first $piece $text] < 0} {
-        error "$what: no \"$piece\""
-    }
-}
-
-proc expect_not_in {what piece text} {
-    if {[string first $piece $text] >= 0} {
-        error "$what: \"$piece\" is still there"
-    }
-}
-
-proc settle {} {
-    for {set i 0} {$i < 5} {incr i} {
-        brimlow::test::process_events
-    }
-}
-
-proc read_file {path} {
-    set channel [open $path]
-    set text [read $channel]
-    close $channel
-    return $text
-}
-
-# The setup as a save writes it now.
-proc saved {} {
-    brimlow::test::answers 7
-    if {![brimlow::test::save $::setup]} {
-        error "cannot save $::setup"
-    }
-    return [read_file $::setup]
-}
-
-# The part of the saved setup that belongs to one instance.
-proc instance_text {name} {
-    set text [saved]
-    set start [string first "<instance name=\"$name\"" $text]
-    set end [string first "</instance>" $text $start]
-    return [string range $text $start $end]
-}
+source [file join [file dirname [info script]] lib.tcl]
 
 # Every ruru_ command answers through a wrapper that keeps its name and result; the armed
 # commands that run inside dialogs go through it too.
@@ -140,18 +93,6 @@ expect_in "the dump's signal" {count[0]} $dump
 # Every step is followed by a pause longer than any arming waits for its dialog, so that a step
 # whose dialog did not open cannot pass because the next step armed in time; no failure may be
 # recorded by then.
-proc pause {} {
-    after 1100
-    settle
-}
-
-proc step {args} {
-    set result [uplevel 1 $args]
-    pause
-    expect "failures after \"$args\"" [brimlow::test::failures] ""
-    return $result
-}
-
 # The mnemonic tables of the setup as a dict: table name -> its symbols in order.
 proc tables {} {
     set text [saved]
@@ -167,90 +108,6 @@ proc tables {} {
 
 proc entries {table} {
     return [dict get [tables] $table]
-}
-
-# The logic objects of an instance's first trigger level, in file order: {name type selected alias}.
-proc objects {instance} {
-    set text [instance_text $instance]
-    set start [string first {<level index="0"} $text]
-    set text [string range $text $start [string first {</level>} $text $start]]
-    set result {}
-    foreach block [regexp -all -inline {<object>(?:\s*<attr [^>]*/>)*} $text] {
-        set object [dict create name {} type {} selected 0 alias {}]
-        foreach {-> key value} [regexp -all -inline {<attr k="([^"]*)" v="([^"]*)"/>} $block] {
-            dict set object $key $value
-        }
-        lappend result [list [dict get $object name] [string map {&amp; &} [dict get $object type]] \
-                            [dict get $object selected] [dict get $object alias]]
-    }
-    return $result
-}
-
-proc count_type {objects type} {
-    return [llength [lsearch -all -index 1 $objects $type]]
-}
-
-# The first trigger level of an instance as the setup keeps it.
-proc level_text {instance} {
-    set text [instance_text $instance]
-    set start [string first {<level index="0"} $text]
-    return [string range $text $start [string first {</level>} $text $start]]
-}
-
-# The logic objects of an instance's first trigger level as a tree, by name ("result" for the
-# level's result): an object's inputs follow it in (), or in [] where it is collapsed.
-proc tree {instance} {
-    set stack {{}}
-    set labels {}
-    set expanded {}
-    foreach {token key value} [regexp -all -inline {<object>|</object>|<attr k="(name|type|expanded)" v="([^"]*)"/>} \
-                                   [level_text $instance]] {
-        switch -- $token {
-            <object> {
-                lappend labels {}
-                lappend expanded 0
-                lappend stack {}
-            }
-            </object> {
-                set label [lindex $labels end]
-                set inputs [lindex $stack end]
-                if {[llength $inputs] > 0} {
-                    set brackets [expr {[lindex $expanded end] ? "()" : "\[\]"}]
-                    append label [string index $brackets 0] [join $inputs { }] [string index $brackets 1]
-                }
-                set labels [lrange $labels 0 end-1]
-                set expanded [lrange $expanded 0 end-1]
-                set stack [lrange $stack 0 end-1]
-                lset stack end [concat [lindex $stack end] [list $label]]
-            }
-            default {
-                if {$key eq "name"} {
-                    lset labels end $value
-                } elseif {$key eq "expanded"} {
-                    lset expanded end $value
-                } elseif {[lindex $labels end] eq "" && $value eq "Advanced Trigger Level Result"} {
-                    lset labels end result
-                }
-            }
-        }
-    }
-    return [join [lindex $stack 0] { }]
-}
-
-# Where an object of the tree stands on the canvas: {left top}.
-proc place_of {instance name} {
-    set text [level_text $instance]
-    set key [expr {$name eq "result" ? {k="type" v="Advanced Trigger Level Result"} : "k=\"name\" v=\"$name\""}]
-    regexp -start [string last <object> $text [string first $key $text]] {<object>(?:\s*<attr [^>]*/>)*} $text block
-    regexp {k="left" v="(-?\d+)"} $block -> left
-    regexp {k="top" v="(-?\d+)"} $block -> top
-    return [list $left $top]
-}
-
-# A point on the object's body, away from its expand box and its output port.
-proc point_on {instance name} {
-    lassign [place_of $instance $name] left top
-    return [list -x_coord [expr {$left + 40}] -y_coord [expr {$top + 10}]]
 }
 
 # The time bars of lumi_1 as the setup keeps them: their samples.
@@ -606,12 +463,67 @@ step ruru_on_mnemonic_dialog -action {add entry} -entry_value -0 -entry_radix 2 
 regexp {symbol="MINUS_NOUGHT" pattern="([^"]*)"} [saved] -> pattern
 expect "the signed zero entry's pattern" $pattern [string repeat 0 $width]
 
-# Find with nothing to find: Find Next is disabled.
+# -table_name picks the table an entry goes into or is deleted from, and the table deleted: by
+# the name the Table list shows or the one it was added with. A name no table has, one that two
+# tables have, and an option the action does not use are refused, and nothing changes.
+proc expected_one_of {names} {
+    set quoted [lmap name $names {string cat \" $name \"}]
+    if {[llength $quoted] == 1} {
+        return "expected [lindex $quoted 0]"
+    }
+    return "expected [join [lrange $quoted 0 end-1] {, }] or [lindex $quoted end]"
+}
+step ruru_on_mnemonic_dialog -action {add table} -table_name picked -table_width 4
+set first [lindex [dict keys [tables]] 0]
+set first_entries [entries $first]
+step ruru_on_mnemonic_dialog -action {add entry} -table_name picked -entry_value 6 -entry_radix 0 -entry_mnemonic SIX
+step ruru_on_mnemonic_dialog -action {add entry} -table_name {picked : width = 4} -entry_value 5 -entry_radix 0 -entry_mnemonic FIVE
+expect "entries of the named table" [entries {picked : width = 4}] {FIVE SIX}
+expect "the first table's entries" [entries $first] $first_entries
+step ruru_on_mnemonic_dialog -action {delete entry} -table_name picked -entry_row 1
+expect "entry 1 of the named table deleted" [entries {picked : width = 4}] FIVE
+step ruru_on_mnemonic_dialog -action {add table} -table_name twice -table_width 4
+step ruru_on_mnemonic_dialog -action {add table} -table_name twice -table_width 8
+set before [tables]
+refused {ruru_on_mnemonic_dialog -action {add entry} -table_name nosuch -entry_value 1 -entry_radix 0 -entry_mnemonic ONE} \
+    "ruru_on_mnemonic_dialog: ruru_dlg_trigger_add_entry_dialog: no mnemonic table \"nosuch\": [expected_one_of [dict keys $before]]" \
+    {{armed command failed}}
+refused {ruru_on_mnemonic_dialog -action {delete table} -table_name twice} \
+    "ruru_on_mnemonic_dialog: ruru_dlg_trigger_delete_table: more than one mnemonic table is named \"twice\": [expected_one_of {{twice : width = 4} {twice : width = 8}}]" \
+    {{armed command failed}}
+foreach {line unused uses} {
+    {-action {add entry} -table_width 4 -entry_value 1 -entry_radix 0 -entry_mnemonic ONE} -table_width
+        {-table_name, -entry_value, -entry_radix and -entry_mnemonic}
+    {-action {delete entry} -table_name picked -entry_row 0 -entry_value 1} -entry_value {-table_name and -entry_row}
+    {-action {delete table} -table_name picked -table_width 4} -table_width -table_name
+    {-action {import file} -table_name picked -import_filename none.lmx} -table_name -import_filename
+    {-action {add table} -table_name T10 -table_width 8 -entry_mnemonic ONE} -entry_mnemonic {-table_name and -table_width}
+} {
+    set action [lindex $line 1]
+    refused [list ruru_on_mnemonic_dialog {*}$line] \
+        "ruru_on_mnemonic_dialog: the action \"$action\" does not use $unused: it uses $uses"
+}
+expect "nothing changed by the refused lines" [tables] $before
+step ruru_on_mnemonic_dialog -action {delete table} -table_name {twice : width = 8}
+step ruru_on_mnemonic_dialog -action {delete table} -table_name twice
+step ruru_on_mnemonic_dialog -action {delete table} -table_name picked
+expect "the named tables deleted, the first kept" [dict keys [tables]] [lrange [dict keys $before] 0 end-3]
+expect "the first table's entries at the end" [entries $first] $first_entries
+expect_in "what -long_help says of -table_name" {the table the entry goes into} \
+    [::ruru_real::ruru_on_mnemonic_dialog -long_help]
+
+# Find with nothing to find: Find Next is disabled. The find searches the canvas its tab shows.
+expect "instance tab" [brimlow::test::click $canvas_instance] 1
+expect "the canvas's tab" [brimlow::test::click {Advanced Trigger 1}] 1
+settle
 set asked [questions]
 refused {ruru_find -direction 3 -find_string {}} \
     {ruru_find: ruru_dlg_trigger_find_dialog: the find dialog kept its Find Next disabled} \
     {{armed command failed}}
 expect "no question from an empty find" [questions] $asked
+expect "back to lumi_1" [brimlow::test::click lumi_1] 1
+expect "Setup tab" [brimlow::test::click Setup] 1
+settle
 
 # Locations the host cannot read: a Tcl error, no internal error.
 set errors [llength [brimlow::test::internal_errors]]

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -252,6 +253,43 @@ TEST_F(DbgqJtagWidgetTest, BrowseSetsTheProgrammingFile)
     EXPECT_EQ(w.get_file_edit()->text(), QStringLiteral("/tmp/browsed.sif"));
     EXPECT_EQ(w.calls, std::vector<std::string>{"sif /tmp/browsed.sif notify=1"});
     EXPECT_TRUE(w.get_program_button()->isEnabled());
+}
+
+// The "..." opens in the folder of the file the setup names: a relative name is found in the
+// working directory, else in the project's folder, as Program Device finds it.
+TEST_F(DbgqJtagWidgetTest, BrowseOpensWhereTheNamedFileIsFound)
+{
+    QTemporaryDir project;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.bdsn"), project.filePath(QStringLiteral("demo.bdsn"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.sif"), project.filePath(QStringLiteral("demo.sif"))));
+    ASSERT_TRUE(host_test::load_design_file(project.filePath(QStringLiteral("demo.bdsn")).toStdString()))
+        << host_test::design_error();
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    struct CASE {
+        const char* what;
+        QString sif;
+        QString folder;
+    };
+    const CASE cases[] = {
+        {"in the project's folder", QStringLiteral("demo.sif"), QDir(project.path()).canonicalPath()},
+        {"absolute", project.filePath(QStringLiteral("demo.sif")), QDir(project.path()).canonicalPath()},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingJtag w;
+        w.sif = c.sif;
+        w.initialize();
+        host_test::push_file_dialog_result({});
+        w.get_browse_button()->click();
+        ASSERT_FALSE(host_test::file_dialogs().empty());
+        EXPECT_EQ(QDir(QString::fromStdString(host_test::file_dialogs().back().directory)).canonicalPath().toStdString(),
+                  c.folder.toStdString());
+        EXPECT_EQ(w.sif.toStdString(), c.sif.toStdString());
+    }
+    QDir::setCurrent(working);
+    host_test::unload_design();
 }
 
 }  // namespace

@@ -155,11 +155,15 @@ TEST_F(ViewNavigationTest, TransitionsStopAtTheEndsAndWhereValidDataEnds)
     set_master(0);
     view()->on_next_transition();
     EXPECT_EQ(master(), 20);  // the first invalid sample after a valid one
-    // Back in valid data the level is the one the invalid samples hold: no transition.
+    // Valid data starts again, whatever level the invalid samples hold.
+    view()->on_next_transition();
+    EXPECT_EQ(master(), 25);
     view()->on_next_transition();
     EXPECT_EQ(master(), 64);
     view()->on_next_transition();  // at the depth nothing moves
     EXPECT_EQ(master(), 64);
+    view()->on_previous_transition();
+    EXPECT_EQ(master(), 25);
     view()->on_previous_transition();
     EXPECT_EQ(master(), 20);
     set_master(0);

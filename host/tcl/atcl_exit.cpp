@@ -1,0 +1,92 @@
+// The application's `exit` for scripts: it ends the application as File > Exit does, asking
+// about unsaved changes first, and it ends it only once the script has returned.
+//
+// Tcl's own `exit` would end the process from inside the command that runs the script, while
+// the windows and dialogs on its stack are still in use. This one closes the windows as the
+// user closes them (each asks about its changes), asks the application's event loop to end
+// with the code, and unwinds the script to its first caller (no `catch` stops it); the
+// windows and the interpreter go when the run ends, after that caller has returned.
+
+#include "atcl_glue.h"
+
+#include "../ui/ui_internal.h"
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+// Tcl's own reset of an evaluation it cancelled; it keeps an interpreter cancelled even at its
+// top level until told otherwise.
+extern "C" int TclResetCancellation(Tcl_Interp* interp, int force);
+
+namespace {
+
+bool s_exit_asked = false;
+int s_exit_code = 0;
+
+// exit ?returnCode?
+int cmd_exit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc > 2) {
+        Tcl_WrongNumArgs(interp, 1, objv, "?returnCode?");
+        return TCL_ERROR;
+    }
+    int code = 0;
+    if (objc == 2 && Tcl_GetIntFromObj(interp, objv[1], &code) != TCL_OK)
+        return TCL_ERROR;
+    if (!s_exit_asked) {
+        if (!host_ui::close_all_windows()) {
+            Tcl_SetObjResult(interp, Tcl_NewStringObj("the exit was cancelled: a window was kept open", -1));
+            return TCL_ERROR;
+        }
+        s_exit_asked = true;
+        s_exit_code = code;
+        QCoreApplication::exit(code);
+    }
+    // The cancellation takes its message object for its own.
+    const char* const EXITING = "the application is exiting";
+    Tcl_CancelEval(interp, Tcl_NewStringObj(EXITING, -1), nullptr, TCL_CANCEL_UNWIND);
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(EXITING, -1));
+    return TCL_ERROR;
+}
+
+// Tcl_Exit reached past the command above (a child interpreter's own exit): Tcl does not let
+// this return, and the command that called it still runs, so nothing is freed here. The
+// windows answer as for File > Exit, then the process ends with the code; a Cancel cannot keep
+// the run here.
+void on_tcl_exit(ClientData code)
+{
+    host_ui::close_all_windows();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(int(reinterpret_cast<intptr_t>(code)));
+}
+
+}  // namespace
+
+int atcl_register_exit_command(Tcl_Interp* interp)
+{
+    if (interp == nullptr)
+        return TCL_ERROR;
+    Tcl_CreateObjCommand(interp, "::exit", cmd_exit, nullptr, nullptr);
+    Tcl_SetExitProc(on_tcl_exit);
+    return TCL_OK;
+}
+
+bool atcl_exit_requested(int* code)
+{
+    if (!s_exit_asked)
+        return false;
+    if (code != nullptr)
+        *code = s_exit_code;
+    return true;
+}
+
+void atcl_end_exit_unwind(Tcl_Interp* interp)
+{
+    // Only at the top: a script that ran this one unwinds too.
+    if (interp != nullptr && s_exit_asked)
+        TclResetCancellation(interp, 0);
+}

@@ -1,0 +1,28 @@
+# What the brimlow target builds, and so what scripts/run builds: the application, the module and
+# the plug-ins we ship, nothing of the tests. Run with -DNINJA=, -DBUILD_DIR= and -DSOURCE_DIR=.
+cmake_minimum_required(VERSION 3.21)
+execute_process(COMMAND ${NINJA} -C ${BUILD_DIR} -t inputs brimlow
+                OUTPUT_VARIABLE inputs ERROR_VARIABLE errors RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "ninja -t inputs brimlow failed (${rc}): ${errors}")
+endif()
+string(REPLACE "\n" ";" inputs "${inputs}")
+foreach(expected ${SOURCE_DIR}/host/app/main.cpp ${SOURCE_DIR}/rid/evur/ruru_module.cpp
+                 ${SOURCE_DIR}/plugins/ctrl_decoder.cpp)
+    list(FIND inputs "${expected}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "brimlow does not build ${expected}")
+    endif()
+endforeach()
+set(of_tests)
+foreach(input ${inputs})
+    if(input MATCHES "^(${SOURCE_DIR}/tests/|${BUILD_DIR}/tests/|tests/)")
+        list(APPEND of_tests "${input}")
+    endif()
+endforeach()
+if(of_tests)
+    list(LENGTH of_tests count)
+    list(JOIN of_tests "\n  " listed)
+    message(FATAL_ERROR "brimlow builds ${count} inputs of the tests:\n  ${listed}")
+endif()
+message(STATUS "brimlow builds the application, the module and the plug-ins alone")

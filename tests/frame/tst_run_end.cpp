@@ -1,0 +1,188 @@
+// A run ended by a script the user runs, as a separate brimlow process on a copy of the example
+// with a change made: the script's exit asks about the change as File > Exit does, and the
+// answer holds (Cancel keeps the window and the change, and the script gets an error; No ends
+// with the file untouched; Yes saves); quit and File > Exit chosen by the script end as they
+// do for the user. Every run ends without a sanitizer report.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray read_all(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool write_all(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// How the ending script is run.
+enum class BY {
+    MENU,           // Tools > Tcl Scripts..., the file typed into the file dialog
+    MENU_EMBEDDED,  // the same in the host's main window (--embedded)
+    SOURCED,        // Tools > Tcl Scripts... on a script that sources the ending one
+    ARMED,          // the command run by the file dialog of Tools > Tcl Scripts... as it opens
+    SCRIPT,         // the --script itself, which sources it
+};
+
+struct END_CASE {
+    const char* name;
+    BY by;
+    const char* ending;  // the ending script
+    const char* answers;
+    int code;
+    bool saved;     // else the file is as it was
+    bool went_on;   // the driving script went on after the ending script
+    const char* said;  // on the output, when not null
+};
+
+constexpr char EXIT[] = "exit 3";
+constexpr char QUIT[] = "brimlow::test::quit 3";
+constexpr char FILE_EXIT[] = "if {![brimlow::test::click Exit]} { error {no File > Exit} }";
+constexpr char CANCELLED[] = "failed: the exit was cancelled";
+// Answers: 6 Yes, 7 No, 2 Cancel; a save asks whether the setup becomes the project's (7).
+constexpr END_CASE END_CASES[] = {
+    {"exit, Yes", BY::MENU, EXIT, "6 7", 3, true, false, nullptr},
+    {"exit, No", BY::MENU, EXIT, "7", 3, false, false, nullptr},
+    // Back in the window, the run ends with the driving script, saving at the question.
+    {"exit, Cancel", BY::MENU, EXIT, "2 6 7", 0, true, true, CANCELLED},
+    {"exit caught, Cancel", BY::MENU,
+     "if {[catch {exit 3} message]} { puts \"exit said: $message\" }", "2 6 7", 0, true, true,
+     "exit said: the exit was cancelled"},
+    {"exit in a procedure, a catch around it, Yes", BY::MENU,
+     "proc leave {} { catch { exit 3 }; puts {not reached} }\nleave\nputs {not reached}", "6 7", 3, true,
+     false, nullptr},
+    {"embedded exit, Yes", BY::MENU_EMBEDDED, EXIT, "6 7", 3, true, false, nullptr},
+    {"embedded exit, No", BY::MENU_EMBEDDED, EXIT, "7", 3, false, false, nullptr},
+    {"embedded exit, Cancel", BY::MENU_EMBEDDED, EXIT, "2 6 7", 0, true, true, CANCELLED},
+    {"sourced exit, Yes", BY::SOURCED, EXIT, "6 7", 3, true, false, nullptr},
+    {"sourced exit, No", BY::SOURCED, EXIT, "7", 3, false, false, nullptr},
+    {"sourced exit, Cancel", BY::SOURCED, EXIT, "2 6 7", 0, true, true, CANCELLED},
+    {"armed exit, Yes", BY::ARMED, EXIT, "6 7", 3, true, false, nullptr},
+    {"armed exit, No", BY::ARMED, EXIT, "7", 3, false, false, nullptr},
+    {"--script exit, Yes", BY::SCRIPT, EXIT, "6 7", 3, true, false, nullptr},
+    {"--script exit, No", BY::SCRIPT, EXIT, "7", 3, false, false, nullptr},
+    {"--script exit, Cancel", BY::SCRIPT, "if {[catch {exit 3} message]} { puts \"exit said: $message\" }",
+     "2 6 7", 0, true, true, "exit said: the exit was cancelled"},
+    // Tcl_Exit past the application's exit: asked as well, then the process ends at once.
+    {"a child interpreter's exit, Yes", BY::MENU, "interp create child\nchild eval {exit 3}", "6 7", 3, true,
+     false, nullptr},
+    // quit ends the loop once the script returns; the end asks, where Cancel cannot keep the
+    // window any more.
+    {"quit, Yes", BY::MENU, QUIT, "6 7", 3, true, true, "the window is open"},
+    {"quit, No", BY::MENU, QUIT, "7", 3, false, true, "the window is open"},
+    {"quit, Cancel", BY::MENU, QUIT, "2", 3, false, true, "the window is open"},
+    {"File > Exit, Yes", BY::MENU, FILE_EXIT, "6 7", 0, true, true, "the window is closed"},
+    {"File > Exit, No", BY::MENU, FILE_EXIT, "7", 0, false, true, "the window is closed"},
+    {"File > Exit, Cancel", BY::MENU, FILE_EXIT, "2 6 7", 0, true, true, "the window is open"},
+    {"embedded File > Exit, No", BY::MENU_EMBEDDED, FILE_EXIT, "7", 0, false, true, "the window is closed"},
+    {"embedded File > Exit, Cancel", BY::MENU_EMBEDDED, FILE_EXIT, "2 6 7", 0, true, true, "the window is open"},
+};
+
+}  // namespace
+
+TEST(RunEnd, AScriptsEndAsksAboutTheChangeAndTheAnswerHolds)
+{
+    const QString brimlow = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow"));
+    const QByteArray example = read_all(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
+    ASSERT_FALSE(example.isEmpty());
+    for (const END_CASE& c : END_CASES) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString setup = dir.filePath(QStringLiteral("setup.lmx"));
+        const QString ending = dir.filePath(QStringLiteral("ending.tcl"));
+        const QString sourcing = dir.filePath(QStringLiteral("sourcing.tcl"));
+        ASSERT_TRUE(write_all(setup, example));
+        ASSERT_TRUE(write_all(ending, c.ending));
+        ASSERT_TRUE(write_all(sourcing, "source {" + ending.toUtf8() + "}\n"));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("END_ANSWERS"), QString::fromLatin1(c.answers));
+        env.insert(QStringLiteral("END_SCRIPT"), c.by == BY::SOURCED ? sourcing : ending);
+        if (c.by == BY::ARMED)
+            env.insert(QStringLiteral("END_ARMED"), QStringLiteral("1"));
+        if (c.by == BY::SCRIPT)
+            env.insert(QStringLiteral("END_HERE"), QStringLiteral("1"));
+        QStringList args{setup,
+                         QStringLiteral("--design"),
+                         QStringLiteral(RURU_SOURCE_DIR "/examples/demo.bdsn"),
+                         QStringLiteral("--settings-dir"),
+                         dir.path(),
+                         QStringLiteral("--regtest"),
+                         QStringLiteral("--script"),
+                         QStringLiteral(RURU_SOURCE_DIR "/tests/frame/user_ends_run.tcl"),
+                         QStringLiteral("--exit-after-script")};
+        if (c.by == BY::MENU_EMBEDDED)
+            args << QStringLiteral("--embedded");
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(brimlow, args);
+        const bool finished = process.waitForFinished(180000);
+        if (!finished)
+            process.kill();
+        const QString output = QString::fromLocal8Bit(process.readAll());
+        ASSERT_TRUE(finished) << output.toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(process.exitCode(), c.code) << output.toStdString();
+        EXPECT_FALSE(output.contains(QLatin1String("Sanitizer"))) << output.toStdString();
+        EXPECT_FALSE(output.contains(QLatin1String("runtime error"))) << output.toStdString();
+        EXPECT_FALSE(output.contains(QLatin1String("not reached"))) << output.toStdString();
+        EXPECT_EQ(output.contains(QLatin1String("the run went on")), c.went_on) << output.toStdString();
+        if (c.said != nullptr)
+            EXPECT_TRUE(output.contains(QLatin1String(c.said))) << output.toStdString();
+        const QByteArray saved = read_all(setup);
+        if (c.saved) {
+            // The change is in the file: lumi_0's first level is advanced.
+            EXPECT_TRUE(saved.contains("<level index=\"0\" basic=\"0\">")) << saved.toStdString();
+        } else {
+            EXPECT_EQ(saved, example);
+        }
+    }
+}
+
+// Each place that runs a script (the table above runs each) leaves an exit to the end of the
+// run: it reports nothing for the unwound script and frees nothing under it. A new place must
+// do the same; only the host's own fixed texts, which hold no exit, are left out.
+TEST(RunEnd, EveryPlaceThatRunsAScriptLeavesAnExitToTheEndOfTheRun)
+{
+    const QSet<QString> fixed_texts{
+        QStringLiteral("host/tcl/atcl.cpp"),                // the package's namespace and imports
+        QStringLiteral("host/tcl/atcl_test_commands.cpp"),  // the test commands' namespace
+        QStringLiteral("host/tcl/atcl_eval.cpp"),           // the file runner: its callers are checked
+    };
+    const QRegularExpression evaluation(QStringLiteral("\\b(Tcl_(Global)?Eval\\w*|Tcl_VarEval\\w*|atcl_eval_file)\\s*\\("));
+    const QDir root(QStringLiteral(RURU_SOURCE_DIR));
+    QStringList runners;
+    for (const char* folder : {"host", "rid", "plugins"}) {
+        QDirIterator it(root.filePath(QLatin1String(folder)), {QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = root.relativeFilePath(it.next());
+            const QString text = QString::fromUtf8(read_all(root.filePath(file)));
+            if (!text.contains(evaluation) || fixed_texts.contains(file))
+                continue;
+            runners << file;
+            EXPECT_TRUE(text.contains(QLatin1String("atcl_exit_requested(")))
+                << file.toStdString() << " runs scripts without asking whether one exited";
+        }
+    }
+    runners.sort();
+    EXPECT_EQ(runners, (QStringList{QStringLiteral("host/app/main.cpp"), QStringLiteral("host/ui/qui_frame_commands.cpp"),
+                                    QStringLiteral("host/ui/qui_modal_watcher.cpp")}));
+}
