@@ -98,6 +98,8 @@ click {Scan Chain}
 set count [llength [brimlow::test::messages]]
 click {Program Device}
 brimlow::test::process_events
+# An internal error on the way says more than a missing notice.
+expect_no_failure "Program Device"
 expect "Program Device" [said_since $count] [list [list O ORURU_PROGRAMMED_NODES_NOT_IN_DESIGN \
     "Instance \"lumi_1\" cannot acquire data from the programmed device: the design lacks 2 of its nodes:\
      dp|nosuch, dp|acc\[40\], so its trigger could never be met"]]
