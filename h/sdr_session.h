@@ -320,6 +320,9 @@ public:
     // A node an advanced condition may read: a single node of the trigger's list (not a group
     // row, nor one marked invalid) tapped for triggering. The name is UTF-8.
     virtual bool is_valid_advanced_trigger_condition_input_node(const char* name) const = 0;
+    // The same for a storage qualifier's condition, which sees the storage-qualifier inputs
+    // instead of the nodes tapped for triggering.
+    virtual bool is_valid_storage_qualifier_condition_input_node(const char* name) const = 0;
 
     virtual int get_data_wire_width() const = 0;
     virtual int get_trigger_wire_width() const = 0;

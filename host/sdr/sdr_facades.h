@@ -205,6 +205,7 @@ public:
     void set_trigger_level_adv_condition_kept(int level, bool kept) override;
     void set_storage_qualifier_level_adv_condition_kept(int index, bool kept) override;
     bool is_valid_advanced_trigger_condition_input_node(const char* name) const override;
+    bool is_valid_storage_qualifier_condition_input_node(const char* name) const override;
 
     int get_data_wire_width() const override;
     int get_trigger_wire_width() const override;

@@ -571,6 +571,16 @@ bool SDR_TX_TRIGGER_IMPL::is_valid_advanced_trigger_condition_input_node(const c
     return false;
 }
 
+bool SDR_TX_TRIGGER_IMPL::is_valid_storage_qualifier_condition_input_node(const char* name) const
+{
+    if (name == nullptr || *name == '\0')
+        return false;
+    for (const NODE_ROW& row : st().rows)
+        if (row.name == name && !is_group_kind(row.kind) && !row.invalid && row.sq_input)
+            return true;
+    return false;
+}
+
 int SDR_TX_TRIGGER_IMPL::get_data_wire_width() const
 {
     int n = 0;

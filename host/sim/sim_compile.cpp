@@ -14,11 +14,13 @@
 #include "qui_frame.h"
 
 #include "../design/design_state.h"
+#include "../design/design_values.h"
 #include "../ui/ui_internal.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTextStream>
 #include <QTimer>
 
@@ -52,6 +54,32 @@ bool write_programming_file(const QString& path, const SDR_SESSION_DATA& session
     }
     out.flush();
     return fio_safe_write_file(path, text.toUtf8(), reason);
+}
+
+// The tapped nodes the design lacks, as "name (instance)": a compile cannot tap them, and the
+// device would wait for ever on a trigger that reads them. Group rows are no nodes.
+QStringList nodes_not_in_design(const SDR_SESSION_DATA& session)
+{
+    QStringList missing;
+    for (const auto& instance : session.instances()) {
+        if (instance->m_active_trigger == nullptr)
+            continue;
+        for (const NODE_ROW& row : instance->m_active_trigger->state().rows)
+            if (!is_group_kind(row.kind) && host_design::node_width(row.name) < 0)
+                missing.append(QStringLiteral("%1 (%2)").arg(QString::fromStdString(row.name),
+                                                            QString::fromUtf8(instance->get_name())));
+    }
+    return missing;
+}
+
+// The first few of the nodes, and how many there are.
+QString first_nodes_text(const QStringList& nodes)
+{
+    constexpr int SHOWN = 5;
+    QString text = nodes.mid(0, SHOWN).join(QStringLiteral(", "));
+    if (nodes.size() > SHOWN)
+        text += QStringLiteral(" and %1 more").arg(nodes.size() - SHOWN);
+    return text;
 }
 
 QString canonical(const QString& path)
@@ -94,7 +122,14 @@ bool run_flow(QUI_FRAME_WND* frame, int flow, const QString&)
         return false;
     const QString programming_file = programming_file_of(path);
     QString reason;
-    if (write_programming_file(programming_file, *session, &reason)) {
+    const QStringList missing = nodes_not_in_design(*session);
+    if (!missing.isEmpty()) {
+        // Nothing of the compile is recorded: the setup keeps the programming file it had.
+        MSG_E msg(nullptr);
+        msg.fill_args("Compilation failed: the design lacks %1!d! of the nodes the setup taps: %2!s!/EHOST_COMPILE_NODES",
+                      int(missing.size()), first_nodes_text(missing).toStdString());
+        msg.show(0);
+    } else if (write_programming_file(programming_file, *session, &reason)) {
         for (const auto& instance : session->instances())
             for (const auto& set : instance->sets())
                 for (const auto& trigger : set->triggers())

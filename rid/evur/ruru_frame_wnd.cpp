@@ -452,8 +452,8 @@ void RURU_FRAME_WND::add_node(const QString& name)
 {
     m_tx_manager->begin_action(-1);
     const QString local = QString::fromLocal8Bit(name.toLocal8Bit());
-    m_tx_manager->insert_node(local, m_tx_manager->is_incremental_compile() ? SDR_TAP_POST_FITTING
-                                                                            : SDR_TAP_PRE_SYNTHESIS);
+    m_tx_manager->insert_checked_nodes({local}, m_tx_manager->is_incremental_compile() ? SDR_TAP_POST_FITTING
+                                                                                       : SDR_TAP_PRE_SYNTHESIS);
     m_tx_manager->end_action(RURU_CHECK, -1);
 }
 

@@ -426,8 +426,12 @@ void RURU_OBJECT::get_equation(QString* text, SDR_DATA_MNEMONICS* mnemonics, SDR
     } else if (type == RURU_NODE_OBJECT) {
         if (!escaped_name.isEmpty()) {
             *text += QLatin1Char('\'') + escaped_name + QLatin1Char('\'');
+            // Trigger levels count from 1; a storage qualifier's conditions come as -2..0 and
+            // see only the storage-qualifier inputs.
+            const QByteArray name = get_name().toUtf8();
             if (reporting && trigger != nullptr
-                && !trigger->is_valid_advanced_trigger_condition_input_node(get_name().toUtf8().constData()))
+                && !(level > 0 ? trigger->is_valid_advanced_trigger_condition_input_node(name.constData())
+                               : trigger->is_valid_storage_qualifier_condition_input_node(name.constData())))
                 report(RURU_INVALID_NODE_NAME, this);
         } else {
             report(RURU_MISSING_NODE_NAME, this);

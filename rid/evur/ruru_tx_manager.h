@@ -191,6 +191,15 @@ public:
     bool set_trigger_nodes_allocated(int value, int instance);
     bool check_nodes_allocated(int instance);
     bool check_node_validity(int instance);
+    // The instance's nodes that the open design lacks, checked against it again; none where
+    // nothing can be checked (no project, a wizard's setup).
+    QStringList get_nodes_missing_from_design(int instance);
+    // The first few of them and how many: "7 of its nodes: a, b, c, d, e and 2 more".
+    static QString get_missing_nodes_text(const QStringList& names);
+    // Nodes added by name (Tcl, text dropped on the view): inserted, then checked against the
+    // design at once as a finder selection is; rows they added that the design lacks are
+    // listed in one warning.
+    void insert_checked_nodes(const QStringList& names, SDR_DATA_WIRE_TAP_MODE tap_mode);
 
     // --- settings used across themes ----------------------------------------------------
     bool get_clock(QString* text, int instance);
@@ -384,6 +393,7 @@ private:
     void store_top_entity_name(HDB_ACTION_PT_INSTANCE* action_point);
     QList<AFCQ_INSTANCE_NAME> run_node_finder();
     void post_node_reports();
+    bool can_check_nodes();
     void show_invalid_partition_msg(bool post_fitting, const char* name, IDU_PARTITION* partition);
 
 public:

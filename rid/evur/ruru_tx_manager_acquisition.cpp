@@ -209,6 +209,15 @@ void RURU_TX_MANAGER::run(CHI_CONTROL::ACQ_PARAMETER_VECTOR* params)
             ruru_show_msg(MSG_RURU::O::ERROR_IN_ADVANCED_TRIGGER(level + 1, tx != nullptr ? tx->get_name() : ""));
             return;
         }
+        // Nor does one that taps a node the design lacks: its trigger could never be met, and
+        // the run would wait for it until stopped.
+        const QStringList missing = get_nodes_missing_from_design(instance);
+        if (!missing.isEmpty()) {
+            SDR_TX_INSTANCE* tx = m_tx_session->get_instance_at(instance, false);
+            ruru_show_msg(MSG_RURU::O::RUN_NODES_NOT_IN_DESIGN(tx != nullptr ? tx->get_name() : "",
+                                                                get_missing_nodes_text(missing).toUtf8().constData()));
+            return;
+        }
     }
     bool compatible = true;
     // What this request made, so that a cancelled request takes back exactly that.

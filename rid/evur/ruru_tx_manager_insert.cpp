@@ -279,6 +279,26 @@ void RURU_TX_MANAGER::post_node_reports()
     show_post_fitting_invalid_partition_msg(nullptr, nullptr);
 }
 
+void RURU_TX_MANAGER::insert_checked_nodes(const QStringList& names, SDR_DATA_WIRE_TAP_MODE tap_mode)
+{
+    SDR_TX_TRIGGER* trigger = is_empty() ? nullptr : get_trigger_nodes(-1);
+    const int first = trigger != nullptr ? trigger->get_node_count() : 0;
+    for (const QString& name : names)
+        insert_node(name, tap_mode);
+    post_node_reports();
+    check_node_validity(-1);
+    if (trigger == nullptr || !can_check_nodes())
+        return;
+    RURU_MSG_LIST missing([] { return MSG_RURU::W::NODES_NOT_IN_DESIGN_LIST(); },
+                          [](const char* node) -> MSG_BASE* { return MSG_RURU::I::NODE_NOT_IN_DESIGN_ITEM(node); });
+    for (int row = first; row < trigger->get_node_count(); ++row) {
+        const SDR_DATA_NODE_DISPLAY_TYPE kind = trigger->get_node_display_type(row);
+        if (kind != SDR_NODE_GROUP_EXPANDED && kind != SDR_NODE_GROUP_COLLAPSED && trigger->is_node_invalid(row))
+            missing.add(trigger->get_node_name(row));
+    }
+    missing.post_and_delete();
+}
+
 bool RURU_TX_MANAGER::insert_nodes(const QList<AFCQ_INSTANCE_NAME>& nodes)
 {
     if (nodes.isEmpty())

@@ -257,8 +257,7 @@ bool RURU_TX_MANAGER::check_node_validity(int instance)
     ACF_MANAGER* acf_mgr = ACF_MANAGER::get_acf_manager();
     if (acf_mgr == nullptr)
         RURU_REPORT("acf_mgr != NULL", SOURCE);
-    const bool checked = dbmui_mgr != nullptr && m_tx_session != nullptr && !is_veltor_generated()
-                         && acf_mgr != nullptr && acf_mgr->is_project_open();
+    const bool checked = dbmui_mgr != nullptr && acf_mgr != nullptr && can_check_nodes();
     if (checked) {
         const bool incremental = is_incremental_compile();
         const int count = m_tx_session->get_num_instances();
@@ -332,4 +331,38 @@ bool RURU_TX_MANAGER::check_node_validity(int instance)
         update_all_views(nullptr, 0x20000411);
     }
     return invalid;
+}
+
+bool RURU_TX_MANAGER::can_check_nodes()
+{
+    ACF_MANAGER* acf_mgr = ACF_MANAGER::get_acf_manager();
+    return m_tx_session != nullptr && !is_veltor_generated() && acf_mgr != nullptr && acf_mgr->is_project_open();
+}
+
+QStringList RURU_TX_MANAGER::get_nodes_missing_from_design(int instance)
+{
+    QStringList names;
+    if (!can_check_nodes())
+        return names;
+    check_node_validity(-1);
+    SDR_TX_TRIGGER* trigger = m_tx_session->get_trigger_at(instance, false);
+    if (trigger == nullptr)
+        return names;
+    for (int row = 0; row < trigger->get_node_count(); ++row) {
+        const SDR_DATA_NODE_DISPLAY_TYPE kind = trigger->get_node_display_type(row);
+        if (kind != SDR_NODE_GROUP_EXPANDED && kind != SDR_NODE_GROUP_COLLAPSED && trigger->is_node_invalid(row))
+            names.append(QString::fromUtf8(trigger->get_node_name(row)));
+    }
+    return names;
+}
+
+QString RURU_TX_MANAGER::get_missing_nodes_text(const QStringList& names)
+{
+    // The first few by name, and how many there are in all.
+    constexpr int SHOWN = 5;
+    QString text = QStringLiteral("%1 of its nodes: ").arg(names.size());
+    text += names.mid(0, SHOWN).join(QStringLiteral(", "));
+    if (names.size() > SHOWN)
+        text += QStringLiteral(" and %1 more").arg(names.size() - SHOWN);
+    return text;
 }

@@ -143,10 +143,7 @@ void RURU_VIEW::dropEvent(QDropEvent* event)
             m_tx_manager->is_incremental_compile() ? SDR_TAP_POST_FITTING : SDR_TAP_PRE_SYNTHESIS;
         // Blanks around and between the names are no names.
         static const QRegularExpression s_blanks(QStringLiteral("\\s+"));
-        for (const QString& name : data->text().split(s_blanks, Qt::SkipEmptyParts))
-            m_tx_manager->insert_node(name, tap_mode);
-        m_tx_manager->check_node_validity(-1);
-        m_tx_manager->show_untappable_msg(nullptr);
+        m_tx_manager->insert_checked_nodes(data->text().split(s_blanks, Qt::SkipEmptyParts), tap_mode);
     } else if (action == Qt::MoveAction || action == Qt::CopyAction) {
         drop_selected_rows(action == Qt::CopyAction);
     }

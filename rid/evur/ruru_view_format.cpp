@@ -382,6 +382,8 @@ void RURU_VIEW::on_plugin(QAction* action)
     m_tx_manager->update_all_views(nullptr, 0x20000040);
     m_tx_manager->begin_action(-1);
     m_tx_manager->open_plugin(action->text());
+    // The plug-in names the nodes: checked against the design at once, as the finder's are.
+    m_tx_manager->check_node_validity(-1);
     m_tx_manager->end_action(RURU_CHECK, -1);
     m_tx_manager->update_all_views(nullptr, 0x20000001);
 }

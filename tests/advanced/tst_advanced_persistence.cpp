@@ -232,16 +232,19 @@ std::string xml_escaped(const std::string& text)
 // A setup whose advanced conditions hold only expressions, as a user or a script wrote them.
 std::string expression_setup(const std::vector<std::string>& levels, const std::string& sq)
 {
-    const std::string rows =
-        "<row name=\"a\" type=\"16\"/><row name=\"b\" type=\"16\"/>"
+    const std::string bus =
         "<row name=\"bus\" kind=\"1\" gtype=\"5\"/>"
         "<row name=\"bus[1]\" kind=\"3\" type=\"16\"/><row name=\"bus[0]\" kind=\"4\" type=\"16\"/>";
+    // a and b are storage-qualifier inputs too: the storage qualifier's condition reads them.
+    const std::string rows = "<row name=\"a\" type=\"16\"/><row name=\"b\" type=\"16\"/>" + bus;
+    const std::string trigger_rows =
+        "<row name=\"a\" type=\"16\" sq_input=\"1\"/><row name=\"b\" type=\"16\" sq_input=\"1\"/>" + bus;
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "<lumiscope_setup format=\"1\"><session>"
                        "<instance name=\"lumi_0\" version=\"3\" active_set=\"set_1\" active_trigger=\"trig_1\">"
                        "<signal_set name=\"set_1\" clock=\"clk\" depth=\"256\" ram=\"0\">"
                        + rows + "<trigger name=\"trig_1\" levels=\"" + std::to_string(levels.size())
-                       + "\" position=\"1\" sq=\"1\" flow=\"0\">" + rows;
+                       + "\" position=\"1\" sq=\"1\" flow=\"0\">" + trigger_rows;
     for (std::size_t i = 0; i < levels.size(); ++i)
         text += "<level index=\"" + std::to_string(i) + "\" basic=\"0\" expression=\"" + xml_escaped(levels[i])
                 + "\"/>";

@@ -385,6 +385,78 @@ TEST_F(CanvasClipboardTest, DropsAndPastesWireOnlyIntoAFreeInput)
     }
 }
 
+// A node cut from one condition and pasted into another whose list does not hold it is flagged
+// there, as the user pastes it: a storage qualifier's condition sees the storage-qualifier
+// inputs, a trigger level's the nodes tapped for triggering. The flagged condition saves no
+// expression that reads the node.
+TEST_F(CanvasClipboardTest, PastedNodeTheConditionCannotSeeIsFlagged)
+{
+    // t is tapped for triggering only, s is a storage-qualifier input only, ts is both.
+    const std::string rows = "<row name=\"t\" type=\"16\"/><row name=\"s\" type=\"16\" capture=\"1\" sq_input=\"1\"/>"
+                             "<row name=\"ts\" type=\"16\" sq_input=\"1\"/>";
+    constexpr int LEVEL = 0;
+    constexpr int QUALIFIER = -3;
+    const struct {
+        const char* node;
+        int from;
+        int to;
+        bool flagged;
+    } cases[] = {
+        {"t", LEVEL, QUALIFIER, true},
+        {"ts", LEVEL, QUALIFIER, false},
+        {"s", QUALIFIER, LEVEL, true},
+        {"ts", QUALIFIER, LEVEL, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.node) + (c.from == LEVEL ? ", level to qualifier" : ", qualifier to level"));
+        const std::string source = result(node(c.node));
+        const std::string empty = result(std::string());
+        const std::string conditions =
+            "<level index=\"0\" basic=\"0\">" + (c.from == LEVEL ? source : empty) + "</level>"
+            + "<sq_level index=\"0\" basic=\"0\">" + (c.from == LEVEL ? empty : source) + "</sq_level>";
+        open(write_setup("sq.lmx", "<instance name=\"lumi_0\" version=\"3\" active_set=\"set_1\" active_trigger=\"trig_1\">"
+                                   "<signal_set name=\"set_1\" clock=\"clk\" depth=\"128\" ram=\"0\">" + rows
+                                   + "<trigger name=\"trig_1\" position=\"1\" levels=\"1\" sq=\"1\" flow=\"0\">" + rows
+                                   + conditions + "</trigger></signal_set></instance>"));
+        m_frame->resize(1400, 1100);
+        m_frame->show();
+        process();
+        manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, true);
+        process();
+
+        // Click the node, cut; show the other condition, click its Result, paste.
+        ASSERT_TRUE(show_level(c.from));
+        focus();
+        RURU_OBJECT* cut = named(QString::fromLatin1(c.node));
+        ASSERT_NE(cut, nullptr);
+        gesture(cut->get_rect().center(), {});
+        process();
+        QTest::keyClick(canvas(), Qt::Key_X, Qt::ControlModifier);
+        process();
+        ASSERT_EQ(named(QString::fromLatin1(c.node)), nullptr) << "cut";
+        ASSERT_TRUE(show_level(c.to));
+        focus();
+        gesture(result_object()->get_rect().center(), {});
+        process();
+        QTest::keyClick(canvas(), Qt::Key_V, Qt::ControlModifier);
+        process();
+        ASSERT_EQ(result_object()->get_inputs().size(), 1) << "pasted into the Result";
+        EXPECT_EQ(result_object()->get_inputs().first()->get_name(), QString::fromLatin1(c.node));
+
+        canvas()->grab();
+        EXPECT_EQ(canvas()->get_error_type(),
+                  c.flagged ? RURU_OBJECT::RURU_INVALID_NODE_NAME : RURU_OBJECT::RURU_NO_ERROR);
+        EXPECT_EQ(RURU_OBJECT_WIDGET::get_error_message(canvas()->get_error_type()).toStdString(),
+                  c.flagged ? "The node name specified is invalid." : "");
+        const QString file = path("pasted.lmx");
+        ASSERT_TRUE(manager()->save_document(file.toUtf8().constData()));
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(saved.readAll());
+        EXPECT_EQ(text.contains(QStringLiteral("expression=\"'%1'\"").arg(QLatin1String(c.node))), !c.flagged);
+    }
+}
+
 TEST_F(CanvasClipboardTest, OwnDragMovesWithShiftAndCopiesWithout)
 {
     // Collapsed or expanded, the gate carries its inputs along.

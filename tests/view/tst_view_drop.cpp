@@ -402,6 +402,29 @@ TEST_F(ViewDropTest, TypedNamesSkipTheBlanksAroundThem)
     }
 }
 
+// Names the design lacks go in marked invalid at once, and one warning names them.
+TEST_F(ViewDropTest, TypedNamesTheDesignLacksAreMarkedAndNamed)
+{
+    ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
+    open_rows(nodes({"clk"}));
+    manager()->set_using_pre_synthesis_filter(true);
+    const QString names = QStringLiteral("noise dp|valdi irq dp|acc[40]");
+    ASSERT_TRUE(enter_once(text(names), Qt::CopyAction));
+    drop(text(names), Qt::CopyAction);
+    EXPECT_EQ(rows(), "clk noise dp|valdi irq dp|acc[40]");
+    const bool invalid[] = {false, false, true, false, true};
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(manager()->is_node_invalid(row), invalid[row]) << row;
+    std::vector<host_test::MESSAGE_RECORD> warnings;
+    for (const host_test::MESSAGE_RECORD& m : host_test::messages())
+        if (m.kind == "W")
+            warnings.push_back(m);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].id, "WRURU_NODES_NOT_IN_DESIGN_LIST");
+    EXPECT_TRUE(warnings[0].posted);
+    EXPECT_EQ(warnings[0].items, (std::vector<std::string>{"Node \"dp|valdi\"", "Node \"dp|acc[40]\""}));
+}
+
 TEST_F(ViewDropTest, WhichDragsTheViewTakes)
 {
     open_rows(nodes({"a"}));
