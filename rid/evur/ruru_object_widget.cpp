@@ -414,7 +414,12 @@ void RURU_OBJECT_WIDGET::paintEvent(QPaintEvent*)
     // painter's pen, which would otherwise be the ring's white.
     if (m_error_type != RURU_OBJECT::RURU_NO_ERROR && m_error_object != nullptr) {
         painter.save();
-        draw_error(&painter, area);
+        // The message stands at the foot of what the image shows, whatever the zoom: the
+        // image is drawn in model units and scaled onto the widget.
+        QRect shown = model;
+        shown.setTop(model.top() + HEADER_HEIGHT);
+        const double scale = m_zoom_level / 10.0;
+        draw_error(&painter, shown, int(7 * scale), int((7 + m_hscroll_bar->height()) * scale));
         painter.restore();
     }
 
@@ -504,13 +509,13 @@ void RURU_OBJECT_WIDGET::draw_equation_listing(QPainter* painter, const QRect& a
     painter->restore();
 }
 
-void RURU_OBJECT_WIDGET::draw_error(QPainter* painter, const QRect& area)
+void RURU_OBJECT_WIDGET::draw_error(QPainter* painter, const QRect& area, int left_inset, int bottom_inset)
 {
     painter->setFont(AFCQ_FONT(5));
     painter->setPen(Qt::red);
     QRect message = area;
-    message.setLeft(message.left() + 7);
-    message.setBottom(message.bottom() - 7 - m_hscroll_bar->height());
+    message.setLeft(message.left() + left_inset);
+    message.setBottom(message.bottom() - bottom_inset);
     painter->drawText(message, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, get_error_message(m_error_type));
 
     if (m_error_object->is_hidden()) {

@@ -234,7 +234,7 @@ private:
     QRect get_viewport(bool shown_only) const;
     void set_zoom_positions(int level);
     void draw_equation_listing(QPainter* painter, const QRect& area, RURU_OBJECT* result, bool pass);
-    void draw_error(QPainter* painter, const QRect& area);
+    void draw_error(QPainter* painter, const QRect& area, int left_inset, int bottom_inset);
     // Editable: lock mode "Allow all changes" and no power-up trigger view.
     bool is_editable();
     // Takes back an insert or append whose properties were cancelled: the diagram of the

@@ -351,7 +351,9 @@ void RURU_OBJECT_WIDGET::offer_drop_action(QDropEvent* event)
     if (event->proposedAction() == Qt::IgnoreAction || is_disabled() || full || !is_editable()) {
         select(nullptr);
         event->setDropAction(Qt::IgnoreAction);
-    } else if (m_clipboard_array.isEmpty()) {
+    } else if (m_clipboard_array.isEmpty() || !own) {
+        // Only node rows and library entries come from elsewhere: any other drag (a node
+        // finder's names, text) would drop the clipboard's objects in place of what it shows.
         const bool accepted = event->mimeData()->hasFormat(QLatin1String(NODE_CLIPBOARD_FORMAT))
                               || (source != nullptr && qobject_cast<RURU_OPERATOR_WIDGET*>(source->parent()) != nullptr);
         if (accepted) {
@@ -361,7 +363,7 @@ void RURU_OBJECT_WIDGET::offer_drop_action(QDropEvent* event)
         } else {
             event->setDropAction(Qt::IgnoreAction);
         }
-    } else if (own) {
+    } else {
         if (event->modifiers() & Qt::ControlModifier) {
             select(target);
             event->setDropAction(Qt::CopyAction);
@@ -375,10 +377,6 @@ void RURU_OBJECT_WIDGET::offer_drop_action(QDropEvent* event)
             select(nullptr);
             event->setDropAction(Qt::MoveAction);
         }
-        update();
-    } else {
-        select(target);
-        event->setDropAction(target != nullptr ? Qt::LinkAction : Qt::CopyAction);
         update();
     }
     // A drop refused here must not arrive: the drag shows none.

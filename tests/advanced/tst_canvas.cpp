@@ -467,6 +467,46 @@ TEST_F(CanvasTest, ErrorMessageRingAndRedHeaderEquation)
     EXPECT_EQ(canvas()->get_error_object(), nullptr);
 }
 
+// The validation message keeps its place at the canvas's foot, zoomed in or out by the View
+// menu's entries, where the user reads it.
+TEST_F(CanvasTest, ErrorMessageStaysAtTheFootAtEveryZoom)
+{
+    open_setup("levels=\"1\" sq=\"0\" flow=\"0\"",
+               "<level index=\"0\" basic=\"0\">" + result(gate("Logical And", "")) + "</level>");
+    ASSERT_TRUE(show_level(0));
+    RURU_OBJECT* and_gate = find(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+    ASSERT_NE(and_gate, nullptr);
+    and_gate->move(300, 40);
+    canvas()->setFocus();
+    process();
+    ASSERT_TRUE(canvas()->hasFocus());
+    const struct {
+        int action;  // 620 Zoom In, 621 Zoom Out, 619 Fit in Window
+        int steps;
+        int level;
+    } cases[] = {{620, 1, 9}, {620, 4, 5}, {619, 1, 10}, {621, 1, 11}, {621, 9, 20}};
+    for (const auto& c : cases) {
+        for (int i = 0; i < c.steps; ++i)
+            manager()->get_action(c.action)->trigger();
+        process();
+        ASSERT_EQ(canvas()->get_zoom_level(), c.level);
+        ASSERT_NE(canvas()->get_error_type(), RURU_OBJECT::RURU_NO_ERROR);
+        // The lowest red of the left part is the message's foot, 7 pixels and the scroll
+        // bar above the canvas's bottom, as at 1:1 (the scaled picture blends its pixels).
+        const QImage image = picture();
+        const int bottom = canvas()->height() - 1 - 7 - canvas()->get_hscroll_bar()->height();
+        int lowest = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 7; x <= 250; ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                if (colour.red() > 200 && colour.green() < 140 && colour.blue() < 140)
+                    lowest = y;
+            }
+        EXPECT_GE(lowest, bottom - 8) << "level " << c.level;
+        EXPECT_LE(lowest, bottom + 2) << "level " << c.level;
+    }
+}
+
 TEST_F(CanvasTest, WidthMarksStayVisibleBesideAnError)
 {
     // A bus cannot feed a logical and: an error, ringed in red, on a diagram with a bus wire.

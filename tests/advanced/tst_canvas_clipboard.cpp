@@ -548,19 +548,48 @@ TEST_F(CanvasClipboardTest, ForeignDropsNeverReplaceTheDiagram)
     canvas()->copy(&anchor);
     ASSERT_FALSE(canvas()->get_clipboard().isEmpty());
 
+    // Drags of anything but node rows and library entries are refused, with the clipboard
+    // full or empty: their drop would bring the clipboard's objects, not what was dragged.
     const QList<RURU_OBJECT*> before = objects();
     QWidget stranger;
-    for (QObject* source : {static_cast<QObject*>(&stranger), static_cast<QObject*>(canvas())}) {
-        SCOPED_TRACE(source == canvas() ? "from the canvas, outside its own drag" : "from another widget");
-        EXPECT_EQ(drop(source, mime("text/plain"), QPoint(100, 600), Qt::ShiftModifier), Qt::CopyAction);
-        for (RURU_OBJECT* object : before)
-            EXPECT_TRUE(objects().contains(object)) << "the live objects stay";
+    const char* const formats[] = {"application/x-brimlow_instance_name_list_data", "text/plain"};
+    for (bool full_clipboard : {true, false}) {
+        if (!full_clipboard) {
+            canvas()->select(result_object());
+            canvas()->copy(&anchor);
+            ASSERT_TRUE(canvas()->get_clipboard().isEmpty());
+        }
+        for (QObject* source : {static_cast<QObject*>(&stranger), static_cast<QObject*>(canvas())}) {
+            for (const char* format : formats) {
+                SCOPED_TRACE(std::string(format) + (full_clipboard ? ", clipboard full" : ", clipboard empty")
+                             + (source == canvas() ? ", from the canvas outside its own drag" : ", from another widget"));
+                EXPECT_EQ(drop(source, mime(format), QPoint(100, 600), Qt::ShiftModifier), Qt::IgnoreAction);
+                const OFFER offer = drop_anyway(source, mime(format), QPoint(100, 600));
+                EXPECT_FALSE(offer.accepted);
+                EXPECT_FALSE(offer.dropped);
+                EXPECT_EQ(objects().size(), before.size()) << "nothing is added";
+                for (RURU_OBJECT* object : before)
+                    EXPECT_TRUE(objects().contains(object)) << "nothing is replaced";
+            }
+        }
     }
-    EXPECT_EQ(objects().size(), before.size() + 2) << "each drop pastes the clipboard";
-    // With an empty clipboard a drag from elsewhere is refused.
-    canvas()->select(result_object());
+    // A library entry still drops while the clipboard holds objects, as itself.
+    canvas()->select(named(QStringLiteral("a")));
     canvas()->copy(&anchor);
-    EXPECT_EQ(drop(&stranger, mime("text/plain"), QPoint(100, 650)), Qt::IgnoreAction);
+    ASSERT_FALSE(canvas()->get_clipboard().isEmpty());
+    RURU_OPERATOR_WIDGET palette(nullptr);
+    QStandardItemModel* model = palette.get_model();
+    QModelIndex bit_value;
+    for (int row = 0; row < model->rowCount() && !bit_value.isValid(); ++row)
+        for (int child = 0; child < model->rowCount(model->index(row, 0)); ++child)
+            if (model->index(child, 0, model->index(row, 0)).data().toString() == QLatin1String("Bit Value"))
+                bit_value = model->index(child, 0, model->index(row, 0));
+    ASSERT_TRUE(bit_value.isValid());
+    palette.get_tree()->selectionModel()->select(bit_value, QItemSelectionModel::Select);
+    EXPECT_EQ(drop(palette.get_tree(), mime("application/x-qstandarditemmodeldatalist"), QPoint(100, 600)),
+              Qt::CopyAction);
+    EXPECT_EQ(of_type(RURU_OBJECT::RURU_BIT_VALUE_OBJECT).size(), 1);
+    EXPECT_EQ(objects().size(), before.size() + 1);
 }
 
 TEST_F(CanvasClipboardTest, DropsAreRefusedOnFullObjectsAndUnderTheLock)
