@@ -245,6 +245,8 @@ void RURU_VIEW::ensure_visible(int node)
             }
         }
     }
+    // The new selection shows also when nothing scrolls.
+    update();
     if (m_vertical_scroll_bar->isHidden())
         return;
     int target = 0;
@@ -252,7 +254,6 @@ void RURU_VIEW::ensure_visible(int node)
         if (get_row_height(i + HEADER_ROW_COUNT) >= 1)
             ++target;
     m_vertical_scroll_bar->setValue(std::min(target, m_vertical_scroll_bar->maximum()));
-    update();
     save_scroll_pos();
 }
 

@@ -154,3 +154,9 @@ bh_ctx_pick() {
     bh_ctx "$1" "$2" > /dev/null
     bh_pick "$3"
 }
+
+# bh_crop NAME X,Y,W,H: a picture of that rectangle of the last screenshot (for a close look).
+bh_crop() {
+    local name; name=$(printf '%s/%03d-%s.png' "$BH_OUT" "$(cat "$BH_OUT/step")" "$1")
+    python3 "$here/xwd2png.py" "$BH_OUT/shot.xwd" "$name" "$2" && echo "$name"
+}

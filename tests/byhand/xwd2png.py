@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Converts an X window dump (xwd, 24/32 bits per pixel, as Xvfb gives) to PNG: xwd2png.py IN OUT."""
+"""Converts an X window dump (xwd, 24/32 bits per pixel, as Xvfb gives) to PNG: xwd2png.py IN OUT
+[X,Y,W,H] (the last keeps only that rectangle of the picture)."""
 import struct, sys, zlib
 
 data = open(sys.argv[1], 'rb').read()
@@ -24,6 +25,12 @@ for y in range(height):
         rgb[1::3] = line[step - 2::step]
         rgb[2::3] = line[step - 1::step]
     rows.append(b'\x00' + bytes(rgb))
+
+if len(sys.argv) > 3:
+    x, y, w, h = (int(v) for v in sys.argv[3].split(','))
+    w, h = min(w, width - x), min(h, height - y)
+    rows = [b'\x00' + r[1 + x * 3: 1 + (x + w) * 3] for r in rows[y:y + h]]
+    width, height = w, h
 
 def chunk(kind, body):
     return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)

@@ -296,6 +296,36 @@ TEST_F(ViewSelectionTest, FindNextShowsTheNextRowWhoseNameMatchesWithoutTheDialo
     EXPECT_EQ(selected(), (std::set<int>{6}));
 }
 
+// Edit > Find Next on a list that fits without scrolling: the row found is shown selected at
+// once, not only at the next repaint that something else causes.
+TEST_F(ViewSelectionTest, FindNextFromTheMenuPaintsTheRowItFindsWhenNothingScrolls)
+{
+    open_rows(plain_rows(4));
+    ASSERT_TRUE(focus_view());
+    ASSERT_TRUE(view()->get_vertical_scroll_bar()->isHidden());
+    RURU_FIND_STATE& state = view()->get_find_state();
+    state.m_find_text = "n2";
+    state.m_direction = QStringLiteral("Down");
+    select_only({0});
+    process();
+    struct PAINTS : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    view()->installEventFilter(&paints);
+    QAction* find_next = manager()->get_action(168);
+    ASSERT_TRUE(find_next->isEnabled());
+    find_next->trigger();
+    process();
+    view()->removeEventFilter(&paints);
+    EXPECT_EQ(selected(), (std::set<int>{2}));
+    EXPECT_GT(paints.count, 0);
+}
+
 TEST_F(ViewSelectionTest, FindIsAvailableOnceRowsWerePainted)
 {
     open_rows(plain_rows(2));
