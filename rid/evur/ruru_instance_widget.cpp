@@ -816,9 +816,11 @@ bool RURU_INSTANCE_WIDGET::event(QEvent* e)
         m_tx_manager->set_view_log(instance, log);
         if (shown) {
             m_tx_manager->update_all_views(nullptr, powerup ? 0x2400040 : 0x400040);
-            if (log != nullptr && log->is_global_temp())
+            // The Data tab shows each capture as it arrives, also those of a repeated run
+            // into logs of their own (a single run's end refreshes it anyway).
+            if ((log != nullptr && log->is_global_temp()) || !m_tx_manager->is_setup_mode())
                 m_tx_manager->update_all_views(nullptr, 0x20000001);
-            else if (m_tx_manager->is_setup_mode())
+            else
                 m_tx_manager->update_all_views(nullptr, 0x20800001);
             if (!m_tx_manager->is_sequential_mode(-1))
                 m_tx_manager->update_all_views(nullptr, 0x1);
