@@ -314,7 +314,9 @@ TEST_F(InstancePaneTest, SelectionEnablesTheActions)
         {"an acquiring instance", {{0, false}}, all, {0}, {23, 237, 238, 232, 233, 236}},
         {"an acquiring and an idle instance", {{0, false}, {1, false}}, all, {0},
          {22, 19, 21, 23, 232, 233, 236, 234, 235}},
-        {"the power-up row of an acquiring instance", {{1, true}}, all, {1}, {23, 238, 232, 233, 234, 235}},
+        // Duplicate Trigger would change the conditions the run captures with.
+        {"the power-up row of an acquiring instance", {{1, true}}, all, {1}, {23, 238, 232, 233, 234}},
+        {"an acquiring instance with a power-up trigger", {{1, false}}, all, {1}, {23, 237, 238, 232, 233, 234}},
         {"nothing, one acquiring", {}, RURU_LOCK_MODE_ALLOW_TRIGGER, {0}, {}},
     };
     for (const Case& c : cases) {
