@@ -195,6 +195,7 @@ RURU_INSTANCE_WIDGET::RURU_INSTANCE_WIDGET(QWidget* parent, RURU_FRAME_WND* fram
         m_table->addAction(action);
         connect(action, &QAction::triggered, this, entry.slot);
     }
+    ruru_own_keys_first(m_table);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &RURU_INSTANCE_WIDGET::on_selection_changed);
     connect(m_table, &QTreeView::doubleClicked, this, &RURU_INSTANCE_WIDGET::on_double_clicked);

@@ -125,6 +125,7 @@ RURU_LOG_WIDGET::RURU_LOG_WIDGET(QWidget* parent, int instance, RURU_FRAME_WND* 
         m_tree->addAction(action);
     }
     m_tx_manager->get_action(ACTION_SELECT_ALL)->setEnabled(true);
+    ruru_own_keys_first(m_tree);
     m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     connect(m_tx_manager, &RURU_TX_MANAGER::updated, this, &RURU_LOG_WIDGET::on_update, Qt::QueuedConnection);
