@@ -57,6 +57,7 @@ bh_widgets | grep msgbox_label; bh_key Return; bh_key Escape
 bh_ctx_pick 500 262 "Sample Numbers"
 bh_ctx_pick 900 262 "Zoom In"; bh_ctx_pick 900 262 "Center on Trigger"; bh_shot centred
 bh_ctx_pick 900 262 "Zoom Out"; bh_ctx_pick 900 262 "Delete All Time Bars"; bh_shot no-bars
+bh_ctx_pick 900 262 "Zoom In"; bh_ctx_pick 900 262 "Fit in Window"; bh_shot fitted
 bh_ctx_pick 500 262 "Insert Master Time Bar"
 # Find Bus Value on ctrl|timer: 20h lies behind the master only.
 bh_ctx_pick 150 282 "Find Bus Value..."; bh_type 20; bh_button "Find Next"; sleep 0.5
@@ -102,6 +103,7 @@ bh_click 284 620; bh_click 304 637; bh_click 375 655       # the data log list: 
 bh_key Delete; sleep 0.5; bh_widgets | grep msgbox_label; bh_key Return
 bh_ctx_pick 375 655 "Delete Data Log"; sleep 0.5; bh_widgets | grep msgbox_label; bh_key Return
 bh_click 330 620; bh_key ctrl+a; bh_shot log-select-all
+bh_click 330 620; bh_ctx_pick 330 620 "Select All Data Logs"; bh_shot log-select-all-entry
 bh_button Stop; sleep 2; bh_click 60 156; bh_key F2; bh_key Escape
 bh_key Delete; sleep 0.5; bh_widgets | grep msgbox_label; bh_key Escape
 # The SIF table with demo.sif attached.
