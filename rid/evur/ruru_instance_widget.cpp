@@ -195,6 +195,7 @@ RURU_INSTANCE_WIDGET::RURU_INSTANCE_WIDGET(QWidget* parent, RURU_FRAME_WND* fram
         m_table->addAction(action);
         connect(action, &QAction::triggered, this, entry.slot);
     }
+    ruru_own_keys_first(m_table);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &RURU_INSTANCE_WIDGET::on_selection_changed);
     connect(m_table, &QTreeView::doubleClicked, this, &RURU_INSTANCE_WIDGET::on_double_clicked);
@@ -425,21 +426,26 @@ void RURU_INSTANCE_WIDGET::on_selection_changed()
     bool can_enable_powerup = false;
     bool can_disable_powerup = false;
     bool owner_and_child_selected = false;
+    // A running acquisition keeps the conditions it captures with (the grid locks them too).
+    bool can_duplicate = false;
     for (const QModelIndex& index : rows) {
         const bool powerup = index.data(POWERUP_ROLE).toBool();
         const QModelIndex owner = powerup ? index.parent() : index;
         const int instance = owner.data(INSTANCE_INDEX_ROLE).toInt();
-        if (m_tx_manager->is_instance_acquiring(instance))
+        const bool acquiring = m_tx_manager->is_instance_acquiring(instance);
+        if (acquiring)
             any_acquiring = true;
         else
             any_idle = true;
         if (powerup) {
             powerup_row_selected = true;
             can_disable_powerup = true;
+            can_duplicate = can_duplicate || !acquiring;
             continue;
         }
         if (m_tx_manager->is_powerup_trigger_enabled(instance)) {
             can_disable_powerup = true;
+            can_duplicate = can_duplicate || !acquiring;
             const QModelIndex child = m_model->index(0, 0, index);
             if (m_table->selectionModel()->isSelected(child))
                 owner_and_child_selected = true;
@@ -470,7 +476,7 @@ void RURU_INSTANCE_WIDGET::on_selection_changed()
     m_tx_manager->enable_action(233, n > 0);
     m_tx_manager->enable_action(236, n > 0 && can_enable_powerup);
     m_tx_manager->enable_action(234, n > 0 && can_disable_powerup);
-    m_tx_manager->enable_action(235, n > 0 && can_disable_powerup && !owner_and_child_selected);
+    m_tx_manager->enable_action(235, n > 0 && can_duplicate && !owner_and_child_selected);
 }
 
 void RURU_INSTANCE_WIDGET::on_sel_change_instance_tab(int tab)
@@ -584,8 +590,11 @@ void RURU_INSTANCE_WIDGET::on_instance_disable_powerup()
 
 void RURU_INSTANCE_WIDGET::on_instance_duplicate_trigger()
 {
-    for (const QModelIndex& index : m_table->selectionModel()->selectedRows(0))
-        m_tx_manager->duplicate_powerup_trigger(index.data(INSTANCE_INDEX_ROLE).toInt());
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows(0)) {
+        const QModelIndex owner = index.data(POWERUP_ROLE).toBool() ? index.parent() : index;
+        if (!m_tx_manager->is_instance_acquiring(owner.data(INSTANCE_INDEX_ROLE).toInt()))
+            m_tx_manager->duplicate_powerup_trigger(index.data(INSTANCE_INDEX_ROLE).toInt());
+    }
     if (m_model->rowCount() == 1) {
         m_tx_manager->update_all_views(nullptr, 0x20000040);
         m_tx_manager->update_all_views(nullptr, 0x2400000F);
@@ -816,9 +825,11 @@ bool RURU_INSTANCE_WIDGET::event(QEvent* e)
         m_tx_manager->set_view_log(instance, log);
         if (shown) {
             m_tx_manager->update_all_views(nullptr, powerup ? 0x2400040 : 0x400040);
-            if (log != nullptr && log->is_global_temp())
+            // The Data tab shows each capture as it arrives, also those of a repeated run
+            // into logs of their own (a single run's end refreshes it anyway).
+            if ((log != nullptr && log->is_global_temp()) || !m_tx_manager->is_setup_mode())
                 m_tx_manager->update_all_views(nullptr, 0x20000001);
-            else if (m_tx_manager->is_setup_mode())
+            else
                 m_tx_manager->update_all_views(nullptr, 0x20800001);
             if (!m_tx_manager->is_sequential_mode(-1))
                 m_tx_manager->update_all_views(nullptr, 0x1);

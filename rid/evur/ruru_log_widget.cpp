@@ -125,6 +125,7 @@ RURU_LOG_WIDGET::RURU_LOG_WIDGET(QWidget* parent, int instance, RURU_FRAME_WND* 
         m_tree->addAction(action);
     }
     m_tx_manager->get_action(ACTION_SELECT_ALL)->setEnabled(true);
+    ruru_own_keys_first(m_tree);
     m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     connect(m_tx_manager, &RURU_TX_MANAGER::updated, this, &RURU_LOG_WIDGET::on_update, Qt::QueuedConnection);
@@ -284,6 +285,13 @@ void RURU_LOG_WIDGET::on_double_clicked(const QModelIndex& index)
     default:
         return;
     }
+    // A running acquisition captures with the current signal set and trigger: only another
+    // log of that trigger may be shown meanwhile.
+    const bool same_trigger = path.size() == 4 && is_current(path.mid(0, 3));
+    if (!same_trigger && is_current_instance_acquiring()) {
+        ruru_show_msg(MSG_RURU::O::CANT_CLOSE_LMX_FILE());
+        return;
+    }
     m_tx_manager->set_active(path.value(1), path.value(2), path.value(3));
     update_log_tree();
     m_tx_manager->update_all_views(nullptr, 0x20000005);
@@ -316,6 +324,15 @@ void RURU_LOG_WIDGET::on_selection_changed(const QItemSelection&)
                                 selected >= 1 && m_tx_manager->get_lock_mode(false) == RURU_LOCK_MODE_ALLOW_ALL);
 }
 
+bool RURU_LOG_WIDGET::is_current_instance_acquiring()
+{
+    const int current = m_tx_manager->get_current_instance();
+    if (current < 0)
+        return false;
+    return m_tx_manager->is_instance_acquiring(current)
+           || (m_tx_manager->is_powerup_trigger(current) && m_tx_manager->is_instance_acquiring(current - 1));
+}
+
 bool RURU_LOG_WIDGET::has_focus() const
 {
     // The shared actions reach every log pane; the one whose tree the frame focuses acts.
@@ -335,6 +352,12 @@ void RURU_LOG_WIDGET::on_data_log_delete()
     // As the instance pane does: an instance goes only while nothing acquires.
     if (instance_selected && m_tx_manager->is_any_instance_acquiring()) {
         ruru_show_msg(MSG_RURU::O::CANT_DELETE_INSTANCE());
+        return;
+    }
+    // The log a running acquisition fills, with its trigger and signal set, stays until it
+    // ends.
+    if (!paths.isEmpty() && is_current_instance_acquiring()) {
+        ruru_show_msg(MSG_RURU::O::CANT_CLOSE_LMX_FILE());
         return;
     }
     if (ruru_ask_msg(MSG_RURU::YN::NO_UNDO_SUPPORT()) != MSG_BASE::MSG_YES)

@@ -53,6 +53,9 @@ private:
                              bool expanded);
     // Whether the entry at the path is the manager's current one at its level.
     bool is_current(const QStringList& path);
+    // Whether an acquisition of the current instance (or of the instance whose power-up
+    // trigger is current) is running: it fills a log of the current trigger.
+    bool is_current_instance_acquiring();
     bool has_focus() const;
     void store_expanded(const QModelIndex& index, bool expanded);
 

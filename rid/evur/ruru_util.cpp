@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMetaMethod>
@@ -187,6 +188,42 @@ void ruru_wheel_turns_only_with_focus(QWidget* pane)
 
 namespace {
 
+// Gives a widget's own widget-wide shortcuts the keys they name (see ruru_own_keys_first).
+class OWN_KEYS_FILTER : public QObject {
+public:
+    explicit OWN_KEYS_FILTER(QWidget* widget) : QObject(widget) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        QAction* action = widget != nullptr ? own_action(widget, QKeySequence(key->keyCombination())) : nullptr;
+        if (action == nullptr)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();  // the key comes to the widget as a key press
+            return true;
+        }
+        // A disabled entry keeps its key too: the key is the list's, not another pane's.
+        if (action->isEnabled())
+            action->trigger();
+        return true;
+    }
+
+private:
+    static QAction* own_action(QWidget* widget, const QKeySequence& key)
+    {
+        for (QAction* action : widget->actions()) {
+            if (action->shortcutContext() == Qt::WidgetShortcut && action->shortcut() == key)
+                return action;
+        }
+        return nullptr;
+    }
+};
+
 // Selects the text of the field it watches as the field shows.
 class FIRST_FIELD_FILTER : public QObject {
 public:
@@ -207,6 +244,12 @@ protected:
 };
 
 }  // namespace
+
+void ruru_own_keys_first(QWidget* widget)
+{
+    if (widget != nullptr)
+        widget->installEventFilter(new OWN_KEYS_FILTER(widget));
+}
 
 void ruru_set_first_field(QWidget* field)
 {

@@ -65,6 +65,10 @@ void ruru_set_current_index(QComboBox* combo, const QString& text, Qt::MatchFlag
 // with the wheel only while they have the keyboard focus, and the wheel no longer gives it to
 // them: without the focus the wheel goes on to the pane, which scrolls.
 void ruru_wheel_turns_only_with_focus(QWidget* pane);
+// The keys of a list's own entries (actions of the widget with a widget-wide shortcut) act
+// while it has the keyboard focus, before the window's commands on the same keys: otherwise
+// Qt finds both and runs neither.
+void ruru_own_keys_first(QWidget* widget);
 // The field a user types into first in a dialog (a line edit, or a combo box): it has the
 // keyboard as the dialog opens, and each time the dialog shows its text is selected, so that
 // the first keys replace what it holds.

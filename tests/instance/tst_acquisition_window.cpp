@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -109,6 +111,44 @@ TEST_F(AcquisitionWindowTest, RunRepeatedlyMakesNewCapturesUntilStopped)
     SDR_DATA_LOG* log = session()->get_log_at(1, false);
     ASSERT_NE(log, nullptr);
     EXPECT_FALSE(log->is_acquiring_data());
+}
+
+// With the Data tab shown, each capture of a repeated run is drawn as it arrives, into a log
+// of its own, not only when the run is stopped.
+TEST_F(AcquisitionWindowTest, RunRepeatedlyDrawsEachCaptureInTheDataTab)
+{
+    m_frame->resize(1200, 800);
+    m_frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    QTabWidget* tabs = m_frame->get_layout_widget()->get_data_setup_tab_widget(-1);
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    process();
+    ASSERT_TRUE(manager()->is_data_mode(-1));
+    ASSERT_TRUE(manager()->get_logging());
+
+    const int instance = manager()->get_current_instance();
+    select({{instance, false}});
+    const int logs_before = manager()->get_num_logs(instance, 0, 0);
+    QTest::mouseClick(button(19), Qt::LeftButton);
+    process();
+    take_hints();
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        // The pass delivered and the next one begun in a log of its own.
+        for (int i = 0; i < 100 && manager()->get_num_logs(instance, 0, 0) < logs_before + pass + 1; ++i)
+            host_test::acq().step(1);
+        ASSERT_EQ(manager()->get_num_logs(instance, 0, 0), logs_before + pass + 1);
+        EXPECT_STREQ(manager()->get_log(), manager()->get_log_name_at(instance, 0, 0, logs_before + pass - 1));
+        // The view is told to draw it anew (a refresh that does not skip the drawing).
+        const std::vector<unsigned> hints = take_hints();
+        EXPECT_TRUE(std::any_of(hints.begin(), hints.end(),
+                                [](unsigned h) { return (h & 0x20000001) == 0x20000001 && (h & 0x800000) == 0; }));
+        process();
+    }
+    QTest::mouseClick(button(23), Qt::LeftButton);
+    host_test::acq().run_until_idle();
+    process();
 }
 
 TEST_F(AcquisitionWindowTest, InstanceAndItsPowerUpRowStartOneAcquisition)

@@ -3,6 +3,7 @@
 
 #include "instance_fixture.h"
 #include "afcq_action.h"
+#include "ruru_log_widget.h"
 #include "ruru_util.h"
 
 #include <QImage>
@@ -314,7 +315,9 @@ TEST_F(InstancePaneTest, SelectionEnablesTheActions)
         {"an acquiring instance", {{0, false}}, all, {0}, {23, 237, 238, 232, 233, 236}},
         {"an acquiring and an idle instance", {{0, false}, {1, false}}, all, {0},
          {22, 19, 21, 23, 232, 233, 236, 234, 235}},
-        {"the power-up row of an acquiring instance", {{1, true}}, all, {1}, {23, 238, 232, 233, 234, 235}},
+        // Duplicate Trigger would change the conditions the run captures with.
+        {"the power-up row of an acquiring instance", {{1, true}}, all, {1}, {23, 238, 232, 233, 234}},
+        {"an acquiring instance with a power-up trigger", {{1, false}}, all, {1}, {23, 237, 238, 232, 233, 234}},
         {"nothing, one acquiring", {}, RURU_LOCK_MODE_ALLOW_TRIGGER, {0}, {}},
     };
     for (const Case& c : cases) {
@@ -393,6 +396,59 @@ TEST_F(InstancePaneTest, DeleteRemovesSelectedRowsAfterTheQuestion)
     process();
     EXPECT_EQ(names(), QStringList{"lumi_1"});
     EXPECT_EQ(manager()->get_num_instances(), 1);
+}
+
+// The keys of the instance list's and the data log list's entries act while the list has the
+// keyboard focus, although the window's Edit commands carry the same keys.
+TEST_F(InstancePaneTest, TheListsKeysActBeforeTheWindowsOnTheSameKeys)
+{
+    m_frame->resize(1200, 800);
+    m_frame->show();
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    const auto& messages = host_test::messages();
+
+    // Del on an instance row asks before it deletes; F2 opens its name for editing.
+    select({{1, false}});
+    table()->setFocus();
+    process();
+    ASSERT_EQ(QApplication::focusWidget(), table());
+    std::size_t shown = messages.size();
+    host_test::push_answers({7});
+    QTest::keyClick(table(), Qt::Key_Delete);
+    ASSERT_EQ(messages.size(), shown + 1);
+    EXPECT_EQ(messages.back().text,
+              "This modification to the Lumiscope File cannot be undone.  Do you still want to continue?");
+    EXPECT_EQ(names(), (QStringList{"lumi_0", "lumi_1"}));
+    QTest::keyClick(table(), Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(table()->isAncestorOf(editor));
+    EXPECT_EQ(editor->text(), "lumi_1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    process();
+
+    // Ctrl+A selects every entry of the data log list, Del asks before it deletes them.
+    RURU_LOG_WIDGET* logs = nullptr;
+    for (RURU_LOG_WIDGET* pane : m_frame->findChildren<RURU_LOG_WIDGET*>())
+        if (pane->get_instance() == manager()->get_current_instance())
+            logs = pane;
+    ASSERT_NE(logs, nullptr);
+    QTreeView* tree = logs->get_tree();
+    tree->expandAll();
+    tree->setCurrentIndex(logs->get_model()->index(0, 0));
+    tree->setFocus();
+    process();
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_GT(tree->selectionModel()->selectedIndexes().size(), 1);
+    shown = messages.size();
+    host_test::push_answers({7});
+    QTest::keyClick(tree, Qt::Key_Delete);
+    ASSERT_EQ(messages.size(), shown + 1);
+    EXPECT_EQ(messages.back().text,
+              "This modification to the Lumiscope File cannot be undone.  Do you still want to continue?");
+    EXPECT_EQ(manager()->get_num_instances(), 2);
 }
 
 TEST_F(InstancePaneTest, RenameKeepsTheNameTheSetupHolds)

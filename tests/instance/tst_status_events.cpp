@@ -217,7 +217,7 @@ TEST_F(StatusEventTest, DataReadyAttachesTheLogAndHintsTheViewsShowingIt)
     // lumi_0 has a state-based flow, lumi_1 a sequential one.
     const Case cases[] = {
         {"current, Setup tab", 0, 0, 0x400000, true, 1, {0x400040, 0x20800001, 0x1}},
-        {"current, Data tab", 0, 0, 0x400000, true, 0, {0x400040, 0x1}},
+        {"current, Data tab", 0, 0, 0x400000, true, 0, {0x400040, 0x20000001, 0x1}},
         {"current, power-up capture", 0, 0, 0x2400000, true, 1, {0x2400040, 0x20800001, 0x1}},
         {"current, temporary log", 0, 0, 0x400000, false, 1, {0x400040, 0x20000001, 0x1}},
         {"current, sequential flow", 1, 1, 0x400000, true, 1, {0x400040, 0x20800001}},

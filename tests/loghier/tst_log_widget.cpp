@@ -140,6 +140,69 @@ TEST_F(LogWidgetTest, DeletingAnInstanceEntryWaitsForTheAcquisitions)
     EXPECT_NE(log_pane(0), nullptr);
 }
 
+// While the instance acquires, the log it fills stays, with its trigger and signal set, and
+// no other trigger or signal set becomes the one it captures with; another log of the same
+// trigger may still be shown. The same commands act again once the acquisition has ended.
+TEST_F(LogWidgetTest, WhatARunningAcquisitionUsesStaysUntilItEnds)
+{
+    struct Case {
+        const char* what;
+        QStringList entry;
+        bool deletes;  // while acquiring
+        bool activates;  // while acquiring
+    };
+    const Case cases[] = {
+        {"the current log", {"lumi_0", "set_1", "trig_1", "capture_1"}, false, false},
+        {"another log of its trigger", {"lumi_0", "set_1", "trig_1", "capture_2"}, false, true},
+        {"its trigger", {"lumi_0", "set_1", "trig_1"}, false, false},
+        {"its signal set", {"lumi_0", "set_1"}, false, false},
+        {"another signal set", {"lumi_0", "capture_1"}, false, false},
+        {"a log of another trigger", {"lumi_0", "capture_1", "trig_1", "old"}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_setup();
+        manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+        manager()->set_instance_acq_state(0, 0x4000);
+        const QStringList before = current_entries();
+        const int logs = manager()->get_num_logs(0, 0, 0);
+        const int sets = manager()->get_num_signal_sets(0);
+
+        const auto& messages = host_test::messages();
+        std::size_t shown = messages.size();
+        select({c.entry});
+        ASSERT_TRUE(action(107)->isEnabled());
+        action(107)->trigger();
+        ASSERT_EQ(messages.size(), shown + 1);
+        EXPECT_EQ(messages.back().text, "Cannot perform action -- Lumiscope Logic Analyzer data acquisition is in progress");
+        EXPECT_EQ(manager()->get_num_logs(0, 0, 0), logs);
+        EXPECT_EQ(manager()->get_num_signal_sets(0), sets);
+        EXPECT_EQ(manager()->get_num_triggers(0, 1), 1);
+
+        shown = messages.size();
+        QStandardItem* item = entry(c.entry);
+        ASSERT_NE(item, nullptr);
+        log_pane()->on_double_clicked(item->index());
+        if (c.activates) {
+            EXPECT_EQ(current_entries(), (QStringList{"set_1", "trig_1", "capture_2"}));
+            EXPECT_EQ(messages.size(), shown);
+        } else {
+            EXPECT_EQ(current_entries(), before);
+            // The current log itself is already shown: nothing to refuse.
+            const bool refused = c.entry != QStringList{"lumi_0", "set_1", "trig_1", "capture_1"};
+            EXPECT_EQ(messages.size(), shown + (refused ? 1 : 0));
+        }
+
+        // Ended: the same commands act.
+        manager()->set_instance_acq_state(0, RURU_TX_MANAGER::IDLE_STATUS);
+        select({c.entry});
+        host_test::push_answers({MSG_BASE::MSG_YES});
+        action(107)->trigger();
+        process();
+        EXPECT_EQ(entry(c.entry), nullptr);
+    }
+}
+
 TEST_F(LogWidgetTest, RenameInPlaceStoresTheNameOrShowsTheStoredOneAgain)
 {
     open_setup();
