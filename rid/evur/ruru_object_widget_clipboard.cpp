@@ -129,7 +129,11 @@ void RURU_OBJECT_WIDGET::on_edit_cut()
 {
     if (!hasFocus())
         return;
-    cut(nullptr);
+    // Anchored where the user last pressed on the canvas, as Copy is: chosen from the menu
+    // bar, the mouse is on the menu, and a cut anchored there pastes a menu's distance away.
+    QPoint anchor = m_last_press_point;
+    client_to_zoom(&anchor);
+    cut(&anchor);
 }
 
 void RURU_OBJECT_WIDGET::on_edit_paste()

@@ -8,10 +8,12 @@
 #include "ruru_view.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
 #include <QStandardItemModel>
 #include <QTest>
@@ -207,6 +209,39 @@ TEST_F(CanvasClipboardTest, CutDeletesAndPastesBack)
     canvas()->paste(&on_result);
     ASSERT_EQ(result_object()->get_inputs().size(), 1);
     EXPECT_EQ(result_object()->get_inputs().first()->get_type(), RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+}
+
+// Edit > Cut and Edit > Paste from the menu bar: the mouse is on the menu when Cut runs, so
+// the cut is anchored where the user last clicked on the canvas, as Copy is, and the paste
+// lands at the next click, not a menu's distance away from it.
+TEST_F(CanvasClipboardTest, MenuBarCutAndPasteLandTheObjectAtTheClick)
+{
+    // The menu bar's Edit menu, opened: its entries are enabled as it shows.
+    const auto choose = [this](int action) {
+        for (QMenu* menu : m_frame->findChildren<QMenu*>())
+            if (menu->actions().contains(manager()->get_action(action)))
+                QMetaObject::invokeMethod(menu, "aboutToShow");
+        manager()->get_action(action)->trigger();
+    };
+    for (const int action : {106, 69}) {
+        SCOPED_TRACE(action == 106 ? "Cut" : "Copy");
+        open_diagram(result(gate("and", node("a") + node("b"))));
+        place(result_object(), QPoint(500, 250));
+        settle();
+        RURU_OBJECT* gate = find(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+        const QPoint on_gate = gate->get_rect().center();
+        gesture(on_gate, {});
+        QCursor::setPos(m_frame->mapToGlobal(QPoint(60, 10)));  // on the menu bar
+        choose(action);
+        const QPoint empty(300, 600);
+        gesture(empty, {});
+        choose(351);
+        process();
+        const QList<RURU_OBJECT*> gates = of_type(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+        ASSERT_FALSE(gates.isEmpty());
+        EXPECT_TRUE(gates.last()->get_rect().contains(empty))
+            << "pasted at " << gates.last()->get_rect().x() << "," << gates.last()->get_rect().y();
+    }
 }
 
 TEST_F(CanvasClipboardTest, NodeRowsDropAsNodesOrAsOneBusUnderAComparison)
