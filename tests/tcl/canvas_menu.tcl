@@ -7,11 +7,7 @@
 
 source [file join [file dirname [info script]] lib.tcl]
 
-close [file tempfile probe]
-file delete $probe
-set work [file normalize [file join [file dirname $probe] ruru_canvas_menu_[pid]]]
-file delete -force $work
-file mkdir $work
+set work [scratch_folder ruru_canvas_menu]
 set setup [file join $work canvas_menu.lmx]
 saved
 settle

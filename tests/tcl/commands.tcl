@@ -25,12 +25,7 @@ foreach command [info commands ruru_*] {
 
 set demo [file normalize $::env(RURU_DEMO_SETUP)]
 expect "the example setup" [file normalize [brimlow::test::file]] $demo
-# A folder of the run's own in the system's temporary folder.
-close [file tempfile probe]
-file delete $probe
-set work [file normalize [file join [file dirname $probe] ruru_commands_[pid]]]
-file delete -force $work
-file mkdir $work
+set work [scratch_folder ruru_commands]
 # The example stays as shipped: the script works on a copy from here on.
 set setup [file join $work commands.lmx]
 saved

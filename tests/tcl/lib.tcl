@@ -26,6 +26,16 @@ proc settle {} {
     }
 }
 
+# A fresh folder of the run's own in the system's temporary folder, named after the script.
+proc scratch_folder {name} {
+    close [file tempfile probe]
+    file delete $probe
+    set work [file normalize [file join [file dirname $probe] ${name}_[pid]]]
+    file delete -force $work
+    file mkdir $work
+    return $work
+}
+
 proc read_file {path} {
     set channel [open $path]
     set text [read $channel]
