@@ -3,6 +3,8 @@
 // the next Run captures, round after round. brimlow runs renamed_setup.tcl on a copy of the
 // example in a temporary folder, started from another folder, as a user has it.
 
+#include "example_copy.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -16,24 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool copy_tree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
-
-QString read_all(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 struct RENAMED_CASE {
     const char* by;      // "save": Save As; "open": a copy made beside the example, opened

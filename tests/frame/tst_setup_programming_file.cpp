@@ -3,6 +3,8 @@
 // README starts it, from the checkout, and from another folder, on a copy of the example,
 // attaches the file in the SIF Manager and programs the device from it (programming_file.tcl).
 
+#include "example_copy.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -15,24 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool copy_tree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
-
-QString read_all(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 TEST(SetupProgrammingFileTest, TheSifManagerAttachesTheFileTheSetupNamesWhereverBrimlowStarts)
 {
