@@ -160,6 +160,9 @@ public:
     bool is_powerup_trigger(int i, int s, int t, int l);
     bool get_logging();
     bool is_data_available(bool flag, int i, SDR_DATA_LOG** log);
+    // What the current log of instance i (-1 the current one) captured that its node list no
+    // longer shows, and why; "" when it shows every captured signal.
+    QString get_hidden_capture_text(int i);
     void rename_instance_set(const char* new_name, const char* old_name);
     void rename_signal_set(const char* new_name, const char* old_name);
     void rename_trigger_set(const char* new_name, const char* old_name, const char* signal_set);
