@@ -111,6 +111,8 @@ struct RUN {
 // interpreter goes. Returns the run's exit code.
 int end_run(RUN& run, int exit_code)
 {
+    // What a script left pending (an `after` not yet due) is dropped with the interpreter.
+    atcl_stop_serving_events();
     // Windows the user closed (File > Exit, a script's exit) have answered for their changes
     // already, the documents of the host's main window with it.
     const QList<QUI_FRAME_WND*> frames = QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list();
@@ -170,6 +172,7 @@ int main(int argc, char** argv)
     atcl_set_interpreter(interp);
     atcl_register_host_test_commands(interp);
     atcl_register_exit_command(interp);
+    atcl_serve_events();
 
     QLibrary module(module_file(options));
     module.setLoadHints(QLibrary::ExportExternalSymbolsHint);
@@ -251,6 +254,9 @@ int main(int argc, char** argv)
                 }
                 const int code = atcl_eval_file(interp, options.script.toLocal8Bit().constData());
                 atcl_end_exit_unwind(interp);
+                // The run ends with the script: what it left pending never fires.
+                if (options.exit_after_script)
+                    atcl_stop_serving_events();
                 // The windows have answered and closed: the loop ends with the exit's code.
                 if (atcl_exit_requested(nullptr))
                     return;
