@@ -114,6 +114,8 @@ struct RUN {
 // have ended with 0 end with 1.
 int end_run(RUN& run, int exit_code)
 {
+    // What a script left pending (an `after` not yet due) is dropped with the interpreter.
+    atcl_stop_serving_events();
     // Windows the user closed (File > Exit, a script's exit) have answered for their changes
     // already, the documents of the host's main window with it; the others answer now, an
     // acquisition still running stopped first.
@@ -172,6 +174,7 @@ int main(int argc, char** argv)
     atcl_set_interpreter(interp);
     atcl_register_host_test_commands(interp);
     atcl_register_exit_command(interp);
+    atcl_serve_events();
 
     QLibrary module(module_file(options));
     module.setLoadHints(QLibrary::ExportExternalSymbolsHint);
@@ -253,6 +256,9 @@ int main(int argc, char** argv)
                 }
                 const int code = atcl_eval_file(interp, options.script.toLocal8Bit().constData());
                 atcl_end_exit_unwind(interp);
+                // The run ends with the script: what it left pending never fires.
+                if (options.exit_after_script)
+                    atcl_stop_serving_events();
                 // The windows have answered and closed: the loop ends with the exit's code.
                 if (atcl_exit_requested(nullptr))
                     return;
