@@ -429,10 +429,21 @@ int pre_trigger_count(int position, int depth)
     }
 }
 
+bool is_clock_missing(const CAPTURE_JOB& job)
+{
+    const int clock = job.set.clock.has_value() ? job.values.find(*job.set.clock) : -1;
+    return job.values.width(clock) != 1;
+}
+
 CAPTURE_JOB make_capture_job(const SDR_INSTANCE_DATA& instance, bool power_up)
 {
     CAPTURE_JOB job;
     job.power_up = power_up;
+    job.values = host_design::NODE_VALUES::current();
+    if (const FLOW_STOP* stop = find_flow_stop(&instance)) {
+        job.has_flow_stop = true;
+        job.flow_stop = *stop;
+    }
     const SDR_SIGNAL_SET_DATA* set = instance.m_active_set;
     const SDR_TRIGGER_DATA* trigger = instance.m_active_trigger;
     if (set == nullptr || trigger == nullptr) {
@@ -441,21 +452,12 @@ CAPTURE_JOB make_capture_job(const SDR_INSTANCE_DATA& instance, bool power_up)
     }
     job.set = set->state();
     job.trigger = trigger->state();
-    job.values = host_design::NODE_VALUES::current();
-    const int clock = job.set.clock.has_value() ? job.values.find(*job.set.clock) : -1;
-    if (job.values.width(clock) != 1) {
-        job.clock_missing = true;
-        return job;
-    }
     for (int level = 0; level < job.trigger.levels && level < SDR_MAX_TRIGGER_LEVELS; ++level)
         job.expressions.push_back(trigger->current_expression(level, power_up));
     for (const auto& a : trigger->flow_attributes())
         if (a.first == "state_machine_flow_expression")
             job.flow_text = a.second;
-    if (const FLOW_STOP* stop = find_flow_stop(&instance)) {
-        job.has_flow_stop = true;
-        job.flow_stop = *stop;
-    }
+    job.clock_missing = is_clock_missing(job);
     return job;
 }
 
@@ -651,10 +653,9 @@ std::unique_ptr<SDR_LOG_DATA> build_capture(const CAPTURE_JOB& job, const TRIGGE
     return capture;
 }
 
-CAPTURE_PLAN plan_capture(const SDR_INSTANCE_DATA& instance, bool power_up)
+CAPTURE_PLAN plan_capture(const CAPTURE_JOB& job)
 {
     CAPTURE_PLAN plan;
-    const CAPTURE_JOB job = make_capture_job(instance, power_up);
     plan.clock_missing = job.clock_missing;
     if (job.clock_missing)
         return plan;

@@ -5,7 +5,7 @@
 // and every frame hears of it. A programming file that cannot be written fails the compile:
 // the user hears why and nothing of it is recorded.
 
-#include "sim_internal.h"
+#include "sim_image.h"
 
 #include "fio_safe_write.h"
 #include "pgmio_sif.h"
@@ -82,6 +82,16 @@ QString first_nodes_text(const QStringList& nodes)
     return text;
 }
 
+// What the programming file holds of each instance it names, for Program Device to load.
+void keep_images(const QString& programming_file, const SDR_SESSION_DATA& session)
+{
+    std::map<unsigned, IMAGE_PTR> images;
+    for (const auto& instance : session.instances())
+        if (IMAGE_PTR image = make_image(*instance))
+            images[node_word(*instance)] = std::move(image);
+    keep_compiled_images(programming_file.toStdString(), std::move(images));
+}
+
 QString canonical(const QString& path)
 {
     return QFileInfo(path).canonicalFilePath();
@@ -130,6 +140,7 @@ bool run_flow(QUI_FRAME_WND* frame, int flow, const QString&)
                       int(missing.size()), first_nodes_text(missing).toStdString());
         msg.show(0);
     } else if (write_programming_file(programming_file, *session, &reason)) {
+        keep_images(programming_file, *session);
         for (const auto& instance : session->instances())
             for (const auto& set : instance->sets())
                 for (const auto& trigger : set->triggers())
