@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -86,6 +87,20 @@ OPTIONS parse(const QStringList& args)
     return o;
 }
 
+// What follows the first --wizard, as the line gave it.
+QStringList wizard_line(int argc, char** argv)
+{
+    QStringList rest;
+    bool wizard = false;
+    for (int i = 1; i < argc; ++i) {
+        if (wizard)
+            rest << QString::fromLocal8Bit(argv[i]);
+        else
+            wizard = std::strcmp(argv[i], "--wizard") == 0;
+    }
+    return rest;
+}
+
 QString module_file(const OPTIONS& o)
 {
     if (!o.module.isEmpty())
@@ -145,10 +160,15 @@ static void open_design_file(const QString& path, int line)
 
 int main(int argc, char** argv)
 {
+    // The X platform takes -name/--name (and a few more) out of the line for itself: the
+    // wizard's options are read from the line as it was given.
+    const QStringList given = wizard_line(argc, argv);
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-    const OPTIONS options = parse(app.arguments());
+    OPTIONS options = parse(app.arguments());
+    if (!options.wizard.isEmpty())
+        options.wizard = given;
     if (!options.valid)
         return 1;
     if (options.regtest) {

@@ -88,6 +88,10 @@ private:
     void refresh();
     void fill_conditions();
     void finish(int code);
+    // The logic files OK would write that exist already (full paths).
+    QStringList existing_files() const;
+    // Asks whether the files may be replaced.
+    bool may_replace(const QStringList& files) const;
 
     BRIMLOW_WIZARD_OPTIONS m_options;
     std::unique_ptr<RURU_WIZARD> m_wizard;

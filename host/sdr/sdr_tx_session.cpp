@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace sdr;
 
 struct SDR_SESSION_IMPL {
@@ -232,29 +235,37 @@ bool SDR_TX_SESSION::open_session(SDR_DATA_SESSION* session)
     return true;
 }
 
-bool SDR_TX_SESSION::save_session(const char* path)
+bool SDR_TX_SESSION::save_session(const char* path, std::string* reason)
 {
+    const auto fail = [reason](const QString& why) {
+        if (reason != nullptr)
+            *reason = why.toStdString();
+        return false;
+    };
     SDR_SESSION_DATA* data = m_impl->data;
     const std::string target = path != nullptr && *path != '\0' ? std::string(path) : m_impl->path;
     if (data == nullptr || target.empty())
-        return false;
+        return fail(QStringLiteral("the setup has no file name"));
     const QString file_name = QString::fromStdString(target);
     if (!QFileInfo(file_name).absoluteDir().exists())
-        return false;
+        return fail(QString::fromLocal8Bit(std::strerror(ENOENT)));
     SDR_REPOSITORY& repo = SDR_REPOSITORY::instance();
     SDR_DATA_SESSION* other = repo.get_session_opened(target.c_str());
     if (other != nullptr && other != data)
-        return false;  // another open setup owns that file
+        return fail(QStringLiteral("another open setup holds the file"));
     commit_session(nullptr);
     FIO_SAFE_WRITE file(file_name);
     if (!file.open())
-        return false;
-    if (!write_lmx(file, *data) || take_failed_commit()) {
+        return fail(file.errorString());
+    const bool written = write_lmx(file, *data);
+    if (!written || take_failed_commit()) {
+        // The test seam stands for a disk that fills up.
+        const QString why = written ? QString::fromLocal8Bit(std::strerror(ENOSPC)) : file.errorString();
         file.cancel();
-        return false;
+        return fail(why);
     }
     if (!file.commit())
-        return false;
+        return fail(file.errorString());
     if (m_impl->owned)
         repo.rekey(data, SDR_REPOSITORY::path_key(target));
     data->mark_saved();

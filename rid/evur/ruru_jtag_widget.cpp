@@ -57,9 +57,9 @@ QString from_host(const char* text)
     return text != nullptr ? QString::fromLocal8Bit(text) : QString();
 }
 
-void show_extract_error()
+void show_extract_error(const QString& file, const std::string& reason)
 {
-    ruru_show_msg(MSG_RURU::O::ERROR_EXTRACT_EMBEDDED_SIF_FILE());
+    ruru_show_msg(MSG_RURU::O::ERROR_EXTRACT_EMBEDDED_SIF_FILE(file.toLocal8Bit().constData(), reason.c_str()));
 }
 
 }  // namespace
@@ -532,8 +532,9 @@ void RURU_JTAG_WIDGET::on_sif_manager_extract()
         RURU_REPORT("file_list.count() == 1", SOURCE);
         return;
     }
-    if (!sdr_tx_session->extract_sif_file(selected_rows.first(), file_list.first().toLocal8Bit().constData()))
-        show_extract_error();
+    std::string reason;
+    if (!sdr_tx_session->extract_sif_file(selected_rows.first(), file_list.first().toLocal8Bit().constData(), &reason))
+        show_extract_error(file_list.first(), reason);
 }
 
 void RURU_JTAG_WIDGET::on_sif_manager_program()
@@ -552,8 +553,9 @@ void RURU_JTAG_WIDGET::on_sif_manager_program()
         return;  // one programming at a time; the running one keeps its copy
     auto dir = std::make_unique<QTemporaryDir>();
     const QString file = dir->isValid() ? QDir(dir->path()).filePath(QString::fromLatin1(RURU_TMP_SIF_FILE_NAME)) : QString();
-    if (file.isEmpty() || !sdr_tx_session->extract_sif_file(selected_rows.first(), file.toLocal8Bit().constData())) {
-        show_extract_error();
+    std::string reason = "no temporary folder for the programming file";
+    if (file.isEmpty() || !sdr_tx_session->extract_sif_file(selected_rows.first(), file.toLocal8Bit().constData(), &reason)) {
+        show_extract_error(file, reason);
         return;
     }
     m_tmp_dir = std::move(dir);

@@ -381,7 +381,8 @@ bool RURU_TX_MANAGER::save_document(const char* path)
     // bus naming a table the setup lacks, which shows hexadecimal.
     release_missing_mnemonic_tables();
 
-    const bool saved = m_tx_session->save_session(path);
+    std::string reason;
+    const bool saved = m_tx_session->save_session(path, &reason);
     if (saved) {
         mark_advanced_conditions_saved();
         set_modified_flag(false);
@@ -389,7 +390,8 @@ bool RURU_TX_MANAGER::save_document(const char* path)
         // The question comes before the write; when the write then fails, the project must not
         // be left naming a file that does not hold this setup.
         restore_assignments(acf, before_enabling);
-        ruru_show_msg(MSG_RURU::O::CANNOT_SAVE());
+        const char* file = path != nullptr && *path != '\0' ? path : m_tx_session->get_path();
+        ruru_show_msg(MSG_RURU::O::CANNOT_SAVE(file != nullptr ? file : "", reason.c_str()));
     }
 
     refresh_data_log_cache();
