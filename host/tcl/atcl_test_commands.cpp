@@ -439,7 +439,7 @@ int cmd_print(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 // click TEXT: as a user clicking what shows the text in the editor window: with a menu open,
 // its entry of that text only (any other text closes the menu and answers 0); else a tab of
 // that title, else an action the window shows (in a menu, a tool bar) that is enabled and
-// handled, else an enabled button of that text or tooltip (mnemonic ampersands ignored).
+// handled, else an enabled button shown of that text or tooltip (mnemonic ampersands ignored).
 // 1 when it found one, 0 when not.
 int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
@@ -479,8 +479,10 @@ int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     for (QAction* action : shown_actions(window))
         if (!done && action->isVisible() && plain(action->text()) == text)
             done = choose_action(action);
+    // A button on a page not shown (another instance's form) cannot be clicked.
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
-        if (!done && button->isEnabled() && (plain(button->text()) == text || button->toolTip() == text)) {
+        if (!done && button->isEnabled() && button->isVisibleTo(window)
+            && (plain(button->text()) == text || button->toolTip() == text)) {
             button->click();
             done = true;
         }

@@ -272,7 +272,8 @@ TEST_F(JourneyAcquisitionTest, EachSegmentIsTriggeredOnItsOwnAndHoldsItsCycles)
 
 // The storage qualifier types the form offers: transitional storage keeps the trigger and
 // the cycles where a transitional node changes, with break marks when discontinuities are
-// recorded; the other types store every cycle.
+// recorded; Input port with no port node the trigger alone; Conditional and Start/Stop with no
+// condition set every cycle, as Continuous does.
 TEST_F(JourneyAcquisitionTest, StorageQualifierTypesStoreWhatTheyShould)
 {
     struct Case {
@@ -300,6 +301,12 @@ TEST_F(JourneyAcquisitionTest, StorageQualifierTypesStoreWhatTheyShould)
         ASSERT_EQ(log->get_sample_depth(), 128);
         EXPECT_EQ(log->get_data_trigger_position(), 16);
         EXPECT_EQ(cycle_of(log, 16), 17);
+        if (std::string(c.type) == "Input port") {
+            for (int s = 0; s < 128; ++s)
+                ASSERT_EQ(log->is_sample_valid(s), s == 16) << s;
+            EXPECT_TRUE(log->get_break_marks().empty());
+            continue;
+        }
         if (std::string(c.type) != "Transitional") {
             for (int s = 0; s < 128; ++s) {
                 ASSERT_TRUE(log->is_sample_valid(s)) << s;
