@@ -10,6 +10,8 @@
 #include "host_test.h"
 #include "qui_frame.h"
 
+#include "../ui/ui_internal.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -108,15 +110,15 @@ struct RUN {
 
 // Every way out of a run, once its event loop has ended and no script runs: the windows
 // answer for their changes and go, the module unloads (freeing what it holds), the
-// interpreter goes. Returns the run's exit code.
+// interpreter goes. Returns the run's exit code: a change left unsaved makes a run that would
+// have ended with 0 end with 1.
 int end_run(RUN& run, int exit_code)
 {
     // Windows the user closed (File > Exit, a script's exit) have answered for their changes
-    // already, the documents of the host's main window with it.
-    const QList<QUI_FRAME_WND*> frames = QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list();
-    for (QUI_FRAME_WND* open : frames)
-        if (open->isVisible())
-            open->save_modified(true);
+    // already, the documents of the host's main window with it; the others answer now, an
+    // acquisition still running stopped first.
+    if (!host_ui::answer_for_shown_windows() && exit_code == 0)
+        exit_code = 1;
     delete run.frame.data();
     delete run.host_frame.data();
     // The wizard's window holds the module's objects: it goes before the module.

@@ -8,15 +8,20 @@
 #include "atcl_glue.h"
 #include "host_test.h"
 #include "msg_base.h"
+#include "msg_watch.h"
 #include "ui_internal.h"
 
 #include "../core/host_internal.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,6 +45,32 @@ void set_assignment(ACF_MANAGER* acf, int type, const std::string& value)
     params.variable_type = type;
     params.value = value;
     acf->set_global_assignment(params);
+}
+
+// How long the end of a run waits for the acquisitions it stopped to report their end.
+constexpr int STOP_WAIT_MS = 30000;
+
+// Stops the acquisitions still running and lets them report, their captures with them; false
+// when one has not ended in time.
+bool stop_acquisitions()
+{
+    host_test::ACQ_SIMULATOR& acq = host_test::acq();
+    if (host_internal::stop_acquisitions() == 0)
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    while (acq.running() > 0 && clock.elapsed() < STOP_WAIT_MS) {
+        if (acq.is_manual()) {
+            acq.step(1);
+        } else {
+            QEventLoop wait;
+            QTimer::singleShot(5, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return acq.running() == 0;
 }
 
 }  // namespace
@@ -118,6 +149,34 @@ bool close_all_windows()
         if (top->isVisible() && top->windowType() != Qt::Desktop && !top->testAttribute(Qt::WA_DontShowOnScreen))
             return false;
     return true;
+}
+
+bool answer_for_shown_windows()
+{
+    stop_acquisitions();
+    bool all_saved = true;
+    const QList<QUI_FRAME_WND*> frames = QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list();
+    for (QUI_FRAME_WND* frame : frames) {
+        // A window the user closed has answered already.
+        if (!frame->isVisible())
+            continue;
+        const QString file = frame->get_file_path().isEmpty() ? frame->get_document_title() : frame->get_file_path();
+        host_internal::last_save_failure().clear();
+        const MSG_WATCH watch;
+        if (frame->save_modified(true))
+            continue;
+        all_saved = false;
+        // The host's own reason, else what the editor told the user (an acquisition that would
+        // not stop), else the answer given.
+        std::string why = host_internal::last_save_failure();
+        if (why.empty())
+            why = watch.get_text();
+        if (why.empty())
+            why = "the save was cancelled";
+        std::fprintf(stderr, "brimlow: %s was not saved: %s\n", qPrintable(file), why.c_str());
+    }
+    std::fflush(stderr);
+    return all_saved;
 }
 
 void show_about(QWidget* parent)
