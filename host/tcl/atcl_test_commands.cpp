@@ -907,6 +907,24 @@ int cmd_select(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_OK;
 }
 
+// tooltips CLASS: what a user reads hovering over the editor window's widgets of that Qt class
+// (shown or not) that have a tool tip, in the window's order: a field flagged as wrong says why.
+int cmd_tooltips(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 1, 1, "class") != TCL_OK)
+        return TCL_ERROR;
+    QWidget* window = editor_window();
+    if (window == nullptr)
+        return fail(interp, NO_WINDOW);
+    const QByteArray name(Tcl_GetString(objv[1]));
+    Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (widget->inherits(name.constData()) && !widget->toolTip().isEmpty())
+            Tcl_ListObjAppendElement(interp, list, string_obj(widget->toolTip().toStdString()));
+    Tcl_SetObjResult(interp, list);
+    return TCL_OK;
+}
+
 // Whether brimlow::test::quit has run, and the code it asked for last.
 bool s_quit_asked = false;
 int s_quit_code = 0;
@@ -981,6 +999,7 @@ constexpr COMMAND_ROW COMMANDS[] = {
     {"process_events", cmd_process_events}, {"run_until_idle", cmd_run_until_idle},
     {"grab", cmd_grab},
     {"click", cmd_click},           {"select", cmd_select},
+    {"tooltips", cmd_tooltips},
     {"print", cmd_print},
     {"quit", cmd_quit},
     {"family", cmd_family},         {"open_project", cmd_open_project},
