@@ -238,6 +238,10 @@ bool RURU_VIEW::show_list_view(const QString& file_name)
             listed = false;
         }
     }
+    // As the Data tab does: what the capture holds that the node list no longer shows.
+    const QString hidden = manager->get_hidden_capture_text(-1);
+    if (!hidden.isEmpty())
+        text += '\n' + hidden.toLocal8Bit() + '\n';
     text += '\n';
 
     // ---- column widths ----

@@ -161,6 +161,9 @@ public:
     bool is_powerup_trigger(int i, int s, int t, int l);
     bool get_logging();
     bool is_data_available(bool flag, int i, SDR_DATA_LOG** log);
+    // What the current log of instance i (-1 the current one) captured that its node list no
+    // longer shows, and why; "" when it shows every captured signal.
+    QString get_hidden_capture_text(int i);
     void rename_instance_set(const char* new_name, const char* old_name);
     void rename_signal_set(const char* new_name, const char* old_name);
     void rename_trigger_set(const char* new_name, const char* old_name, const char* signal_set);
@@ -556,6 +559,10 @@ public:
     // A run that ended without starting (its first report was its last) leaves no capture:
     // the log its request made goes, and the instance shows again the log it showed before.
     void take_back_run_log(int instance, SDR_DATA_LOG* log, SDR_DATA_LOG* previous);
+    // A run that ended with its instance's log empty (a stop while a capture of no samples was
+    // offloaded, a repeated run's next log) keeps no such log: it goes, and the last capture of
+    // its trigger (else the log shown before the run) is shown in its place.
+    void drop_empty_run_log(int instance, SDR_DATA_LOG* previous);
     bool is_incremental_route_available(int instance);
     bool is_stopped_at_trigger();
     bool can_locate();
