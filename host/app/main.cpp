@@ -12,6 +12,8 @@
 #include "tst_unattended.h"
 #include "qui_frame.h"
 
+#include "../ui/ui_internal.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -118,15 +120,17 @@ struct RUN {
 
 // Every way out of a run, once its event loop has ended and no script runs: the windows
 // answer for their changes and go, the module unloads (freeing what it holds), the
-// interpreter goes. Returns the run's exit code.
+// interpreter goes. Returns the run's exit code: a change left unsaved makes a run that would
+// have ended with 0 end with 1.
 int end_run(RUN& run, int exit_code)
 {
+    // What a script left pending (an `after` not yet due) is dropped with the interpreter.
+    atcl_stop_serving_events();
     // Windows the user closed (File > Exit, a script's exit) have answered for their changes
-    // already, the documents of the host's main window with it.
-    const QList<QUI_FRAME_WND*> frames = QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list();
-    for (QUI_FRAME_WND* open : frames)
-        if (open->isVisible())
-            open->save_modified(true);
+    // already, the documents of the host's main window with it; the others answer now, an
+    // acquisition still running stopped first.
+    if (!host_ui::answer_for_shown_windows() && exit_code == 0)
+        exit_code = 1;
     delete run.frame.data();
     delete run.host_frame.data();
     // The wizard's window holds the module's objects: it goes before the module.
@@ -190,6 +194,7 @@ int main(int argc, char** argv)
     atcl_set_interpreter(interp);
     atcl_register_host_test_commands(interp);
     atcl_register_exit_command(interp);
+    atcl_serve_events();
 
     QLibrary module(module_file(options));
     module.setLoadHints(QLibrary::ExportExternalSymbolsHint);
@@ -280,6 +285,9 @@ int main(int argc, char** argv)
                 }
                 const int code = atcl_eval_file(interp, options.script.toLocal8Bit().constData());
                 atcl_end_exit_unwind(interp);
+                // The run ends with the script: what it left pending never fires.
+                if (options.exit_after_script)
+                    atcl_stop_serving_events();
                 // The windows have answered and closed: the loop ends with the exit's code.
                 if (atcl_exit_requested(nullptr))
                     return;

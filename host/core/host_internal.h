@@ -60,4 +60,12 @@ bool write_settings_file(const QString& path, bool fresh, long long max_bytes,
 // costs one stat.
 FIO_READ_REFUSAL read_settings_file(const QString& path, long long max_bytes, QVariantMap* values, std::string* reason);
 
+// The acquisitions still running are asked to stop, as their Stop button asks (each then
+// reports its end, with the capture made so far, on the event loop); the number still running.
+int stop_acquisitions();
+
+// Why the last save of a setup wrote no file, "" after one that did: what the end of a run
+// tells about a change it could not save.
+std::string& last_save_failure();
+
 }  // namespace host_internal
