@@ -273,10 +273,13 @@ int cmd_debug_log(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[
     return TCL_OK;
 }
 
-// answers ?answer ...?: queues answers for the next questions; the result is the number
-// still waiting.
+// answers ?answer ...?: queues answers for the next questions (test mode only); the result is
+// the number still waiting.
 int cmd_answers(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
+    // Outside the test mode a user answers every question: queued answers would go nowhere.
+    if (objc > 1 && !host_test::is_enabled())
+        return fail(interp, "answers go to questions in the regression-test mode only (--regtest)");
     for (int i = 1; i < objc; ++i) {
         int answer = 0;
         if (Tcl_GetIntFromObj(interp, objv[i], &answer) != TCL_OK)
