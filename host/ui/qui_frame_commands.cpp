@@ -19,8 +19,10 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,6 +39,87 @@ void show_error(const char* format, const std::vector<MSG_ARG>& args)
     MSG_E msg(nullptr);
     msg.fill_args_list(format, args);
     msg.show(0);
+}
+
+void post_info(const char* format, const std::vector<MSG_ARG>& args)
+{
+    MSG_I msg(nullptr);
+    msg.fill_args_list(format, args);
+    msg.post(0);
+}
+
+// What a script run from the menu writes to stdout goes on to stdout and, line by line, to
+// the Messages window, where a desktop user sees it: a transform stacked on Tcl's stdout for
+// the script's run.
+struct SCRIPT_OUTPUT {
+    Tcl_Channel top = nullptr;
+    std::string pending;  // a line not yet ended
+
+    void post_lines(bool all)
+    {
+        std::string::size_type end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            post_info("%1!s!/IHOST_TCL_SCRIPT_OUTPUT", {pending.substr(0, end)});
+            pending.erase(0, end + 1);
+        }
+        if (all && !pending.empty()) {
+            post_info("%1!s!/IHOST_TCL_SCRIPT_OUTPUT", {pending});
+            pending.clear();
+        }
+    }
+};
+
+int output_close2(ClientData, Tcl_Interp*, int)
+{
+    return 0;
+}
+
+int output_input(ClientData, char*, int, int* error)
+{
+    *error = EINVAL;
+    return -1;
+}
+
+int output_output(ClientData data, const char* bytes, int count, int* error)
+{
+    auto* out = static_cast<SCRIPT_OUTPUT*>(data);
+    const int written = Tcl_WriteRaw(Tcl_GetStackedChannel(out->top), bytes, count);
+    if (written < 0) {
+        *error = Tcl_GetErrno();
+        return -1;
+    }
+    out->pending.append(bytes, std::size_t(count));
+    out->post_lines(false);
+    return count;
+}
+
+void output_watch(ClientData, int) {}
+
+int output_handle(ClientData, int, ClientData*)
+{
+    return TCL_ERROR;
+}
+
+Tcl_ChannelType s_output_type = {
+    "brimlow_script_output", TCL_CHANNEL_VERSION_5, TCL_CLOSE2PROC, output_input, output_output,
+    nullptr, nullptr, nullptr, output_watch, output_handle, output_close2, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr,
+};
+
+// The line of the script file the error came from, from what atcl_eval_file added to the
+// error's trace; 0 when the trace names none.
+int error_line(Tcl_Interp* interp, const QString& script)
+{
+    const char* info = Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY);
+    if (info == nullptr)
+        return 0;
+    const QString trace = QString::fromUtf8(info);
+    const QRegularExpression at(QStringLiteral("\\(file \"%1\" line (\\d+)\\)")
+                                    .arg(QRegularExpression::escape(script)));
+    int line = 0;
+    for (auto it = at.globalMatch(trace); it.hasNext();)
+        line = it.next().captured(1).toInt();
+    return line;
 }
 
 void set_assignment(ACF_MANAGER* acf, int type, const std::string& value)
@@ -126,19 +209,35 @@ void run_tcl_script(QUI_FRAME_WND* frame)
         script = dialog.selectedFiles().first();
     }
     const QPointer<QUI_FRAME_WND> guard(frame);
+    SCRIPT_OUTPUT output;
+    if (Tcl_Channel stdout_channel = Tcl_GetStdChannel(TCL_STDOUT))
+        output.top = Tcl_StackChannel(interp, &s_output_type, &output, TCL_WRITABLE, stdout_channel);
     const int code = atcl_eval_file(interp, script.toLocal8Bit().constData());
     atcl_end_exit_unwind(interp);
+    // The script's output is flushed through the transform as it comes off.
+    if (output.top != nullptr) {
+        Tcl_InterpState kept = Tcl_SaveInterpState(interp, code);
+        Tcl_UnstackChannel(interp, output.top);
+        Tcl_RestoreInterpState(interp, kept);
+        output.post_lines(true);
+    }
     // After an exit the application ends once back in its loop: nothing to report.
     if (atcl_exit_requested(nullptr))
         return;
     if (code != TCL_OK) {
-        show_error("Tcl script \"%1!s!\" failed: %2!s!/EHOST_TCL_SCRIPT",
-                   {script.toStdString(), std::string(Tcl_GetStringResult(interp))});
+        const int line = error_line(interp, script);
+        if (line > 0)
+            show_error("Tcl script \"%1!s!\" failed: %2!s! (line %3!d!)/EHOST_TCL_SCRIPT",
+                       {script.toStdString(), std::string(Tcl_GetStringResult(interp)), line});
+        else
+            show_error("Tcl script \"%1!s!\" failed: %2!s!/EHOST_TCL_SCRIPT",
+                       {script.toStdString(), std::string(Tcl_GetStringResult(interp))});
         return;
     }
     const QString result = QString::fromUtf8(Tcl_GetStringResult(interp));
     if (!result.isEmpty() && guard != nullptr)
         guard->append_message(result);
+    post_info("Tcl script \"%1!s!\" completed/IHOST_TCL_SCRIPT", {script.toStdString()});
 }
 
 bool close_all_windows()
