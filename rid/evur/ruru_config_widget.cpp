@@ -3,6 +3,7 @@
 #include "afcq_action.h"
 #include "ruru_frame_wnd.h"
 #include "ruru_layout_widget.h"
+#include "ruru_setting_faults.h"
 #include "ruru_tx_manager.h"
 #include "ruru_util.h"
 #include "ruru_view.h"
@@ -652,7 +653,7 @@ void RURU_CONFIG_WIDGET::flag_faulty_fields()
         {m_input_port_edit, RURU_BUILD_FAULT::STORAGE_QUALIFIER_PORT},
         {m_trigger_in_edit, RURU_BUILD_FAULT::TRIGGER_IN},
         {m_trigger_out_combo->lineEdit(), RURU_BUILD_FAULT::TRIGGER_OUT}};
-    QList<RURU_BUILD_FAULT> faults = m_tx_manager->get_build_faults(m_instance, false);
+    const QList<RURU_BUILD_FAULT> faults = ruru_get_setting_faults(m_tx_manager, m_instance);
     for (const auto& [edit, field] : fields) {
         QStringList texts;
         for (const RURU_BUILD_FAULT& fault : faults)

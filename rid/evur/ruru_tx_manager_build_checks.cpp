@@ -4,12 +4,17 @@
 // qualifier conditions in error. Program Device, Run, Save and the signal configuration form
 // read the same list, so that what the compile refuses is never run or shown as fine.
 
+#include "ruru_setting_faults.h"
 #include "ruru_tx_manager.h"
+
+#include "acf_assignment.h"
 
 #include "hdb_design.h"
 #include "ruru_action_point.h"
 #include "ruru_object.h"
 #include "sdr_session.h"
+
+#include <iterator>
 
 namespace {
 
@@ -211,35 +216,51 @@ using CHECK = void (*)(const CHECK_CONTEXT&, QList<RURU_BUILD_FAULT>*);
 // In the order of RURU_BUILD_FAULT::FIELD.
 constexpr CHECK CHECKS[] = {tapped_nodes,     sample_clock, storage_qualifier_port, trigger_in_source,
                             trigger_out_node, flow,         advanced_triggers,      storage_qualifier_conditions};
+// The nodes the signal configuration form names: each a field of its own.
+constexpr CHECK SETTING_CHECKS[] = {sample_clock, storage_qualifier_port, trigger_in_source, trigger_out_node};
 
-}  // namespace
-
-QList<RURU_BUILD_FAULT> RURU_TX_MANAGER::get_build_faults(int instance, bool run_views)
+// The checks from first to last on one instance (-1 the current one).
+QList<RURU_BUILD_FAULT> run_checks(RURU_TX_MANAGER* m, int instance, bool run_views, const CHECK* first,
+                                   const CHECK* last)
 {
     QList<RURU_BUILD_FAULT> faults;
-    if (m_tx_session == nullptr)
+    SDR_TX_SESSION* session = m->get_tx_session();
+    if (session == nullptr)
         return faults;
     if (instance == -1)
-        instance = m_current_instance;
-    SDR_TX_SIGNAL_SET* set = m_tx_session->get_signal_set_at(instance, false);
-    SDR_TX_TRIGGER* trigger = m_tx_session->get_trigger_at(instance, false);
+        instance = m->get_current_instance();
+    SDR_TX_SIGNAL_SET* set = session->get_signal_set_at(instance, false);
+    SDR_TX_TRIGGER* trigger = session->get_trigger_at(instance, false);
     if (set == nullptr || trigger == nullptr)
         return faults;
     // Nodes are checked against the design only where there is one to check them against
     // (a project is open, the setup is no wizard's).
-    const bool design = can_check_nodes();
+    ACF_MANAGER* acf = ACF_MANAGER::get_acf_manager();
+    const bool design = !m->is_veltor_generated() && acf != nullptr && acf->is_project_open();
     DBMUI_MANAGER* dbmui = design ? ruru_get_dbmui_manager() : nullptr;
     RURU_ACTION_POINT pre_synthesis(dbmui, HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE_PRE_SYNTHESIS);
-    RURU_ACTION_POINT post_fitting(design && is_incremental_compile() ? dbmui : nullptr,
+    RURU_ACTION_POINT post_fitting(design && m->is_incremental_compile() ? dbmui : nullptr,
                                    HDB_ACTION_PT_INSTANCE::PDB_FILE_TYPE_POST_FITTING);
-    const CHECK_CONTEXT context{this,
+    const CHECK_CONTEXT context{m,
                                 instance,
                                 run_views,
                                 set,
                                 trigger,
                                 pre_synthesis.get() != nullptr ? pre_synthesis.get()->get_m_rooted_at() : nullptr,
                                 post_fitting.get() != nullptr ? post_fitting.get()->get_m_rooted_at() : nullptr};
-    for (CHECK check : CHECKS)
-        check(context, &faults);
+    for (const CHECK* check = first; check != last; ++check)
+        (*check)(context, &faults);
     return faults;
+}
+
+}  // namespace
+
+QList<RURU_BUILD_FAULT> RURU_TX_MANAGER::get_build_faults(int instance, bool run_views)
+{
+    return run_checks(this, instance, run_views, std::begin(CHECKS), std::end(CHECKS));
+}
+
+QList<RURU_BUILD_FAULT> ruru_get_setting_faults(RURU_TX_MANAGER* manager, int instance)
+{
+    return run_checks(manager, instance, false, std::begin(SETTING_CHECKS), std::end(SETTING_CHECKS));
 }
