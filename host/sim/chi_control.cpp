@@ -7,6 +7,8 @@
 
 #include "host_test.h"
 
+#include "../core/host_internal.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -783,6 +785,17 @@ bool CHI_CONTROL::offload(SDR_DATA_LOG* log)
         return false;
     data->copy_contents(*it->second);
     return true;
+}
+
+int host_internal::stop_acquisitions()
+{
+    std::vector<SDR_DATA_INSTANCE*> instances;
+    for (const auto& run : runs().runs)
+        if (!run->stop_requested)
+            instances.push_back(static_cast<SDR_DATA_INSTANCE*>(run->instance));
+    for (SDR_DATA_INSTANCE* instance : instances)
+        CHI_CONTROL::stop(instance);
+    return running_count();
 }
 
 bool CHI_CONTROL::is_receiver_active(const CHI_CONTROL_ELA_INT* receiver)

@@ -7,6 +7,7 @@
 #include "../design/design_values.h"
 #include "../sdr/sdr_model.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -69,6 +70,7 @@ struct CAPTURE_JOB {
     sdr::SIGNAL_SET_STATE set;
     sdr::TRIGGER_STATE trigger;
     std::vector<std::string> expressions;  // each level's advanced condition as it stands
+    std::array<std::string, SDR_NUM_SQ_CONDITIONS> sq_expressions;  // the storage qualifier's
     std::string flow_text;                 // the state-based flow
     bool has_flow_stop = false;            // a test set where the flow stops
     FLOW_STOP flow_stop;
