@@ -581,8 +581,10 @@ void RURU_VIEW::contextMenuEvent(QContextMenuEvent* event)
     if (found && row < HEADER_ROW_COUNT) {
         if (column != 23) {
             key = 2;
-        } else if (row == 0) {
-            // The time-bar commands act here; like a click, they keep within the samples.
+        } else {
+            // The time-bar commands act here, on the time-bar row and the ruler lines below it
+            // alike (never on a sample an earlier right-click chose); like a click, they keep
+            // within the samples.
             const int sample = find_transition(event->pos(), true);
             m_context_sample = sample == -1 ? -1 : clamp_to_samples(sample);
         }
