@@ -20,6 +20,7 @@
 #include "../ui/ui_internal.h"
 
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -97,6 +98,18 @@ void use_programming_file(QUI_FRAME_WND* frame, SDR_SESSION_DATA* session, const
     frame->setWindowModified(true);
 }
 
+// What the compile did, in the Messages window of the application's main frame, where the
+// user who started it looks (a failure is also shown as its own message).
+void tell_messages(const QString& text)
+{
+    QUI_FRAME_WND* main = host_ui::main_frame();
+    if (main == nullptr)
+        return;
+    main->append_message(text);
+    if (QDockWidget* dock = main->get_message_window())
+        dock->show();
+}
+
 bool run_flow(QUI_FRAME_WND* frame, int flow, const QString&)
 {
     if (flow != COMPILE_FLOW || frame == nullptr)
@@ -113,6 +126,7 @@ bool run_flow(QUI_FRAME_WND* frame, int flow, const QString&)
         // Nothing of the compile is recorded: the setup keeps the programming file it had.
         MSG_E msg(nullptr);
         msg.fill_args("Compilation failed: %1!s!/EHOST_COMPILE_SETUP", faults.join(QStringLiteral("; ")).toStdString());
+        tell_messages(QStringLiteral("Error: ") + QString::fromStdString(msg.get_text()));
         msg.show(0);
     } else if (write_programming_file(programming_file, *session, &reason)) {
         keep_images(programming_file, *session);
@@ -123,10 +137,15 @@ bool run_flow(QUI_FRAME_WND* frame, int flow, const QString&)
         use_programming_file(frame, session, programming_file);
         host_design::create_post_fitting_database();
         host_design::write_keypoints();
+        tell_messages(QStringLiteral("Info: Compiled \"%1\" (%2 instances): wrote programming file \"%3\"")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(session->instances().size())
+                          .arg(QDir::toNativeSeparators(programming_file)));
     } else {
         MSG_E msg(nullptr);
         msg.fill_args("Compilation failed: cannot write programming file \"%1!s!\": %2!s!/EHOST_COMPILE_SIF",
                       QDir::toNativeSeparators(programming_file).toStdString(), reason.toStdString());
+        tell_messages(QStringLiteral("Error: ") + QString::fromStdString(msg.get_text()));
         msg.show(0);
     }
     QTimer::singleShot(0, QCoreApplication::instance(), [] {

@@ -15,6 +15,7 @@
 #include "ruru_resources_widget.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTimer>
@@ -1093,6 +1094,13 @@ TEST_F(JourneyAcquisitionTest, StartCompilationCompilesTheSetup)
     refresh();
     EXPECT_EQ(status_line(), "Program the device to continue");
     EXPECT_TRUE(host_test::messages().empty());
+    // The Messages window says what was compiled and written.
+    QListWidget* told = m_frame->get_message_list();
+    ASSERT_NE(told, nullptr);
+    ASSERT_GT(told->count(), 0);
+    const QString last = told->item(told->count() - 1)->text();
+    EXPECT_TRUE(last.startsWith(QLatin1String("Info: Compiled"))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QDir::toNativeSeparators(path("counter.sif")))) << last.toStdString();
 }
 
 // Export..., the zoom commands and Center on Trigger follow what the window shows without
