@@ -291,10 +291,12 @@ void BRIMLOW_WIZARD_WINDOW::on_ok_clicked()
         return;
     if (!m_wizard->is_advanced_trigger_complete(-1)) {
         m_status->setText(QStringLiteral("An advanced condition is not complete: connect its objects to the result."));
+        m_code = 1;
         return;
     }
     if (!QDir().mkpath(m_options.folder)) {
         m_status->setText(QStringLiteral("Cannot make the folder %1").arg(m_options.folder));
+        m_code = 1;
         return;
     }
     // Logic written before, by this run or another, is replaced only when the user says so.
@@ -309,6 +311,7 @@ void BRIMLOW_WIZARD_WINDOW::on_ok_clicked()
     const bool written = m_wizard->create_triggers(m_options.name, m_options.folder, &why);
     if (!written) {
         m_status->setText(QStringLiteral("Could not write the logic of every advanced condition. %1").arg(why));
+        m_code = 1;
         return;
     }
     int levels = 0;
@@ -360,6 +363,7 @@ void BRIMLOW_WIZARD_WINDOW::on_cancel_clicked()
 
 void BRIMLOW_WIZARD_WINDOW::finish(int code)
 {
+    m_code = code;
     if (m_quit_on_finish)
         QCoreApplication::exit(code);
 }

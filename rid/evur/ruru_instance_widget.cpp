@@ -877,6 +877,7 @@ bool RURU_INSTANCE_WIDGET::event(QEvent* e)
     }
     if (!receiver->has_started())
         m_tx_manager->take_back_run_log(instance, receiver->get_run_log(), receiver->get_previous_log());
+    m_tx_manager->drop_empty_run_log(instance, receiver->get_previous_log());
     // The host never calls a receiver again after its final status.
     m_receivers.erase(receiver);
     delete receiver;
