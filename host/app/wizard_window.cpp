@@ -303,6 +303,7 @@ void BRIMLOW_WIZARD_WINDOW::on_ok_clicked()
     const QStringList existing = existing_files();
     if (!existing.isEmpty() && !may_replace(existing)) {
         m_status->setText(QStringLiteral("Not written: %1 exists already").arg(existing.join(QStringLiteral(", "))));
+        m_code = 1;
         return;
     }
     m_written.clear();

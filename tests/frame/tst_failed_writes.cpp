@@ -159,7 +159,12 @@ TEST_F(FailedWriteTest, EveryFailedWriteOrFlushKeepsTheOldFileAndSaysSo)
                              + " with " + std::strerror(error));
                 host_test::reset();
                 host_test::fail_safe_write(n, error, op.target.toStdString());
+                // The old bytes put back by hand are a change on disk to the window that saved:
+                // it asks first, and Yes goes on to the write that fails.
+                if (std::string(op.what) == "save")
+                    host_test::push_answers({MSG_BASE::MSG_YES});
                 expect_failed(op, old_bytes, files, error);
+                EXPECT_EQ(host_test::pending_answers(), 0);
                 ASSERT_FALSE(host_test::safe_writes().empty());
                 EXPECT_FALSE(host_test::safe_writes().back().committed);
                 EXPECT_EQ(host_test::safe_writes().back().writes, n == 0 ? made.writes : n);

@@ -129,6 +129,8 @@ TEST_F(WizardDisplayTest, EachNameWritesItsOwnFileAndANameUsedBeforeAsks)
     const std::string question = "QHOST_WIZARD_REPLACE: File \"" + QFileInfo(mine).absoluteFilePath().toStdString()
                                  + "\" already exists. Do you want to replace it?";
     run = wizard(QStringLiteral("first"), QStringLiteral("7"));
+    // OK did not write: the run does not end with 0.
+    EXPECT_EQ(run.code, 1) << run.output;
     EXPECT_NE(run.output.find(question), std::string::npos) << run.output;
     EXPECT_EQ(bytes(file("first_level_1.v")), "// mine\n");
     run = wizard(QStringLiteral("first"), QStringLiteral("6"));
