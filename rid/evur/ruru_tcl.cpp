@@ -75,6 +75,14 @@ RURU_FRAME_WND* main_editor_frame()
     return nullptr;
 }
 
+// Whether the lock or a running acquisition of the frame's current instance refuses an edit of
+// that kind (RURU_TX_MANAGER::is_edit_allowed, the rule the menus, keys and drops follow); the
+// command then fails with the message that names which.
+bool refuses_edit(RURU_TCL_CALL& call, RURU_FRAME_WND* frame, RURU_EDIT_KIND kind)
+{
+    return !frame->get_tx_manager()->is_edit_allowed(kind, &call.error);
+}
+
 // ruru_do_locate: every node of the location goes to the editor that shows its source file;
 // the untitled name stands for the editor opened last.
 bool hook_do_locate(RURU_TCL_CALL& call)
@@ -107,6 +115,8 @@ bool hook_do_locate(RURU_TCL_CALL& call)
         call.error = QStringLiteral("no open editor shows \"%1\"").arg(source);
         return false;
     }
+    if (refuses_edit(call, target, RURU_EDIT_SETUP))
+        return false;
     for (int i = 0; i < schema->get_object_count(); ++i) {
         const auto* node = dynamic_cast<const MSG_GEN_LOC_NODE*>(schema->get_object(i));
         if (!RURU_CHECK(node != NULL, SOURCE)) {
@@ -124,6 +134,8 @@ bool hook_add_node(RURU_TCL_CALL& call)
     const QString file = call.values.get_text(RURU_AUTO_ARGUMENT_FILENAME);
     for (RURU_FRAME_WND* frame : open_editor_frames()) {
         if (frame->get_file_path() == file) {
+            if (refuses_edit(call, frame, RURU_EDIT_SETUP))
+                return false;
             frame->add_node(call.values.get_text(RURU_AUTO_ARGUMENT_NODENAME));
             return true;
         }
@@ -340,6 +352,15 @@ bool hook_insert_time_bar_dialog(RURU_TCL_CALL& call)
 
 bool hook_advanced_key_press(RURU_TCL_CALL& call)
 {
+    // The keys that change the condition's objects: D, I, R and A alone, Shift+Up and Shift+Down.
+    const QString key = text(call, RURU_AUTO_ARGUMENT_KEYBOARD_KEY);
+    const unsigned modifier = call.values.get_uint(RURU_AUTO_ARGUMENT_KEYBOARD_MODIFIER);
+    static const QStringList s_editing_keys{QStringLiteral("D"), QStringLiteral("I"), QStringLiteral("R"),
+                                            QStringLiteral("A")};
+    const bool editing = (modifier == 1 && s_editing_keys.contains(key))
+                         || (modifier == 2 && (key == QLatin1String("Up") || key == QLatin1String("Down")));
+    if (editing && refuses_edit(call, call.frame, RURU_EDIT_SETUP))
+        return false;
     RURU_TEST_OBJECT_WIDGET::test_advanced_key_press(canvas_of(call), text(call, RURU_AUTO_ARGUMENT_KEYBOARD_KEY),
                                                      int(call.values.get_uint(RURU_AUTO_ARGUMENT_KEYBOARD_MODIFIER)));
     return true;
@@ -377,18 +398,25 @@ bool hook_set_storage_qualifier(RURU_TCL_CALL& call)
                          .arg(type, names.join(QStringLiteral(", ")), last);
         return false;
     }
+    if (refuses_edit(call, call.frame, RURU_EDIT_SETUP))
+        return false;
     call.frame->get_tx_manager()->set_storage_qualifier_type(type);
     return true;
 }
 
 bool hook_undo_view(RURU_TCL_CALL& call)
 {
+    // A step could change what the running acquisition's device was programmed with.
+    if (refuses_edit(call, call.frame, RURU_EDIT_RUNTIME))
+        return false;
     call.frame->get_tx_manager()->on_edit_undo();
     return true;
 }
 
 bool hook_redo_view(RURU_TCL_CALL& call)
 {
+    if (refuses_edit(call, call.frame, RURU_EDIT_RUNTIME))
+        return false;
     call.frame->get_tx_manager()->on_edit_redo();
     return true;
 }
@@ -402,7 +430,15 @@ bool hook_set_active(RURU_TCL_CALL& call)
 
 bool hook_delete_all_node_in_view(RURU_TCL_CALL& call)
 {
+    if (refuses_edit(call, call.frame, RURU_EDIT_ROUTE))
+        return false;
+    RURU_TX_MANAGER* manager = call.frame->get_tx_manager();
+    const int before = manager->get_node_count(-1);
     RURU_TEST_VIEW::test_delete_all_node_in_view(view_of(call));
+    if (before > 0 && manager->get_node_count(-1) == before) {
+        call.error = QStringLiteral("no node of the list can be deleted");
+        return false;
+    }
     return true;
 }
 
