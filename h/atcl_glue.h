@@ -122,6 +122,12 @@ bool atcl_exit_requested(int* code);
 // level the interpreter, unwound by an exit, evaluates again.
 void atcl_end_exit_unwind(Tcl_Interp* interp);
 
+// Host only: serves Tcl's events (timers of `after`, channel handlers of `fileevent`, idle
+// callbacks) from the application's event loop until atcl_stop_serving_events, so that they
+// fire while the window runs as they would in Tcl's own loop. Needs the application object.
+void atcl_serve_events();
+void atcl_stop_serving_events();
+
 // Objects that the host's commands made for scripts (location schemas, "loc_schema_<n>"), by
 // name: true and *object set when interp's host knows the name, else false and *object 0.
 bool atcl_get_ptr(Tcl_Interp* interp, const char* name, long* object);

@@ -11,7 +11,9 @@
 // What is exported: each row of the log's signal set in node-list order; a node (or group
 // member) as one bit, a group as a bus of its members. Values are the Data tab's: a member's
 // inversion applies, and a group's first member is its most significant bit unless the group
-// is shown least significant bit first. A sample the log marks invalid has no value.
+// is shown least significant bit first. A sample the log marks invalid has no value. The wires
+// the log holds that no row names any more (captured before the node list changed) follow, as
+// single bits under their names, as captured.
 //
 // Layouts:
 // - Table (0): '#' header lines (clock, interval, trigger position, depth, the column names),

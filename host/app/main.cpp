@@ -8,7 +8,11 @@
 
 #include "atcl_glue.h"
 #include "host_test.h"
+#include "msg_watch.h"
+#include "tst_unattended.h"
 #include "qui_frame.h"
+
+#include "../ui/ui_internal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -35,6 +40,7 @@ struct OPTIONS {
     QString script;
     QString module;
     QList<int> answers;
+    bool answers_given = false;
     QStringList wizard;  // the folder and the wizard's own options
     bool exit_after_script = false;
     bool regtest = false;
@@ -57,10 +63,17 @@ OPTIONS parse(const QStringList& args)
         } else if (a == QLatin1String("--settings-dir") && has_value) {
             host_test::set_settings_dir(args[++i].toStdString());
         } else if (a == QLatin1String("--answers") && has_value) {
+            o.answers_given = true;
             for (const QString& answer : args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 bool ok = false;
-                o.answers << answer.trimmed().toInt(&ok);
-                o.valid = o.valid && ok;
+                o.answers << answer.trimmed().toInt(&ok, 10);
+                if (!ok) {
+                    std::fprintf(stderr,
+                                 "brimlow: --answers takes numbers separated by commas (6 Yes, 7 No, 1 OK, 2 Cancel): "
+                                 "\"%s\" is no number\n",
+                                 qPrintable(answer));
+                    o.valid = false;
+                }
             }
         } else if (a == QLatin1String("--exit-after-script")) {
             o.exit_after_script = true;
@@ -86,6 +99,20 @@ OPTIONS parse(const QStringList& args)
     return o;
 }
 
+// What follows the first --wizard, as the line gave it.
+QStringList wizard_line(int argc, char** argv)
+{
+    QStringList rest;
+    bool wizard = false;
+    for (int i = 1; i < argc; ++i) {
+        if (wizard)
+            rest << QString::fromLocal8Bit(argv[i]);
+        else
+            wizard = std::strcmp(argv[i], "--wizard") == 0;
+    }
+    return rest;
+}
+
 QString module_file(const OPTIONS& o)
 {
     if (!o.module.isEmpty())
@@ -108,15 +135,17 @@ struct RUN {
 
 // Every way out of a run, once its event loop has ended and no script runs: the windows
 // answer for their changes and go, the module unloads (freeing what it holds), the
-// interpreter goes. Returns the run's exit code.
+// interpreter goes. Returns the run's exit code: a change left unsaved makes a run that would
+// have ended with 0 end with 1.
 int end_run(RUN& run, int exit_code)
 {
+    // What a script left pending (an `after` not yet due) is dropped with the interpreter.
+    atcl_stop_serving_events();
     // Windows the user closed (File > Exit, a script's exit) have answered for their changes
-    // already, the documents of the host's main window with it.
-    const QList<QUI_FRAME_WND*> frames = QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list();
-    for (QUI_FRAME_WND* open : frames)
-        if (open->isVisible())
-            open->save_modified(true);
+    // already, the documents of the host's main window with it; the others answer now, an
+    // acquisition still running stopped first.
+    if (!host_ui::answer_for_shown_windows() && exit_code == 0)
+        exit_code = 1;
     delete run.frame.data();
     delete run.host_frame.data();
     // The wizard's window holds the module's objects: it goes before the module.
@@ -145,15 +174,30 @@ static void open_design_file(const QString& path, int line)
 
 int main(int argc, char** argv)
 {
+    // The X platform takes -name/--name (and a few more) out of the line for itself: the
+    // wizard's options are read from the line as it was given.
+    const QStringList given = wizard_line(argc, argv);
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-    const OPTIONS options = parse(app.arguments());
+    OPTIONS options = parse(app.arguments());
+    if (!options.wizard.isEmpty())
+        options.wizard = given;
     if (!options.valid)
         return 1;
+    // Outside the regression-test mode every question goes to a user.
+    if (options.answers_given && !options.regtest) {
+        std::fprintf(stderr, "brimlow: --answers needs --regtest: only the regression-test mode gives questions "
+                             "the queued answers\n");
+        return 1;
+    }
     if (options.regtest) {
         host_test::set_regtest(true);
         host_test::enable();
+    } else if (QGuiApplication::platformName() == QLatin1String("offscreen")
+               || QGuiApplication::platformName() == QLatin1String("minimal")) {
+        // Nothing shows: a question would wait for ever, unseen.
+        host_test::set_unattended(true);
     }
     for (int answer : options.answers)
         host_test::push_answers({answer});
@@ -170,6 +214,7 @@ int main(int argc, char** argv)
     atcl_set_interpreter(interp);
     atcl_register_host_test_commands(interp);
     atcl_register_exit_command(interp);
+    atcl_serve_events();
 
     QLibrary module(module_file(options));
     module.setLoadHints(QLibrary::ExportExternalSymbolsHint);
@@ -228,10 +273,19 @@ int main(int argc, char** argv)
         }
         QPointer<QUI_FRAME_WND>& frame = run.frame;
         frame = create(QUI_FW_NORMAL, qui_get_lmx_frame_info());
-        if (!options.setup.isEmpty())
-            frame->open_file(QFileInfo(options.setup).absoluteFilePath(), false, false, false);
-        else
+        if (!options.setup.isEmpty()) {
+            // A setup that does not open ends the run: the script would edit another one.
+            const QString setup = QFileInfo(options.setup).absoluteFilePath();
+            const MSG_WATCH watch;
+            if (!frame->open_file(setup, false, false, false)) {
+                const std::string told = watch.get_text();
+                std::fprintf(stderr, "brimlow: cannot open the setup %s: %s\n", qPrintable(setup),
+                             told.empty() ? "it did not open" : told.c_str());
+                return end_run(run, 1);
+            }
+        } else {
             frame->new_file();
+        }
         // Inside the host's main window the editor fills the MDI area.
         if (auto* sub = qobject_cast<QMdiSubWindow*>(frame->parentWidget()))
             sub->showMaximized();
@@ -251,6 +305,9 @@ int main(int argc, char** argv)
                 }
                 const int code = atcl_eval_file(interp, options.script.toLocal8Bit().constData());
                 atcl_end_exit_unwind(interp);
+                // The run ends with the script: what it left pending never fires.
+                if (options.exit_after_script)
+                    atcl_stop_serving_events();
                 // The windows have answered and closed: the loop ends with the exit's code.
                 if (atcl_exit_requested(nullptr))
                     return;
@@ -266,10 +323,12 @@ int main(int argc, char** argv)
                 } else if (*Tcl_GetStringResult(interp) != '\0') {
                     std::printf("%s\n", Tcl_GetStringResult(interp));
                 }
-                // A quit the script asked for keeps its code.
+                // A quit the script asked for keeps its code; the wizard's own end (OK, Cancel,
+                // an OK it refused) keeps its code over the script's.
                 int asked = 0;
+                const int wizard_code = run.wizard != nullptr ? run.wizard->property("code").toInt() : -1;
                 if (options.exit_after_script && exit_code == 0)
-                    QApplication::exit(atcl_quit_requested(&asked) ? asked : 0);
+                    QApplication::exit(wizard_code >= 0 ? wizard_code : atcl_quit_requested(&asked) ? asked : 0);
             };
             QTimer::singleShot(0, start);
         }

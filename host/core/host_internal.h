@@ -51,13 +51,22 @@ void add_reset_hook(void (*hook)());
 // the file only when all of it was written; false leaves the file as it was. QSettings objects
 // opened on the file afterwards read the new contents. A file there over max_bytes is not
 // read, and so not written either (false).
+// reason, when given, says why a write failed.
 bool write_settings_file(const QString& path, bool fresh, long long max_bytes,
-                         const std::function<void(QSettings&)>& edit);
+                         const std::function<void(QSettings&)>& edit, QString* reason = nullptr);
 // Reads a settings (INI) file of at most max_bytes through the checked open (h/fio_file.h):
 // every value by its key ("group/key"), as QSettings reads the file. A refusal leaves no
 // values; reason gets why, as the readers say it ("it is not a regular file", "it is larger
 // than 1 MB"). The file is read again only once it changed: a look-up of an unchanged file
 // costs one stat.
 FIO_READ_REFUSAL read_settings_file(const QString& path, long long max_bytes, QVariantMap* values, std::string* reason);
+
+// The acquisitions still running are asked to stop, as their Stop button asks (each then
+// reports its end, with the capture made so far, on the event loop); the number still running.
+int stop_acquisitions();
+
+// Why the last save of a setup wrote no file, "" after one that did: what the end of a run
+// tells about a change it could not save.
+std::string& last_save_failure();
 
 }  // namespace host_internal

@@ -11,6 +11,29 @@ namespace sdr {
 
 namespace {
 
+// A log is written only when it holds a capture: not while an acquisition fills it, nor when a
+// run left it without samples.
+bool holds_capture(const SDR_LOG_DATA& log)
+{
+    return log.get_sample_depth() > 0 && !log.is_acquiring_data();
+}
+
+// The active log as the file names it: the instance's own when it is written; in place of a
+// named log in the making, the last capture of the active trigger.
+const SDR_LOG_DATA* written_active_log(const SDR_INSTANCE_DATA& inst)
+{
+    const SDR_LOG_DATA* active = inst.m_active_log;
+    if (active == nullptr || holds_capture(*active))
+        return active;
+    if (active->is_global_temp() || inst.m_active_trigger == nullptr)
+        return nullptr;
+    const SDR_LOG_DATA* last = nullptr;
+    for (const auto& l : inst.m_active_trigger->logs())
+        if (holds_capture(*l))
+            last = l.get();
+    return last;
+}
+
 class WRITER {
 public:
     explicit WRITER(QIODevice* device) : m_w(device)
@@ -323,7 +346,8 @@ void WRITER::trigger(const SDR_TRIGGER_DATA& t)
     }
 
     for (const auto& l : t.logs())
-        log(*l, lmx::E_LOG);
+        if (holds_capture(*l))
+            log(*l, lmx::E_LOG);
     m_w.writeEndElement();
 }
 
@@ -404,15 +428,16 @@ bool WRITER::session(SDR_SESSION_DATA& s)
             text(lmx::A_ACTIVE_SET, std::string(inst->m_active_set->get_name()));
         if (inst->m_active_trigger)
             text(lmx::A_ACTIVE_TRIGGER, std::string(inst->m_active_trigger->get_name()));
-        if (inst->m_active_log && !inst->m_active_log->is_global_temp())
-            text(lmx::A_ACTIVE_LOG, std::string(inst->m_active_log->get_name()));
-        flag(lmx::A_TEMP_LOG_ACTIVE, inst->m_active_log && inst->m_active_log->is_global_temp());
+        const SDR_LOG_DATA* active = written_active_log(*inst);
+        if (active && !active->is_global_temp())
+            text(lmx::A_ACTIVE_LOG, std::string(active->get_name()));
+        flag(lmx::A_TEMP_LOG_ACTIVE, active && active->is_global_temp());
         flag(lmx::A_INCREMENTAL_AVAILABLE, inst->m_incremental_available);
         flag(lmx::A_EXPANDED, inst->is_expanded());
         values(inst->m_values);
         for (const auto& set : inst->sets())
             signal_set(*set);
-        if (inst->has_temp_log())
+        if (inst->has_temp_log() && holds_capture(*inst->temp_log()))
             log(*inst->temp_log(), lmx::E_TEMP_LOG);
         m_w.writeEndElement();
     }

@@ -7,11 +7,49 @@
 #include "fio_safe_write.h"
 #include "msg_base.h"
 
+#include "../core/host_internal.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 using namespace sdr;
+
+// What a stat tells of a file's contents: another writer either replaces the file (a new
+// inode) or rewrites it (a new size or modification time).
+struct FILE_STAMP {
+    bool known = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime {};
+
+    static FILE_STAMP of(const struct stat& st)
+    {
+        FILE_STAMP stamp;
+        stamp.known = S_ISREG(st.st_mode);
+        stamp.dev = st.st_dev;
+        stamp.ino = st.st_ino;
+        stamp.size = st.st_size;
+        stamp.mtime = st.st_mtim;
+        return stamp;
+    }
+    // Unknown for a file that is not there (or no regular file).
+    static FILE_STAMP of(const std::string& path)
+    {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? of(st) : FILE_STAMP();
+    }
+    bool operator==(const FILE_STAMP& o) const
+    {
+        return known == o.known && dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec
+               && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
 
 struct SDR_SESSION_IMPL {
     struct ENTRY {
@@ -23,6 +61,9 @@ struct SDR_SESSION_IMPL {
     SDR_SESSION_DATA* data = nullptr;
     bool owned = false;
     std::string path;
+    // The file at path as this session last read or wrote it; unknown for a session that
+    // never did.
+    FILE_STAMP stamp;
     mutable std::vector<ENTRY> m_entries;
     mutable unsigned long long m_entries_generation = 0;  // 0: never built
 
@@ -126,6 +167,24 @@ void copy_trigger_view(TRIGGER_STATE& s, bool to_power_up)
     s.out_cond[to] = s.out_cond[from];
 }
 
+// Another program (or another brimlow) may have rewritten the file since this session read or
+// wrote it: replacing it then would lose that program's work unseen, so the user decides.
+bool confirm_overwrite(const SDR_SESSION_IMPL& session, const std::string& target)
+{
+    const auto clean = [](const std::string& file) {
+        return QDir::cleanPath(QFileInfo(QString::fromStdString(file)).absoluteFilePath());
+    };
+    if (!session.stamp.known || session.path.empty() || clean(target) != clean(session.path))
+        return true;
+    const FILE_STAMP now = FILE_STAMP::of(target);
+    // A file that is gone has nothing to lose.
+    if (!now.known || now == session.stamp)
+        return true;
+    MSG_YN msg(nullptr);
+    msg.fill_args("%1!s! has been changed on disk since it was opened. Overwrite it?/QHOST_CHANGED_ON_DISK", target);
+    return msg.show(0) == MSG_BASE::MSG_YES;
+}
+
 }  // namespace
 
 SDR_TX_SESSION::SDR_TX_SESSION(SDR_TX_TREE_OBJECT* root) : m_impl(new SDR_SESSION_IMPL)
@@ -191,6 +250,9 @@ bool SDR_TX_SESSION::open_session(const char* path)
         show_open_error(path, "the file cannot be read: " + error);
         return false;
     }
+    // Taken before the read: a change made while it reads shows at the next save.
+    struct stat st {};
+    const FILE_STAMP stamp = ::fstat(file.handle(), &st) == 0 ? FILE_STAMP::of(st) : FILE_STAMP();
     SDR_REPOSITORY& repo = SDR_REPOSITORY::instance();
     std::string key = SDR_REPOSITORY::path_key(path);
     auto data = std::make_unique<SDR_SESSION_DATA>(key);
@@ -211,6 +273,7 @@ bool SDR_TX_SESSION::open_session(const char* path)
     m_impl->data = d;
     m_impl->owned = true;
     m_impl->path = path;
+    m_impl->stamp = stamp;
     if (!changes.empty())
         show_open_changes(path, changes);
     return true;
@@ -232,33 +295,48 @@ bool SDR_TX_SESSION::open_session(SDR_DATA_SESSION* session)
     return true;
 }
 
-bool SDR_TX_SESSION::save_session(const char* path)
+bool SDR_TX_SESSION::save_session(const char* path, std::string* reason)
 {
+    // Why a save failed: for the message of the window that saved, and for the end of a run.
+    std::string& failure = host_internal::last_save_failure();
+    failure.clear();
+    const auto fail = [&failure, reason](const QString& why) {
+        failure = why.toStdString();
+        if (reason != nullptr)
+            *reason = failure;
+        return false;
+    };
     SDR_SESSION_DATA* data = m_impl->data;
     const std::string target = path != nullptr && *path != '\0' ? std::string(path) : m_impl->path;
     if (data == nullptr || target.empty())
-        return false;
+        return fail(QStringLiteral("no file name"));
     const QString file_name = QString::fromStdString(target);
     if (!QFileInfo(file_name).absoluteDir().exists())
-        return false;
+        return fail(QStringLiteral("its folder does not exist"));
     SDR_REPOSITORY& repo = SDR_REPOSITORY::instance();
     SDR_DATA_SESSION* other = repo.get_session_opened(target.c_str());
     if (other != nullptr && other != data)
-        return false;  // another open setup owns that file
+        return fail(QStringLiteral("another open setup holds the file"));
+    if (!confirm_overwrite(*m_impl, target))
+        return fail(QStringLiteral("it has been changed on disk since it was opened"));
     commit_session(nullptr);
     FIO_SAFE_WRITE file(file_name);
     if (!file.open())
-        return false;
-    if (!write_lmx(file, *data) || take_failed_commit()) {
+        return fail(file.errorString());
+    const bool written = write_lmx(file, *data);
+    if (!written || take_failed_commit()) {
+        // The test seam stands for a disk that fills up.
+        const QString why = written ? QString::fromLocal8Bit(std::strerror(ENOSPC)) : file.errorString();
         file.cancel();
-        return false;
+        return fail(why);
     }
     if (!file.commit())
-        return false;
+        return fail(file.errorString());
     if (m_impl->owned)
         repo.rekey(data, SDR_REPOSITORY::path_key(target));
     data->mark_saved();
     m_impl->path = target;
+    m_impl->stamp = FILE_STAMP::of(target);
     return true;
 }
 
@@ -278,6 +356,7 @@ void SDR_TX_SESSION::close_session()
     m_impl->data = nullptr;
     m_impl->owned = false;
     m_impl->path.clear();
+    m_impl->stamp = FILE_STAMP();
 }
 
 bool SDR_TX_SESSION::commit_session(const char*)
@@ -651,4 +730,10 @@ bool SDR_TX_SESSION::set_global_data(const char* name, int value)
 bool SDR_TX_SESSION::set_global_data(const char* name, const int* values, int count)
 {
     return m_impl->data != nullptr && set_named_values(m_impl->data->m_values, name, values, count);
+}
+
+std::string& host_internal::last_save_failure()
+{
+    static std::string* s_failure = new std::string;
+    return *s_failure;
 }

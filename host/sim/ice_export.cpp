@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,27 @@ bool ICE_DATA_LOG_EXPORTER::create_vector_database(SDR_DATA_LOG* log, ICE_DATA_L
         } else {
             column.leaves.push_back(leaf_of_row[std::size_t(row)]);
         }
+        db->columns.push_back(std::move(column));
+    }
+    // What the log captured and the node list no longer holds (a node whose data capture was
+    // turned off since, or that left the list) follows as single bits under the wire's name:
+    // a file of the log holds every signal it captured.
+    std::set<std::string> listed;
+    for (int row = 0; row < count; ++row)
+        if (const char* name = nodes->get_node_name(row))
+            listed.insert(name);
+    for (int w = 0; w < log->get_num_wires(); ++w) {
+        const char* name = log->get_wire_name_at(w);
+        if (name == nullptr || listed.count(name) != 0)
+            continue;
+        auto bits = std::make_shared<std::vector<unsigned char>>(bytes, 0);
+        for (int s = 0; s < depth; ++s)
+            if (log->get_wire_bit(name, s) == 1)
+                (*bits)[std::size_t(s >> 3)] |= static_cast<unsigned char>(1u << (s & 7));
+        COLUMN column;
+        column.path = name;
+        column.leaves.push_back(int(db->leaves.size()));
+        db->leaves.push_back({std::move(bits), false});
         db->columns.push_back(std::move(column));
     }
     m_database = std::move(db);

@@ -54,14 +54,16 @@ int cmd_exit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 
 // Tcl_Exit reached past the command above (a child interpreter's own exit): Tcl does not let
 // this return, and the command that called it still runs, so nothing is freed here. The
-// windows answer as for File > Exit, then the process ends with the code; a Cancel cannot keep
-// the run here.
+// windows answer as at the end of a run, then the process ends with the code (1 for 0 when a
+// change was left unsaved); a Cancel cannot keep the run here.
 void on_tcl_exit(ClientData code)
 {
-    host_ui::close_all_windows();
+    int status = int(reinterpret_cast<intptr_t>(code));
+    if (!host_ui::answer_for_shown_windows() && status == 0)
+        status = 1;
     std::fflush(stdout);
     std::fflush(stderr);
-    std::_Exit(int(reinterpret_cast<intptr_t>(code)));
+    std::_Exit(status);
 }
 
 }  // namespace

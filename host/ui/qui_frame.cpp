@@ -10,6 +10,8 @@
 #include "qui_edit_action.h"
 #include "ui_internal.h"
 
+#include "../core/host_internal.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -268,8 +270,10 @@ bool QUI_FRAME_WND::save_modified(bool ask)
         MSG_YNC msg(nullptr);
         msg.fill_args("Save changes to \"%1!s!\"?/QHOST_SAVE_CHANGES", name.toStdString());
         const int answer = msg.show(0);
-        if (answer == MSG_BASE::MSG_CANCEL)
+        if (answer == MSG_BASE::MSG_CANCEL) {
+            host_internal::last_save_failure() = "Cancel was answered to saving it";
             return false;
+        }
         if (answer != MSG_BASE::MSG_YES)
             return true;
     }

@@ -79,6 +79,12 @@ void run_tcl_script(QUI_FRAME_WND* frame);
 // for its unsaved changes; false when one was kept open (Cancel). The windows stay (hidden)
 // until the run ends.
 bool close_all_windows();
+// The end of a run that no user ends by closing the windows (a script's end, quit, a child
+// interpreter's exit): the acquisitions still running are stopped and report their captures,
+// then every window still shown answers for its unsaved changes as at File > Exit. Each change
+// that was not saved (a failed save, Cancel) is told on stderr with the file and why; false
+// when any was not.
+bool answer_for_shown_windows();
 // Help > About: the application, its version and the Qt and Tcl it runs on.
 void show_about(QWidget* parent);
 

@@ -552,12 +552,26 @@ void RURU_INSTANCE_WIDGET::on_instance_delete()
         ruru_show_msg(MSG_RURU::O::CANT_DELETE_INSTANCE());
         return;
     }
-    if (ruru_ask_msg(MSG_RURU::YN::NO_UNDO_SUPPORT()) != MSG_BASE::MSG_YES)
+    QList<int> rows;
+    QStringList names;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (is_row_or_child_selected(row)) {
+            rows.prepend(row);
+            names << QStringLiteral("\"%1\"").arg(
+                QString::fromLocal8Bit(m_tx_manager->get_instance_name_at(get_row_instance(row), nullptr)));
+        }
+    }
+    if (rows.isEmpty())
+        return;
+    // The question names what goes: an instance takes its node list, settings and captures.
+    const QString what = names.size() == 1
+                             ? QStringLiteral("instance %1").arg(names.first())
+                             : QStringLiteral("instances %1 and %2").arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")), names.last());
+    if (ruru_ask_msg(MSG_RURU::YN::DELETE_INSTANCES(what.toLocal8Bit().constData())) != MSG_BASE::MSG_YES)
         return;
     // From the last row, so that the entries still to go keep their indexes.
-    for (int row = m_model->rowCount() - 1; row >= 0; --row)
-        if (is_row_or_child_selected(row))
-            m_tx_manager->remove_instance(get_row_instance(row));
+    for (int row : rows)
+        m_tx_manager->remove_instance(get_row_instance(row));
     m_tx_manager->update_all_views(nullptr, HINT_INSTANCES_CHANGED);
 }
 
@@ -873,6 +887,7 @@ bool RURU_INSTANCE_WIDGET::event(QEvent* e)
     }
     if (!receiver->has_started())
         m_tx_manager->take_back_run_log(instance, receiver->get_run_log(), receiver->get_previous_log());
+    m_tx_manager->drop_empty_run_log(instance, receiver->get_previous_log());
     // The host never calls a receiver again after its final status.
     m_receivers.erase(receiver);
     delete receiver;

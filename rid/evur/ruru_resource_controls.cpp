@@ -3,7 +3,31 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <limits>
+
+namespace {
+
+// A decimal entry clamped into [low, high]: a number of any length counts by its sign and
+// size, so that one too long for an integer is clamped like any other out of range; text that
+// is no number gives `other`.
+long long clamp_entry(const QString& text, long long low, long long high, long long other)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?)0*(\\d+)\\s*$"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return other;
+    const bool negative = match.captured(1) == QLatin1String("-");
+    bool ok = false;
+    const long long magnitude = match.captured(2).toLongLong(&ok);
+    if (!ok)
+        return negative ? low : high;
+    return std::clamp(negative ? -magnitude : magnitude, low, high);
+}
+
+}  // namespace
 
 void RURU_INT_COMBO_BOX::set_current_count(int count)
 {
@@ -71,10 +95,9 @@ void RURU_TREE_WIDGET::on_item_changed(QTreeWidgetItem* item, int column)
     if (item == nullptr || (column != 1 && column != 2))
         return;
     const int index = indexOfTopLevelItem(item);
-    bool ok = false;
     if (column == 1) {
-        int value = item->text(1).toInt(&ok);
-        value = !ok || value < m_column_one_min ? m_column_one_min : std::min(value, m_column_one_max);
+        const int value = int(clamp_entry(item->text(1), m_column_one_min, std::max(m_column_one_min, m_column_one_max),
+                                          m_column_one_min));
         {
             // The clamped text must not come back here: the value is reported once.
             const QSignalBlocker blocker(this);
@@ -85,8 +108,7 @@ void RURU_TREE_WIDGET::on_item_changed(QTreeWidgetItem* item, int column)
         }
         emit column_one_changed(index, value);
     } else {
-        unsigned int value = item->text(2).toUInt(&ok);
-        value = ok ? std::min(value, get_column_two_max(item)) : 0u;
+        const auto value = static_cast<unsigned int>(clamp_entry(item->text(2), 0, get_column_two_max(item), 0));
         {
             const QSignalBlocker blocker(this);
             item->setText(2, QString::number(value));

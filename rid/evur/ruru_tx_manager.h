@@ -4,6 +4,7 @@
 
 #include "afcq_action.h"
 #include "chi_control.h"
+#include "ruru_build_fault.h"
 #include "ruru_enum.h"
 #include "dev_family.h"
 #include "ruru_plugin_api.h"
@@ -175,6 +176,9 @@ public:
     bool is_powerup_trigger(int i, int s, int t, int l);
     bool get_logging();
     bool is_data_available(bool flag, int i, SDR_DATA_LOG** log);
+    // What the current log of instance i (-1 the current one) captured that its node list no
+    // longer shows, and why; "" when it shows every captured signal.
+    QString get_hidden_capture_text(int i);
     void rename_instance_set(const char* new_name, const char* old_name);
     void rename_signal_set(const char* new_name, const char* old_name);
     void rename_trigger_set(const char* new_name, const char* old_name, const char* signal_set);
@@ -211,6 +215,13 @@ public:
     QStringList get_nodes_missing_from_design(int instance);
     // The first few of them and how many: "7 of its nodes: a, b, c, d, e and 2 more".
     static QString get_missing_nodes_text(const QStringList& names);
+    // The first advanced trigger level, at `from` or after (levels count from 0), of the
+    // instance whose condition is incomplete or has an error; -1 when there is none. The
+    // normal view is checked, and with `run_views` also the power-up view the instance runs.
+    int find_faulty_advanced_level(int instance, bool run_views, int from = 0);
+    // What keeps the instance's setup from being built (ruru_build_fault.h), in the order of
+    // the checks; with `run_views` the power-up view the instance runs is checked too.
+    QList<RURU_BUILD_FAULT> get_build_faults(int instance, bool run_views);
     // Nodes added by name (Tcl, text dropped on the view): inserted, then checked against the
     // design at once as a finder selection is; rows they added that the design lacks are
     // listed in one warning.
@@ -563,6 +574,10 @@ public:
     // A run that ended without starting (its first report was its last) leaves no capture:
     // the log its request made goes, and the instance shows again the log it showed before.
     void take_back_run_log(int instance, SDR_DATA_LOG* log, SDR_DATA_LOG* previous);
+    // A run that ended with its instance's log empty (a stop while a capture of no samples was
+    // offloaded, a repeated run's next log) keeps no such log: it goes, and the last capture of
+    // its trigger (else the log shown before the run) is shown in its place.
+    void drop_empty_run_log(int instance, SDR_DATA_LOG* previous);
     bool is_incremental_route_available(int instance);
     bool is_stopped_at_trigger();
     bool can_locate();
@@ -575,10 +590,6 @@ private:
     // The log's table of the plug-in symbols its capture shows for one plug-in group.
     void build_plugin_symbol_table(SDR_DATA_LOG* log, SDR_TX_SIGNAL_NODES* nodes, int group, int depth,
                                    int instance);
-    // The first advanced trigger level, at `from` or after (levels count from 0), of the
-    // instance whose condition is incomplete or has an error; -1 when there is none. The
-    // normal view is checked, and with `run_views` also the power-up view the instance runs.
-    int find_faulty_advanced_level(int instance, bool run_views, int from = 0);
     // Removes the logs a run request made and gives their instances back the logs they
     // showed before; the current instance's cache follows.
     void discard_run_logs(const std::vector<std::pair<int, SDR_DATA_LOG*>>& made,

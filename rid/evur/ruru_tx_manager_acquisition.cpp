@@ -209,13 +209,15 @@ void RURU_TX_MANAGER::run(CHI_CONTROL::ACQ_PARAMETER_VECTOR* params)
             ruru_show_msg(MSG_RURU::O::ERROR_IN_ADVANCED_TRIGGER(level + 1, tx != nullptr ? tx->get_name() : ""));
             return;
         }
-        // Nor does one that taps a node the design lacks: its trigger could never be met, and
-        // the run would wait for it until stopped.
-        const QStringList missing = get_nodes_missing_from_design(instance);
-        if (!missing.isEmpty()) {
+        // Nor does one the compile could not build (a node the design lacks, a flow that does
+        // not parse, a storage qualifier condition in error): the run would wait until stopped
+        // for a trigger that never comes, or capture with something else than what is shown.
+        QList<RURU_BUILD_FAULT> faults = get_build_faults(instance, true);
+        faults.removeIf([](const RURU_BUILD_FAULT& fault) { return fault.m_field == RURU_BUILD_FAULT::ADVANCED_TRIGGER; });
+        if (!faults.isEmpty()) {
             SDR_TX_INSTANCE* tx = m_tx_session->get_instance_at(instance, false);
-            ruru_show_msg(MSG_RURU::O::RUN_NODES_NOT_IN_DESIGN(tx != nullptr ? tx->get_name() : "",
-                                                                get_missing_nodes_text(missing).toUtf8().constData()));
+            ruru_show_msg(MSG_RURU::O::RUN_SETUP_NOT_BUILDABLE(
+                tx != nullptr ? tx->get_name() : "", RURU_BUILD_FAULT::get_text(faults).toUtf8().constData()));
             return;
         }
     }
@@ -390,6 +392,35 @@ void RURU_TX_MANAGER::take_back_run_log(int instance, SDR_DATA_LOG* log, SDR_DAT
     if (m_tx_session->get_log_at(instance, false) != log || !holds_log(instance, previous))
         previous = nullptr;
     discard_run_logs({{instance, log}}, {previous});
+}
+
+void RURU_TX_MANAGER::drop_empty_run_log(int instance, SDR_DATA_LOG* previous)
+{
+    SDR_DATA_LOG* empty = m_tx_session != nullptr ? m_tx_session->get_log_at(instance, false) : nullptr;
+    if (empty == nullptr || empty->is_global_temp() || empty->get_sample_depth() != 0 || !holds_log(instance, empty))
+        return;
+    SDR_TX_INSTANCE* tx = m_tx_session->get_instance_at(instance, false);
+    SDR_DATA_INSTANCE* data = tx != nullptr ? tx->get_data_instance() : nullptr;
+    SDR_DATA_LOG* last = nullptr;
+    for (int s = 0; data != nullptr && s < data->get_num_signal_sets(); ++s) {
+        SDR_DATA_SIGNAL_SET* set = data->get_signal_set_at(s);
+        for (int t = 0; set != nullptr && t < set->get_num_triggers(); ++t) {
+            SDR_DATA_TRIGGER* trigger = set->get_trigger_at(t);
+            bool holds_empty = false;
+            SDR_DATA_LOG* captured = nullptr;
+            for (int l = 0; trigger != nullptr && l < trigger->get_num_logs(); ++l) {
+                SDR_DATA_LOG* log = trigger->get_log_at(l);
+                holds_empty = holds_empty || log == empty;
+                if (log != empty && log->get_sample_depth() > 0)
+                    captured = log;
+            }
+            if (holds_empty)
+                last = captured;
+        }
+    }
+    if (last == nullptr && (previous == empty || !holds_log(instance, previous)))
+        previous = nullptr;
+    discard_run_logs({{instance, empty}}, {last != nullptr ? last : previous});
 }
 
 void RURU_TX_MANAGER::stop(int instance)

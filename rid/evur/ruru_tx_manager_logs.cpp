@@ -114,6 +114,35 @@ bool RURU_TX_MANAGER::is_data_available(bool flag, int i, SDR_DATA_LOG** log)
     return data_log != nullptr && data_log->is_data_available(flag);
 }
 
+QString RURU_TX_MANAGER::get_hidden_capture_text(int i)
+{
+    SDR_DATA_LOG* log = nullptr;
+    if (is_empty() || !is_data_available(false, i, &log) || log == nullptr)
+        return QString();
+    SDR_TX_SIGNAL_SET* shown = get_signal_nodes(i);
+    SDR_TX_TRIGGER* trigger = get_trigger_nodes(i);
+    if (shown == nullptr)
+        return QString();
+    // A node the trigger's list still holds had its Data Enable turned off; any other left
+    // the node list.
+    QStringList data_off;
+    QStringList removed;
+    for (int w = 0; w < log->get_num_wires(); ++w) {
+        const char* name = log->get_wire_name_at(w);
+        if (name == nullptr || shown->find_node(name) >= 0)
+            continue;
+        (trigger != nullptr && trigger->find_node(name) >= 0 ? data_off : removed) << QString::fromUtf8(name);
+    }
+    QStringList parts;
+    if (!data_off.isEmpty())
+        parts << data_off.join(QStringLiteral(", ")) + QStringLiteral(" (Data Enable turned off since the capture)");
+    if (!removed.isEmpty())
+        parts << removed.join(QStringLiteral(", ")) + QStringLiteral(" (removed from the node list since the capture)");
+    if (parts.isEmpty())
+        return QString();
+    return QStringLiteral("Captured but not shown: ") + parts.join(QStringLiteral("; "));
+}
+
 bool RURU_TX_MANAGER::rename_checked(bool accepted)
 {
     if (!accepted) {

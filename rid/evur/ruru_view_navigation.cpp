@@ -23,6 +23,30 @@ namespace {
 
 const char* const SOURCE = "rid/evur/ruru_view";
 
+// One symbol of a searched value against a bus bit ('0' or '1') at a sample, as a trigger
+// condition reads it: X takes either value, L and H are the levels, and an edge needs the bit
+// of the sample before (`before` is 0 when there is none).
+bool symbol_matches(char symbol, char now, char before)
+{
+    switch (symbol) {
+    case 'X': case 'x': return true;
+    case '0': case 'L': case 'l': return now == '0';
+    case '1': case 'H': case 'h': return now == '1';
+    case 'R': case 'r': return before == '0' && now == '1';
+    case 'F': case 'f': return before == '1' && now == '0';
+    case 'E': case 'e': return before != 0 && before != now;
+    default: return false;
+    }
+}
+
+bool has_edge(const QByteArray& pattern)
+{
+    for (const char c : pattern)
+        if (QByteArray("RFErfe").contains(c))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 // ---- transitions ---------------------------------------------------------------------------
@@ -236,12 +260,24 @@ bool RURU_VIEW::find_bus_value(const QString& value, bool forward)
     const int step = forward ? 1 : -1;
     const int master = m_timebar_count > 0 ? m_timebars[0] : 0;
     const QByteArray wanted = value.toLatin1();
-    for (int s = m_find_bus_flag ? master + step : master; forward ? s <= depth - 1 : s >= 0; s += step) {
+    const bool edges = has_edge(wanted);
+    // A value of another width never matches.
+    const int last = wanted.size() == width ? depth - 1 : -1;
+    for (int s = m_find_bus_flag ? master + step : master; forward ? s <= last : s >= 0 && last >= 0; s += step) {
         // Samples without valid data hold no value.
         if (s < 0 || s >= depth || !mask[s])
             continue;
         RURU_NUMBER number(rows, s);
-        if (wanted != number.get_display_string(SDR_GTYPE_BINARY, width, false))
+        const QByteArray now(number.get_display_string(SDR_GTYPE_BINARY, width, false));
+        QByteArray before;
+        if (edges && s > 0 && mask[s - 1]) {
+            RURU_NUMBER previous(rows, s - 1);
+            before = QByteArray(previous.get_display_string(SDR_GTYPE_BINARY, width, false));
+        }
+        bool match = now.size() == width;
+        for (int i = 0; match && i < width; ++i)
+            match = symbol_matches(wanted[i], now[i], before.isEmpty() ? 0 : before[i]);
+        if (!match)
             continue;
         m_find_bus_flag = true;
         if (m_timebar_count == 0)

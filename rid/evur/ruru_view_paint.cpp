@@ -135,6 +135,14 @@ void RURU_VIEW::paint(QPainter* painter, QPaintEvent*, QWidget*, QRect rect, boo
         }
         painter->setPen(AFCQ_PEN(27));
         painter->drawText(rest.adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, message);
+    } else if (height() > y + 1 && m_tx_manager->is_data_mode(-1)) {
+        // A capture shows what it holds: the signals it captured that the node list lost
+        // since are named below the rows.
+        const QString hidden = m_tx_manager->get_hidden_capture_text(-1);
+        if (!hidden.isEmpty()) {
+            painter->setPen(AFCQ_PEN(27));
+            painter->drawText(rest.adjusted(10, 4, -10, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, hidden);
+        }
     }
     painter->restore();
 }

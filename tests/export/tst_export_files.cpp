@@ -330,6 +330,9 @@ TEST_F(ExportFilesTest, VcdChangesAreTheTableValuesThatDifferFromTheSampleBefore
     ASSERT_EQ(set->get_node_count(), 8);  // a, b, b[3], b[2], b[1], b[0], c, d
     ASSERT_TRUE(set->rename_node(4, "b_gone"));
     ASSERT_TRUE(set->rename_node(6, "c_gone"));
+    // The rows renamed have no wire (x); the wires b[1] and c that no row names any more follow
+    // the rows as columns of their own.
+    constexpr std::size_t COLUMNS = 10;
     ASSERT_TRUE(write(log, path("run.tbl"), ICE_EXPORT_TABLE, 1000));
     ASSERT_TRUE(write(log, path("run.vcd"), ICE_EXPORT_VCD, 1000));
 
@@ -341,7 +344,7 @@ TEST_F(ExportFilesTest, VcdChangesAreTheTableValuesThatDifferFromTheSampleBefore
         std::vector<std::string> row;
         for (qsizetype f = 2; f < fields.size(); ++f)
             row.push_back(fields[f].toStdString());
-        ASSERT_EQ(row.size(), 8u) << line.toStdString();
+        ASSERT_EQ(row.size(), COLUMNS) << line.toStdString();
         values.push_back(row);
     }
     ASSERT_EQ(values.size(), 200u);
@@ -349,14 +352,14 @@ TEST_F(ExportFilesTest, VcdChangesAreTheTableValuesThatDifferFromTheSampleBefore
     EXPECT_EQ(values[0][1].substr(2, 1), "x");
     std::vector<std::string> expected;
     for (std::size_t s = 1; s < values.size(); ++s)
-        for (std::size_t c = 0; c < 8; ++c)
+        for (std::size_t c = 0; c < COLUMNS; ++c)
             if (values[s][c] != values[s - 1][c])
                 expected.push_back(std::to_string(s) + " " + std::to_string(c) + " " + values[s][c]);
 
     // Codes: the trigger marker, then the columns in order.
     std::map<std::string, int> column_of;
     std::vector<std::string> found;
-    std::vector<std::string> dumped(8);
+    std::vector<std::string> dumped(COLUMNS);
     long long time = -1;
     bool dumping = false;
     for (const QByteArray& line : contents(path("run.vcd")).split('\n')) {

@@ -183,3 +183,75 @@ TEST_F(ExportJourneyTest, AfterAnAcquisitionTheLogExportsInEveryFormat)
         EXPECT_GT(image.width(), 100) << suffix;
     }
 }
+
+// A capture exports every signal it captured, also after the node list changed: ctrl|busy's
+// Data Enable turned off after lumi_0's capture (preparing the next build), the capture's CSV
+// still holds its column with the captured bits, and the Data tab names it as captured but
+// not shown, and why; the same after the setup is saved and opened again.
+TEST_F(ExportJourneyTest, ACaptureExportsEverySignalItCapturedAfterTheNodeListChanged)
+{
+    open_example();
+    make_ready();
+    ASSERT_NO_FATAL_FAILURE(acquire_to_end(0));
+    show_instance(0);
+    SDR_DATA_LOG* log = nullptr;
+    ASSERT_TRUE(manager()->is_data_available(false, -1, &log));
+    int depth = 0;
+    manager()->get_data_sample_depth(&depth, -1);
+    ASSERT_GT(depth, 0);
+    const char* busy = "ctrl|busy";
+    std::string captured;
+    for (int s = 0; s < depth; ++s)
+        captured += char('0' + log->get_wire_bit(busy, s));
+    ASSERT_EQ(captured.find('-'), std::string::npos);
+    EXPECT_EQ(manager()->get_hidden_capture_text(-1), QString());
+
+    // Setup tab: ctrl|busy selected, Data Enable off from the node list's command.
+    layout()->get_data_setup_tab_widget(-1)->setCurrentIndex(1);
+    process();
+    const int row = row_of(busy);
+    ASSERT_GE(row, 0);
+    m_frame->activateWindow();
+    view()->setFocus(Qt::MouseFocusReason);
+    process();
+    view()->select_all_items(false);
+    view()->select_item(row, true);
+    view()->on_update_data_menu();
+    ASSERT_TRUE(enabled(300));
+    trigger(300);
+    process();
+    ASSERT_LT(manager()->get_signal_nodes(-1)->find_node(busy), 0);
+
+    const QString saved = path("changed.lmx");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "as captured" : "saved and opened again");
+        layout()->get_data_setup_tab_widget(-1)->setCurrentIndex(0);
+        process();
+        view()->on_update(nullptr, 0x20000001);
+        process();
+        EXPECT_EQ(manager()->get_hidden_capture_text(-1),
+                  QStringLiteral("Captured but not shown: ctrl|busy (Data Enable turned off since the capture)"));
+        const QString base = path(pass == 0 ? "old" : "reopened");
+        export_as(base, 0, QStringLiteral("10"), 3);  // CSV
+        std::vector<std::vector<std::string>> csv;
+        std::string error;
+        ASSERT_TRUE(read_csv_strictly(base + ".csv", &csv, &error)) << error;
+        ASSERT_EQ(csv.size(), std::size_t(depth) + 1);
+        const auto column = std::find(csv[0].begin(), csv[0].end(), std::string(busy));
+        ASSERT_NE(column, csv[0].end());
+        const std::size_t c = std::size_t(column - csv[0].begin());
+        std::string exported;
+        for (int s = 0; s < depth; ++s)
+            exported += csv[std::size_t(s) + 1][c];
+        EXPECT_EQ(exported, captured);
+        if (pass == 0) {
+            host_test::push_answers({MSG_BASE::MSG_NO});
+            ASSERT_TRUE(m_frame->save_file(saved));
+            ASSERT_TRUE(m_frame->open_file(QStringLiteral(RURU_DEMO_SETUP)));
+            ASSERT_TRUE(m_frame->open_file(saved));
+            process();
+            show_instance(0);
+        }
+    }
+    EXPECT_TRUE(host_test::failures().empty());
+}

@@ -41,8 +41,15 @@ const CLAMP_CASE CLAMP_CASES[] = {
     {"width not a number", 1, 32, 0xFFFFFFFFu, 1, "wide", "1"},
     {"width in range", 1, 32, 0xFFFFFFFFu, 1, "17", "17"},
     {"initial 4294967295", 1, 32, 0xFFFFFFFFu, 2, "4294967295", "4294967295"},
-    {"initial 4294967296", 1, 32, 0xFFFFFFFFu, 2, "4294967296", "0"},
+    // A number too long for its integer is out of range like any other: clamped by its sign.
+    {"initial 4294967296", 1, 32, 0xFFFFFFFFu, 2, "4294967296", "4294967295"},
+    {"initial 99999999999999999999999", 1, 32, 0xFFFFFFFFu, 2, "99999999999999999999999", "4294967295"},
     {"initial -1", 1, 32, 0xFFFFFFFFu, 2, "-1", "0"},
+    {"initial -99999999999", 1, 32, 0xFFFFFFFFu, 2, "-99999999999", "0"},
+    {"width 99999999999", 1, 32, 0xFFFFFFFFu, 1, "99999999999", "32"},
+    {"width -99999999999", 1, 32, 0xFFFFFFFFu, 1, "-99999999999", "1"},
+    {"flag initial 99999999999", 0, 1, 0, 1, "99999999999", "1"},
+    {"flag initial 0099", 0, 1, 0, 1, "0099", "1"},
     {"initial not a number", 1, 32, 0xFFFFFFFFu, 2, "x", "0"},
 };
 
@@ -282,8 +289,11 @@ TEST_F(ResourcesPaneTest, AnEditIsClampedAndOneUndoStep)
         {"flag initial 7", false, 1, "7", "1"},
         {"flag initial not a number", false, 1, "x", "0"},
         {"width 0", true, 1, "0", "1"},
+        {"width 99999999999", true, 1, "99999999999", "32"},
+        {"width 5", true, 1, "5", "5"},
         {"width 40", true, 1, "40", "32"},
-        {"initial 4294967296", true, 2, "4294967296", "0"},
+        {"initial 4294967296", true, 2, "4294967296", "4294967295"},
+        {"initial 7", true, 2, "7", "7"},
         {"initial 4294967295", true, 2, "4294967295", "4294967295"},
     };
     ASSERT_NO_FATAL_FAILURE(set_resources(1, 2, {4, 8}));
@@ -324,6 +334,8 @@ TEST_F(ResourcesPaneTest, ACounterTakesOnlyAnInitialValueItsWidthHolds)
         unsigned initial;
     };
     const ENTRY entries[] = {
+        {"99999999999 in 8 bits", 2, "99999999999", 8, 255},
+        {"200 in 8 bits, again", 2, "200", 8, 200},
         {"999 in 8 bits", 2, "999", 8, 255},
         {"256 in 8 bits", 2, "256", 8, 255},
         {"200 in 8 bits", 2, "200", 8, 200},

@@ -2,7 +2,10 @@
 // with a change made: the script's exit asks about the change as File > Exit does, and the
 // answer holds (Cancel keeps the window and the change, and the script gets an error; No ends
 // with the file untouched; Yes saves); quit and File > Exit chosen by the script end as they
-// do for the user. Every run ends without a sanitizer report.
+// do for the user. A run that no user ends (the script's end, quit, a child interpreter's exit)
+// stops an acquisition still running, asks about its captures like any change, and says on
+// stderr which file it could not save and why, ending with a code that is not 0. Every run
+// ends without a sanitizer report.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +18,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -185,4 +193,159 @@ TEST(RunEnd, EveryPlaceThatRunsAScriptLeavesAnExitToTheEndOfTheRun)
     runners.sort();
     EXPECT_EQ(runners, (QStringList{QStringLiteral("host/app/main.cpp"), QStringLiteral("host/ui/qui_frame_commands.cpp"),
                                     QStringLiteral("host/ui/qui_modal_watcher.cpp")}));
+}
+
+namespace {
+
+// How a run that no user ends finds what it cannot simply close (run_ends_unsaved.tcl).
+struct UNSAVED_CASE {
+    const char* name;
+    bool acquire;       // lumi_1 runs repeatedly at the end
+    bool change;        // lumi_0's level 1 made Advanced
+    bool break_folder;  // the setup's folder is gone, so a save fails
+    const char* how;    // "end", "quit CODE" or "child CODE"
+    const char* answers;
+    int code;
+    bool saved;         // the captures (or the change) are in the file; else it is as it was
+    const char* said;   // on stderr, after the setup's path, when not null
+};
+
+constexpr char KEPT[] = " was not saved: Cancel was answered to saving it";
+constexpr char NO_FOLDER[] = " was not saved: its folder does not exist";
+// Answers: 6 Yes, 7 No, 2 Cancel; a save asks whether the setup becomes the project's (7).
+constexpr UNSAVED_CASE UNSAVED_CASES[] = {
+    // The acquisition stops, and its captures are a change like any other.
+    {"Run Repeatedly, the script's end, Yes", true, false, false, "end", "6 7", 0, true, nullptr},
+    {"Run Repeatedly, quit, Yes", true, false, false, "quit 0", "6 7", 0, true, nullptr},
+    {"Run Repeatedly, a child interpreter's exit, Yes", true, false, false, "child 4", "6 7", 4, true, nullptr},
+    {"Run Repeatedly, the script's end, No", true, false, false, "end", "7", 0, false, nullptr},
+    // Kept: the run says so and does not end with 0.
+    {"Run Repeatedly, the script's end, Cancel", true, false, false, "end", "2", 1, false, KEPT},
+    {"Run Repeatedly, quit 3, Cancel", true, false, false, "quit 3", "2", 3, false, KEPT},
+    {"a change, the script's end, Cancel", false, true, false, "end", "2", 1, false, KEPT},
+    // A save that fails.
+    {"a change, no folder, the script's end, Yes", false, true, true, "end", "6 7", 1, false, NO_FOLDER},
+    {"a change, no folder, quit, Yes", false, true, true, "quit 0", "6 7", 1, false, NO_FOLDER},
+    {"a change, no folder, quit 3, Yes", false, true, true, "quit 3", "6 7", 3, false, NO_FOLDER},
+    {"a change, no folder, a child interpreter's exit, Yes", false, true, true, "child 0", "6 7", 1, false,
+     NO_FOLDER},
+    {"Run Repeatedly, no folder, the script's end, Yes", true, false, true, "end", "6 7", 1, false, NO_FOLDER},
+};
+
+// What a run of run_ends_unsaved.tcl on the setup gave.
+struct ENDED {
+    bool finished = false;
+    int code = -1;
+    QString err;
+    std::string both;  // for failure reports
+};
+
+ENDED end_unsaved(const UNSAVED_CASE& c, const QString& settings_dir, const QString& setup)
+{
+    const QString brimlow = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("END_ANSWERS"), QString::fromLatin1(c.answers));
+    env.insert(QStringLiteral("END_HOW"), QString::fromLatin1(c.how));
+    if (c.acquire)
+        env.insert(QStringLiteral("END_ACQUIRE"), QStringLiteral("1"));
+    if (c.change)
+        env.insert(QStringLiteral("END_CHANGE"), QStringLiteral("1"));
+    if (c.break_folder)
+        env.insert(QStringLiteral("END_BREAK"), QStringLiteral("1"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(brimlow, {setup, QStringLiteral("--design"), QStringLiteral(RURU_SOURCE_DIR "/examples/demo.bdsn"),
+                            QStringLiteral("--settings-dir"), settings_dir, QStringLiteral("--regtest"),
+                            QStringLiteral("--script"),
+                            QStringLiteral(RURU_SOURCE_DIR "/tests/frame/run_ends_unsaved.tcl"),
+                            QStringLiteral("--exit-after-script")});
+    ENDED ended;
+    ended.finished = process.waitForFinished(180000);
+    if (!ended.finished)
+        process.kill();
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    ended.err = QString::fromLocal8Bit(process.readAllStandardError());
+    ended.both = (out + ended.err).toStdString();
+    ended.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return ended;
+}
+
+}  // namespace
+
+TEST(RunEnd, ARunNoUserEndsStopsTheAcquisitionAndSaysWhatItCouldNotSave)
+{
+    const QByteArray example = read_all(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
+    ASSERT_FALSE(example.isEmpty());
+    for (const UNSAVED_CASE& c : UNSAVED_CASES) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("project")));
+        const QString setup = dir.filePath(QStringLiteral("project/setup.lmx"));
+        ASSERT_TRUE(write_all(setup, example));
+        const ENDED ended = end_unsaved(c, dir.path(), setup);
+        const QString& err = ended.err;
+        const std::string& both = ended.both;
+        ASSERT_TRUE(ended.finished) << both;
+        EXPECT_EQ(ended.code, c.code) << both;
+        EXPECT_FALSE(err.contains(QLatin1String("Sanitizer"))) << both;
+        EXPECT_FALSE(err.contains(QLatin1String("runtime error"))) << both;
+        if (c.said != nullptr)
+            EXPECT_TRUE(err.contains(QDir::cleanPath(setup) + QLatin1String(c.said))) << both;
+        else
+            EXPECT_FALSE(err.contains(QLatin1String("was not saved"))) << both;
+        if (c.break_folder)
+            continue;
+        const QByteArray saved = read_all(setup);
+        if (!c.saved) {
+            EXPECT_EQ(saved, example);
+        } else if (c.acquire) {
+            // A few captures of the repeated run, each a log.
+            EXPECT_GE(saved.count("<log "), 2) << saved.toStdString();
+        } else {
+            EXPECT_TRUE(saved.contains("<level index=\"0\" basic=\"0\">")) << saved.toStdString();
+        }
+    }
+}
+
+// The setup's folder read-only, as for a user without the right to write there (here a
+// read-only mount in a mount namespace of this test's own, which even root cannot write):
+// the end of the run says why the system refused the save.
+TEST(RunEnd, ARunEndingWithASaveTheSystemRefusesSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("project"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("project")));
+    const QString setup = QDir(project).filePath(QStringLiteral("setup.lmx"));
+    const QByteArray example = read_all(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
+    ASSERT_TRUE(write_all(setup, example));
+    const QByteArray folder = QFile::encodeName(project);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no mount namespace of our own: " << std::strerror(errno);
+    const bool read_only =
+        ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    if (!read_only) {
+        ::umount2(folder.constData(), MNT_DETACH);
+        GTEST_SKIP() << "cannot make the folder read-only: " << std::strerror(errno);
+    }
+    for (const UNSAVED_CASE& c : {UNSAVED_CASE{"a change, the script's end, Yes", false, true, false, "end", "6 7", 1,
+                                               false, nullptr},
+                                  UNSAVED_CASE{"Run Repeatedly, quit, Yes", true, false, false, "quit 0", "6 7", 1,
+                                               false, nullptr}}) {
+        SCOPED_TRACE(c.name);
+        const ENDED ended = end_unsaved(c, dir.path(), setup);
+        ASSERT_TRUE(ended.finished) << ended.both;
+        EXPECT_EQ(ended.code, c.code) << ended.both;
+        // The system's reason, as the safe write words it.
+        const QString said = QDir::cleanPath(setup) + QLatin1String(" was not saved: ");
+        const int at = ended.err.indexOf(said);
+        ASSERT_GE(at, 0) << ended.both;
+        const QString why = ended.err.mid(at + said.size()).section(QLatin1Char('\n'), 0, 0);
+        EXPECT_TRUE(why.contains(QLatin1String("not writable")) || why.contains(QString::fromLocal8Bit(std::strerror(EROFS))))
+            << ended.both;
+        EXPECT_FALSE(ended.err.contains(QLatin1String("Sanitizer"))) << ended.both;
+        EXPECT_EQ(read_all(setup), example);
+    }
+    ::umount2(folder.constData(), MNT_DETACH);
 }

@@ -375,8 +375,10 @@ TEST_F(InstancePaneTest, DeleteRemovesSelectedRowsAfterTheQuestion)
     process();
     EXPECT_EQ(names(), (QStringList{"lumi_0", "lumi_1", "lumi_2"}));
     ASSERT_FALSE(host_test::messages().empty());
+    // The question names what goes.
     EXPECT_EQ(host_test::messages().back().text,
-              "This modification to the Lumiscope File cannot be undone.  Do you still want to continue?");
+              "Do you want to delete instance \"lumi_0\" together with the node list, trigger settings and data "
+              "logs?  This modification to the Lumiscope File cannot be undone.");
 
     // Refused while an instance acquires.
     manager()->set_instance_acq_state(3, 0x2000);
@@ -393,6 +395,9 @@ TEST_F(InstancePaneTest, DeleteRemovesSelectedRowsAfterTheQuestion)
     host_test::push_answers({6});
     take_hints();
     trigger(233);
+    EXPECT_EQ(host_test::messages().back().text,
+              "Do you want to delete instances \"lumi_0\" and \"lumi_2\" together with the node list, trigger "
+              "settings and data logs?  This modification to the Lumiscope File cannot be undone.");
     EXPECT_EQ(take_hints().back(), 0x10000070u);
     process();
     EXPECT_EQ(names(), QStringList{"lumi_1"});
@@ -419,7 +424,8 @@ TEST_F(InstancePaneTest, TheListsKeysActBeforeTheWindowsOnTheSameKeys)
     QTest::keyClick(table(), Qt::Key_Delete);
     ASSERT_EQ(messages.size(), shown + 1);
     EXPECT_EQ(messages.back().text,
-              "This modification to the Lumiscope File cannot be undone.  Do you still want to continue?");
+              "Do you want to delete instance \"lumi_1\" together with the node list, trigger settings and data "
+              "logs?  This modification to the Lumiscope File cannot be undone.");
     EXPECT_EQ(names(), (QStringList{"lumi_0", "lumi_1"}));
     QTest::keyClick(table(), Qt::Key_F2);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -429,7 +435,9 @@ TEST_F(InstancePaneTest, TheListsKeysActBeforeTheWindowsOnTheSameKeys)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     process();
 
-    // Ctrl+A selects every entry of the data log list, Del asks before it deletes them.
+    // Ctrl+A selects the data logs of the list, none here: not the instance, signal set and
+    // trigger that hold them. Del then has nothing to delete, asks nothing, and the window's
+    // Delete does not take the key either.
     RURU_LOG_WIDGET* logs = nullptr;
     for (RURU_LOG_WIDGET* pane : m_frame->findChildren<RURU_LOG_WIDGET*>())
         if (pane->get_instance() == manager()->get_current_instance())
@@ -442,13 +450,10 @@ TEST_F(InstancePaneTest, TheListsKeysActBeforeTheWindowsOnTheSameKeys)
     process();
     ASSERT_EQ(QApplication::focusWidget(), tree);
     QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_GT(tree->selectionModel()->selectedIndexes().size(), 1);
+    EXPECT_TRUE(tree->selectionModel()->selectedIndexes().isEmpty());
     shown = messages.size();
-    host_test::push_answers({7});
     QTest::keyClick(tree, Qt::Key_Delete);
-    ASSERT_EQ(messages.size(), shown + 1);
-    EXPECT_EQ(messages.back().text,
-              "This modification to the Lumiscope File cannot be undone.  Do you still want to continue?");
+    EXPECT_EQ(messages.size(), shown);
     EXPECT_EQ(manager()->get_num_instances(), 2);
 }
 

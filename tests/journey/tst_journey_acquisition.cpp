@@ -272,7 +272,8 @@ TEST_F(JourneyAcquisitionTest, EachSegmentIsTriggeredOnItsOwnAndHoldsItsCycles)
 
 // The storage qualifier types the form offers: transitional storage keeps the trigger and
 // the cycles where a transitional node changes, with break marks when discontinuities are
-// recorded; the other types store every cycle.
+// recorded; Input port with no port node the trigger alone; Conditional and Start/Stop with no
+// condition set every cycle, as Continuous does.
 TEST_F(JourneyAcquisitionTest, StorageQualifierTypesStoreWhatTheyShould)
 {
     struct Case {
@@ -290,6 +291,9 @@ TEST_F(JourneyAcquisitionTest, StorageQualifierTypesStoreWhatTheyShould)
         QString stored;
         ASSERT_TRUE(manager()->get_storage_qualifier_type(&stored, 0));
         EXPECT_EQ(stored, c.type);
+        // An input port qualifier reads a node of the design: rst_n, always high.
+        if (stored == QLatin1String("Input port"))
+            type(form()->get_input_port_edit(), QStringLiteral("rst_n"));
         if (c.discontinuities)
             click(form()->get_record_discontinuities_check());
         EXPECT_EQ(manager()->is_record_data_discontinuities_enabled(0), c.discontinuities);
@@ -300,6 +304,12 @@ TEST_F(JourneyAcquisitionTest, StorageQualifierTypesStoreWhatTheyShould)
         ASSERT_EQ(log->get_sample_depth(), 128);
         EXPECT_EQ(log->get_data_trigger_position(), 16);
         EXPECT_EQ(cycle_of(log, 16), 17);
+        if (std::string(c.type) == "Input port") {
+            for (int s = 0; s < 128; ++s)
+                ASSERT_EQ(log->is_sample_valid(s), s == 16) << s;
+            EXPECT_TRUE(log->get_break_marks().empty());
+            continue;
+        }
         if (std::string(c.type) != "Transitional") {
             for (int s = 0; s < 128; ++s) {
                 ASSERT_TRUE(log->is_sample_valid(s)) << s;
@@ -741,9 +751,12 @@ TEST_F(JourneyAcquisitionTest, ARunWithNoSamplesEndsQuietly)
     choose(form()->get_segment_combo(), QStringLiteral("4  32 sample segments"));
     choose(form()->get_sample_depth_combo(), QStringLiteral("0"));
     ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));
+    SDR_DATA_TRIGGER* data_trigger = session()->get_trigger_at(0, false)->get_data_trigger();
+    const int before = data_trigger->get_num_logs();
+    // A capture of no samples is no log: none is kept.
     SDR_DATA_LOG* log = run_once();
-    ASSERT_NE(log, nullptr);
-    EXPECT_EQ(log->get_sample_depth(), 0);
+    EXPECT_EQ(log, nullptr);
+    EXPECT_EQ(data_trigger->get_num_logs(), before);
     EXPECT_EQ(m_texts.back(), "Not running");
     EXPECT_EQ(status_line(), "Ready to acquire");
     bool wave[3] = {true, true, true};
@@ -863,9 +876,10 @@ TEST_F(JourneyAcquisitionTest, StateBasedStorageIsRefusedForASequentialFlow)
     EXPECT_EQ(host_test::messages().size(), before + 1);
 }
 
-// A clock the design does not have, typed into the form: the run waits for it until stopped,
-// then ends without a capture; the clock typed right again brings the capture.
-TEST_F(JourneyAcquisitionTest, ARunWaitsForAMissingClockUntilStopped)
+// A clock the design does not have, typed into the form: the compile refuses the setup and Run
+// refuses the instance, each saying so, instead of a run that waits for the clock until
+// stopped; the clock typed right again brings the capture.
+TEST_F(JourneyAcquisitionTest, ARunRefusesAClockTheDesignLacks)
 {
     ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
     choose(form()->get_trigger_position_combo(), QStringLiteral("Pre trigger position"));
@@ -874,32 +888,31 @@ TEST_F(JourneyAcquisitionTest, ARunWaitsForAMissingClockUntilStopped)
     QString clock;
     ASSERT_TRUE(manager()->get_clock(&clock, 0));
     ASSERT_EQ(clock, "no_such_clock");
+    const std::size_t before = host_test::messages().size();
     make_ready();
     select({{0, false}});
     QTest::mouseClick(button(22), Qt::LeftButton);
-    for (int i = 0; i < 10; ++i)
-        host_test::acq().step(1);
-    process();
-    EXPECT_EQ(cell(0, 1), "Waiting for clock");
-    EXPECT_EQ(host_test::acq().running(), 1);
-    select({{0, false}});
-    QTest::mouseClick(button(23), Qt::LeftButton);
     host_test::acq().run_until_idle();
     process();
     EXPECT_EQ(host_test::acq().running(), 0);
     EXPECT_EQ(cell(0, 1), "Not running");
-    EXPECT_EQ(status_line(), "Ready to acquire");
-    SDR_DATA_LOG* waited = session()->get_log_at(0, false);
-    ASSERT_NE(waited, nullptr);
-    EXPECT_FALSE(waited->is_acquiring_data());
-    EXPECT_FALSE(waited->is_data_available(true));
+    const std::string fault = "the design lacks its sample clock \"no_such_clock\"";
+    const std::vector<host_test::MESSAGE_RECORD> said(host_test::messages().begin() + long(before),
+                                                      host_test::messages().end());
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0].id, "EHOST_COMPILE_SETUP");
+    EXPECT_EQ(said[0].text, "Compilation failed: instance \"" + std::string(session()->get_instance_at(0, false)->get_name())
+                                + "\": " + fault);
+    EXPECT_EQ(said[1].id, "ORURU_RUN_SETUP_NOT_BUILDABLE");
+    EXPECT_EQ(said[1].text, "Cannot run instance \"" + std::string(session()->get_instance_at(0, false)->get_name())
+                                + "\": " + fault + ", so it cannot sample any data");
 
     type(form()->get_clock_edit(), QStringLiteral("clk"));
     SDR_DATA_LOG* log = run_once();
     ASSERT_NE(log, nullptr);
     ASSERT_EQ(log->get_sample_depth(), 128);
     EXPECT_EQ(cycle_of(log, 16), 17);
-    EXPECT_TRUE(host_test::messages().empty());
+    EXPECT_EQ(host_test::messages().size(), before + 2);
 }
 
 // Logging off with a power-up trigger: the power-up capture and the normal one pass through
@@ -1279,4 +1292,96 @@ TEST_F(JourneyAcquisitionTest, SettingsThatNeedACompileWaitWhileTheInstanceAcqui
     process();
     EXPECT_EQ(joined(usable()), joined(before));
     EXPECT_TRUE(manager()->get_action(585)->isEnabled());
+}
+
+// A log holds a capture, or is not written: a save at every step of a repeated run writes the
+// finished captures and never the one in progress; a stop while a capture is offloaded, with
+// no sample made yet, leaves no empty log in the window nor in the file.
+TEST_F(JourneyAcquisitionTest, NoLogWithoutACaptureIsKeptOrWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
+    ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));
+    make_ready();
+    SDR_DATA_TRIGGER* trigger = session()->get_trigger_at(0, false)->get_data_trigger();
+    ASSERT_NE(trigger, nullptr);
+    const QString file = path("saved.lmx");
+    // The <log> elements of the saved file: each with its depth and whether it holds wires.
+    auto saved_logs = [&]() {
+        std::vector<std::pair<QString, bool>> logs;
+        const QString text = QString::fromUtf8(read_file(file));
+        for (qsizetype at = text.indexOf(QLatin1String("<log ")); at >= 0;
+             at = text.indexOf(QLatin1String("<log "), at + 1)) {
+            const qsizetype end = text.indexOf(QLatin1String("</log>"), at);
+            const QString element = text.mid(at, end < 0 ? -1 : end - at);
+            const qsizetype depth = element.indexOf(QLatin1String("depth=\""));
+            logs.emplace_back(element.mid(depth + 7, element.indexOf(QLatin1Char('"'), depth + 7) - depth - 7),
+                              element.contains(QLatin1String("<wire ")));
+        }
+        return logs;
+    };
+    auto save = [&]() {
+        host_test::push_answers({MSG_BASE::MSG_NO});
+        EXPECT_TRUE(m_frame->save_file(file));
+        process();
+    };
+    // In the window: every log of the trigger holds samples.
+    auto empty_logs = [&]() {
+        int empty = 0;
+        for (int l = 0; l < trigger->get_num_logs(); ++l)
+            empty += trigger->get_log_at(l)->get_sample_depth() == 0 ? 1 : 0;
+        return empty;
+    };
+
+    select({{0, false}});
+    QTest::mouseClick(button(19), Qt::LeftButton);  // Run Repeatedly
+    ASSERT_EQ(host_test::acq().running(), 1);
+    int captures = 0;
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        host_test::acq().step(1);
+        process();
+        save();
+        const auto logs = saved_logs();
+        for (const auto& [depth, wires] : logs) {
+            EXPECT_EQ(depth, QStringLiteral("128"));
+            EXPECT_TRUE(wires);
+        }
+        captures = std::max(captures, int(logs.size()));
+    }
+    EXPECT_GE(captures, 2);
+    select({{0, false}});
+    QTest::mouseClick(button(23), Qt::LeftButton);  // Stop
+    host_test::acq().run_until_idle();
+    process();
+    EXPECT_EQ(empty_logs(), 0);
+
+    // A stop while the target holds before its capture: the offload brings no sample.
+    host_test::acq().set_waiting(false);
+    host_test::acq().hold(host_test::ACQ_SIMULATOR::ACQ_STAGE_CAPTURE);
+    const int logs = trigger->get_num_logs();
+    SDR_DATA_LOG* shown = session()->get_log_at(0, false);
+    select({{0, false}});
+    QTest::mouseClick(button(22), Qt::LeftButton);  // Run
+    for (int i = 0; i < 20 && cell(0, 1) != RURU_INSTANCE_WIDGET::RURU_ACQUIRING_POST_TRIGGER_DATA_STR; ++i) {
+        host_test::acq().step(1);
+        process();
+    }
+    select({{0, false}});
+    QTest::mouseClick(button(23), Qt::LeftButton);  // Stop
+    host_test::acq().run_until_idle();
+    process();
+    host_test::acq().hold(host_test::ACQ_SIMULATOR::ACQ_STAGE_NONE);
+    EXPECT_EQ(host_test::acq().running(), 0);
+    EXPECT_EQ(empty_logs(), 0);
+    EXPECT_LE(trigger->get_num_logs(), logs + 1);
+    SDR_DATA_LOG* now = session()->get_log_at(0, false);
+    ASSERT_NE(now, nullptr);
+    EXPECT_GT(now->get_sample_depth(), 0);
+    if (trigger->get_num_logs() == logs)
+        EXPECT_EQ(now, shown);
+    save();
+    for (const auto& [depth, wires] : saved_logs()) {
+        EXPECT_NE(depth, QStringLiteral("0"));
+        EXPECT_TRUE(wires);
+    }
 }

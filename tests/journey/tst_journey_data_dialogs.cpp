@@ -260,3 +260,97 @@ TEST_F(JourneyDataDialogsTest, TimeUnitsTimeBarsAndBusValueSearchAfterAnAcquisit
     EXPECT_EQ(bar_count(), 6);
     EXPECT_TRUE(host_test::failures().empty());
 }
+
+// Find Bus Value with X digits: an X takes either bit, in each radix that offers it (as in a
+// trigger condition, where L and H are levels and an edge compares with the sample before).
+// Each search finds the samples the counter's values match, forwards and backwards.
+TEST_F(JourneyDataDialogsTest, FindBusValueTakesAnXAsEitherBitInEachRadix)
+{
+    open_example();
+    make_ready();
+    ASSERT_NO_FATAL_FAILURE(acquire_to_end(1));
+    show_instance(1);
+    layout()->get_data_setup_tab_widget(-1)->setCurrentIndex(0);
+    process();
+    view()->on_update(nullptr, 0x20000001);
+    process();
+    manager()->get_data_sample_depth(&m_depth, -1);
+    m_counter = node_named("dp|sum");
+    ASSERT_GE(m_counter, 0);
+    const int width = view()->get_child_item_count(m_counter);
+    ASSERT_EQ(width, 4);
+
+    // The bits a sample's value has, most significant first.
+    auto bits_at = [&](int sample) {
+        QByteArray bits;
+        for (int b = width - 1; b >= 0; --b)
+            bits += (value_at(sample) >> b) & 1 ? '1' : '0';
+        return bits;
+    };
+    auto matches = [&](const QByteArray& pattern, int s) {
+        const QByteArray now = bits_at(s);
+        const QByteArray before = s > 0 ? bits_at(s - 1) : QByteArray();
+        for (int i = 0; i < width; ++i) {
+            const char p = pattern[i];
+            const bool ok = p == 'X' ? true
+                            : p == 'R' ? !before.isEmpty() && before[i] == '0' && now[i] == '1'
+                                       : now[i] == p;
+            if (!ok)
+                return false;
+        }
+        return true;
+    };
+    // The next sample from `from` on (inclusive) that matches, -1 for none.
+    auto next_match = [&](const QByteArray& pattern, int from, bool forward) {
+        for (int s = from; s >= 0 && s < m_depth; s += forward ? 1 : -1)
+            if (matches(pattern, s))
+                return s;
+        return -1;
+    };
+
+    struct FIND_CASE {
+        const char* radix;
+        const char* typed;
+        const char* pattern;  // the bits it stands for on the 4-bit bus
+    };
+    const FIND_CASE cases[] = {
+        {"Binary", "11X1", "11X1"},       {"Binary", "x0x0", "X0X0"},  {"Binary", "XXXX", "XXXX"},
+        {"Binary", "HLXX", "10XX"},       {"Binary", "XXXR", "XXXR"},  {"Hexadecimal", "X", "XXXX"},
+        {"Hexadecimal", "x", "XXXX"},     {"Octal", "X", "0XXX"},      {"Octal", "1x", "1XXX"},
+        {"Binary", "1101", "1101"},
+    };
+    view()->select_all_items(false);
+    view()->select_item(m_counter, true);
+    for (const FIND_CASE& c : cases) {
+        SCOPED_TRACE(std::string(c.radix) + " " + c.typed);
+        const QByteArray pattern(c.pattern);
+        // Values the capture holds, and not at every sample unless every value matches.
+        const int first = next_match(pattern, 0, true);
+        ASSERT_GE(first, 0);
+        view()->reset_timebars();
+        std::vector<int> found;
+        int back = -1;
+        const size_t shown = host_test::messages().size();
+        command<RURU_TRIGGER_VALUE_DLG>(304, [&](RURU_TRIGGER_VALUE_DLG* d) {
+            choose(d->get_radix_combo(), QString::fromLatin1(c.radix));
+            // Typed and Enter: Find Next, from the first sample.
+            type(d->get_value_edit(), QString::fromLatin1(c.typed));
+            found.push_back(master());
+            for (int i = 0; i < 2; ++i) {
+                click(d->get_ok_button());
+                found.push_back(master());
+            }
+            click(d->get_find_previous_button());
+            back = master();
+            d->reject();
+        });
+        int expected = first;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i], expected) << i;
+            expected = next_match(pattern, expected + 1, true);
+        }
+        EXPECT_EQ(back, next_match(pattern, found.back() - 1, false));
+        EXPECT_EQ(host_test::messages().size(), shown);
+    }
+    EXPECT_TRUE(host_test::failures().empty());
+}

@@ -1,0 +1,44 @@
+# brimlow on a copy of the example, in the regression-test mode, ended without a user to close
+# its window: at the script's end (--exit-after-script), by brimlow::test::quit or by a child
+# interpreter's exit, as END_HOW says ("end", "quit CODE", "child CODE"). Before it ends, with
+# END_ACQUIRE lumi_1 runs repeatedly and is still acquiring after a few captures; with
+# END_CHANGE the user made a change (lumi_0's trigger level 1 made Advanced); with END_BREAK
+# the setup's folder is gone, so that a save of it fails. The answers in END_ANSWERS wait for
+# the questions the end asks.
+
+source [file join [file dirname [info script]] .. common setup_copies.tcl]
+
+brimlow::test::process_events
+if {[info exists ::env(END_ACQUIRE)]} {
+    click {Scan Chain}
+    click {Program Device}
+    if {![brimlow::test::select lumi_1 RURU_INSTANCE_WIDGET]} {
+        error "no lumi_1 in the instance manager"
+    }
+    click {Run Repeatedly}
+    if {[brimlow::test::run_until_idle 300] != 1} {
+        error "Run Repeatedly does not run on"
+    }
+}
+if {[info exists ::env(END_CHANGE)]} {
+    brimlow::test::choose {Allow all changes}
+    click lumi_0
+    click Setup
+    ruru_switch_to_advanced_view -combobox_type 3
+    brimlow::test::process_events
+}
+if {[info exists ::env(END_BREAK)]} {
+    file delete -force [file dirname [brimlow::test::file]]
+}
+expect_no_failure "before the end"
+brimlow::test::answers {*}$::env(END_ANSWERS)
+set how [lindex $::env(END_HOW) 0]
+set code [lindex $::env(END_HOW) 1]
+switch -- $how {
+    end {}
+    quit { brimlow::test::quit $code }
+    child {
+        interp create child
+        child eval [list exit $code]
+    }
+}

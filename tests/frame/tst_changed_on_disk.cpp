@@ -1,0 +1,97 @@
+// A save over a setup that something else changed on disk since this window read or wrote it:
+// brimlow on a copy of the example, a second brimlow (or another program) changing the same
+// file meanwhile. The save asks first, naming the file; Yes overwrites, No keeps both the file
+// and the window's change. A file nobody else changed, or one that is gone, saves unasked.
+
+#include "example_copy.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DISK_CASE {
+    const char* name;
+    const char* disk_case;  // what changes the file (changed_on_disk.tcl)
+    const char* answers;    // to the question about the change on disk
+    bool end;               // the run's end saves instead of File > Save
+    bool asked;
+    bool ours_saved;        // the window's change is in the file
+    bool theirs_kept;       // the other brimlow's table is in the file
+    int code;
+};
+
+// Answers: 6 Yes, 7 No, 2 Cancel.
+constexpr DISK_CASE DISK_CASES[] = {
+    {"nothing else wrote it", "none", "", false, false, true, false, 0},
+    {"another brimlow saved, No", "other", "7", false, true, false, true, 0},
+    {"another brimlow saved, Cancel", "other", "2", false, true, false, true, 0},
+    {"another brimlow saved, Yes", "other", "6", false, true, true, false, 0},
+    {"another brimlow saved over this window's save, No", "saved other", "7", false, true, false, true, 0},
+    {"another program rewrote it in place, No", "rewritten", "7", false, true, false, false, 0},
+    {"another program deleted it", "deleted", "", false, false, true, false, 0},
+    // The end of the run keeps the promise too: not overwritten, said, and not 0.
+    {"another brimlow saved, the run ends, No", "other", "7", true, true, false, true, 1},
+    {"another brimlow saved, the run ends, Yes", "other", "6", true, true, true, false, 0},
+};
+
+}  // namespace
+
+TEST(ChangedOnDisk, ASaveOverAFileChangedSinceItWasReadAsksFirst)
+{
+    const QString brimlow = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow"));
+    for (const DISK_CASE& c : DISK_CASES) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString setup = dir.filePath(QStringLiteral("setup.lmx"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"), setup));
+        const QString example = read_all(setup);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("DISK_CASE"), QString::fromLatin1(c.disk_case));
+        env.insert(QStringLiteral("DISK_ANSWERS"), QString::fromLatin1(c.answers));
+        env.insert(QStringLiteral("DISK_SCRATCH"), dir.path());
+        env.insert(QStringLiteral("DISK_DESIGN"), QStringLiteral(RURU_SOURCE_DIR "/examples/demo.bdsn"));
+        if (c.end)
+            env.insert(QStringLiteral("DISK_END"), QStringLiteral("1"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(brimlow, {setup, QStringLiteral("--design"), QStringLiteral(RURU_SOURCE_DIR "/examples/demo.bdsn"),
+                                QStringLiteral("--settings-dir"), dir.path(), QStringLiteral("--regtest"),
+                                QStringLiteral("--script"),
+                                QStringLiteral(RURU_SOURCE_DIR "/tests/frame/changed_on_disk.tcl"),
+                                QStringLiteral("--exit-after-script")});
+        const bool finished = process.waitForFinished(180000);
+        if (!finished)
+            process.kill();
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        const std::string both = (out + err).toStdString();
+        ASSERT_TRUE(finished) << both;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << both;
+        EXPECT_EQ(process.exitCode(), c.code) << both;
+        EXPECT_FALSE(err.contains(QLatin1String("Sanitizer"))) << both;
+        EXPECT_FALSE(err.contains(QLatin1String("runtime error"))) << both;
+
+        const QString question = setup + QLatin1String(" has been changed on disk since it was opened. Overwrite it?");
+        if (!c.end) {
+            EXPECT_EQ(out.contains(QLatin1String("asked: ") + question), c.asked) << both;
+            EXPECT_EQ(out.count(QLatin1String("asked: ")), c.asked ? 1 : 0) << both;
+            EXPECT_TRUE(out.contains(QLatin1String("saved: ") + QLatin1String(c.ours_saved ? "1" : "0"))) << both;
+        }
+        EXPECT_EQ(err.contains(setup + QLatin1String(" was not saved: it has been changed on disk since it was opened")),
+                  c.end && !c.ours_saved)
+            << both;
+        const QString saved = read_all(setup);
+        EXPECT_EQ(saved.contains(QLatin1String("<level index=\"0\" basic=\"0\">")), c.ours_saved) << both;
+        EXPECT_EQ(saved.contains(QLatin1String("FROM_OTHER")), c.theirs_kept) << both;
+        if (std::string(c.disk_case) == "rewritten" && !c.ours_saved)
+            EXPECT_EQ(saved, QString(example).replace(QLatin1String("lumi_1"), QLatin1String("lumi_9")));
+    }
+}
