@@ -355,8 +355,7 @@ void RURU_CONFIG_WIDGET::enable_lockable_control(QWidget* control, bool is_locka
     if (is_lockable)
         // A running acquisition keeps the configuration the device was programmed with: what
         // needs a compile waits until the instance stops acquiring.
-        enable = m_tx_manager->get_lock_mode(true) == RURU_LOCK_MODE_ALLOW_ALL
-                 && !m_tx_manager->is_instance_acquiring(m_instance);
+        enable = m_tx_manager->is_edit_allowed(RURU_EDIT_SETUP, nullptr, m_instance);
     else
         enable = !m_tx_manager->is_powerup_trigger(-1) || m_tx_manager->get_lock_mode(false) == RURU_LOCK_MODE_ALLOW_ALL;
     set_control_enabled(control, enable);

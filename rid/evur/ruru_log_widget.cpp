@@ -296,10 +296,8 @@ void RURU_LOG_WIDGET::on_double_clicked(const QModelIndex& index)
     // A running acquisition captures with the current signal set and trigger: only another
     // log of that trigger may be shown meanwhile.
     const bool same_trigger = path.size() == 4 && is_current(path.mid(0, 3));
-    if (!same_trigger && is_current_instance_acquiring()) {
-        ruru_show_msg(MSG_RURU::O::CANT_CLOSE_LMX_FILE());
+    if (!same_trigger && !m_tx_manager->check_edit_allowed(RURU_EDIT_RUNTIME))
         return;
-    }
     m_tx_manager->set_active(path.value(1), path.value(2), path.value(3));
     update_log_tree();
     m_tx_manager->update_all_views(nullptr, 0x20000005);

@@ -76,6 +76,14 @@ RURU_FRAME_WND* main_editor_frame()
     return nullptr;
 }
 
+// Whether the lock or a running acquisition of the frame's current instance refuses an edit of
+// that kind (RURU_TX_MANAGER::is_edit_allowed, the rule the menus, keys and drops follow); the
+// command then fails with the message that names which.
+bool refuses_edit(RURU_TCL_CALL& call, RURU_FRAME_WND* frame, RURU_EDIT_KIND kind)
+{
+    return !frame->get_tx_manager()->is_edit_allowed(kind, &call.error);
+}
+
 // The editors a user can still see, in opening order: a frame the user closed takes no node.
 QList<RURU_FRAME_WND*> shown_editor_frames()
 {
@@ -136,6 +144,8 @@ bool hook_do_locate(RURU_TCL_CALL& call)
         call.error = no_editor_for(frames, source);
         return false;
     }
+    if (refuses_edit(call, target, RURU_EDIT_SETUP))
+        return false;
     // Every node is checked before the first goes in: a refused location adds nothing.
     QStringList names;
     for (int i = 0; i < schema->get_object_count(); ++i) {
@@ -166,6 +176,8 @@ bool hook_add_node(RURU_TCL_CALL& call)
         if (frame->get_file_path() == file) {
             call.error = blank_node_name(name);
             if (!call.error.isEmpty())
+                return false;
+            if (refuses_edit(call, frame, RURU_EDIT_SETUP))
                 return false;
             frame->add_node(name);
             return true;
@@ -383,6 +395,15 @@ bool hook_insert_time_bar_dialog(RURU_TCL_CALL& call)
 
 bool hook_advanced_key_press(RURU_TCL_CALL& call)
 {
+    // The keys that change the condition's objects: D, I, R and A alone, Shift+Up and Shift+Down.
+    const QString key = text(call, RURU_AUTO_ARGUMENT_KEYBOARD_KEY);
+    const unsigned modifier = call.values.get_uint(RURU_AUTO_ARGUMENT_KEYBOARD_MODIFIER);
+    static const QStringList s_editing_keys{QStringLiteral("D"), QStringLiteral("I"), QStringLiteral("R"),
+                                            QStringLiteral("A")};
+    const bool editing = (modifier == 1 && s_editing_keys.contains(key))
+                         || (modifier == 2 && (key == QLatin1String("Up") || key == QLatin1String("Down")));
+    if (editing && refuses_edit(call, call.frame, RURU_EDIT_SETUP))
+        return false;
     RURU_TEST_OBJECT_WIDGET::test_advanced_key_press(canvas_of(call), text(call, RURU_AUTO_ARGUMENT_KEYBOARD_KEY),
                                                      int(call.values.get_uint(RURU_AUTO_ARGUMENT_KEYBOARD_MODIFIER)));
     return true;
@@ -420,6 +441,8 @@ bool hook_set_storage_qualifier(RURU_TCL_CALL& call)
                          .arg(type, names.join(QStringLiteral(", ")), last);
         return false;
     }
+    if (refuses_edit(call, call.frame, RURU_EDIT_SETUP))
+        return false;
     call.frame->get_tx_manager()->set_storage_qualifier_type(type);
     return true;
 }
@@ -427,6 +450,9 @@ bool hook_set_storage_qualifier(RURU_TCL_CALL& call)
 // Undo and Redo act only while the Edit menu shows them enabled.
 bool hook_undo_view(RURU_TCL_CALL& call)
 {
+    // A step could change what the running acquisition's device was programmed with.
+    if (refuses_edit(call, call.frame, RURU_EDIT_RUNTIME))
+        return false;
     RURU_TX_MANAGER* manager = call.frame->get_tx_manager();
     if (!manager->on_update_edit_undo()) {
         call.error = manager->is_instance_acquiring(-1) ? QStringLiteral("Undo is disabled while the instance acquires")
@@ -439,6 +465,8 @@ bool hook_undo_view(RURU_TCL_CALL& call)
 
 bool hook_redo_view(RURU_TCL_CALL& call)
 {
+    if (refuses_edit(call, call.frame, RURU_EDIT_RUNTIME))
+        return false;
     RURU_TX_MANAGER* manager = call.frame->get_tx_manager();
     if (!manager->on_update_edit_redo()) {
         call.error = manager->is_instance_acquiring(-1) ? QStringLiteral("Redo is disabled while the instance acquires")
@@ -458,7 +486,15 @@ bool hook_set_active(RURU_TCL_CALL& call)
 
 bool hook_delete_all_node_in_view(RURU_TCL_CALL& call)
 {
+    if (refuses_edit(call, call.frame, RURU_EDIT_ROUTE))
+        return false;
+    RURU_TX_MANAGER* manager = call.frame->get_tx_manager();
+    const int before = manager->get_node_count(-1);
     RURU_TEST_VIEW::test_delete_all_node_in_view(view_of(call));
+    if (before > 0 && manager->get_node_count(-1) == before) {
+        call.error = QStringLiteral("no node of the list can be deleted");
+        return false;
+    }
     return true;
 }
 

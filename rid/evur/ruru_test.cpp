@@ -284,7 +284,10 @@ bool RURU_TEST_VIEW::test_advanced_view(RURU_VIEW* view, int index, QString* err
     QComboBox* combo = view->get_advanced_trigger_combo(index - 3);
     if (combo->count() < 2)
         return fail(error, QStringLiteral("Basic/Advanced list %1 has no \"Advanced\"").arg(index));
-    // As the lock mode or a running acquisition shows it.
+    // As the lock mode or a running acquisition shows it, and names it.
+    QString why;
+    if (!view->get_tx_manager()->is_edit_allowed(RURU_EDIT_SETUP, &why))
+        return fail(error, why);
     if (!combo->isEnabled())
         return fail(error, QStringLiteral("Basic/Advanced list %1 is disabled").arg(index));
     combo->setCurrentIndex(1);
@@ -803,6 +806,10 @@ bool RURU_TEST_FRAME_WND::test_set_active(RURU_FRAME_WND* frame, const QString& 
     const QString unknown = unknown_active_name(manager, signal_set, trigger, log);
     if (!unknown.isEmpty())
         return fail(error, unknown);
+    // Another signal set or trigger is what a running acquisition would capture with.
+    QString why;
+    if (!manager->is_active_trigger(signal_set, trigger) && !manager->is_edit_allowed(RURU_EDIT_RUNTIME, &why))
+        return fail(error, why);
     const MSG_WATCH watch;
     const bool done = manager->set_active(signal_set, trigger, log);
     manager->update_all_views(nullptr, 0x20000005);

@@ -70,7 +70,10 @@ public:
     void set_instance(int index);
     void set_instance(const QString& name);
     void refresh_tx_cache();
+    // A switch to another signal set or trigger is an active edit (is_edit_allowed); another
+    // log of the active trigger may be shown at any time.
     bool set_active(const QString& signal_set, const QString& trigger, const QString& log);
+    bool is_active_trigger(const QString& signal_set, const QString& trigger);
 
     // --- change notification -------------------------------------------------------------
     void update_all_views(QObject* sender, int hint);
@@ -88,10 +91,22 @@ public:
     void insert_action(AFCQ_ACTION_ENUM id, QAction* action);
     QAction* get_action(AFCQ_ACTION_ENUM id, const QVariant& data = QVariant());
     void enable_action(AFCQ_ACTION_ENUM id, bool enable);
+    // The ids of every action the manager holds, in id order.
+    QList<AFCQ_ACTION_ENUM> get_action_ids() const { return m_action_map.keys(); }
 
     // --- edit lock ----------------------------------------------------------------------
     RURU_LOCK_MODE get_lock_mode(bool check_powerup);
     void set_lock_mode(RURU_LOCK_MODE mode, bool notify);
+    // Whether an edit of that kind may be made on the current instance now: never while it
+    // (or the instance whose power-up trigger it is) acquires, as the device keeps what it was
+    // programmed with; a setup edit only under "Allow all changes" outside a power-up trigger,
+    // a route edit not under "Allow trigger condition changes only". When not, `why` gets the
+    // message that names the acquisition or the lock. Every enabler of such an edit and every
+    // command that makes one asks this, whichever menu, key, drop or Tcl command reaches it.
+    // A pane of another instance names it: its acquisition counts.
+    bool is_edit_allowed(RURU_EDIT_KIND kind, QString* why = nullptr, int instance = -1);
+    // The same for a command a user gave: a refusal is shown.
+    bool check_edit_allowed(RURU_EDIT_KIND kind);
 
     // --- named GUI-state values ---------------------------------------------------------
     int get_int_state(const char* name, int default_value) const;

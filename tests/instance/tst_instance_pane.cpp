@@ -312,12 +312,13 @@ TEST_F(InstancePaneTest, SelectionEnablesTheActions)
          {22, 19, 21, 237, 238}},
         {"a power-up row, route changes only", {{1, true}}, RURU_LOCK_MODE_ALLOW_INCREMENTAL, {},
          {22, 19, 21, 238}},
-        {"an acquiring instance", {{0, false}}, all, {0}, {23, 237, 238, 232, 233, 236}},
-        {"an acquiring and an idle instance", {{0, false}, {1, false}}, all, {0},
-         {22, 19, 21, 23, 232, 233, 236, 234, 235}},
+        // While any instance acquires the device keeps its instances and their names; Delete
+        // Instance stays to say so.
+        {"an acquiring instance", {{0, false}}, all, {0}, {23, 238, 233}},
+        {"an acquiring and an idle instance", {{0, false}, {1, false}}, all, {0}, {22, 19, 21, 23, 233, 235}},
         // Duplicate Trigger would change the conditions the run captures with.
-        {"the power-up row of an acquiring instance", {{1, true}}, all, {1}, {23, 238, 232, 233, 234}},
-        {"an acquiring instance with a power-up trigger", {{1, false}}, all, {1}, {23, 237, 238, 232, 233, 234}},
+        {"the power-up row of an acquiring instance", {{1, true}}, all, {1}, {23, 238, 233}},
+        {"an acquiring instance with a power-up trigger", {{1, false}}, all, {1}, {23, 238, 233}},
         {"nothing, one acquiring", {}, RURU_LOCK_MODE_ALLOW_TRIGGER, {0}, {}},
     };
     for (const Case& c : cases) {

@@ -364,7 +364,8 @@ expect "lock mode" [brimlow::test::choose {Allow trigger condition changes only}
 settle
 set levels [regexp -all -inline {<(?:sq_)?level index="\d+" basic="\d"} [instance_text lumi_0]]
 set objects [lmap o [objects lumi_0] {lreplace $o 2 2}]
-refused {ruru_switch_to_advanced_view -combobox_type 4} {ruru_switch_to_advanced_view: Basic/Advanced list 4 is disabled}
+refused {ruru_switch_to_advanced_view -combobox_type 4} \
+    {ruru_switch_to_advanced_view: Cannot perform action -- the lock mode is "Allow trigger condition changes only"}
 expect "advanced trigger tab" [brimlow::test::click {Advanced Trigger 1}] 1
 settle
 refused [list ruru_on_property_dialog {*}[point_on lumi_0 detector_0]] \

@@ -333,8 +333,10 @@ const LineCase GOOD_LINES[] = {
 
 TEST_F(TclCommandsTest, GoodLinesAnswerOneOnlyInsideDialogs)
 {
-    // Setting the active objects asks whether to go on without undo.
+    // Setting the active objects asks whether to go on without undo. The lines edit the setup,
+    // which the window (the main one) first locks.
     host_test::push_answers({6});
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
     for (const LineCase& c : GOOD_LINES) {
         SCOPED_TRACE(c.line);
         eval("set stale stale");
@@ -611,6 +613,8 @@ TEST_F(TclCommandsTest, ACommandWhoseDialogDoesNotOpenFailsAndLeavesNothingArmed
 TEST_F(TclCommandsTest, AnEarlierDialogsErrorIsNotTheNextCommands)
 {
     host_test::set_regtest(true);
+    // The lines edit the setup, which the window (the main one) first locks.
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
     qui_prepare_for_modal_dlg_if_in_test("error {left behind}", 1000);
     {
         QDialog dialog;

@@ -368,6 +368,8 @@ TEST_F(TclHooksTest, TheCurrentDialogIsTheLastModalOneInChildOrder)
 TEST_F(TclHooksTest, TheLocateReportGoesToTheDebugChannel)
 {
     ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
+    // The main window starts locked; nodes are added to a setup open to all changes.
+    m_frame->get_tx_manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
     m_frame->add_node(QStringLiteral("ctrl|busy"));
     m_frame->add_node(QStringLiteral("ctrl|start"));
     process();

@@ -34,6 +34,9 @@ protected:
                 EXPECT_TRUE(frame->save_file(path(file)));
             EXPECT_TRUE(frame->open_file(path(file)));
         }
+        // The first window is the main one, which starts locked: the nodes go to setups open to
+        // all changes.
+        frame->get_tx_manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
         m_frames.push_back(std::move(frame));
         return m_frames.back().get();
     }
