@@ -2,8 +2,9 @@
 // Writing a file the user owns, all or nothing. The bytes go to a temporary file beside the
 // target, which takes the target's place only when every write, the flush and the sync to
 // disk succeeded; on any failure the temporary file goes and the old file stays whole.
-// (QSaveFile alone is not enough: its commit() can answer true after the final flush failed,
-// leaving an empty file in place of the old one.)
+// (Not QSaveFile: its commit() can answer true after the final flush failed, leaving an empty
+// file in place of the old one, and its temporary name, the target's with 7 bytes more, is
+// refused beside a name near the file system's limit.)
 
 #include <QByteArray>
 #include <QIODevice>

@@ -384,8 +384,8 @@ public:
     bool open_session(const char* path);
     // Adopts a data session made elsewhere, without owning it.
     bool open_session(SDR_DATA_SESSION* session);
-    // Writes atomically: a failure leaves the old file intact.
-    bool save_session(const char* path);
+    // Writes atomically: a failure leaves the old file intact and says why in reason.
+    bool save_session(const char* path, std::string* reason = nullptr);
     void close_session();
     // Stores each advanced level's equation as the trigger's expression.
     bool commit_session(const char* name);
@@ -459,7 +459,7 @@ public:
     bool set_embedded_sif_inst_id_crc_at(int index, const char* info);
     bool remove_embedded_sif_at(int index);
     // Writes the entry's bytes to a file (replacing it); false when it cannot be written.
-    bool extract_sif_file(int index, const char* path);
+    bool extract_sif_file(int index, const char* path, std::string* reason = nullptr);
 
     // Resource estimate of an entry's instance: its RAM type code, the RAM bits its data
     // capture takes (data width x depth) and its logic cells (20 + 8 x trigger width x levels

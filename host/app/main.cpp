@@ -8,6 +8,8 @@
 
 #include "atcl_glue.h"
 #include "host_test.h"
+#include "msg_watch.h"
+#include "tst_unattended.h"
 #include "qui_frame.h"
 
 #include "../ui/ui_internal.h"
@@ -23,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -37,6 +40,7 @@ struct OPTIONS {
     QString script;
     QString module;
     QList<int> answers;
+    bool answers_given = false;
     QStringList wizard;  // the folder and the wizard's own options
     bool exit_after_script = false;
     bool regtest = false;
@@ -59,10 +63,17 @@ OPTIONS parse(const QStringList& args)
         } else if (a == QLatin1String("--settings-dir") && has_value) {
             host_test::set_settings_dir(args[++i].toStdString());
         } else if (a == QLatin1String("--answers") && has_value) {
+            o.answers_given = true;
             for (const QString& answer : args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 bool ok = false;
-                o.answers << answer.trimmed().toInt(&ok);
-                o.valid = o.valid && ok;
+                o.answers << answer.trimmed().toInt(&ok, 10);
+                if (!ok) {
+                    std::fprintf(stderr,
+                                 "brimlow: --answers takes numbers separated by commas (6 Yes, 7 No, 1 OK, 2 Cancel): "
+                                 "\"%s\" is no number\n",
+                                 qPrintable(answer));
+                    o.valid = false;
+                }
             }
         } else if (a == QLatin1String("--exit-after-script")) {
             o.exit_after_script = true;
@@ -86,6 +97,20 @@ OPTIONS parse(const QStringList& args)
         }
     }
     return o;
+}
+
+// What follows the first --wizard, as the line gave it.
+QStringList wizard_line(int argc, char** argv)
+{
+    QStringList rest;
+    bool wizard = false;
+    for (int i = 1; i < argc; ++i) {
+        if (wizard)
+            rest << QString::fromLocal8Bit(argv[i]);
+        else
+            wizard = std::strcmp(argv[i], "--wizard") == 0;
+    }
+    return rest;
 }
 
 QString module_file(const OPTIONS& o)
@@ -149,15 +174,30 @@ static void open_design_file(const QString& path, int line)
 
 int main(int argc, char** argv)
 {
+    // The X platform takes -name/--name (and a few more) out of the line for itself: the
+    // wizard's options are read from the line as it was given.
+    const QStringList given = wizard_line(argc, argv);
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-    const OPTIONS options = parse(app.arguments());
+    OPTIONS options = parse(app.arguments());
+    if (!options.wizard.isEmpty())
+        options.wizard = given;
     if (!options.valid)
         return 1;
+    // Outside the regression-test mode every question goes to a user.
+    if (options.answers_given && !options.regtest) {
+        std::fprintf(stderr, "brimlow: --answers needs --regtest: only the regression-test mode gives questions "
+                             "the queued answers\n");
+        return 1;
+    }
     if (options.regtest) {
         host_test::set_regtest(true);
         host_test::enable();
+    } else if (QGuiApplication::platformName() == QLatin1String("offscreen")
+               || QGuiApplication::platformName() == QLatin1String("minimal")) {
+        // Nothing shows: a question would wait for ever, unseen.
+        host_test::set_unattended(true);
     }
     for (int answer : options.answers)
         host_test::push_answers({answer});
@@ -233,10 +273,19 @@ int main(int argc, char** argv)
         }
         QPointer<QUI_FRAME_WND>& frame = run.frame;
         frame = create(QUI_FW_NORMAL, qui_get_lmx_frame_info());
-        if (!options.setup.isEmpty())
-            frame->open_file(QFileInfo(options.setup).absoluteFilePath(), false, false, false);
-        else
+        if (!options.setup.isEmpty()) {
+            // A setup that does not open ends the run: the script would edit another one.
+            const QString setup = QFileInfo(options.setup).absoluteFilePath();
+            const MSG_WATCH watch;
+            if (!frame->open_file(setup, false, false, false)) {
+                const std::string told = watch.get_text();
+                std::fprintf(stderr, "brimlow: cannot open the setup %s: %s\n", qPrintable(setup),
+                             told.empty() ? "it did not open" : told.c_str());
+                return end_run(run, 1);
+            }
+        } else {
             frame->new_file();
+        }
         // Inside the host's main window the editor fills the MDI area.
         if (auto* sub = qobject_cast<QMdiSubWindow*>(frame->parentWidget()))
             sub->showMaximized();
@@ -274,10 +323,12 @@ int main(int argc, char** argv)
                 } else if (*Tcl_GetStringResult(interp) != '\0') {
                     std::printf("%s\n", Tcl_GetStringResult(interp));
                 }
-                // A quit the script asked for keeps its code.
+                // A quit the script asked for keeps its code; the wizard's own end (OK, Cancel,
+                // an OK it refused) keeps its code over the script's.
                 int asked = 0;
+                const int wizard_code = run.wizard != nullptr ? run.wizard->property("code").toInt() : -1;
                 if (options.exit_after_script && exit_code == 0)
-                    QApplication::exit(atcl_quit_requested(&asked) ? asked : 0);
+                    QApplication::exit(wizard_code >= 0 ? wizard_code : atcl_quit_requested(&asked) ? asked : 0);
             };
             QTimer::singleShot(0, start);
         }

@@ -1,5 +1,6 @@
 #include "wizard_window.h"
 
+#include "msg_base.h"
 #include "ruru_view.h"
 #include "ruru_wizard.h"
 
@@ -290,10 +291,19 @@ void BRIMLOW_WIZARD_WINDOW::on_ok_clicked()
         return;
     if (!m_wizard->is_advanced_trigger_complete(-1)) {
         m_status->setText(QStringLiteral("An advanced condition is not complete: connect its objects to the result."));
+        m_code = 1;
         return;
     }
     if (!QDir().mkpath(m_options.folder)) {
         m_status->setText(QStringLiteral("Cannot make the folder %1").arg(m_options.folder));
+        m_code = 1;
+        return;
+    }
+    // Logic written before, by this run or another, is replaced only when the user says so.
+    const QStringList existing = existing_files();
+    if (!existing.isEmpty() && !may_replace(existing)) {
+        m_status->setText(QStringLiteral("Not written: %1 exists already").arg(existing.join(QStringLiteral(", "))));
+        m_code = 1;
         return;
     }
     m_written.clear();
@@ -302,6 +312,7 @@ void BRIMLOW_WIZARD_WINDOW::on_ok_clicked()
     const bool written = m_wizard->create_triggers(m_options.name, m_options.folder, &why);
     if (!written) {
         m_status->setText(QStringLiteral("Could not write the logic of every advanced condition. %1").arg(why));
+        m_code = 1;
         return;
     }
     int levels = 0;
@@ -320,6 +331,32 @@ void BRIMLOW_WIZARD_WINDOW::on_ok_clicked()
     finish(0);
 }
 
+QStringList BRIMLOW_WIZARD_WINDOW::existing_files() const
+{
+    QStringList existing;
+    int levels = 0;
+    m_wizard->get_trigger_level(&levels);
+    for (int l = 0; l < levels; ++l) {
+        const QFileInfo file(QDir(m_options.folder),
+                             RURU_WIZARD::hdl_module_name(m_options.name, l) + QStringLiteral(".v"));
+        // Anything else in the file's place refuses the write, and says so.
+        if (m_wizard->is_advanced_trigger(l) && file.isFile())
+            existing << QDir::toNativeSeparators(file.absoluteFilePath());
+    }
+    return existing;
+}
+
+bool BRIMLOW_WIZARD_WINDOW::may_replace(const QStringList& files) const
+{
+    MSG_YN question(nullptr);
+    const std::string names = ("\"" + files.join(QStringLiteral("\", \"")) + "\"").toStdString();
+    if (files.size() == 1)
+        question.fill_args("File %1!s! already exists. Do you want to replace it?/QHOST_WIZARD_REPLACE", names);
+    else
+        question.fill_args("Files %1!s! already exist. Do you want to replace them?/QHOST_WIZARD_REPLACE", names);
+    return question.show() == MSG_BASE::MSG_YES;
+}
+
 void BRIMLOW_WIZARD_WINDOW::on_cancel_clicked()
 {
     finish(1);
@@ -327,6 +364,7 @@ void BRIMLOW_WIZARD_WINDOW::on_cancel_clicked()
 
 void BRIMLOW_WIZARD_WINDOW::finish(int code)
 {
+    m_code = code;
     if (m_quit_on_finish)
         QCoreApplication::exit(code);
 }

@@ -48,6 +48,9 @@ class BRIMLOW_WIZARD_WINDOW : public QWidget {
     // Set once the first show has shared out the panes and arranged the canvas: brimlow starts
     // a script only then.
     Q_PROPERTY(bool settled READ is_settled)
+    // The code the wizard ends with: 0 after OK wrote the logic, 1 after Cancel, a close or an OK
+    // it refused (while it stays open); -1 while neither was pressed.
+    Q_PROPERTY(int code READ get_code)
 
 public:
     explicit BRIMLOW_WIZARD_WINDOW(const BRIMLOW_WIZARD_OPTIONS& options, QWidget* parent = nullptr);
@@ -71,6 +74,7 @@ public:
     // What OK wrote last (full paths).
     const QStringList& get_written_files() const { return m_written; }
     bool is_settled() const { return m_settled; }
+    int get_code() const { return m_code; }
 
 public slots:
     void on_insert_clicked();
@@ -88,6 +92,10 @@ private:
     void refresh();
     void fill_conditions();
     void finish(int code);
+    // The logic files OK would write that exist already (full paths).
+    QStringList existing_files() const;
+    // Asks whether the files may be replaced.
+    bool may_replace(const QStringList& files) const;
 
     BRIMLOW_WIZARD_OPTIONS m_options;
     std::unique_ptr<RURU_WIZARD> m_wizard;
@@ -103,6 +111,7 @@ private:
     bool m_open = false;
     bool m_quit_on_finish = false;
     bool m_settled = false;
+    int m_code = -1;
 };
 
 // Entry point that brimlow resolves after loading the module: parses the wizard options,

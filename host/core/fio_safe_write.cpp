@@ -1,12 +1,12 @@
 #include "fio_safe_write.h"
 
 #include "fio_file.h"
+#include "fio_temp_file.h"
 #include "host_internal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -67,16 +67,7 @@ QString error_text(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Why a write or flush of the file failed. A write that the disk takes only in part (it fills
-// up within it) leaves QFile without a reason of its own, so the system's is taken.
-QString failure_text(const QFileDevice& file, int error)
-{
-    static const QString s_unknown = QFile().errorString();
-    const QString text = file.errorString();
-    return text == s_unknown && error != 0 ? error_text(error) : text;
-}
-
-// The file a save to `path` replaces: a link is followed to its end, as QSaveFile does.
+// The file a save to `path` replaces: a link is followed to its end, and stays a link.
 QString final_target(const QString& path)
 {
     QFileInfo info(path);
@@ -104,21 +95,21 @@ struct FIO_SAFE_WRITE::IMPL {
     // write for each. The file buffers too, so a full disk showed late before as well.
     static constexpr qsizetype PIECE = qsizetype(1) << 16;
 
-    explicit IMPL(const QString& path) : path(path), file(path) {}
+    explicit IMPL(const QString& path) : path(path) {}
 
     // Hands the gathered bytes to the file; false, with the reason, when the file refused them.
     bool pass_on(const char* data, qsizetype size, QString* reason)
     {
-        errno = 0;
-        if (file.write(data, size) == size && file.error() == QFileDevice::NoError)
+        const int error = file.write(data, size);
+        if (error == 0)
             return true;
-        *reason = failure_text(file, errno);
+        *reason = error_text(error);
         return false;
     }
 
     QString path;
     QString target;  // the file the commit replaces, fixed at the open
-    QSaveFile file;
+    FIO_TEMP_FILE file;
     QByteArray pending;
     int writes = 0;
     qint64 largest = 0;
@@ -181,8 +172,8 @@ bool FIO_SAFE_WRITE::open(OpenMode mode)
         return false;
     }
     m_impl->target = final_target(m_impl->path);
-    if (!m_impl->file.open(QIODevice::WriteOnly)) {
-        setErrorString(m_impl->file.errorString());
+    if (const int error = m_impl->file.create(m_impl->target)) {
+        setErrorString(error_text(error));
         return false;
     }
     return QIODevice::open(mode | QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -240,7 +231,7 @@ bool FIO_SAFE_WRITE::commit()
         return false;
     QIODevice::close();
     m_impl->act(0);
-    QSaveFile& file = m_impl->file;
+    FIO_TEMP_FILE& file = m_impl->file;
     // Buffered bytes meet the disk here: a full disk shows now, not in the writes.
     if (!m_impl->failed && m_impl->planned.armed && m_impl->planned.n == 0)
         fail(error_text(m_impl->planned.error));
@@ -249,13 +240,11 @@ bool FIO_SAFE_WRITE::commit()
         && !m_impl->pass_on(m_impl->pending.constData(), m_impl->pending.size(), &reason))
         fail(reason);
     m_impl->pending.clear();
-    errno = 0;
-    if (!m_impl->failed && (!file.flush() || file.error() != QFileDevice::NoError))
-        fail(failure_text(file, errno));
-    // Some file systems report a lost write only when the data is synced; a file system that
-    // cannot sync at all is no failure.
-    if (!m_impl->failed && ::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS)
-        fail(error_text(errno));
+    // Some file systems report a lost write only when the data is synced or the file closed.
+    if (!m_impl->failed) {
+        if (const int error = file.finish())
+            fail(error_text(error));
+    }
     // A long write leaves time for the target to become something else (a FIFO, a link to a
     // device or elsewhere); that is refused as at the open, and left as it is.
     if (!m_impl->failed) {
@@ -263,14 +252,12 @@ bool FIO_SAFE_WRITE::commit()
         if (!refused.isEmpty())
             fail(refused);
     }
-    if (m_impl->failed) {
-        file.cancelWriting();
-        file.commit();  // drops the temporary file
-        m_impl->record(false);
-        return false;
+    if (!m_impl->failed) {
+        if (const int error = file.replace())
+            fail(error_text(error));
     }
-    if (!file.commit()) {
-        fail(file.errorString());
+    if (m_impl->failed) {
+        file.remove();
         m_impl->record(false);
         return false;
     }
@@ -284,9 +271,8 @@ void FIO_SAFE_WRITE::cancel()
         return;
     if (isOpen())
         QIODevice::close();
-    if (m_impl->file.isOpen()) {
-        m_impl->file.cancelWriting();
-        m_impl->file.commit();
+    if (m_impl->file.is_open()) {
+        m_impl->file.remove();
         m_impl->record(false);
     }
     m_impl->finished = true;
@@ -467,11 +453,16 @@ FIO_READ_REFUSAL host_internal::read_settings_file(const QString& path, long lon
 }
 
 bool host_internal::write_settings_file(const QString& path, bool fresh, long long max_bytes,
-                                        const std::function<void(QSettings&)>& edit)
+                                        const std::function<void(QSettings&)>& edit, QString* reason)
 {
+    const auto fail = [reason](const QString& why) {
+        if (reason != nullptr)
+            *reason = why;
+        return false;
+    };
     QTemporaryDir scratch;
     if (!scratch.isValid())
-        return false;
+        return fail(scratch.errorString());
     // QSettings writes the draft in its own format; the draft's bytes then take the safe path.
     const QString draft = QDir(scratch.path()).filePath(QStringLiteral("draft.ini"));
     if (!fresh) {
@@ -479,10 +470,14 @@ bool host_internal::write_settings_file(const QString& path, bool fresh, long lo
         // anything else is replaced below, or refused there. A file over the bound is kept as it
         // is: its settings cannot be carried over.
         QByteArray old;
-        const FIO_READ_REFUSAL refused = fio_read_regular_file(path, &old, max_bytes, nullptr);
-        if (refused == FIO_READ_REFUSAL::UNREADABLE || refused == FIO_READ_REFUSAL::TOO_LARGE
-            || (refused == FIO_READ_REFUSAL::NONE && !write_draft(draft, old)))
-            return false;
+        std::string error;
+        const FIO_READ_REFUSAL refused = fio_read_regular_file(path, &old, max_bytes, &error);
+        if (refused == FIO_READ_REFUSAL::UNREADABLE)
+            return fail(QStringLiteral("the file cannot be read: %1").arg(QString::fromStdString(error)));
+        if (refused == FIO_READ_REFUSAL::TOO_LARGE)
+            return fail(QString::fromStdString(fio_larger_than(max_bytes)));
+        if (refused == FIO_READ_REFUSAL::NONE && !write_draft(draft, old))
+            return fail(QStringLiteral("no room for a draft of the file"));
     }
     QByteArray bytes;
     {
@@ -494,17 +489,21 @@ bool host_internal::write_settings_file(const QString& path, bool fresh, long lo
         // No draft: nothing was set.
         const FIO_READ_REFUSAL read = fio_read_regular_file(draft, &bytes, -1, nullptr);
         if (settings.status() != QSettings::NoError || (read != FIO_READ_REFUSAL::NONE && read != FIO_READ_REFUSAL::MISSING))
-            return false;
+            return fail(QStringLiteral("no room for a draft of the file"));
         // QSettings' own write can lose a failed flush: the draft must read back as meant.
         const QString check = QDir(scratch.path()).filePath(QStringLiteral("check.ini"));
         if (!write_draft(check, bytes))
-            return false;
+            return fail(QStringLiteral("no room for a draft of the file"));
         QSettings again(check, QSettings::IniFormat);
         if (again.status() != QSettings::NoError || !same_settings(settings, again))
-            return false;
+            return fail(QStringLiteral("the draft of the file does not read back as written"));
     }
     // As QSettings would, the first write makes the folder.
-    return QDir().mkpath(QFileInfo(path).absolutePath()) && fio_safe_write_file(path, bytes);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("cannot make the folder %1").arg(folder));
+    QString why;
+    return fio_safe_write_file(path, bytes, &why) || fail(why);
 }
 
 namespace host_test {

@@ -51,8 +51,9 @@ void add_reset_hook(void (*hook)());
 // the file only when all of it was written; false leaves the file as it was. QSettings objects
 // opened on the file afterwards read the new contents. A file there over max_bytes is not
 // read, and so not written either (false).
+// reason, when given, says why a write failed.
 bool write_settings_file(const QString& path, bool fresh, long long max_bytes,
-                         const std::function<void(QSettings&)>& edit);
+                         const std::function<void(QSettings&)>& edit, QString* reason = nullptr);
 // Reads a settings (INI) file of at most max_bytes through the checked open (h/fio_file.h):
 // every value by its key ("group/key"), as QSettings reads the file. A refusal leaves no
 // values; reason gets why, as the readers say it ("it is not a regular file", "it is larger

@@ -1,5 +1,6 @@
 #include "msg_base.h"
 #include "msg_watch.h"
+#include "tst_unattended.h"
 
 #include "host_internal.h"
 #include "mem_alloc_sys.h"
@@ -78,6 +79,12 @@ int show_interactive(const MSG_BASE& msg)
         std::cerr << "Brimlow: " << msg.get_text() << std::endl;
         return msg.is_question() ? safe_answer(msg.get_kind()) : MSG_BASE::MSG_OK;
     }
+    std::string what = std::string(msg.is_question() ? "the question \"" : "the message \"") + msg.get_text() + "\"";
+    if (!msg.get_help_key().empty())
+        what += " (" + msg.get_help_key() + ")";
+    host_internal::end_if_unattended(what, msg.is_question()
+                                               ? "queue its answer with --answers or brimlow::test::answers"
+                                               : "it records the message");
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("Brimlow"));
     box.setText(QString::fromStdString(msg.get_text()));

@@ -1,9 +1,12 @@
 #include "tst_test_mode.h"
+#include "tst_unattended.h"
 
 #include "host_internal.h"
 #include "mem_alloc_sys.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace host_internal {
 
@@ -42,6 +45,25 @@ std::vector<void (*)()>& reset_hooks()
 void add_reset_hook(void (*hook)())
 {
     reset_hooks().push_back(hook);
+}
+
+namespace {
+bool s_unattended = false;
+}
+
+void end_if_unattended(const std::string& what, const std::string& how)
+{
+    if (!s_unattended)
+        return;
+    std::fprintf(stderr,
+                 "brimlow: %s waits for a user, and no one can answer in this run (no display): the run ends here; "
+                 "--regtest answers it (%s)\n",
+                 what.c_str(), how.c_str());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Nothing after this point may wait or ask again: the windows, the module and the
+    // interpreter are left as they are.
+    std::_Exit(2);
 }
 
 }  // namespace host_internal
@@ -88,6 +110,16 @@ void reset()
 void set_regtest(bool on)
 {
     state().regtest = on;
+}
+
+void set_unattended(bool on)
+{
+    host_internal::s_unattended = on;
+}
+
+bool is_unattended()
+{
+    return host_internal::s_unattended;
 }
 
 void push_answers(std::initializer_list<int> answers)

@@ -112,7 +112,7 @@ public:
         m_removed.clear();
     }
 
-    bool save() const
+    bool save(QString* reason) const
     {
         const QString path = QString::fromStdString(m_project_path) + QLatin1String(ASSIGNMENTS_FILE);
         return host_internal::write_settings_file(path, true, ACF_MAX_FILE_BYTES, [this](QSettings& ini) {
@@ -127,7 +127,7 @@ public:
                 }
             }
             ini.endGroup();
-        });
+        }, reason);
     }
 
     void read_saved()
@@ -210,11 +210,12 @@ public:
         m_before_write.clear();
         if (!changed)
             return;
-        if (save_file && !save()) {
+        QString reason;
+        if (save_file && !save(&reason)) {
             // The assignments hold in the project; its file keeps what it held.
             MSG_E msg(nullptr);
-            msg.fill_args("Cannot save the project assignments to \"%1!s!\"/EHOST_ACF_SAVE",
-                          m_project_path + ASSIGNMENTS_FILE);
+            msg.fill_args("Cannot save the project assignments to \"%1!s!\": %2!s!/EHOST_ACF_SAVE",
+                          m_project_path + ASSIGNMENTS_FILE, reason.toStdString());
             msg.show(0);
         }
         broadcast_change();

@@ -3,6 +3,7 @@
 
 #include "lmx_schema.h"
 #include "sdr_facades.h"
+#include "sdr_flow.h"
 
 #include "fio_file.h"
 #include "host_test.h"
@@ -720,10 +721,22 @@ unsigned SDR_TRIGGER_DATA::get_crc_value(bool flag) const
         if (!m_state.sq_basic[std::size_t(i)][0] && !m_state.sq_expression[std::size_t(i)].empty())
             text += "|s" + std::to_string(i) + m_state.sq_expression[std::size_t(i)];
     text += m_state.state_based ? "|s" : "|q";
-    // The flow's program is compiled only when the flow is state-based.
-    if (m_state.state_based)
+    // The flow's program is compiled only when the flow is state-based: its structure, its
+    // flags and counters, and which of its values are configurable at runtime. A value of a kind
+    // made configurable reaches the device at each run, so it needs no compile.
+    if (m_state.state_based) {
         for (const auto& a : flow_attributes())
-            text += "|" + a.first + "=" + a.second;
+            text += "|" + a.first + "="
+                    + (m_state.configurable != 0 && a.first == "state_machine_flow_expression"
+                           ? flow_structure(a.second, m_state.configurable)
+                           : a.second);
+        if (m_state.configurable != 0)
+            text += "|r" + std::to_string(m_state.configurable);
+        for (const FLOW_ITEM& f : m_state.flags)
+            text += "|f" + f.name + ":" + std::to_string(f.initial);
+        for (const FLOW_ITEM& c : m_state.counters)
+            text += "|c" + c.name + ":" + std::to_string(c.width) + ":" + std::to_string(c.initial);
+    }
     text += s.trigger_in ? "|i1" : "|i0";
     text += s.trigger_out ? "|o1" : "|o0";
     return crc32_update(0, text);
@@ -1380,6 +1393,14 @@ bool SDR_REPOSITORY::contains(const SDR_SESSION_DATA* session) const
         if (e.second == session)
             return true;
     return false;
+}
+
+std::vector<SDR_SESSION_DATA*> SDR_REPOSITORY::sessions() const
+{
+    std::vector<SDR_SESSION_DATA*> list;
+    for (const auto& e : m_sessions)
+        list.push_back(e.second);
+    return list;
 }
 
 void SDR_REPOSITORY::release(SDR_SESSION_DATA* session)

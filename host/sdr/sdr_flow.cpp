@@ -434,6 +434,27 @@ std::vector<std::string> flow_tokens(const std::string& text)
     return texts;
 }
 
+std::string flow_structure(const std::string& text, int runtime_options)
+{
+    std::string structure;
+    const std::vector<TOKEN> tokens = lex(text);
+    for (std::size_t i = 0; i < tokens.size() && tokens[i].kind != KIND::END; ++i) {
+        const TOKEN& t = tokens[i];
+        std::string mark = t.text;
+        if ((runtime_options & 1) != 0 && i > 0 && tokens[i - 1].kind == KIND::WORD && tokens[i - 1].text == "goto")
+            mark = "#goto";
+        else if ((runtime_options & 2) != 0 && t.kind == KIND::NUMBER)
+            mark = "#value";
+        else if ((runtime_options & 4) != 0 && t.kind == KIND::PUNCT && (t.text == "&&" || t.text == "||"))
+            mark = "#logical";
+        else if ((runtime_options & 8) != 0 && is_relop(t))
+            mark = "#compare";
+        structure += mark;
+        structure += ' ';
+    }
+    return structure;
+}
+
 // ---- The machine the simulated target runs ----
 
 namespace {

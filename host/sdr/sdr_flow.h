@@ -27,6 +27,11 @@ inline unsigned flow_counter_max(int width)
 bool check_flow(const std::string& text, const FLOW_NAMES& names, std::string* message, int* line);
 // The texts of the checker's tokens, in text order.
 std::vector<std::string> flow_tokens(const std::string& text);
+// What of a flow a compile builds into the device: its tokens, those of the kinds the options
+// make configurable at runtime (SCI_FLOW_CONTROL_RUNTIME_CONFIG_OPTION bits: 1 goto
+// destinations, 2 comparison values, 4 logical operators, 8 comparison operators) each
+// replaced by a mark of its kind. Two flows of one structure differ only in runtime values.
+std::string flow_structure(const std::string& text, int runtime_options);
 
 }  // namespace sdr
 

@@ -788,6 +788,8 @@ public:
     bool rekey(SDR_SESSION_DATA* session, const std::string& key);
     void release(SDR_SESSION_DATA* session);
     bool contains(const SDR_SESSION_DATA* session) const;
+    // The sessions open, by their key.
+    std::vector<SDR_SESSION_DATA*> sessions() const;
     std::string untitled_key();
 
 private:

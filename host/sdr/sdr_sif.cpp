@@ -171,11 +171,19 @@ bool SDR_TX_SESSION::remove_embedded_sif_at(int index)
     return true;
 }
 
-bool SDR_TX_SESSION::extract_sif_file(int index, const char* path)
+bool SDR_TX_SESSION::extract_sif_file(int index, const char* path, std::string* reason)
 {
     const EMBEDDED_SIF* sif = entry(this, index, "extract_sif_file");
-    if (sif == nullptr || path == nullptr || *path == '\0')
+    if (sif == nullptr || path == nullptr || *path == '\0') {
+        if (reason != nullptr)
+            *reason = sif == nullptr ? "no such attached file" : "no file name";
         return false;
-    return fio_safe_write_file(QString::fromUtf8(path),
-                               QByteArray::fromRawData(sif->bytes.data(), qsizetype(sif->bytes.size())));
+    }
+    QString why;
+    const bool written = fio_safe_write_file(QString::fromUtf8(path),
+                                             QByteArray::fromRawData(sif->bytes.data(), qsizetype(sif->bytes.size())),
+                                             &why);
+    if (!written && reason != nullptr)
+        *reason = why.toStdString();
+    return written;
 }

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace sdr;
@@ -293,46 +295,43 @@ bool SDR_TX_SESSION::open_session(SDR_DATA_SESSION* session)
     return true;
 }
 
-bool SDR_TX_SESSION::save_session(const char* path)
+bool SDR_TX_SESSION::save_session(const char* path, std::string* reason)
 {
+    // Why a save failed: for the message of the window that saved, and for the end of a run.
     std::string& failure = host_internal::last_save_failure();
     failure.clear();
+    const auto fail = [&failure, reason](const QString& why) {
+        failure = why.toStdString();
+        if (reason != nullptr)
+            *reason = failure;
+        return false;
+    };
     SDR_SESSION_DATA* data = m_impl->data;
     const std::string target = path != nullptr && *path != '\0' ? std::string(path) : m_impl->path;
-    if (data == nullptr || target.empty()) {
-        failure = "no file name";
-        return false;
-    }
+    if (data == nullptr || target.empty())
+        return fail(QStringLiteral("no file name"));
     const QString file_name = QString::fromStdString(target);
-    if (!QFileInfo(file_name).absoluteDir().exists()) {
-        failure = "its folder does not exist";
-        return false;
-    }
+    if (!QFileInfo(file_name).absoluteDir().exists())
+        return fail(QStringLiteral("its folder does not exist"));
     SDR_REPOSITORY& repo = SDR_REPOSITORY::instance();
     SDR_DATA_SESSION* other = repo.get_session_opened(target.c_str());
-    if (other != nullptr && other != data) {
-        failure = "another open setup holds the file";
-        return false;
-    }
-    if (!confirm_overwrite(*m_impl, target)) {
-        failure = "it has been changed on disk since it was opened";
-        return false;
-    }
+    if (other != nullptr && other != data)
+        return fail(QStringLiteral("another open setup holds the file"));
+    if (!confirm_overwrite(*m_impl, target))
+        return fail(QStringLiteral("it has been changed on disk since it was opened"));
     commit_session(nullptr);
     FIO_SAFE_WRITE file(file_name);
-    if (!file.open()) {
-        failure = file.errorString().toStdString();
-        return false;
-    }
-    if (!write_lmx(file, *data) || take_failed_commit()) {
-        failure = file.errorString().isEmpty() ? std::string("the write failed") : file.errorString().toStdString();
+    if (!file.open())
+        return fail(file.errorString());
+    const bool written = write_lmx(file, *data);
+    if (!written || take_failed_commit()) {
+        // The test seam stands for a disk that fills up.
+        const QString why = written ? QString::fromLocal8Bit(std::strerror(ENOSPC)) : file.errorString();
         file.cancel();
-        return false;
+        return fail(why);
     }
-    if (!file.commit()) {
-        failure = file.errorString().toStdString();
-        return false;
-    }
+    if (!file.commit())
+        return fail(file.errorString());
     if (m_impl->owned)
         repo.rekey(data, SDR_REPOSITORY::path_key(target));
     data->mark_saved();

@@ -3,7 +3,7 @@
 // device's last capture. The target's own work, the trigger search and the capture, runs on a
 // thread of each run beside the GUI thread; the reports are all made on the GUI thread.
 
-#include "sim_internal.h"
+#include "sim_image.h"
 
 #include "host_test.h"
 
@@ -308,7 +308,12 @@ SDR_LOG_DATA* new_log(SDR_INSTANCE_DATA* instance)
 // (repeat) or the end.
 void plan_pass(ACQUISITION& run)
 {
-    CAPTURE_JOB job = make_capture_job(*run.instance, false);
+    const IMAGE_PTR image = device_image(*run.instance);
+    if (image == nullptr) {
+        run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_ERROR, 7));
+        return;
+    }
+    CAPTURE_JOB job = make_device_job(*image, run.instance, false);
     run.triggered = false;
     run.data_delivered = false;
     run.power_up_pass = false;
@@ -324,10 +329,9 @@ void plan_pass(ACQUISITION& run)
     run.steps.push_back(marker(STEP_SEARCHED));
 }
 
-// The capture the device made at power-up, with the power-up copy of the conditions.
-void plan_power_up_pass(ACQUISITION& run)
+// The capture the device made at power-up, as the programming made its job.
+void plan_power_up_pass(ACQUISITION& run, CAPTURE_JOB job)
 {
-    CAPTURE_JOB job = make_capture_job(*run.instance, true);
     run.power_up_pass = true;
     run.capture.reset();
     run.copy.reset();
@@ -377,12 +381,32 @@ void plan_script(ACQUISITION& run, const std::vector<REPORT>& script)
     for (const REPORT& r : script) {
         const bool ready = r.status == CHI_CONTROL_ELA_INT::ELA_DATA_READY
                            || r.status == CHI_CONTROL_ELA_INT::ELA_POWERUP_DATA_READY;
-        if (ready && !run.capture)
-            run.capture = plan_capture(*run.instance, r.status == CHI_CONTROL_ELA_INT::ELA_POWERUP_DATA_READY).capture;
+        if (ready && !run.capture) {
+            // What the device holds, or without it the setup as it stands.
+            const bool power_up = r.status == CHI_CONTROL_ELA_INT::ELA_POWERUP_DATA_READY;
+            const IMAGE_PTR image = device_image(*run.instance);
+            run.capture = plan_capture(image != nullptr ? make_device_job(*image, run.instance, power_up)
+                                                        : make_capture_job(*run.instance, power_up))
+                              .capture;
+        }
         run.steps.push_back(ready ? data_ready(r.status) : report(r.status, r.code));
         if (is_final(r.status))
             break;
     }
+}
+
+// Why the device cannot run the instance as its setup stands (5 it does not hold it, 7 it
+// holds other compile-bound settings); 0 when it can.
+int refusal(const ACQUISITION& run)
+{
+    const DEVICE_STATE& d = device();
+    const auto programmed = d.programmed.find(node_word(*run.instance));
+    if (programmed == d.programmed.end())
+        return 5;
+    if (run.instance->m_active_trigger == nullptr
+        || programmed->second != run.instance->m_active_trigger->get_crc_value(false))
+        return 7;
+    return 0;
 }
 
 // What the run reports first: a final error when the device cannot run the instance.
@@ -390,27 +414,27 @@ void plan_start(ACQUISITION& run)
 {
     DEVICE_STATE& d = device();
     const unsigned word = node_word(*run.instance);
-    auto programmed = d.programmed.find(word);
     int error = 0;
     if (d.jtag_error)
         error = 6;
     else if (!chain_available(run.session))
         error = 2;
-    else if (programmed == d.programmed.end())
-        error = 5;
-    else if (run.instance->m_active_trigger == nullptr
-             || programmed->second != run.instance->m_active_trigger->get_crc_value(false))
-        error = 7;
+    else
+        error = refusal(run);
     if (error != 0) {
         run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_ERROR, error));
         return;
     }
     run.log->set_acquiring_data(true);
     run.steps.push_back(report(CHI_CONTROL_ELA_INT::ELA_STARTED));
-    if (run.instance->m_power_up && d.power_up_armed.erase(word) > 0)
-        plan_power_up_pass(run);
-    else
+    const auto power_up = d.power_up.find(word);
+    if (run.instance->m_power_up && power_up != d.power_up.end()) {
+        const std::shared_ptr<const CAPTURE_JOB> job = power_up->second;
+        d.power_up.erase(power_up);
+        plan_power_up_pass(run, *job);
+    } else {
         plan_pass(run);
+    }
 }
 
 // Stop ends the pass at its next step: with the trigger found, the capture so far is
@@ -535,6 +559,12 @@ bool step_one(unsigned id)
         switch (run->steps.front().kind) {
         case STEP_NEXT_PASS:
             run->steps.pop_front();
+            // Each pass runs what the device holds: a setup changed since in what needs a
+            // compile ends the run there, no capture made of it.
+            if (const int error = refusal(*run)) {
+                run->steps.push_front(report(CHI_CONTROL_ELA_INT::ELA_ERROR, error));
+                break;
+            }
             run->log = new_log(run->instance);
             if (run->log == nullptr) {
                 run->steps.push_front(report(CHI_CONTROL_ELA_INT::ELA_ENDED));

@@ -4,6 +4,7 @@
 // thread), so it runs beside the GUI thread.
 
 #include "sim_internal.h"
+#include "sim_storage.h"
 
 #include "../sdr/sdr_flow.h"
 #include "sci_advanced_trigger.h"
@@ -59,20 +60,6 @@ private:
     std::unordered_map<std::string, int> m_nodes;
 };
 
-bool meets(int condition, int previous, int now)
-{
-    switch (condition) {
-    case SDR_COND_HIGH:
-    case SDR_COND_ACTIVE_HIGH: return now == 1;
-    case SDR_COND_LOW:
-    case SDR_COND_ACTIVE_LOW: return now == 0;
-    case SDR_COND_RISING_EDGE: return previous == 0 && now == 1;
-    case SDR_COND_FALLING_EDGE: return previous == 1 && now == 0;
-    case SDR_COND_EITHER_EDGE: return previous != now;
-    default: return true;  // don't care, disabled, advanced
-    }
-}
-
 struct TERM {
     int node = -1;
     bool inverted = false;
@@ -98,7 +85,7 @@ bool terms_hold(const std::vector<TERM>& terms, const SOURCE& source, std::int64
 {
     for (const TERM& term : terms) {
         const int inv = term.inverted ? 1 : 0;
-        if (!meets(term.condition, source.bit(term.node, t - 1) ^ inv, source.bit(term.node, t) ^ inv))
+        if (!meets_condition(term.condition, source.bit(term.node, t - 1) ^ inv, source.bit(term.node, t) ^ inv))
             return false;
     }
     return true;
@@ -209,36 +196,6 @@ STAGES find_trigger(const CAPTURE_JOB& job, SOURCE& source, std::int64_t from, i
     return result;
 }
 
-bool changes(const std::vector<int>& nodes, const SOURCE& source, std::int64_t t)
-{
-    for (int node : nodes)
-        if (source.bit(node, t) != source.bit(node, t - 1))
-            return true;
-    return false;
-}
-
-// Cycles of the samples under transitional storage: the trigger cycle and, around it, the
-// cycles where a transitional node changes. -1 marks a sample nothing was stored in.
-std::vector<std::int64_t> transitional_cycles(const TRIGGER_STATE& state, SOURCE& source, std::int64_t trigger,
-                                              int depth, int pre)
-{
-    std::vector<int> names;
-    for (const NODE_ROW& row : state.rows)
-        if (!is_group_kind(row.kind) && row.transitional)
-            names.push_back(source.node(row.name));
-    std::vector<std::int64_t> cycles(std::size_t(depth), -1);
-    int s = pre - 1;
-    for (std::int64_t t = trigger - 1; s >= 0 && t >= 0 && trigger - t <= SEARCH_LIMIT; --t)
-        if (changes(names, source, t))
-            cycles[std::size_t(s--)] = t;
-    cycles[std::size_t(pre)] = trigger;
-    s = pre + 1;
-    for (std::int64_t t = trigger + 1; s < depth && t - trigger <= SEARCH_LIMIT; ++t)
-        if (changes(names, source, t))
-            cycles[std::size_t(s++)] = t;
-    return cycles;
-}
-
 // The trigger conditions a state-based flow names, cycle by cycle: a basic level holds where
 // every term of it holds, an advanced one where its parsed condition does (counters counting
 // from the flow's first cycle).
@@ -339,7 +296,8 @@ FLOW_RUN run_flow(const CAPTURE_JOB& job, SOURCE& source, int depth, int segment
         return run;
 
     // Storing follows the flow only when the storage qualifier is the flow's own.
-    const bool qualified = ts.sq_type == SDR_SQTYPE_STATE_BASED;
+    STORAGE_QUALIFIER storage(job);
+    const bool qualified = storage.type() == SDR_SQTYPE_STATE_BASED;
     const bool segmented = segments > 1 || (ts.segmented && segment < depth);
     const int pre = pre_trigger_count(ts.position, segment);
     std::int64_t t = pre;
@@ -384,8 +342,8 @@ FLOW_RUN run_flow(const CAPTURE_JOB& job, SOURCE& source, int depth, int segment
             break;
         if (k == 0)
             run.found = true;
-        if (!qualified && !segmented && ts.sq_type == SDR_SQTYPE_TRANSITIONAL && depth > 0) {
-            run.cycles = transitional_cycles(ts, source, found, depth, pre);
+        if (!qualified && !segmented && storage.selects()) {
+            run.cycles = storage.cycles(found, depth, pre, SEARCH_LIMIT, cancel);
             while (t <= found - pre + segment - 1)
                 step(false);
         } else if (!qualified) {
@@ -429,10 +387,21 @@ int pre_trigger_count(int position, int depth)
     }
 }
 
+bool is_clock_missing(const CAPTURE_JOB& job)
+{
+    const int clock = job.set.clock.has_value() ? job.values.find(*job.set.clock) : -1;
+    return job.values.width(clock) != 1;
+}
+
 CAPTURE_JOB make_capture_job(const SDR_INSTANCE_DATA& instance, bool power_up)
 {
     CAPTURE_JOB job;
     job.power_up = power_up;
+    job.values = host_design::NODE_VALUES::current();
+    if (const FLOW_STOP* stop = find_flow_stop(&instance)) {
+        job.has_flow_stop = true;
+        job.flow_stop = *stop;
+    }
     const SDR_SIGNAL_SET_DATA* set = instance.m_active_set;
     const SDR_TRIGGER_DATA* trigger = instance.m_active_trigger;
     if (set == nullptr || trigger == nullptr) {
@@ -441,21 +410,14 @@ CAPTURE_JOB make_capture_job(const SDR_INSTANCE_DATA& instance, bool power_up)
     }
     job.set = set->state();
     job.trigger = trigger->state();
-    job.values = host_design::NODE_VALUES::current();
-    const int clock = job.set.clock.has_value() ? job.values.find(*job.set.clock) : -1;
-    if (job.values.width(clock) != 1) {
-        job.clock_missing = true;
-        return job;
-    }
     for (int level = 0; level < job.trigger.levels && level < SDR_MAX_TRIGGER_LEVELS; ++level)
         job.expressions.push_back(trigger->current_expression(level, power_up));
+    for (int i = 0; i < SDR_NUM_SQ_CONDITIONS; ++i)
+        job.sq_expressions[std::size_t(i)] = trigger->current_expression(SDR_MAX_TRIGGER_LEVELS + i, power_up);
     for (const auto& a : trigger->flow_attributes())
         if (a.first == "state_machine_flow_expression")
             job.flow_text = a.second;
-    if (const FLOW_STOP* stop = find_flow_stop(&instance)) {
-        job.has_flow_stop = true;
-        job.flow_stop = *stop;
-    }
+    job.clock_missing = is_clock_missing(job);
     return job;
 }
 
@@ -524,6 +486,7 @@ TRIGGER_SEARCH search_trigger(const CAPTURE_JOB& job, const std::atomic<bool>* c
         result.has_stop = true;
         result.stop = std::move(flow.stop);
     }
+    STORAGE_QUALIFIER storage(job);
     for (int k = 0; k < l.segments && !runs_flow; ++k) {
         const int pre = pre_trigger_count(ts.position, l.segment);
         STAGES stages = find_trigger(job, source, from, flow_state, cancel);
@@ -537,8 +500,8 @@ TRIGGER_SEARCH search_trigger(const CAPTURE_JOB& job, const std::atomic<bool>* c
             break;  // later segments keep no samples
         }
         const int base = k * l.segment;
-        if (!l.segmented && ts.sq_type == SDR_SQTYPE_TRANSITIONAL && l.depth > 0) {
-            result.cycles = transitional_cycles(ts, source, stages.trigger, l.depth, pre);
+        if (!l.segmented && storage.selects()) {
+            result.cycles = storage.cycles(stages.trigger, l.depth, pre, SEARCH_LIMIT, cancel);
         } else {
             for (int s = 0; s < l.segment; ++s)
                 result.cycles[std::size_t(base + s)] = stages.trigger - pre + s;
@@ -625,7 +588,8 @@ std::unique_ptr<SDR_LOG_DATA> build_capture(const CAPTURE_JOB& job, const TRIGGE
         capture->set_data_trigger_position(search.marks.front());
     for (int mark : search.marks)
         capture->add_trigger_mark(mark);
-    if (ts.sq_type == SDR_SQTYPE_TRANSITIONAL && ts.gap_record)
+    // Where the storage qualifier left cycles out, a break mark when gaps are recorded.
+    if (ts.gap_record && !l.segmented)
         for (std::size_t s = 1; s < depth; ++s)
             if (cycles[s] >= 0 && cycles[s - 1] >= 0 && cycles[s] - cycles[s - 1] > 1)
                 capture->add_break_mark(int(s));
@@ -651,10 +615,9 @@ std::unique_ptr<SDR_LOG_DATA> build_capture(const CAPTURE_JOB& job, const TRIGGE
     return capture;
 }
 
-CAPTURE_PLAN plan_capture(const SDR_INSTANCE_DATA& instance, bool power_up)
+CAPTURE_PLAN plan_capture(const CAPTURE_JOB& job)
 {
     CAPTURE_PLAN plan;
-    const CAPTURE_JOB job = make_capture_job(instance, power_up);
     plan.clock_missing = job.clock_missing;
     if (job.clock_missing)
         return plan;

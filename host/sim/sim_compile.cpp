@@ -2,10 +2,12 @@
 // programming file "<setup>.sif" is written next to the setup and becomes the setup's
 // programming file, each trigger's current CRC becomes its compiled CRC, the post-fitting
 // database and the keypoint files are made; on the next pass of the event loop the flow ends
-// and every frame hears of it. A programming file that cannot be written fails the compile:
-// the user hears why and nothing of it is recorded.
+// and every frame hears of it. A setup it cannot build (sim_compile_checks.h) or a programming
+// file that cannot be written fails the compile: the user hears why and nothing of it is
+// recorded.
 
-#include "sim_internal.h"
+#include "sim_compile_checks.h"
+#include "sim_image.h"
 
 #include "fio_safe_write.h"
 #include "pgmio_sif.h"
@@ -18,6 +20,7 @@
 #include "../ui/ui_internal.h"
 
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -56,30 +59,14 @@ bool write_programming_file(const QString& path, const SDR_SESSION_DATA& session
     return fio_safe_write_file(path, text.toUtf8(), reason);
 }
 
-// The tapped nodes the design lacks, as "name (instance)": a compile cannot tap them, and the
-// device would wait for ever on a trigger that reads them. Group rows are no nodes.
-QStringList nodes_not_in_design(const SDR_SESSION_DATA& session)
+// What the programming file holds of each instance it names, for Program Device to load.
+void keep_images(const QString& programming_file, const SDR_SESSION_DATA& session)
 {
-    QStringList missing;
-    for (const auto& instance : session.instances()) {
-        if (instance->m_active_trigger == nullptr)
-            continue;
-        for (const NODE_ROW& row : instance->m_active_trigger->state().rows)
-            if (!is_group_kind(row.kind) && host_design::node_width(row.name) < 0)
-                missing.append(QStringLiteral("%1 (%2)").arg(QString::fromStdString(row.name),
-                                                            QString::fromUtf8(instance->get_name())));
-    }
-    return missing;
-}
-
-// The first few of the nodes, and how many there are.
-QString first_nodes_text(const QStringList& nodes)
-{
-    constexpr int SHOWN = 5;
-    QString text = nodes.mid(0, SHOWN).join(QStringLiteral(", "));
-    if (nodes.size() > SHOWN)
-        text += QStringLiteral(" and %1 more").arg(nodes.size() - SHOWN);
-    return text;
+    std::map<unsigned, IMAGE_PTR> images;
+    for (const auto& instance : session.instances())
+        if (IMAGE_PTR image = make_image(*instance))
+            images[node_word(*instance)] = std::move(image);
+    keep_compiled_images(programming_file.toStdString(), std::move(images));
 }
 
 QString canonical(const QString& path)
@@ -111,6 +98,18 @@ void use_programming_file(QUI_FRAME_WND* frame, SDR_SESSION_DATA* session, const
     frame->setWindowModified(true);
 }
 
+// What the compile did, in the Messages window of the application's main frame, where the
+// user who started it looks (a failure is also shown as its own message).
+void tell_messages(const QString& text)
+{
+    QUI_FRAME_WND* main = host_ui::main_frame();
+    if (main == nullptr)
+        return;
+    main->append_message(text);
+    if (QDockWidget* dock = main->get_message_window())
+        dock->show();
+}
+
 bool run_flow(QUI_FRAME_WND* frame, int flow, const QString&)
 {
     if (flow != COMPILE_FLOW || frame == nullptr)
@@ -122,14 +121,15 @@ bool run_flow(QUI_FRAME_WND* frame, int flow, const QString&)
         return false;
     const QString programming_file = programming_file_of(path);
     QString reason;
-    const QStringList missing = nodes_not_in_design(*session);
-    if (!missing.isEmpty()) {
+    const QStringList faults = compile_faults(*session);
+    if (!faults.isEmpty()) {
         // Nothing of the compile is recorded: the setup keeps the programming file it had.
         MSG_E msg(nullptr);
-        msg.fill_args("Compilation failed: the design lacks %1!d! of the nodes the setup taps: %2!s!/EHOST_COMPILE_NODES",
-                      int(missing.size()), first_nodes_text(missing).toStdString());
+        msg.fill_args("Compilation failed: %1!s!/EHOST_COMPILE_SETUP", faults.join(QStringLiteral("; ")).toStdString());
+        tell_messages(QStringLiteral("Error: ") + QString::fromStdString(msg.get_text()));
         msg.show(0);
     } else if (write_programming_file(programming_file, *session, &reason)) {
+        keep_images(programming_file, *session);
         for (const auto& instance : session->instances())
             for (const auto& set : instance->sets())
                 for (const auto& trigger : set->triggers())
@@ -137,10 +137,15 @@ bool run_flow(QUI_FRAME_WND* frame, int flow, const QString&)
         use_programming_file(frame, session, programming_file);
         host_design::create_post_fitting_database();
         host_design::write_keypoints();
+        tell_messages(QStringLiteral("Info: Compiled \"%1\" (%2 instances): wrote programming file \"%3\"")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(session->instances().size())
+                          .arg(QDir::toNativeSeparators(programming_file)));
     } else {
         MSG_E msg(nullptr);
         msg.fill_args("Compilation failed: cannot write programming file \"%1!s!\": %2!s!/EHOST_COMPILE_SIF",
                       QDir::toNativeSeparators(programming_file).toStdString(), reason.toStdString());
+        tell_messages(QStringLiteral("Error: ") + QString::fromStdString(msg.get_text()));
         msg.show(0);
     }
     QTimer::singleShot(0, QCoreApplication::instance(), [] {

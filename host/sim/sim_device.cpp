@@ -1,7 +1,7 @@
 // The simulated JTAG chain and device: what is on the chain, what the device holds, device
 // programming from a programming file, and the chain as the JTAG widget sees it.
 
-#include "sim_internal.h"
+#include "sim_image.h"
 
 #include "../core/host_internal.h"
 #include "../ui/dbgq_chain.h"
@@ -69,12 +69,10 @@ bool program_device(const std::string& hardware, const std::string& device_name,
     std::map<unsigned, unsigned> pairs;
     if (!read_programming_file(sif_file, &pairs, reason))
         return false;
-    DEVICE_STATE& d = device();
-    d.programmed = pairs;
-    d.power_up_armed.clear();
-    for (const auto& pair : pairs)
-        d.power_up_armed.insert(pair.first);
-    d.captures.clear();
+    std::map<unsigned, IMAGE_PTR> images;
+    for (const auto& [word, crc] : pairs)
+        images[word] = compiled_image(sif_file, word, crc);
+    load_device(pairs, images, setups_of(sif_file));
     return true;
 }
 
@@ -105,6 +103,7 @@ void reset_all()
 {
     reset_acquisitions();
     reset_device();
+    forget_compiled_images();
 }
 
 [[maybe_unused]] const bool s_registered = [] {
@@ -238,20 +237,22 @@ void ACQ_SIMULATOR::set_jtag_error(bool error)
 
 void ACQ_SIMULATOR::program(SDR_TX_SESSION* session)
 {
-    host_sim::DEVICE_STATE& d = host_sim::device();
-    d.programmed.clear();
-    d.power_up_armed.clear();
-    d.captures.clear();
+    // The device gets the setup as it stands, as from a compile of it.
+    std::map<unsigned, unsigned> pairs;
+    std::map<unsigned, host_sim::IMAGE_PTR> images;
+    std::map<unsigned, const SDR_INSTANCE_DATA*> setups;
     auto* data = session != nullptr ? static_cast<SDR_SESSION_DATA*>(session->get_data_session()) : nullptr;
-    if (data == nullptr)
-        return;
-    for (const auto& instance : data->instances()) {
-        if (instance->m_active_trigger == nullptr)
+    for (std::size_t i = 0; data != nullptr && i < data->instances().size(); ++i) {
+        const SDR_INSTANCE_DATA* instance = data->instances()[i].get();
+        host_sim::IMAGE_PTR image = host_sim::make_image(*instance);
+        if (image == nullptr)
             continue;
         const unsigned word = host_sim::node_word(*instance);
-        d.programmed[word] = instance->m_active_trigger->get_crc_value(false);
-        d.power_up_armed.insert(word);
+        pairs[word] = image->crc;
+        images[word] = std::move(image);
+        setups[word] = instance;
     }
+    host_sim::load_device(pairs, images, setups);
 }
 
 unsigned ACQ_SIMULATOR::programmed_crc(SDR_TX_INSTANCE* instance) const

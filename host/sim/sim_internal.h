@@ -7,6 +7,7 @@
 #include "../design/design_values.h"
 #include "../sdr/sdr_model.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -17,6 +18,9 @@
 
 namespace host_sim {
 
+struct CAPTURE_JOB;
+struct INSTANCE_IMAGE;  // sim_image.h
+
 // The chain (one cable with one device), what the device was programmed with and what it
 // captured last.
 struct DEVICE_STATE {
@@ -24,7 +28,11 @@ struct DEVICE_STATE {
     std::string device = "dev1: SIMDEV";        // "" for no device on the cable
     bool jtag_error = false;
     std::map<unsigned, unsigned> programmed;  // node word -> CRC
-    std::set<unsigned> power_up_armed;        // node words whose power-up capture is due
+    // Node word -> the image the device holds; none yet for a programming file no compile of
+    // this process made, until a setup of that CRC runs on it.
+    std::map<unsigned, std::shared_ptr<const INSTANCE_IMAGE>> images;
+    // Node word -> the power-up capture still due, as the programming made it.
+    std::map<unsigned, std::shared_ptr<const CAPTURE_JOB>> power_up;
     std::map<unsigned, std::shared_ptr<const sdr::SDR_LOG_DATA>> captures;  // by node word
 };
 DEVICE_STATE& device();
@@ -62,12 +70,17 @@ struct CAPTURE_JOB {
     sdr::SIGNAL_SET_STATE set;
     sdr::TRIGGER_STATE trigger;
     std::vector<std::string> expressions;  // each level's advanced condition as it stands
+    std::array<std::string, SDR_NUM_SQ_CONDITIONS> sq_expressions;  // the storage qualifier's
     std::string flow_text;                 // the state-based flow
     bool has_flow_stop = false;            // a test set where the flow stops
     FLOW_STOP flow_stop;
     host_design::NODE_VALUES values;
 };
+// The job of the instance's setup exactly as it stands (the device's own job is made from its
+// image: sim_image.h).
 CAPTURE_JOB make_capture_job(const sdr::SDR_INSTANCE_DATA& instance, bool power_up);
+// Whether the job's sample clock is missing from the design (or no single bit).
+bool is_clock_missing(const CAPTURE_JOB& job);
 
 // Where the trigger stages were met and which cycle each sample holds.
 struct TRIGGER_SEARCH {
@@ -92,9 +105,8 @@ struct CAPTURE_PLAN {
     std::vector<REPORT> progress;   // trigger progress, in order (status 1 and 2)
     std::unique_ptr<sdr::SDR_LOG_DATA> capture;  // samples, marks, values; null unless triggered
 };
-// Trigger placement and capture of the instance's active signal set and trigger, with the
-// normal or the power-up copy of the conditions.
-CAPTURE_PLAN plan_capture(const sdr::SDR_INSTANCE_DATA& instance, bool power_up);
+// Trigger placement and capture of a job.
+CAPTURE_PLAN plan_capture(const CAPTURE_JOB& job);
 // Pre-trigger samples of a trigger position at a depth.
 int pre_trigger_count(int position, int depth);
 

@@ -273,10 +273,13 @@ int cmd_debug_log(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[
     return TCL_OK;
 }
 
-// answers ?answer ...?: queues answers for the next questions; the result is the number
-// still waiting.
+// answers ?answer ...?: queues answers for the next questions (test mode only); the result is
+// the number still waiting.
 int cmd_answers(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
+    // Outside the test mode a user answers every question: queued answers would go nowhere.
+    if (objc > 1 && !host_test::is_enabled())
+        return fail(interp, "answers go to questions in the regression-test mode only (--regtest)");
     for (int i = 1; i < objc; ++i) {
         int answer = 0;
         if (Tcl_GetIntFromObj(interp, objv[i], &answer) != TCL_OK)
@@ -439,7 +442,7 @@ int cmd_print(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 // click TEXT: as a user clicking what shows the text in the editor window: with a menu open,
 // its entry of that text only (any other text closes the menu and answers 0); else a tab of
 // that title, else an action the window shows (in a menu, a tool bar) that is enabled and
-// handled, else an enabled button of that text or tooltip (mnemonic ampersands ignored).
+// handled, else an enabled button shown of that text or tooltip (mnemonic ampersands ignored).
 // 1 when it found one, 0 when not.
 int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
@@ -479,8 +482,10 @@ int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     for (QAction* action : shown_actions(window))
         if (!done && action->isVisible() && plain(action->text()) == text)
             done = choose_action(action);
+    // A button on a page not shown (another instance's form) cannot be clicked.
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
-        if (!done && button->isEnabled() && (plain(button->text()) == text || button->toolTip() == text)) {
+        if (!done && button->isEnabled() && button->isVisibleTo(window)
+            && (plain(button->text()) == text || button->toolTip() == text)) {
             button->click();
             done = true;
         }
@@ -905,6 +910,24 @@ int cmd_select(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_OK;
 }
 
+// tooltips CLASS: what a user reads hovering over the editor window's widgets of that Qt class
+// (shown or not) that have a tool tip, in the window's order: a field flagged as wrong says why.
+int cmd_tooltips(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 1, 1, "class") != TCL_OK)
+        return TCL_ERROR;
+    QWidget* window = editor_window();
+    if (window == nullptr)
+        return fail(interp, NO_WINDOW);
+    const QByteArray name(Tcl_GetString(objv[1]));
+    Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (widget->inherits(name.constData()) && !widget->toolTip().isEmpty())
+            Tcl_ListObjAppendElement(interp, list, string_obj(widget->toolTip().toStdString()));
+    Tcl_SetObjResult(interp, list);
+    return TCL_OK;
+}
+
 // Whether brimlow::test::quit has run, and the code it asked for last.
 bool s_quit_asked = false;
 int s_quit_code = 0;
@@ -979,6 +1002,7 @@ constexpr COMMAND_ROW COMMANDS[] = {
     {"process_events", cmd_process_events}, {"run_until_idle", cmd_run_until_idle},
     {"grab", cmd_grab},
     {"click", cmd_click},           {"select", cmd_select},
+    {"tooltips", cmd_tooltips},
     {"print", cmd_print},
     {"quit", cmd_quit},
     {"family", cmd_family},         {"open_project", cmd_open_project},

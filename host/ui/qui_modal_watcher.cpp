@@ -21,6 +21,7 @@
 //   (1000 ms from the module) and is recorded as a failure.
 
 #include "tst_test_mode.h"
+#include "tst_unattended.h"
 
 #include "atcl_glue.h"
 #include "ui_internal.h"
@@ -177,6 +178,15 @@ public:
         if (!w->isWindow() || w->windowModality() == Qt::NonModal)
             return false;
         const bool test_mode = host_test::is_enabled();
+        // A box the host's messages did not show, or a dialog, in a run no one can answer.
+        if (!test_mode) {
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                host_internal::end_if_unattended("the message box \"" + box->text().toStdString() + "\"",
+                                                 "queue its answer with --answers or brimlow::test::answers");
+            else
+                host_internal::end_if_unattended("the dialog " + describe(w),
+                                                 "the command that opened it fills it, or brimlow::test::arm");
+        }
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
             if (test_mode)
                 QTimer::singleShot(0, box, [box] { answer_message_box(box); });

@@ -3,11 +3,13 @@
 #include "afcq_action.h"
 #include "ruru_frame_wnd.h"
 #include "ruru_layout_widget.h"
+#include "ruru_setting_faults.h"
 #include "ruru_tx_manager.h"
 #include "ruru_util.h"
 #include "ruru_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -353,8 +355,7 @@ void RURU_CONFIG_WIDGET::enable_lockable_control(QWidget* control, bool is_locka
     if (is_lockable)
         // A running acquisition keeps the configuration the device was programmed with: what
         // needs a compile waits until the instance stops acquiring.
-        enable = m_tx_manager->get_lock_mode(true) == RURU_LOCK_MODE_ALLOW_ALL
-                 && !m_tx_manager->is_instance_acquiring(m_instance);
+        enable = m_tx_manager->is_edit_allowed(RURU_EDIT_SETUP, nullptr, m_instance);
     else
         enable = !m_tx_manager->is_powerup_trigger(-1) || m_tx_manager->get_lock_mode(false) == RURU_LOCK_MODE_ALLOW_ALL;
     set_control_enabled(control, enable);
@@ -641,4 +642,26 @@ void RURU_CONFIG_WIDGET::on_update(QObject*, int hint)
         select_text(m_trigger_out_level_combo, text);
     if (m->get_trigger_out_latency_delay(&text, i))
         m_latency_edit->setText(text);
+    flag_faulty_fields();
+}
+
+void RURU_CONFIG_WIDGET::flag_faulty_fields()
+{
+    const std::pair<QLineEdit*, RURU_BUILD_FAULT::FIELD> fields[] = {
+        {m_clock_edit, RURU_BUILD_FAULT::CLOCK},
+        {m_input_port_edit, RURU_BUILD_FAULT::STORAGE_QUALIFIER_PORT},
+        {m_trigger_in_edit, RURU_BUILD_FAULT::TRIGGER_IN},
+        {m_trigger_out_combo->lineEdit(), RURU_BUILD_FAULT::TRIGGER_OUT}};
+    const QList<RURU_BUILD_FAULT> faults = ruru_get_setting_faults(m_tx_manager, m_instance);
+    for (const auto& [edit, field] : fields) {
+        QStringList texts;
+        for (const RURU_BUILD_FAULT& fault : faults)
+            if (fault.m_field == field)
+                texts.append(fault.get_text());
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Text, texts.isEmpty() ? QApplication::palette(edit).color(QPalette::Text)
+                                                         : AFCQ_COLOR(5));
+        edit->setPalette(palette);
+        edit->setToolTip(texts.join(QLatin1Char('\n')));
+    }
 }

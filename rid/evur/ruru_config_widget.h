@@ -90,6 +90,9 @@ private:
     // the square of their number); a hidden one holds the target in use and lists the others
     // once it is shown.
     void show_trigger_out_targets();
+    // Flags each field whose setting the compile would refuse (a node the design lacks): its
+    // text in the colour of an invalid node row, and what is wrong as its tool tip.
+    void flag_faulty_fields();
 
     int m_instance;
     RURU_FRAME_WND* m_frame_wnd;

@@ -365,8 +365,7 @@ void RURU_DIAGRAM_WIDGET::on_update(QObject* /*sender*/, int hint)
             if (RURU_STATE* state = m_state_list->get_state(row))
                 state->m_current = current == row - 1;
 
-        m_state_count_combo->setEnabled(m_tx_manager->get_lock_mode(true) == 2
-                                        && !m_tx_manager->is_instance_acquiring(m_instance));
+        m_state_count_combo->setEnabled(m_tx_manager->is_edit_allowed(RURU_EDIT_SETUP, nullptr, m_instance));
     }
     m_state_list->setUpdatesEnabled(true);
 }

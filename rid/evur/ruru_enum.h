@@ -7,6 +7,19 @@ enum RURU_LOCK_MODE {
     RURU_LOCK_MODE_ALLOW_ALL = 2,          // "Allow all changes"
 };
 
+// What an edit changes, for the one rule of when it may be made (RURU_TX_MANAGER::is_edit_allowed).
+enum RURU_EDIT_KIND {
+    RURU_EDIT_SETUP = 0,   // what the device is compiled with: nodes, settings, flow, instances
+    RURU_EDIT_ROUTE = 1,   // the taps of incremental-route nodes, which lock mode 0 also allows
+    // The trigger conditions, runtime settings and the active signal set or trigger: any lock
+    // allows them, but a running acquisition keeps what it captures with.
+    RURU_EDIT_RUNTIME = 2,
+    // The setup's instances (add, delete, power-up triggers): while any instance acquires the
+    // device keeps what it was programmed with; under a lock the set of instances stays.
+    RURU_EDIT_INSTANCES = 3,
+    RURU_EDIT_INSTANCE_NAME = 4,  // an instance's name: any lock, while no instance acquires
+};
+
 // Argument of end_action.
 enum RURU_CHECK_COMPILATION_STATUS {
     RURU_NO_CHECK = 0,

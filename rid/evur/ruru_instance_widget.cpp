@@ -461,22 +461,26 @@ void RURU_INSTANCE_WIDGET::on_selection_changed()
     const bool acquire = any_idle && !hardware.isEmpty() && !device.isEmpty()
                          && m_status_line->text() != RURU_WAITING_FOR_JTAG_STR;
 
-    m_tx_manager->enable_action(237, n == 1 && !powerup_row_selected);
+    m_tx_manager->enable_action(237, n == 1 && !powerup_row_selected
+                                         && m_tx_manager->is_edit_allowed(RURU_EDIT_INSTANCE_NAME));
     for (AFCQ_ACTION_ENUM id : {22, 19, 21})
         m_tx_manager->enable_action(id, acquire);
     m_tx_manager->enable_action(23, any_acquiring);
+
     m_tx_manager->enable_action(238, n == 1);
 
-    if (m_tx_manager->get_lock_mode(false) != RURU_LOCK_MODE_ALLOW_ALL) {
-        for (AFCQ_ACTION_ENUM id : {232, 233, 236, 234, 235})
+    // Delete stays to say why it cannot act while an instance acquires.
+    const bool locked = m_tx_manager->get_lock_mode(false) != RURU_LOCK_MODE_ALLOW_ALL;
+    m_tx_manager->enable_action(233, n > 0 && !locked);
+    m_tx_manager->enable_action(235, n > 0 && can_duplicate && !owner_and_child_selected && !locked);
+    if (!m_tx_manager->is_edit_allowed(RURU_EDIT_INSTANCES)) {
+        for (AFCQ_ACTION_ENUM id : {232, 236, 234})
             m_tx_manager->enable_action(id, false);
         return;
     }
     m_tx_manager->enable_action(232, true);
-    m_tx_manager->enable_action(233, n > 0);
     m_tx_manager->enable_action(236, n > 0 && can_enable_powerup);
     m_tx_manager->enable_action(234, n > 0 && can_disable_powerup);
-    m_tx_manager->enable_action(235, n > 0 && can_duplicate && !owner_and_child_selected);
 }
 
 void RURU_INSTANCE_WIDGET::on_sel_change_instance_tab(int tab)
@@ -536,6 +540,8 @@ void RURU_INSTANCE_WIDGET::on_item_changed(QStandardItem* item)
 
 void RURU_INSTANCE_WIDGET::on_instance_add()
 {
+    if (!m_tx_manager->check_edit_allowed(RURU_EDIT_INSTANCES))
+        return;
     m_tx_manager->add_instance();
     m_tx_manager->update_all_views(nullptr, HINT_INSTANCES_CHANGED);
 }
@@ -546,25 +552,41 @@ void RURU_INSTANCE_WIDGET::on_instance_delete()
         ruru_show_msg(MSG_RURU::O::CANT_DELETE_INSTANCE());
         return;
     }
-    if (ruru_ask_msg(MSG_RURU::YN::NO_UNDO_SUPPORT()) != MSG_BASE::MSG_YES)
+    QList<int> rows;
+    QStringList names;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (is_row_or_child_selected(row)) {
+            rows.prepend(row);
+            names << QStringLiteral("\"%1\"").arg(
+                QString::fromLocal8Bit(m_tx_manager->get_instance_name_at(get_row_instance(row), nullptr)));
+        }
+    }
+    if (rows.isEmpty())
+        return;
+    // The question names what goes: an instance takes its node list, settings and captures.
+    const QString what = names.size() == 1
+                             ? QStringLiteral("instance %1").arg(names.first())
+                             : QStringLiteral("instances %1 and %2").arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")), names.last());
+    if (ruru_ask_msg(MSG_RURU::YN::DELETE_INSTANCES(what.toLocal8Bit().constData())) != MSG_BASE::MSG_YES)
         return;
     // From the last row, so that the entries still to go keep their indexes.
-    for (int row = m_model->rowCount() - 1; row >= 0; --row)
-        if (is_row_or_child_selected(row))
-            m_tx_manager->remove_instance(get_row_instance(row));
+    for (int row : rows)
+        m_tx_manager->remove_instance(get_row_instance(row));
     m_tx_manager->update_all_views(nullptr, HINT_INSTANCES_CHANGED);
 }
 
 void RURU_INSTANCE_WIDGET::on_instance_rename()
 {
     const QModelIndexList selected_rows = m_table->selectionModel()->selectedRows(0);
-    if (!RURU_CHECK(selected_rows.count() == 1, SOURCE))
+    if (!RURU_CHECK(selected_rows.count() == 1, SOURCE) || !m_tx_manager->check_edit_allowed(RURU_EDIT_INSTANCE_NAME))
         return;
     m_table->edit(selected_rows.first());
 }
 
 void RURU_INSTANCE_WIDGET::on_instance_enable_powerup()
 {
+    if (!m_tx_manager->check_edit_allowed(RURU_EDIT_INSTANCES))
+        return;
     bool changed = false;
     for (int row = m_model->rowCount() - 1; row >= 0; --row) {
         const int instance = get_row_instance(row);
@@ -578,6 +600,8 @@ void RURU_INSTANCE_WIDGET::on_instance_enable_powerup()
 
 void RURU_INSTANCE_WIDGET::on_instance_disable_powerup()
 {
+    if (!m_tx_manager->check_edit_allowed(RURU_EDIT_INSTANCES))
+        return;
     bool changed = false;
     for (int row = m_model->rowCount() - 1; row >= 0; --row) {
         const int instance = get_row_instance(row);

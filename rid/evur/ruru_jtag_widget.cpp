@@ -57,9 +57,9 @@ QString from_host(const char* text)
     return text != nullptr ? QString::fromLocal8Bit(text) : QString();
 }
 
-void show_extract_error()
+void show_extract_error(const QString& file, const std::string& reason)
 {
-    ruru_show_msg(MSG_RURU::O::ERROR_EXTRACT_EMBEDDED_SIF_FILE());
+    ruru_show_msg(MSG_RURU::O::ERROR_EXTRACT_EMBEDDED_SIF_FILE(file.toLocal8Bit().constData(), reason.c_str()));
 }
 
 }  // namespace
@@ -225,27 +225,27 @@ void RURU_JTAG_WIDGET::on_view_updated(unsigned int flags)
         m_programming_started = true;
     if ((flags & DBGQ_VIEW_PROGRAMMING_OVER) != 0) {
         end_embedded_programming();
-        report_nodes_not_in_design();
+        report_setups_not_buildable();
     }
     // 0x800: the instance manager shows that it waits for the chain instead of scanning it.
     const bool busy = (flags & (DBGQ_VIEW_SCANNING | DBGQ_VIEW_PROGRAMMING)) != 0;
     m_tx_manager->update_all_views(nullptr, busy ? 0x810 : 0x10);
 }
 
-void RURU_JTAG_WIDGET::report_nodes_not_in_design()
+void RURU_JTAG_WIDGET::report_setups_not_buildable()
 {
     SDR_TX_SESSION* session = m_tx_manager->get_tx_session();
     if (session == nullptr)
         return;
     for (int i = 0; i < session->get_num_instances(); ++i) {
-        // A power-up entry shows its owner's nodes, which the owner reports.
+        // A power-up entry shows its owner's setup, which the owner reports.
         if (session->is_power_up_view(i))
             continue;
-        const QStringList missing = m_tx_manager->get_nodes_missing_from_design(i);
+        const QList<RURU_BUILD_FAULT> faults = m_tx_manager->get_build_faults(i, true);
         SDR_TX_INSTANCE* instance = session->get_instance_at(i, false);
-        if (!missing.isEmpty() && instance != nullptr)
-            ruru_show_msg(MSG_RURU::O::PROGRAMMED_NODES_NOT_IN_DESIGN(
-                instance->get_name(), RURU_TX_MANAGER::get_missing_nodes_text(missing).toUtf8().constData()));
+        if (!faults.isEmpty() && instance != nullptr)
+            ruru_show_msg(MSG_RURU::O::PROGRAMMED_SETUP_NOT_BUILDABLE(
+                instance->get_name(), RURU_BUILD_FAULT::get_text(faults).toUtf8().constData()));
     }
 }
 
@@ -532,8 +532,9 @@ void RURU_JTAG_WIDGET::on_sif_manager_extract()
         RURU_REPORT("file_list.count() == 1", SOURCE);
         return;
     }
-    if (!sdr_tx_session->extract_sif_file(selected_rows.first(), file_list.first().toLocal8Bit().constData()))
-        show_extract_error();
+    std::string reason;
+    if (!sdr_tx_session->extract_sif_file(selected_rows.first(), file_list.first().toLocal8Bit().constData(), &reason))
+        show_extract_error(file_list.first(), reason);
 }
 
 void RURU_JTAG_WIDGET::on_sif_manager_program()
@@ -552,8 +553,9 @@ void RURU_JTAG_WIDGET::on_sif_manager_program()
         return;  // one programming at a time; the running one keeps its copy
     auto dir = std::make_unique<QTemporaryDir>();
     const QString file = dir->isValid() ? QDir(dir->path()).filePath(QString::fromLatin1(RURU_TMP_SIF_FILE_NAME)) : QString();
-    if (file.isEmpty() || !sdr_tx_session->extract_sif_file(selected_rows.first(), file.toLocal8Bit().constData())) {
-        show_extract_error();
+    std::string reason = "no temporary folder for the programming file";
+    if (file.isEmpty() || !sdr_tx_session->extract_sif_file(selected_rows.first(), file.toLocal8Bit().constData(), &reason)) {
+        show_extract_error(file, reason);
         return;
     }
     m_tmp_dir = std::move(dir);

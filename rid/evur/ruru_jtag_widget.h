@@ -74,9 +74,9 @@ private:
     QList<int> get_selected_rows() const;
     // Drops the temporary copy of a programmed embedded file.
     void end_embedded_programming();
-    // Names each instance of the setup whose nodes the design lacks: the device now holds it,
-    // but its trigger could never be met.
-    void report_nodes_not_in_design();
+    // Names each instance of the setup that the compile could not build, and why: the device
+    // now holds something else than what the setup shows.
+    void report_setups_not_buildable();
 
     QPushButton* m_toggle_button = nullptr;
     QToolButton* m_attach_button = nullptr;

@@ -147,10 +147,6 @@ bool RURU_VIEW::show_list_view(const QString& file_name)
     SDR_DATA_LOG* log = nullptr;
     manager->is_data_available(false, -1, &log);
     SDR_TX_SIGNAL_SET* nodes = manager->get_signal_nodes(-1);
-    if (log == nullptr || nodes == nullptr) {
-        ruru_show_msg(MSG_RURU::O::LIST_NOT_WRITTEN());
-        return false;
-    }
 
     QString path = file_name;
     if (path.isEmpty()) {
@@ -161,6 +157,13 @@ bool RURU_VIEW::show_list_view(const QString& file_name)
         const QString instance =
             QString::fromUtf8(manager->get_instance() != nullptr ? manager->get_instance() : "");
         path = get_list_file_name(session_name, instance);
+    }
+    // Nothing to list: the file is named with the reason, and not written.
+    if (log == nullptr || nodes == nullptr) {
+        const char* reason = nodes == nullptr ? "the setup has no instance to list"
+                                              : "the instance has no captured data to list: run an acquisition first";
+        ruru_show_msg(MSG_RURU::O::LIST_FILE_NOT_WRITTEN(path.toLocal8Bit().constData(), reason));
+        return false;
     }
 
     // The file is written as the listing is made: only a chunk of it is held at a time.

@@ -56,6 +56,14 @@ QByteArray entry(const QStringList& path, int position)
     return position < path.size() ? path.at(position).toLocal8Bit() : QByteArray();
 }
 
+QList<QStandardItem*> child_items(const QStandardItem* item)
+{
+    QList<QStandardItem*> list;
+    for (int r = 0; item != nullptr && r < item->rowCount(); ++r)
+        list.append(item->child(r));
+    return list;
+}
+
 }  // namespace
 
 RURU_LOG_WIDGET::RURU_LOG_WIDGET(QWidget* parent, int instance, RURU_FRAME_WND* frame)
@@ -288,10 +296,8 @@ void RURU_LOG_WIDGET::on_double_clicked(const QModelIndex& index)
     // A running acquisition captures with the current signal set and trigger: only another
     // log of that trigger may be shown meanwhile.
     const bool same_trigger = path.size() == 4 && is_current(path.mid(0, 3));
-    if (!same_trigger && is_current_instance_acquiring()) {
-        ruru_show_msg(MSG_RURU::O::CANT_CLOSE_LMX_FILE());
+    if (!same_trigger && !m_tx_manager->check_edit_allowed(RURU_EDIT_RUNTIME))
         return;
-    }
     m_tx_manager->set_active(path.value(1), path.value(2), path.value(3));
     update_log_tree();
     m_tx_manager->update_all_views(nullptr, 0x20000005);
@@ -320,8 +326,20 @@ void RURU_LOG_WIDGET::on_selection_changed(const QItemSelection&)
     // The whole selection counts, not the part that just changed.
     const int selected = m_tree->selectionModel()->selectedIndexes().size();
     m_tx_manager->enable_action(ACTION_RENAME, selected == 1);
-    m_tx_manager->enable_action(ACTION_DELETE,
-                                selected >= 1 && m_tx_manager->get_lock_mode(false) == RURU_LOCK_MODE_ALLOW_ALL);
+    // Delete Data Log deletes data logs only: a selection without one has nothing for it.
+    m_tx_manager->enable_action(ACTION_DELETE, !selected_logs().isEmpty()
+                                                   && m_tx_manager->get_lock_mode(false) == RURU_LOCK_MODE_ALLOW_ALL);
+}
+
+QList<QStringList> RURU_LOG_WIDGET::selected_logs() const
+{
+    QList<QStringList> logs;
+    for (const QModelIndex& index : m_tree->selectionModel()->selectedRows()) {
+        const QStringList path = get_path(m_model->itemFromIndex(index));
+        if (path.size() == LOG_LEVEL)
+            logs.append(path);
+    }
+    return logs;
 }
 
 bool RURU_LOG_WIDGET::is_current_instance_acquiring()
@@ -343,41 +361,24 @@ void RURU_LOG_WIDGET::on_data_log_delete()
 {
     if (!has_focus())
         return;
-    QList<QStringList> paths;
-    bool instance_selected = false;
-    for (const QModelIndex& index : m_tree->selectionModel()->selectedRows()) {
-        paths.append(get_path(m_model->itemFromIndex(index)));
-        instance_selected = instance_selected || paths.last().size() == 1;
-    }
-    // As the instance pane does: an instance goes only while nothing acquires.
-    if (instance_selected && m_tx_manager->is_any_instance_acquiring()) {
-        ruru_show_msg(MSG_RURU::O::CANT_DELETE_INSTANCE());
+    // Only the data logs of the selection go: an instance, a signal set or a trigger holds the
+    // node list and settings the user set up, which Delete Instance removes with a question of
+    // its own.
+    const QList<QStringList> logs = selected_logs();
+    if (logs.isEmpty())
         return;
-    }
-    // The log a running acquisition fills, with its trigger and signal set, stays until it
-    // ends.
-    if (!paths.isEmpty() && is_current_instance_acquiring()) {
+    // The log a running acquisition fills stays until it ends.
+    if (is_current_instance_acquiring()) {
         ruru_show_msg(MSG_RURU::O::CANT_CLOSE_LMX_FILE());
         return;
     }
     if (ruru_ask_msg(MSG_RURU::YN::NO_UNDO_SUPPORT()) != MSG_BASE::MSG_YES)
         return;
-
-    const int instances = m_tx_manager->get_num_instances();
-    // Deepest first, so no entry goes before the entries under it.
-    for (int level = 4; level >= 1; --level) {
-        for (const QStringList& path : paths) {
-            if (path.size() == level)
-                m_tx_manager->remove_log_tree_item(entry(path, 1).constData(), entry(path, 2).constData(),
-                                                   entry(path, 3).constData());
-        }
-    }
-    if (m_tx_manager->get_num_instances() < instances) {
-        m_tx_manager->update_all_views(nullptr, 0x10000050);
-        return;
-    }
-    // The signal set or trigger in use may have gone: the form shows what the instance uses now
-    // (the rebuild hint below does not reach it).
+    for (const QStringList& path : logs)
+        m_tx_manager->remove_log_tree_item(entry(path, 1).constData(), entry(path, 2).constData(),
+                                           entry(path, 3).constData());
+    // The log shown may have gone: the form shows what the instance uses now (the rebuild hint
+    // below does not reach it).
     m_tx_manager->update_all_views(nullptr, 0x20000004);
     m_tx_manager->update_all_views(nullptr, 0x10000009);
 }
@@ -395,8 +396,16 @@ void RURU_LOG_WIDGET::on_data_log_rename()
 
 void RURU_LOG_WIDGET::on_data_log_select_all()
 {
-    if (has_focus())
-        m_tree->selectAll();
+    if (!has_focus())
+        return;
+    // Select All Data Logs: the logs under every trigger, not the entries that hold them.
+    QItemSelection logs;
+    for (int i = 0; i < m_model->rowCount(); ++i)
+        for (QStandardItem* set : child_items(m_model->item(i)))
+            for (QStandardItem* trigger : child_items(set))
+                for (QStandardItem* log : child_items(trigger))
+                    logs.select(log->index(), log->index());
+    m_tree->selectionModel()->select(logs, QItemSelectionModel::ClearAndSelect);
 }
 
 QSize RURU_LOG_WIDGET::sizeHint() const

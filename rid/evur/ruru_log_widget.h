@@ -5,6 +5,7 @@
 #include "ruru_pane_instance.h"
 
 #include <QFrame>
+#include <QList>
 #include <QStringList>
 
 class QItemSelection;
@@ -32,6 +33,7 @@ public:
     // 1 instance, 2 signal set, 3 trigger, 4 data log.
     static QStringList get_path(const QStandardItem* item);
     static constexpr int PATH_ROLE = Qt::UserRole + 1;
+    static constexpr int LOG_LEVEL = 4;
 
 public slots:
     void update_log_tree();
@@ -57,6 +59,8 @@ private:
     // trigger is current) is running: it fills a log of the current trigger.
     bool is_current_instance_acquiring();
     bool has_focus() const;
+    // The paths of the selected data logs (entries of the log level).
+    QList<QStringList> selected_logs() const;
     void store_expanded(const QModelIndex& index, bool expanded);
 
     QTreeView* m_tree = nullptr;

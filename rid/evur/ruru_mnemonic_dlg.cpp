@@ -466,6 +466,11 @@ void RURU_MNEMONIC_DLG::accept()
     SDR_DATA_MNEMONICS* mnemonics = get_mnemonics();
     if (mnemonics == nullptr || !m_modified)
         return;
+    // The tables' edit is an undo step of the current instance, so that Undo right after it
+    // takes the edit back instead of reaching past it to an earlier step.
+    RURU_TX_MANAGER* step_manager = m_frame_wnd != nullptr ? m_frame_wnd->get_tx_manager() : nullptr;
+    if (step_manager != nullptr)
+        step_manager->begin_action(-1);
     while (mnemonics->get_num_tables() >= 1)
         if (!mnemonics->delete_table(mnemonics->get_table_at(0)))
             break;
@@ -477,12 +482,16 @@ void RURU_MNEMONIC_DLG::accept()
             if (!table->add_entry(local(entry->symbol).constData(), local(entry->pattern).constData()))
                 RURU_REPORT("table->add_entry(qPrintable(entry->symbol), qPrintable(entry->pattern))", SOURCE);
     }
-    RURU_TX_MANAGER* manager = m_frame_wnd != nullptr ? m_frame_wnd->get_tx_manager() : nullptr;
+    RURU_TX_MANAGER* manager = step_manager;
     SDR_TX_SESSION* session = manager != nullptr ? manager->get_tx_session() : nullptr;
-    if (session == nullptr)
+    if (session == nullptr) {
+        if (manager != nullptr)
+            manager->end_action(RURU_NO_CHECK, -1);
         return;
+    }
     // A bus whose table went shows and saves hexadecimal.
     const bool released = manager->release_missing_mnemonic_tables();
+    manager->end_action(RURU_NO_CHECK, -1);
     session->set_undoable_modified_flag();
     manager->set_modified_flag(session->is_modified());
     if (released)

@@ -36,7 +36,7 @@ bool is_fixed_type(const RURU_OBJECT* object)
 
 bool RURU_OBJECT_WIDGET::is_editable()
 {
-    return m_tx_manager->get_lock_mode(false) == RURU_LOCK_MODE_ALLOW_ALL && !is_powerup_trigger();
+    return m_tx_manager->is_edit_allowed(RURU_EDIT_SETUP);
 }
 
 bool RURU_OBJECT_WIDGET::is_read_only_selection()

@@ -224,8 +224,7 @@ void RURU_RESOURCES_WIDGET::on_update(QObject* /*sender*/, int hint)
     for (RURU_CONFIG_CHECK_BOX* box : get_config_check_boxes())
         box->setChecked(has_trigger && m_tx_manager->is_configurable(box->get_option(), m_instance));
 
-    const bool enabled = has_trigger && m_tx_manager->get_lock_mode(true) == RURU_LOCK_MODE_ALLOW_ALL
-                         && !m_tx_manager->is_instance_acquiring(m_instance);
+    const bool enabled = has_trigger && m_tx_manager->is_edit_allowed(RURU_EDIT_SETUP, nullptr, m_instance);
     const QList<QWidget*> controls = {m_flag_combo, m_counter_combo, m_flag_list, m_counter_list,
                                       m_configurable_goto_check_box, m_configurable_value_check_box,
                                       m_configurable_comparison_check_box, m_configurable_logical_check_box};

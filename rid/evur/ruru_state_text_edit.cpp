@@ -1038,7 +1038,7 @@ RURU_STATE_TEXT_EDIT::~RURU_STATE_TEXT_EDIT()
 
 bool RURU_STATE_TEXT_EDIT::is_editable()
 {
-    return m_tx_manager->get_lock_mode(false) == RURU_LOCK_MODE_ALLOW_ALL && !m_tx_manager->is_powerup_trigger(-1);
+    return m_tx_manager->is_edit_allowed(RURU_EDIT_SETUP);
 }
 
 RURU_DISPLAY_TYPE RURU_STATE_TEXT_EDIT::get_display_type() const
@@ -1272,6 +1272,9 @@ void RURU_STATE_TEXT_EDIT::mouseReleaseEvent(QMouseEvent* event)
         show_tooltips(RURU_TOOLTIPS_DELAY_LATER);
         return;
     }
+    // A runtime-configurable token is a trigger condition: not while the instance acquires.
+    if (!m_tx_manager->is_edit_allowed(RURU_EDIT_RUNTIME))
+        return;
     // Proposals still pending from the last key would replace or hide what the click opens.
     m_timer.stop();
     quint32 number = 0;
@@ -1325,10 +1328,12 @@ void RURU_STATE_TEXT_EDIT::mouseMoveEvent(QMouseEvent* event)
 
 void RURU_STATE_TEXT_EDIT::paintEvent(QPaintEvent* event)
 {
-    if (m_tx_manager->get_lock_mode(false) != RURU_LOCK_MODE_ALLOW_ALL) {
+    const bool powerup_editable =
+        m_tx_manager->is_powerup_trigger(-1) && m_tx_manager->get_lock_mode(false) == RURU_LOCK_MODE_ALLOW_ALL;
+    if (!powerup_editable && !is_editable()) {
         QPainter painter(viewport());
         painter.fillRect(viewport()->rect(), AFCQ_BRUSH(22));
-    } else if (m_tx_manager->is_powerup_trigger(-1)) {
+    } else if (powerup_editable) {
         QPainter painter(viewport());
         painter.fillRect(viewport()->rect(), RURU_POWERUP_BRUSH);
     }

@@ -12,6 +12,7 @@
 #include "ruru_storage_qualifier_types.h"
 #include "ruru_test.h"
 #include "ruru_time_units_dlg.h"
+#include "ruru_trigger_value_dlg.h"
 #include "ruru_tx_manager.h"
 #include "ruru_view.h"
 #include "tst_test_mode.h"
@@ -75,11 +76,47 @@ RURU_FRAME_WND* main_editor_frame()
     return nullptr;
 }
 
+// Whether the lock or a running acquisition of the frame's current instance refuses an edit of
+// that kind (RURU_TX_MANAGER::is_edit_allowed, the rule the menus, keys and drops follow); the
+// command then fails with the message that names which.
+bool refuses_edit(RURU_TCL_CALL& call, RURU_FRAME_WND* frame, RURU_EDIT_KIND kind)
+{
+    return !frame->get_tx_manager()->is_edit_allowed(kind, &call.error);
+}
+
+// The editors a user can still see, in opening order: a frame the user closed takes no node.
+QList<RURU_FRAME_WND*> shown_editor_frames()
+{
+    QList<RURU_FRAME_WND*> frames;
+    for (RURU_FRAME_WND* frame : open_editor_frames())
+        if (is_open(frame))
+            frames.append(frame);
+    return frames;
+}
+
+// Why no shown editor takes nodes for the file.
+QString no_editor_for(const QList<RURU_FRAME_WND*>& frames, const QString& file)
+{
+    if (frames.isEmpty())
+        return QStringLiteral("no editor window is open");
+    return QStringLiteral("no open editor shows \"%1\"").arg(file);
+}
+
+// A node is named by a text with more than blanks in it: a blank name is no design node.
+QString blank_node_name(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("the node name is empty");
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("the node name \"%1\" is blank").arg(name);
+    return QString();
+}
+
 // ruru_do_locate: every node of the location goes to the editor that shows its source file;
 // the untitled name stands for the editor opened last.
 bool hook_do_locate(RURU_TCL_CALL& call)
 {
-    const QList<RURU_FRAME_WND*> frames = open_editor_frames();
+    const QList<RURU_FRAME_WND*> frames = shown_editor_frames();
     const std::string text = call.values.get_text(RURU_AUTO_ARGUMENT_SCHEMA).toStdString();
     MSG_GEN_LOCATION_SCHEMA* schema = ruru_get_schema_from_tcl_string(text.c_str());
     // A text the host cannot read as a location is a bad argument, not a broken invariant.
@@ -104,17 +141,28 @@ bool hook_do_locate(RURU_TCL_CALL& call)
         }
     }
     if (target == nullptr) {
-        call.error = QStringLiteral("no open editor shows \"%1\"").arg(source);
+        call.error = no_editor_for(frames, source);
         return false;
     }
+    if (refuses_edit(call, target, RURU_EDIT_SETUP))
+        return false;
+    // Every node is checked before the first goes in: a refused location adds nothing.
+    QStringList names;
     for (int i = 0; i < schema->get_object_count(); ++i) {
         const auto* node = dynamic_cast<const MSG_GEN_LOC_NODE*>(schema->get_object(i));
         if (!RURU_CHECK(node != NULL, SOURCE)) {
             call.error = QStringLiteral("location object %1 is no node").arg(i);
             return false;
         }
-        target->add_node(QString::fromLocal8Bit(node->get_name().c_str()));
+        names.append(QString::fromLocal8Bit(node->get_name().c_str()));
+        const QString blank = blank_node_name(names.last());
+        if (!blank.isEmpty()) {
+            call.error = QStringLiteral("node %1 of the location: %2").arg(i).arg(blank);
+            return false;
+        }
     }
+    for (const QString& name : names)
+        target->add_node(name);
     return true;
 }
 
@@ -122,13 +170,20 @@ bool hook_do_locate(RURU_TCL_CALL& call)
 bool hook_add_node(RURU_TCL_CALL& call)
 {
     const QString file = call.values.get_text(RURU_AUTO_ARGUMENT_FILENAME);
-    for (RURU_FRAME_WND* frame : open_editor_frames()) {
+    const QString name = call.values.get_text(RURU_AUTO_ARGUMENT_NODENAME);
+    const QList<RURU_FRAME_WND*> frames = shown_editor_frames();
+    for (RURU_FRAME_WND* frame : frames) {
         if (frame->get_file_path() == file) {
-            frame->add_node(call.values.get_text(RURU_AUTO_ARGUMENT_NODENAME));
+            call.error = blank_node_name(name);
+            if (!call.error.isEmpty())
+                return false;
+            if (refuses_edit(call, frame, RURU_EDIT_SETUP))
+                return false;
+            frame->add_node(name);
             return true;
         }
     }
-    call.error = QStringLiteral("no open editor shows \"%1\"").arg(file);
+    call.error = no_editor_for(frames, file);
     return false;
 }
 
@@ -340,6 +395,15 @@ bool hook_insert_time_bar_dialog(RURU_TCL_CALL& call)
 
 bool hook_advanced_key_press(RURU_TCL_CALL& call)
 {
+    // The keys that change the condition's objects: D, I, R and A alone, Shift+Up and Shift+Down.
+    const QString key = text(call, RURU_AUTO_ARGUMENT_KEYBOARD_KEY);
+    const unsigned modifier = call.values.get_uint(RURU_AUTO_ARGUMENT_KEYBOARD_MODIFIER);
+    static const QStringList s_editing_keys{QStringLiteral("D"), QStringLiteral("I"), QStringLiteral("R"),
+                                            QStringLiteral("A")};
+    const bool editing = (modifier == 1 && s_editing_keys.contains(key))
+                         || (modifier == 2 && (key == QLatin1String("Up") || key == QLatin1String("Down")));
+    if (editing && refuses_edit(call, call.frame, RURU_EDIT_SETUP))
+        return false;
     RURU_TEST_OBJECT_WIDGET::test_advanced_key_press(canvas_of(call), text(call, RURU_AUTO_ARGUMENT_KEYBOARD_KEY),
                                                      int(call.values.get_uint(RURU_AUTO_ARGUMENT_KEYBOARD_MODIFIER)));
     return true;
@@ -377,19 +441,39 @@ bool hook_set_storage_qualifier(RURU_TCL_CALL& call)
                          .arg(type, names.join(QStringLiteral(", ")), last);
         return false;
     }
+    if (refuses_edit(call, call.frame, RURU_EDIT_SETUP))
+        return false;
     call.frame->get_tx_manager()->set_storage_qualifier_type(type);
     return true;
 }
 
+// Undo and Redo act only while the Edit menu shows them enabled.
 bool hook_undo_view(RURU_TCL_CALL& call)
 {
-    call.frame->get_tx_manager()->on_edit_undo();
+    // A step could change what the running acquisition's device was programmed with.
+    if (refuses_edit(call, call.frame, RURU_EDIT_RUNTIME))
+        return false;
+    RURU_TX_MANAGER* manager = call.frame->get_tx_manager();
+    if (!manager->on_update_edit_undo()) {
+        call.error = manager->is_instance_acquiring(-1) ? QStringLiteral("Undo is disabled while the instance acquires")
+                                                         : QStringLiteral("Undo is disabled: nothing to undo");
+        return false;
+    }
+    manager->on_edit_undo();
     return true;
 }
 
 bool hook_redo_view(RURU_TCL_CALL& call)
 {
-    call.frame->get_tx_manager()->on_edit_redo();
+    if (refuses_edit(call, call.frame, RURU_EDIT_RUNTIME))
+        return false;
+    RURU_TX_MANAGER* manager = call.frame->get_tx_manager();
+    if (!manager->on_update_edit_redo()) {
+        call.error = manager->is_instance_acquiring(-1) ? QStringLiteral("Redo is disabled while the instance acquires")
+                                                         : QStringLiteral("Redo is disabled: nothing to redo");
+        return false;
+    }
+    manager->on_edit_redo();
     return true;
 }
 
@@ -402,7 +486,15 @@ bool hook_set_active(RURU_TCL_CALL& call)
 
 bool hook_delete_all_node_in_view(RURU_TCL_CALL& call)
 {
+    if (refuses_edit(call, call.frame, RURU_EDIT_ROUTE))
+        return false;
+    RURU_TX_MANAGER* manager = call.frame->get_tx_manager();
+    const int before = manager->get_node_count(-1);
     RURU_TEST_VIEW::test_delete_all_node_in_view(view_of(call));
+    if (before > 0 && manager->get_node_count(-1) == before) {
+        call.error = QStringLiteral("no node of the list can be deleted");
+        return false;
+    }
     return true;
 }
 
@@ -520,6 +612,41 @@ QString dashed(RURU_AUTO_ARGUMENT_ENUM option)
     return QLatin1Char('-') + QString::fromLatin1(ruru_auto_get_string_by_argument_enum(option));
 }
 
+// A list-index option names an entry of its dialog's list by index or by the text it shows;
+// anything else is refused before the dialog opens, naming the choices.
+QString refuse_list_choice(const QStringList& texts, const QString& text, const char* what)
+{
+    QString refusal;
+    RURU_TEST_VIEW::list_choice(texts, text, what, &refusal);
+    return refusal;
+}
+
+QStringList time_unit_names()
+{
+    QStringList names;
+    for (const char* unit : RURU_TIME_UNITS_DLG::UNITS)
+        names.append(QLatin1String(unit));
+    return names;
+}
+
+QString refuse_radix(const RURU_TCL_OPTIONS& v)
+{
+    return refuse_list_choice(RURU_TRIGGER_VALUE_DLG::get_radix_names(), v.get_text(RURU_AUTO_ARGUMENT_ENTRY_RADIX),
+                              "radix");
+}
+
+QString refuse_time_unit(const RURU_TCL_OPTIONS& v)
+{
+    return refuse_list_choice(time_unit_names(), v.get_text(RURU_AUTO_ARGUMENT_TIME_UNIT_INDEX), "time unit");
+}
+
+// The insert time bar dialog takes the unit only while the Data tab shows times; its step
+// refuses an empty one then.
+QString refuse_time_bar_unit(const RURU_TCL_OPTIONS& v)
+{
+    return v.get_text(RURU_AUTO_ARGUMENT_TIME_UNIT_INDEX).isEmpty() ? QString() : refuse_time_unit(v);
+}
+
 // An action that arms nothing would open the dialog with no command to close it: the line is
 // refused before the dialog opens, naming the actions there are. So is an option the action
 // does not use, naming those it uses: the step would otherwise do something else than asked.
@@ -545,6 +672,8 @@ QString refuse_mnemonic_action(const RURU_TCL_OPTIONS& v)
             return QStringLiteral("the action \"%1\" does not use %2: it uses %3").arg(action, dashed(option), uses);
         }
     }
+    if (action == QLatin1String("add entry"))
+        return refuse_radix(v);
     return QString();
 }
 
@@ -621,7 +750,7 @@ const RURU_TCL_COMMAND RURU_TCL_COMMANDS[RURU_AUTO_COMMAND_COUNT] = {
     {CMD(on_mnemonic_dialog), arm_by_mnemonic_action, true, false, hook_on_mnemonic_dialog, refuse_mnemonic_action},
     {CMD(dlg_trigger_add_table_dialog), arm_add_table_accept, true, false, hook_add_table},
     {CMD(dlg_trigger_add_table_dialog_accept), nullptr, true, true, hook_add_table_accept},
-    {CMD(dlg_trigger_add_entry_dialog), arm_add_entry_accept, true, false, hook_add_entry},
+    {CMD(dlg_trigger_add_entry_dialog), arm_add_entry_accept, true, false, hook_add_entry, refuse_radix},
     {CMD(dlg_trigger_add_entry_dialog_accept), nullptr, true, true, hook_add_entry_accept},
     {CMD(dlg_trigger_file_dialog), arm_file_accept, true, false, hook_file_dialog},
     {CMD(dlg_trigger_file_dialog_accept), arm_import_accept, true, true, hook_file_dialog_accept},
@@ -636,9 +765,10 @@ const RURU_TCL_COMMAND RURU_TCL_COMMANDS[RURU_AUTO_COMMAND_COUNT] = {
      refuse_menu_action},
     {CMD(test_advanced_focus_in), nullptr, true, false, hook_advanced_focus_in},
     {CMD(dlg_trigger_property_dialog_insert), nullptr, true, true, hook_property_dialog_insert},
-    {CMD(on_time_units_dialog), arm_time_units, true, false, hook_on_time_units},
+    {CMD(on_time_units_dialog), arm_time_units, true, false, hook_on_time_units, refuse_time_unit},
     {CMD(dlg_trigger_time_units_dialog), nullptr, true, true, hook_time_units_dialog},
-    {CMD(on_insert_time_bar_dialog), arm_insert_time_bar, true, false, hook_on_insert_time_bar},
+    {CMD(on_insert_time_bar_dialog), arm_insert_time_bar, true, false, hook_on_insert_time_bar,
+     refuse_time_bar_unit},
     {CMD(dlg_trigger_insert_time_bar_dialog), nullptr, true, true, hook_insert_time_bar_dialog},
     {CMD(on_advanced_key_press), arm_by_key, true, false, hook_advanced_key_press},
     {CMD(find), arm_find, true, false, hook_find},
@@ -687,54 +817,203 @@ QString hidden_canvas(RURU_AUTO_COMMAND_ENUM index, RURU_FRAME_WND* frame)
     return RURU_TEST_OBJECT_WIDGET::hidden_canvas(frame);
 }
 
-// What an option's values mean, for -long_help; "" for none.
-QString option_meaning(RURU_AUTO_COMMAND_ENUM index, const QString& option)
+// What each command does and what its options' values mean, for -long_help. An option without
+// a text of its own here is described by option_choices.
+struct RURU_OPTION_HELP {
+    RURU_AUTO_ARGUMENT_ENUM option;
+    const char* meaning;
+};
+struct RURU_COMMAND_HELP {
+    RURU_AUTO_COMMAND_ENUM command;
+    const char* does;
+    RURU_OPTION_HELP options[8];
+};
+
+#define XY_HELP                                                                                                   \
+    {RURU_AUTO_ARGUMENT_X_COORD, "the point's pixels from the canvas's left edge, inside the canvas"},              \
+    {                                                                                                             \
+        RURU_AUTO_ARGUMENT_Y_COORD, "the point's pixels from the canvas's top edge, inside the canvas"            \
+    }
+
+const RURU_COMMAND_HELP COMMAND_HELPS[] = {
+    {RURU_AUTO_CMD_DO_LOCATE,
+     "Adds every node of a design location to the open editor window that shows the location's file "
+     "(\"New Lumiscope File\": the editor opened last).",
+     {{RURU_AUTO_ARGUMENT_SCHEMA, "the location as a Tcl list: -file FILE -nodes {NAME ...}"}}},
+    {RURU_AUTO_CMD_SHOW_LIST_VIEW,
+     "Writes the text listing of the current instance's captured data, as View > List does.",
+     {{RURU_AUTO_ARGUMENT_FILENAME,
+       "the listing file to write; without it <setup>_<instance>.txt in the working folder"}}},
+    {RURU_AUTO_CMD_OPEN_FILE,
+     "Opens a setup in the editor window, as File > Open does (asking first about unsaved changes).",
+     {{RURU_AUTO_ARGUMENT_FILENAME, "the setup file to open"}}},
+    {RURU_AUTO_CMD_ON_PRINT_FILE,
+     "Prints the editor's Data tab as File > Print does, to the PDF file the printer was given "
+     "(brimlow::test::print gives one).",
+     {}},
+    {RURU_AUTO_CMD_ADD_NODE,
+     "Adds one design node by name to the open editor window that shows the file.",
+     {{RURU_AUTO_ARGUMENT_FILENAME, "the setup file the editor window shows, by its full path"},
+      {RURU_AUTO_ARGUMENT_NODENAME, "the design node's name (not empty or blank)"}}},
+    {RURU_AUTO_CMD_ON_MNEMONIC_DIALOG,
+     "Opens Mnemonic Table Setup from the node list and does one action in it, each through the dialogs a user "
+     "goes through.",
+     {{RURU_AUTO_ARGUMENT_ENTRY_MNEMONIC, "\"add entry\": the new entry's mnemonic"},
+      {RURU_AUTO_ARGUMENT_ENTRY_ROW,
+       "\"delete entry\": the entry to delete, by its row in the table (from 0) or its mnemonic (any letter case)"},
+      {RURU_AUTO_ARGUMENT_ENTRY_VALUE, "\"add entry\": the new entry's value, in the radix of -entry_radix"},
+      {RURU_AUTO_ARGUMENT_IMPORT_FILENAME, "\"import file\": the setup whose mnemonic tables are imported"},
+      {RURU_AUTO_ARGUMENT_TABLE_NAME,
+       "\"add table\": the new table's name; \"add entry\", \"delete entry\", \"delete table\": the table the entry "
+       "goes into, the entry is deleted from or that is deleted, by its name in the Table list (\"sum : width = 4\") "
+       "or as added (\"sum\"); without it the table the dialog shows first"},
+      {RURU_AUTO_ARGUMENT_TABLE_WIDTH, "\"add table\": the new table's width in bits, 1 to 1024"}}},
+    {RURU_AUTO_CMD_DLG_TRIGGER_ADD_TABLE_DIALOG,
+     "In Mnemonic Table Setup: clicks New, whose dialog the next step fills with the name and width.",
+     {{RURU_AUTO_ARGUMENT_TABLE_NAME, "the new table's name"},
+      {RURU_AUTO_ARGUMENT_TABLE_WIDTH, "the new table's width in bits, 1 to 1024"}}},
+    {RURU_AUTO_CMD_DLG_TRIGGER_ADD_TABLE_DIALOG_ACCEPT,
+     "In the new table dialog: types the name and the width; the dialog is then accepted.",
+     {{RURU_AUTO_ARGUMENT_TABLE_NAME, "the text for the Name field (no table may have it)"},
+      {RURU_AUTO_ARGUMENT_TABLE_WIDTH, "the text for the Width field: bits, 1 to 1024"}}},
+    {RURU_AUTO_CMD_DLG_TRIGGER_ADD_ENTRY_DIALOG,
+     "In Mnemonic Table Setup: clicks Add Entry, whose value dialog the next step fills.",
+     {{RURU_AUTO_ARGUMENT_ENTRY_MNEMONIC, "the new entry's mnemonic"},
+      {RURU_AUTO_ARGUMENT_ENTRY_VALUE, "the new entry's value, in the radix of -entry_radix"}}},
+    {RURU_AUTO_CMD_DLG_TRIGGER_ADD_ENTRY_DIALOG_ACCEPT,
+     "In the value dialog: chooses the radix, types the value and the mnemonic; the dialog is then accepted.",
+     {{RURU_AUTO_ARGUMENT_ENTRY_MNEMONIC, "the text for the Mnemonic field"},
+      {RURU_AUTO_ARGUMENT_ENTRY_VALUE, "the text for the Value field, a number in the radix chosen"}}},
+    {RURU_AUTO_CMD_DLG_TRIGGER_FILE_DIALOG,
+     "In Mnemonic Table Setup: clicks Import, whose file dialog the next step fills.",
+     {{RURU_AUTO_ARGUMENT_IMPORT_FILENAME, "the setup whose mnemonic tables are imported"}}},
+    {RURU_AUTO_CMD_DLG_TRIGGER_FILE_DIALOG_ACCEPT,
+     "In the import's file dialog: types the file name; the dialog is then accepted and the import dialog, which "
+     "the next step fills, opens.",
+     {{RURU_AUTO_ARGUMENT_IMPORT_FILENAME, "the text for the file name field: a setup file"}}},
+    {RURU_AUTO_CMD_DLG_TRIGGER_IMPORT_DIALOG_ACCEPT,
+     "In the mnemonic import dialog: selects every table of the file; the dialog is then accepted.", {}},
+    {RURU_AUTO_CMD_DLG_TRIGGER_DELETE_TABLE, "In Mnemonic Table Setup: deletes the table the dialog shows.", {}},
+    {RURU_AUTO_CMD_DLG_TRIGGER_DELETE_ENTRY,
+     "In Mnemonic Table Setup: deletes one entry of the table the dialog shows.",
+     {{RURU_AUTO_ARGUMENT_ENTRY_ROW,
+       "the entry to delete, by its row in the table (from 0) or its mnemonic (any letter case)"}}},
+    {RURU_AUTO_CMD_SWITCH_TO_ADVANCED_VIEW,
+     "Chooses Advanced in one of the Setup tab's Basic/Advanced lists, as a user does.",
+     {{RURU_AUTO_ARGUMENT_COMBOBOX_TYPE,
+       "which list: 0 storage qualifier, 1 start, 2 stop, 3 to 12 trigger levels 1 to 10"}}},
+    {RURU_AUTO_CMD_ON_PROPERTY_DIALOG,
+     "Double-clicks the advanced-trigger canvas shown at a point: the object there opens Object Properties (on "
+     "empty canvas a new free object is made there), which the next step fills.",
+     {XY_HELP}},
+    {RURU_AUTO_CMD_DLG_TRIGGER_PROPERTY_DIALOG,
+     "In Object Properties: sets the alias \"test\", the fourth object type and the Parameters tab's settings; "
+     "the dialog is then accepted.",
+     {}},
+    {RURU_AUTO_CMD_DLG_TRIGGER_PROPERTY_DIALOG_ACCEPT,
+     "In Object Properties: changes nothing; the dialog is then accepted.", {}},
+    {RURU_AUTO_CMD_TEST_ADVANCED_MENU_ACTIONS,
+     "Right-clicks the advanced-trigger canvas shown at a point and chooses an entry of its context menu.",
+     {XY_HELP}},
+    {RURU_AUTO_CMD_TEST_ADVANCED_FOCUS_IN,
+     "Gives the advanced-trigger canvas the keyboard focus, as a click into it does.", {}},
+    {RURU_AUTO_CMD_DLG_TRIGGER_PROPERTY_DIALOG_INSERT,
+     "In Object Properties of an object being inserted or appended: sets the alias \"test\" and the first object "
+     "type; the dialog is then accepted.",
+     {}},
+    {RURU_AUTO_CMD_ON_TIME_UNITS_DIALOG,
+     "Opens View > Time Units of the Data tab, which the next step fills: the sample period and its unit.",
+     {{RURU_AUTO_ARGUMENT_TIME, "the sample period, in the unit of -time_unit_index"}}},
+    {RURU_AUTO_CMD_DLG_TRIGGER_TIME_UNITS_DIALOG,
+     "In Time Units: types the sample period and chooses its unit; the dialog is then accepted.",
+     {{RURU_AUTO_ARGUMENT_TIME, "the text for the Time field: the sample period"}}},
+    {RURU_AUTO_CMD_ON_INSERT_TIME_BAR_DIALOG,
+     "Opens Insert Time Bar of the Data tab, which the next step fills: the sample number while the tab shows "
+     "sample numbers, the time and its unit while it shows times.",
+     {{RURU_AUTO_ARGUMENT_SAMPLE_NUMBER, "the time bar's sample counted from the trigger (sample numbers shown)"},
+      {RURU_AUTO_ARGUMENT_TIME, "the time bar's time from the trigger, in the unit of -time_unit_index (times shown)"}}},
+    {RURU_AUTO_CMD_DLG_TRIGGER_INSERT_TIME_BAR_DIALOG,
+     "In Insert Time Bar: types the sample number, or the time and its unit; the dialog is then accepted.",
+     {{RURU_AUTO_ARGUMENT_SAMPLE_NUMBER, "the text for the Sample number field (sample numbers shown)"},
+      {RURU_AUTO_ARGUMENT_TIME, "the text for the Time field (times shown)"}}},
+    {RURU_AUTO_CMD_ON_ADVANCED_KEY_PRESS,
+     "Presses a key on the advanced-trigger canvas shown: Alt+Enter opens Object Properties, I and A insert and "
+     "append, the arrows move the selection, D detaches, R removes.",
+     {{RURU_AUTO_ARGUMENT_KEYBOARD_KEY, "D, I, R, A, Up, Down, Left, Right or Enter; any other Escape"},
+      {RURU_AUTO_ARGUMENT_KEYBOARD_MODIFIER, "1 none, 2 Shift, 3 Alt, any other Control"}}},
+    {RURU_AUTO_CMD_FIND,
+     "Opens Find on the objects of the advanced-trigger canvas shown; the next step clicks Find Next.",
+     {{RURU_AUTO_ARGUMENT_DIRECTION, "1 Up, 2 Down, any other All"},
+      {RURU_AUTO_ARGUMENT_FIND_STRING, "the text to find among the canvas's objects"}}},
+    {RURU_AUTO_CMD_DLG_TRIGGER_FIND_DIALOG, "In Find: sets the search options and clicks Find Next.", {}},
+    {RURU_AUTO_CMD_CHECK_LOCATE_ENABLE,
+     "Selects the first node row and writes to the debug log whether Locate is enabled for it.", {}},
+    {RURU_AUTO_CMD_SET_STORAGE_QUALIFIER,
+     "Sets the current instance's storage qualifier type, as the signal configuration's list does.",
+     {{RURU_AUTO_ARGUMENT_TYPE, "Continuous, Conditional, Start/Stop, Transitional, State-based or Input port"}}},
+    {RURU_AUTO_CMD_UNDO_VIEW, "Edit > Undo on the current instance; fails where Undo is disabled.", {}},
+    {RURU_AUTO_CMD_REDO_VIEW, "Edit > Redo on the current instance; fails where Redo is disabled.", {}},
+    {RURU_AUTO_CMD_SET_ACTIVE,
+     "Makes a signal set, trigger and log of the current instance the active ones (this drops its undo history).",
+     {{RURU_AUTO_ARGUMENT_LOG_NAME, "a log of the trigger; without it none"},
+      {RURU_AUTO_ARGUMENT_SIGNAL_SET_NAME, "a signal set of the current instance"},
+      {RURU_AUTO_ARGUMENT_TRIGGER_NAME, "a trigger of that signal set"}}},
+    {RURU_AUTO_CMD_DELETE_ALL_NODE_IN_VIEW,
+     "Selects every node row of the node list and deletes them, as Edit > Select All and Delete do.", {}},
+};
+
+#undef XY_HELP
+
+const RURU_COMMAND_HELP* command_help(RURU_AUTO_COMMAND_ENUM index)
 {
-    if (option == QLatin1String("table_name") && index == RURU_AUTO_CMD_ON_MNEMONIC_DIALOG)
-        return QStringLiteral("\"add table\": the new table's name; \"add entry\", \"delete entry\", \"delete table\": "
-                              "the table the entry goes into, the entry is deleted from or that is deleted, by its "
-                              "name in the Table list (\"sum : width = 4\") or as added (\"sum\"); without it the "
-                              "table the dialog shows first");
-    if (option == QLatin1String("action"))
+    for (const RURU_COMMAND_HELP& help : COMMAND_HELPS)
+        if (help.command == index)
+            return &help;
+    return nullptr;
+}
+
+// The meanings that name the choices the option takes (those that also serve its refusals).
+QString option_choices(RURU_AUTO_COMMAND_ENUM index, RURU_AUTO_ARGUMENT_ENUM option)
+{
+    // The entry of a dialog's list, by its index or the text it shows.
+    const auto entry_of = [](const QString& list, const QStringList& texts) {
+        QStringList numbered;
+        for (int i = 0; i < texts.size(); ++i)
+            numbered.append(QStringLiteral("%1 %2").arg(i).arg(texts[i]));
+        return QStringLiteral("the %1 list's entry, by its index or its text (any letter case): ").arg(list)
+               + numbered.join(QStringLiteral(", "));
+    };
+    switch (option) {
+    case RURU_AUTO_ARGUMENT_ACTION:
         return index == RURU_AUTO_CMD_ON_MNEMONIC_DIALOG
                    ? QStringLiteral("the Mnemonic Table Setup action: ") + one_of_quoted(mnemonic_actions())
                    : QStringLiteral("the canvas's context-menu action: ")
                          + one_of_quoted(RURU_TEST_OBJECT_WIDGET::menu_action_names());
-    struct ROW {
-        const char* option;
-        const char* meaning;
-    };
-    static const ROW ROWS[] = {
-        {"combobox_type", "the Setup tab's Basic/Advanced list: 0 storage qualifier, 1 start, 2 stop, "
-                          "3 to 12 trigger levels 1 to 10"},
-        {"direction", "1 Up, 2 Down, any other All"},
-        {"entry_mnemonic", "the new entry's mnemonic"},
-        {"entry_radix", "the Radix list's index: 0 Hexadecimal, 1 Unsigned Decimal, 2 Signed Decimal in "
-                        "Two's Complement, 3 Signed Decimal in Sign Magnitude, 4 Octal, 5 Binary, 6 8-bit ASCII"},
-        {"entry_row", "the entry's row in the current table, from 0"},
-        {"entry_value", "the new entry's value, in the radix of -entry_radix"},
-        {"filename", "the file (a listing to write, a setup to open or the setup an editor shows)"},
-        {"find_string", "the text to find among the canvas's objects"},
-        {"import_filename", "the setup whose mnemonic tables are imported"},
-        {"keyboard_key", "D, I, R, A, Up, Down, Left, Right or Enter; any other Escape"},
-        {"keyboard_modifier", "1 none, 2 Shift, 3 Alt, any other Control"},
-        {"log_name", "a log of the trigger, \"\" for none"},
-        {"nodename", "the design node's name"},
-        {"sample_number", "the time bar's sample counted from the trigger, while the Data tab shows sample numbers"},
-        {"schema", "a design location as a Tcl list: -file FILE -nodes {NAME ...}"},
-        {"signal_set_name", "a signal set of the current instance"},
-        {"table_name", "the new table's name"},
-        {"table_width", "the new table's width in bits, 1 to 1024"},
-        {"time", "a time in the unit of -time_unit_index (the sample period for the Time Units dialog)"},
-        {"time_unit_index", "the unit list's index: 0 s, 1 ms, 2 us, 3 ns, 4 ps, 5 MHz"},
-        {"trigger_name", "a trigger of the signal set, \"\" for none"},
-        {"type", "Continuous, Conditional, Start/Stop, Transitional, State-based or Input port"},
-        {"x_coord", "the point's pixels from the canvas's left edge, inside the canvas"},
-        {"y_coord", "the point's pixels from the canvas's top edge, inside the canvas"},
-    };
-    for (const ROW& row : ROWS)
-        if (option == QLatin1String(row.option))
-            return QString::fromUtf8(row.meaning);
+    case RURU_AUTO_ARGUMENT_ENTRY_RADIX:
+        return (index == RURU_AUTO_CMD_ON_MNEMONIC_DIALOG ? QStringLiteral("\"add entry\": ") : QString())
+               + entry_of(QStringLiteral("Radix"), RURU_TRIGGER_VALUE_DLG::get_radix_names());
+    case RURU_AUTO_ARGUMENT_TIME_UNIT_INDEX:
+        return entry_of(QStringLiteral("unit"), time_unit_names())
+               + (index == RURU_AUTO_CMD_ON_INSERT_TIME_BAR_DIALOG
+                          || index == RURU_AUTO_CMD_DLG_TRIGGER_INSERT_TIME_BAR_DIALOG
+                      ? QStringLiteral(" (times shown)")
+                      : QString());
+    default:
+        return QString();
+    }
+}
+
+// What an option's values mean for the command, for -long_help; "" for none.
+QString option_meaning(RURU_AUTO_COMMAND_ENUM index, const QString& name)
+{
+    const int option = ruru_auto_get_argument_enum_by_string(name.toLatin1().constData());
+    const QString choices = option_choices(index, RURU_AUTO_ARGUMENT_ENUM(option));
+    if (!choices.isEmpty())
+        return choices;
+    if (const RURU_COMMAND_HELP* help = command_help(index))
+        for (const RURU_OPTION_HELP& row : help->options)
+            if (row.meaning != nullptr && int(row.option) == option)
+                return QString::fromUtf8(row.meaning);
     return QString();
 }
 
@@ -745,6 +1024,9 @@ void add_option_meanings(RURU_AUTO_COMMAND_ENUM index, Tcl_Interp* interp)
     QStringList lines = QString::fromUtf8(Tcl_GetStringResult(interp)).split(QLatin1Char('\n'));
     if (lines.size() < 2)
         return;
+    // What the command does, after its usage line.
+    if (const RURU_COMMAND_HELP* help = command_help(index))
+        lines.insert(1, QString::fromUtf8(help->does));
     for (QString& line : lines) {
         if (!line.startsWith(QLatin1String("  -")))
             continue;

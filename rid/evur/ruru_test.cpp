@@ -46,16 +46,18 @@ bool fail(QString* error, const QString& text)
     return false;
 }
 
-// A list entry chosen by its index as text; an index the list does not have is refused.
+// A list entry chosen by its index or its text, as RURU_TEST_VIEW::list_choice reads them.
 bool set_list_index(QComboBox* combo, const QString& text, const char* what, QString* error)
 {
-    const int index = text.toInt();
     if (combo == nullptr)
         return fail(error, QStringLiteral("the dialog has no %1 list").arg(QLatin1String(what)));
-    if (index < 0 || index >= combo->count())
-        return fail(error, QStringLiteral("no %1 %2: expected 0 to %3")
-                               .arg(QLatin1String(what), text)
-                               .arg(combo->count() - 1));
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts.append(combo->itemText(i));
+    QString refusal;
+    const int index = RURU_TEST_VIEW::list_choice(texts, text, what, &refusal);
+    if (index < 0)
+        return fail(error, refusal);
     combo->setCurrentIndex(index);
     return true;
 }
@@ -172,15 +174,17 @@ QString quoted_names(const QStringList& names)
 }
 
 // Why the current instance cannot take these active names, or "" when it can: each name must
-// be one of the level above it (an empty name stands for none at its level and below).
+// be one of the level above it. An instance always has an active signal set and trigger (with
+// none, Run would capture nothing): both are named; an empty log stands for none.
 QString unknown_active_name(RURU_TX_MANAGER* manager, const QString& signal_set, const QString& trigger,
                             const QString& log)
 {
-    if (signal_set.isEmpty() && trigger.isEmpty() && log.isEmpty())
-        return QString();
     const int instance = manager->get_current_instance();
     if (manager->get_tx_session() == nullptr || instance < 0)
         return QStringLiteral("the setup has no instance");
+    if (signal_set.isEmpty() && trigger.isEmpty() && log.isEmpty())
+        return QStringLiteral("no signal set and trigger named: an instance always has both active; name them with "
+                              "-signal_set_name and -trigger_name");
     if (signal_set.isEmpty())
         return QStringLiteral("a trigger or log is named without its signal set");
     if (trigger.isEmpty() && !log.isEmpty())
@@ -196,8 +200,6 @@ QString unknown_active_name(RURU_TX_MANAGER* manager, const QString& signal_set,
     if (set < 0)
         return QStringLiteral("no signal set \"%1\" in instance \"%2\": %3")
             .arg(signal_set, instance_name, quoted_names(names));
-    if (trigger.isEmpty())
-        return QString();
     names.clear();
     int found = -1;
     for (int t = 0; t < manager->get_num_triggers(instance, set); ++t) {
@@ -205,6 +207,8 @@ QString unknown_active_name(RURU_TX_MANAGER* manager, const QString& signal_set,
         if (names.last() == trigger)
             found = t;
     }
+    if (trigger.isEmpty())
+        return QStringLiteral("a signal set is named without its trigger (-trigger_name): %1").arg(quoted_names(names));
     if (found < 0)
         return QStringLiteral("no trigger \"%1\" in signal set \"%2\": %3").arg(trigger, signal_set, quoted_names(names));
     if (log.isEmpty())
@@ -241,6 +245,30 @@ const MENU_ROW MENU_ROWS[] = {
 
 // ---- View hooks ----
 
+int RURU_TEST_VIEW::list_choice(const QStringList& texts, const QString& text, const char* what, QString* refusal)
+{
+    bool number = false;
+    const int index = text.toInt(&number, 10);
+    if (number && index >= 0 && index < texts.size())
+        return index;
+    for (int i = 0; !number && i < texts.size(); ++i)
+        if (texts[i].compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    QStringList quoted;
+    for (const QString& entry : texts)
+        quoted.append(QLatin1Char('"') + entry + QLatin1Char('"'));
+    if (refusal == nullptr)
+        return -1;
+    if (quoted.isEmpty()) {
+        *refusal = QStringLiteral("no %1 \"%2\": the list is empty").arg(QLatin1String(what), text);
+        return -1;
+    }
+    const QString last = quoted.takeLast();
+    *refusal = QStringLiteral("no %1 \"%2\": expected 0 to %3 or ").arg(QLatin1String(what), text).arg(texts.size() - 1)
+               + (quoted.isEmpty() ? last : quoted.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last);
+    return -1;
+}
+
 bool RURU_TEST_VIEW::test_advanced_view(RURU_VIEW* view, int index, QString* error)
 {
     if (index < 0 || index >= RURU_VIEW::ADVANCED_TRIGGER_COMBO_COUNT)
@@ -256,7 +284,10 @@ bool RURU_TEST_VIEW::test_advanced_view(RURU_VIEW* view, int index, QString* err
     QComboBox* combo = view->get_advanced_trigger_combo(index - 3);
     if (combo->count() < 2)
         return fail(error, QStringLiteral("Basic/Advanced list %1 has no \"Advanced\"").arg(index));
-    // As the lock mode or a running acquisition shows it.
+    // As the lock mode or a running acquisition shows it, and names it.
+    QString why;
+    if (!view->get_tx_manager()->is_edit_allowed(RURU_EDIT_SETUP, &why))
+        return fail(error, why);
     if (!combo->isEnabled())
         return fail(error, QStringLiteral("Basic/Advanced list %1 is disabled").arg(index));
     combo->setCurrentIndex(1);
@@ -484,14 +515,20 @@ bool RURU_TEST_VIEW::test_on_delete_entry(const QString& row, RURU_MNEMONIC_DLG*
         return false;
     RURU_MNEMONIC_TABLE_VIEW* entries = dialog->get_view();
     QAbstractItemModel* model = entries != nullptr ? entries->model() : nullptr;
-    bool number = false;
-    const int index = row.toInt(&number, 10);
-    // The view's last row is the one for a new entry.
-    const int count = dialog->get_current_set() != nullptr ? dialog->get_current_set()->num_entries : 0;
-    if (!number)
-        return fail(error, QStringLiteral("no entry \"%1\" in the current table (it has %2)").arg(row).arg(count));
-    if (model == nullptr || index < 0 || index >= count)
-        return fail(error, QStringLiteral("no entry %1 in the current table (it has %2)").arg(row).arg(count));
+    // The entry by its row or the mnemonic it shows (the view's last row is the one for a new
+    // entry, no entry).
+    QStringList mnemonics;
+    if (dialog->get_current_set() != nullptr)
+        for (const myENTRY* entry = dialog->get_current_set()->first_entry; entry != nullptr; entry = entry->next)
+            mnemonics.append(entry->symbol);
+    if (mnemonics.isEmpty())
+        return fail(error, QStringLiteral("no entry \"%1\": the current table has none").arg(row));
+    QString refusal;
+    const int index = list_choice(mnemonics, row, "entry", &refusal);
+    if (index < 0)
+        return fail(error, refusal + QStringLiteral(" (of the current table)"));
+    if (model == nullptr)
+        return fail(error, QStringLiteral("the dialog shows no entries"));
     entries->setCurrentIndex(model->index(index, 0));
     dialog->on_delete_entry();
     return true;
@@ -769,6 +806,10 @@ bool RURU_TEST_FRAME_WND::test_set_active(RURU_FRAME_WND* frame, const QString& 
     const QString unknown = unknown_active_name(manager, signal_set, trigger, log);
     if (!unknown.isEmpty())
         return fail(error, unknown);
+    // Another signal set or trigger is what a running acquisition would capture with.
+    QString why;
+    if (!manager->is_active_trigger(signal_set, trigger) && !manager->is_edit_allowed(RURU_EDIT_RUNTIME, &why))
+        return fail(error, why);
     const MSG_WATCH watch;
     const bool done = manager->set_active(signal_set, trigger, log);
     manager->update_all_views(nullptr, 0x20000005);

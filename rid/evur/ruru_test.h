@@ -25,6 +25,9 @@ public:
     // List `index` (0 to 12) of the view's Basic/Advanced lists is set to "Advanced"; only the
     // lists of the trigger's levels count (the view shows no other).
     static bool test_advanced_view(RURU_VIEW* view, int index, QString* error);
+    // A list entry as a list-index option gives it: its index (decimal) or the text the list
+    // shows (any letter case). The index, or -1 with why in refusal, naming the choices.
+    static int list_choice(const QStringList& texts, const QString& text, const char* what, QString* refusal);
     static void test_delete_all_node_in_view(RURU_VIEW* view);
     static void test_on_time_units(RURU_VIEW* view);
     static void test_on_mnemonic_table_setup(RURU_VIEW* view);

@@ -187,6 +187,14 @@ QString RURU_TRIGGER_VALUE_DLG::get_accepted_characters(int index, bool find_mod
     return characters;
 }
 
+QStringList RURU_TRIGGER_VALUE_DLG::get_radix_names()
+{
+    QStringList names;
+    for (const RADIX& radix : RADIXES)
+        names.append(QString::fromLatin1(radix.text));
+    return names;
+}
+
 void RURU_TRIGGER_VALUE_DLG::on_init_dlg()
 {
     setWindowTitle(QStringLiteral("Add Entry"));

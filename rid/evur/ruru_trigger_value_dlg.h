@@ -13,6 +13,7 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QDialogButtonBox;
@@ -48,6 +49,8 @@ public:
 
     // The radix index a display type opens in.
     static int get_radix_index(SDR_DATA_GROUP_DISPLAY_TYPE type);
+    // The Radix list's texts, in its order.
+    static QStringList get_radix_names();
     // The characters the value field takes in a radix (find mode adds "Xx" to hexadecimal and
     // octal).
     static QString get_accepted_characters(int index, bool find_mode);

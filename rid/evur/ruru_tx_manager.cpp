@@ -240,9 +240,19 @@ void RURU_TX_MANAGER::refresh_tx_cache()
     m_tx_log = m_tx_session->get_log_at(i, false);
 }
 
+bool RURU_TX_MANAGER::is_active_trigger(const QString& signal_set, const QString& trigger)
+{
+    const char* active_set = get_signal_set();
+    const char* active_trigger = get_trigger();
+    return active_set != nullptr && active_trigger != nullptr && signal_set == QString::fromLocal8Bit(active_set)
+           && trigger == QString::fromLocal8Bit(active_trigger);
+}
+
 bool RURU_TX_MANAGER::set_active(const QString& signal_set, const QString& trigger, const QString& log)
 {
     if (m_tx_session == nullptr)
+        return false;
+    if (!is_active_trigger(signal_set, trigger) && !is_edit_allowed(RURU_EDIT_RUNTIME))
         return false;
     if (m_tx_instance != nullptr && m_tx_instance->is_modified()) {
         const int answer = ruru_ask_msg(MSG_RURU::YN::NO_UNDO_SUPPORT());
@@ -425,6 +435,73 @@ RURU_LOCK_MODE RURU_TX_MANAGER::get_lock_mode(bool check_powerup)
     if (check_powerup && is_powerup_trigger(-1))
         return RURU_LOCK_MODE_ALLOW_TRIGGER;
     return m_lock_mode;
+}
+
+namespace {
+
+enum RURU_EDIT_REFUSAL { RURU_EDIT_ALLOWED, RURU_EDIT_ACQUIRING, RURU_EDIT_POWERUP, RURU_EDIT_LOCKED };
+
+// Why an edit cannot be made; the enablers ask this while they paint, so it builds no message.
+RURU_EDIT_REFUSAL edit_refusal(RURU_TX_MANAGER* manager, RURU_EDIT_KIND kind, int instance)
+{
+    const int current = instance == -1 ? manager->get_current_instance() : instance;
+    const bool whole_setup = kind == RURU_EDIT_INSTANCES || kind == RURU_EDIT_INSTANCE_NAME;
+    // A power-up trigger runs with the instance it belongs to.
+    const bool acquiring = whole_setup ? manager->is_any_instance_acquiring()
+                                       : manager->is_instance_acquiring(current)
+                                             || (current > 0 && manager->is_powerup_trigger(current)
+                                                 && manager->is_instance_acquiring(current - 1));
+    if (acquiring)
+        return RURU_EDIT_ACQUIRING;
+    if (kind == RURU_EDIT_RUNTIME || kind == RURU_EDIT_INSTANCE_NAME)
+        return RURU_EDIT_ALLOWED;
+    const RURU_LOCK_MODE lock = manager->get_lock_mode(false);
+    const bool powerup = !whole_setup && manager->get_lock_mode(true) != lock;
+    if (lock == RURU_LOCK_MODE_ALLOW_ALL)
+        return powerup ? RURU_EDIT_POWERUP : RURU_EDIT_ALLOWED;
+    const bool route = kind == RURU_EDIT_ROUTE && lock == RURU_LOCK_MODE_ALLOW_INCREMENTAL && !powerup;
+    return route ? RURU_EDIT_ALLOWED : RURU_EDIT_LOCKED;
+}
+
+MSG_BASE* edit_refusal_msg(RURU_EDIT_REFUSAL refusal, RURU_LOCK_MODE lock)
+{
+    switch (refusal) {
+    case RURU_EDIT_ACQUIRING:
+        return MSG_RURU::O::CANT_CLOSE_LMX_FILE();
+    case RURU_EDIT_POWERUP:
+        return MSG_RURU::O::CANT_CHANGE_POWERUP_TRIGGER();
+    case RURU_EDIT_LOCKED: {
+        const QString text = lock == RURU_LOCK_MODE_ALLOW_INCREMENTAL ? RURU_LOCK_MODE_ALLOW_INCREMENTAL_STRING
+                                                                      : RURU_LOCK_MODE_ALLOW_TRIGGER_STRING;
+        return MSG_RURU::O::CANT_CHANGE_LOCKED_SETUP(text.toLocal8Bit().constData());
+    }
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+bool RURU_TX_MANAGER::is_edit_allowed(RURU_EDIT_KIND kind, QString* why, int instance)
+{
+    const RURU_EDIT_REFUSAL refusal = edit_refusal(this, kind, instance);
+    if (refusal == RURU_EDIT_ALLOWED)
+        return true;
+    if (why != nullptr) {
+        MSG_BASE* msg = edit_refusal_msg(refusal, get_lock_mode(false));
+        *why = QString::fromLocal8Bit(msg->get_text().c_str());
+        delete msg;
+    }
+    return false;
+}
+
+bool RURU_TX_MANAGER::check_edit_allowed(RURU_EDIT_KIND kind)
+{
+    const RURU_EDIT_REFUSAL refusal = edit_refusal(this, kind, -1);
+    if (refusal == RURU_EDIT_ALLOWED)
+        return true;
+    ruru_show_msg(edit_refusal_msg(refusal, get_lock_mode(false)));
+    return false;
 }
 
 void RURU_TX_MANAGER::set_lock_mode(RURU_LOCK_MODE mode, bool notify)

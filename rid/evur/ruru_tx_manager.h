@@ -4,6 +4,7 @@
 
 #include "afcq_action.h"
 #include "chi_control.h"
+#include "ruru_build_fault.h"
 #include "ruru_enum.h"
 #include "dev_family.h"
 #include "ruru_plugin_api.h"
@@ -69,7 +70,10 @@ public:
     void set_instance(int index);
     void set_instance(const QString& name);
     void refresh_tx_cache();
+    // A switch to another signal set or trigger is an active edit (is_edit_allowed); another
+    // log of the active trigger may be shown at any time.
     bool set_active(const QString& signal_set, const QString& trigger, const QString& log);
+    bool is_active_trigger(const QString& signal_set, const QString& trigger);
 
     // --- change notification -------------------------------------------------------------
     void update_all_views(QObject* sender, int hint);
@@ -87,10 +91,22 @@ public:
     void insert_action(AFCQ_ACTION_ENUM id, QAction* action);
     QAction* get_action(AFCQ_ACTION_ENUM id, const QVariant& data = QVariant());
     void enable_action(AFCQ_ACTION_ENUM id, bool enable);
+    // The ids of every action the manager holds, in id order.
+    QList<AFCQ_ACTION_ENUM> get_action_ids() const { return m_action_map.keys(); }
 
     // --- edit lock ----------------------------------------------------------------------
     RURU_LOCK_MODE get_lock_mode(bool check_powerup);
     void set_lock_mode(RURU_LOCK_MODE mode, bool notify);
+    // Whether an edit of that kind may be made on the current instance now: never while it
+    // (or the instance whose power-up trigger it is) acquires, as the device keeps what it was
+    // programmed with; a setup edit only under "Allow all changes" outside a power-up trigger,
+    // a route edit not under "Allow trigger condition changes only". When not, `why` gets the
+    // message that names the acquisition or the lock. Every enabler of such an edit and every
+    // command that makes one asks this, whichever menu, key, drop or Tcl command reaches it.
+    // A pane of another instance names it: its acquisition counts.
+    bool is_edit_allowed(RURU_EDIT_KIND kind, QString* why = nullptr, int instance = -1);
+    // The same for a command a user gave: a refusal is shown.
+    bool check_edit_allowed(RURU_EDIT_KIND kind);
 
     // --- named GUI-state values ---------------------------------------------------------
     int get_int_state(const char* name, int default_value) const;
@@ -199,6 +215,13 @@ public:
     QStringList get_nodes_missing_from_design(int instance);
     // The first few of them and how many: "7 of its nodes: a, b, c, d, e and 2 more".
     static QString get_missing_nodes_text(const QStringList& names);
+    // The first advanced trigger level, at `from` or after (levels count from 0), of the
+    // instance whose condition is incomplete or has an error; -1 when there is none. The
+    // normal view is checked, and with `run_views` also the power-up view the instance runs.
+    int find_faulty_advanced_level(int instance, bool run_views, int from = 0);
+    // What keeps the instance's setup from being built (ruru_build_fault.h), in the order of
+    // the checks; with `run_views` the power-up view the instance runs is checked too.
+    QList<RURU_BUILD_FAULT> get_build_faults(int instance, bool run_views);
     // Nodes added by name (Tcl, text dropped on the view): inserted, then checked against the
     // design at once as a finder selection is; rows they added that the design lacks are
     // listed in one warning.
@@ -567,10 +590,6 @@ private:
     // The log's table of the plug-in symbols its capture shows for one plug-in group.
     void build_plugin_symbol_table(SDR_DATA_LOG* log, SDR_TX_SIGNAL_NODES* nodes, int group, int depth,
                                    int instance);
-    // The first advanced trigger level, at `from` or after (levels count from 0), of the
-    // instance whose condition is incomplete or has an error; -1 when there is none. The
-    // normal view is checked, and with `run_views` also the power-up view the instance runs.
-    int find_faulty_advanced_level(int instance, bool run_views, int from = 0);
     // Removes the logs a run request made and gives their instances back the logs they
     // showed before; the current instance's cache follows.
     void discard_run_logs(const std::vector<std::pair<int, SDR_DATA_LOG*>>& made,

@@ -209,13 +209,15 @@ void RURU_TX_MANAGER::run(CHI_CONTROL::ACQ_PARAMETER_VECTOR* params)
             ruru_show_msg(MSG_RURU::O::ERROR_IN_ADVANCED_TRIGGER(level + 1, tx != nullptr ? tx->get_name() : ""));
             return;
         }
-        // Nor does one that taps a node the design lacks: its trigger could never be met, and
-        // the run would wait for it until stopped.
-        const QStringList missing = get_nodes_missing_from_design(instance);
-        if (!missing.isEmpty()) {
+        // Nor does one the compile could not build (a node the design lacks, a flow that does
+        // not parse, a storage qualifier condition in error): the run would wait until stopped
+        // for a trigger that never comes, or capture with something else than what is shown.
+        QList<RURU_BUILD_FAULT> faults = get_build_faults(instance, true);
+        faults.removeIf([](const RURU_BUILD_FAULT& fault) { return fault.m_field == RURU_BUILD_FAULT::ADVANCED_TRIGGER; });
+        if (!faults.isEmpty()) {
             SDR_TX_INSTANCE* tx = m_tx_session->get_instance_at(instance, false);
-            ruru_show_msg(MSG_RURU::O::RUN_NODES_NOT_IN_DESIGN(tx != nullptr ? tx->get_name() : "",
-                                                                get_missing_nodes_text(missing).toUtf8().constData()));
+            ruru_show_msg(MSG_RURU::O::RUN_SETUP_NOT_BUILDABLE(
+                tx != nullptr ? tx->get_name() : "", RURU_BUILD_FAULT::get_text(faults).toUtf8().constData()));
             return;
         }
     }

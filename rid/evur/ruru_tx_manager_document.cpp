@@ -329,6 +329,18 @@ bool RURU_TX_MANAGER::save_document(const char* path)
             }
         }
     }
+    // What else the compile would refuse, as the incomplete levels above are warned of. A
+    // power-up entry shows its owner's setup, which the owner reports.
+    for (int i = 0; i < count; ++i) {
+        if (m_tx_session->is_power_up_view(i))
+            continue;
+        QList<RURU_BUILD_FAULT> faults = get_build_faults(i, false);
+        faults.removeIf([](const RURU_BUILD_FAULT& fault) { return fault.m_field == RURU_BUILD_FAULT::ADVANCED_TRIGGER; });
+        SDR_TX_INSTANCE* instance = m_tx_session->get_instance_at(i, false);
+        if (!faults.isEmpty())
+            ruru_show_msg(MSG_RURU::O::SETUP_NOT_BUILDABLE(instance != nullptr ? instance->get_name() : "",
+                                                           RURU_BUILD_FAULT::get_text(faults).toUtf8().constData()));
+    }
 
     if (is_empty()) {
         ruru_show_msg(MSG_RURU::O::ZERO_INSTANCES());
@@ -381,7 +393,8 @@ bool RURU_TX_MANAGER::save_document(const char* path)
     // bus naming a table the setup lacks, which shows hexadecimal.
     release_missing_mnemonic_tables();
 
-    const bool saved = m_tx_session->save_session(path);
+    std::string reason;
+    const bool saved = m_tx_session->save_session(path, &reason);
     if (saved) {
         mark_advanced_conditions_saved();
         set_modified_flag(false);
@@ -389,7 +402,8 @@ bool RURU_TX_MANAGER::save_document(const char* path)
         // The question comes before the write; when the write then fails, the project must not
         // be left naming a file that does not hold this setup.
         restore_assignments(acf, before_enabling);
-        ruru_show_msg(MSG_RURU::O::CANNOT_SAVE());
+        const char* file = path != nullptr && *path != '\0' ? path : m_tx_session->get_path();
+        ruru_show_msg(MSG_RURU::O::CANNOT_SAVE(file != nullptr ? file : "", reason.c_str()));
     }
 
     refresh_data_log_cache();

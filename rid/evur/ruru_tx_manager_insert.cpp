@@ -418,6 +418,9 @@ QList<AFCQ_INSTANCE_NAME> RURU_TX_MANAGER::run_node_finder()
 
 void RURU_TX_MANAGER::on_node_insert()
 {
+    // A key may reach the command after the lock or an acquisition began.
+    if (!check_edit_allowed(RURU_EDIT_SETUP))
+        return;
     set_int_state(-1, "active tab", 1);
     update_all_views(nullptr, 0x20000040);
     const QList<AFCQ_INSTANCE_NAME> nodes = run_node_finder();

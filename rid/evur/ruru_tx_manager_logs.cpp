@@ -158,6 +158,10 @@ void RURU_TX_MANAGER::rename_instance_set(const char* new_name, const char* old_
 {
     if (m_tx_session == nullptr || is_blank(new_name) || old_name == nullptr)
         return;
+    // The instance pane and the data log both rename; a name typed in while an edit began
+    // before the acquisition started is refused here.
+    if (qstrcmp(new_name, old_name) != 0 && !check_edit_allowed(RURU_EDIT_INSTANCE_NAME))
+        return;
     SDR_DATA_SESSION* session = m_tx_session->get_data_session();
     SDR_DATA_INSTANCE* instance = session != nullptr ? session->find_instance(old_name) : nullptr;
     if (instance == nullptr)

@@ -326,9 +326,10 @@ bool RURU_TX_MANAGER::check_node_validity(int instance)
             }
         }
     }
+    // The signal configuration form (0x4) flags a clock the design lacks.
     if (invalid != m_node_check_result) {
         m_node_check_result = invalid;
-        update_all_views(nullptr, 0x20000411);
+        update_all_views(nullptr, 0x20000415);
     }
     return invalid;
 }

@@ -59,7 +59,7 @@ void RURU_VIEW::dragEnterEvent(QDragEnterEvent* event)
             event->ignore();
         return;
     }
-    if (m_tx_manager->is_wizard_mode() || m_tx_manager->get_lock_mode(true) != RURU_LOCK_MODE_ALLOW_ALL) {
+    if (m_tx_manager->is_wizard_mode() || !is_setup_enabled()) {
         event->ignore();
         return;
     }
@@ -117,10 +117,7 @@ void RURU_VIEW::dropEvent(QDropEvent* event)
     const bool node_finder = is_node_finder_drag(data);
     const bool text = !node_finder && data != nullptr && data->hasText();
     // The lock or the acquisition may have changed since the drag entered.
-    const bool allowed = node_finder || text
-                             ? !m_tx_manager->is_wizard_mode()
-                                   && m_tx_manager->get_lock_mode(true) == RURU_LOCK_MODE_ALLOW_ALL
-                             : is_setup_enabled();
+    const bool allowed = (!m_tx_manager->is_wizard_mode() || !(node_finder || text)) && is_setup_enabled();
     if (!allowed) {
         event->ignore();
         reset_drop_item();

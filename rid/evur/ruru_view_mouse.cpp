@@ -163,10 +163,13 @@ int RURU_VIEW::find_drop_item(const QPoint& point, bool* before)
 
 bool RURU_VIEW::is_reroute_enabled(int node, bool data_column, bool currently_on)
 {
-    const RURU_LOCK_MODE lock = m_tx_manager->get_lock_mode(true);
-    if (lock == RURU_LOCK_MODE_ALLOW_ALL)
-        return is_trigger_enabled();
-    if (node == -1 || lock != RURU_LOCK_MODE_ALLOW_INCREMENTAL)
+    if (!m_tx_manager->is_edit_allowed(RURU_EDIT_ROUTE))
+        return false;
+    // Beyond that, "Allow incremental route changes only" lets only incremental-route taps
+    // change, and only into the nodes allocated.
+    if (m_tx_manager->get_lock_mode(true) == RURU_LOCK_MODE_ALLOW_ALL)
+        return true;
+    if (node == -1)
         return false;
     if (int(m_tx_manager->get_node_tap_mode(node, -1)) == 0)
         return false;
@@ -179,7 +182,7 @@ bool RURU_VIEW::is_reroute_enabled(int node, bool data_column, bool currently_on
         allowed = currently_on ? (row.is_trigger_enabled(nullptr, -4) || trigger_free) : data_free;
     else
         allowed = currently_on ? (row.is_data_enabled() || data_free) : trigger_free;
-    return allowed && is_trigger_enabled();
+    return allowed;
 }
 
 // ---- Hover ----
@@ -581,8 +584,10 @@ void RURU_VIEW::contextMenuEvent(QContextMenuEvent* event)
     if (found && row < HEADER_ROW_COUNT) {
         if (column != 23) {
             key = 2;
-        } else if (row == 0) {
-            // The time-bar commands act here; like a click, they keep within the samples.
+        } else {
+            // The time-bar commands act here, on the time-bar row and the ruler lines below it
+            // alike (never on a sample an earlier right-click chose); like a click, they keep
+            // within the samples.
             const int sample = find_transition(event->pos(), true);
             m_context_sample = sample == -1 ? -1 : clamp_to_samples(sample);
         }

@@ -146,10 +146,9 @@ void RURU_VIEW::on_node_ungroup()
 
 bool RURU_VIEW::on_update_edit_delete()
 {
-    // An acquisition, or a power-up view under a lock, refuses every edit of the list.
-    if (m_tx_manager->is_advanced_mode(nullptr) || !is_trigger_enabled())
-        return false;
-    if (m_tx_manager->is_setup_mode() && m_tx_manager->get_lock_mode(true) == RURU_LOCK_MODE_ALLOW_TRIGGER)
+    // A node deleted is a node the device no longer taps, from the Setup and Data tabs alike;
+    // the rows that "Allow incremental route changes only" lets go are the host's to tell.
+    if (m_tx_manager->is_advanced_mode(nullptr) || !m_tx_manager->is_edit_allowed(RURU_EDIT_ROUTE))
         return false;
     const int count = fit_selection();
     for (int i = 0; i < count; ++i)
@@ -365,8 +364,9 @@ bool RURU_VIEW::is_node_import_enabled(bool need_all_changes)
 {
     ACF_MANAGER* acf_mgr = ACF_MANAGER::get_acf_manager();
     const bool project = acf_mgr != nullptr && acf_mgr->is_project_open();
-    const bool ready = !m_tx_manager->is_empty() && !m_tx_manager->is_instance_acquiring(-1) && project;
-    return ready && (!need_all_changes || m_tx_manager->get_lock_mode(false) == RURU_LOCK_MODE_ALLOW_ALL);
+    // New nodes need a compile; new mnemonics of nodes there only not to change under a capture.
+    return !m_tx_manager->is_empty() && project
+           && m_tx_manager->is_edit_allowed(need_all_changes ? RURU_EDIT_SETUP : RURU_EDIT_RUNTIME);
 }
 
 void RURU_VIEW::on_node_add_state_machine()

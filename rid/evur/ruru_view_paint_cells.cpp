@@ -74,7 +74,7 @@ bool RURU_VIEW::is_trigger_enabled()
 
 bool RURU_VIEW::is_setup_enabled()
 {
-    return m_tx_manager->get_lock_mode(true) == RURU_LOCK_MODE_ALLOW_ALL && is_trigger_enabled();
+    return m_tx_manager->is_edit_allowed(RURU_EDIT_SETUP);
 }
 
 bool RURU_VIEW::draw_type(SDR_DATA_SIGNAL_TYPE type, bool group_head, bool inverted, bool partially_inverted,

@@ -371,6 +371,13 @@ void RURU_VIEW::on_edit_find()
     dialog.set_find_state(&m_find_state, false);
     dialog.load_find_dlg_state();
     dialog.exec();
+    // The row the dialog selected is the node list's: its keys (Del, F2) act on it at once,
+    // wherever the focus was before the dialog. The window the dialog leaves becomes active
+    // with the focus there.
+    if (dialog.get_last_result() != 0) {
+        window()->activateWindow();
+        setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // The last search again, from its match on, without the dialog.

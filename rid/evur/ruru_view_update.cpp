@@ -60,8 +60,7 @@ bool RURU_VIEW::has_advanced_trigger_level(int level)
 // The caller holds RURU_BLOCK.
 void RURU_VIEW::fill_advanced_trigger_combos()
 {
-    const bool editable = !m_tx_manager->is_instance_acquiring(-1)
-                          && m_tx_manager->get_lock_mode(true) == RURU_LOCK_MODE_ALLOW_ALL;
+    const bool editable = m_tx_manager->is_edit_allowed(RURU_EDIT_SETUP);
     auto set_level = [&](int level, bool shown) {
         QComboBox& combo = m_advanced_trigger_combo[level + 3];
         if (!shown) {

@@ -14,6 +14,14 @@ bh_key ctrl+z; bh_shot key-undo; bh_key ctrl+y; bh_shot key-redo
 echo "== Save: the project question, No saves"; bh_button Save; sleep 1; bh_tops; bh_button No; sleep 1
 [ "$(md5sum < "$dir/demo.lmx")" != "$saved" ] && echo "saved: file changed" || echo "saved: file UNCHANGED"
 grep -c 'High\|cond=' "$dir/demo.lmx" | head -1
+echo "== Save over a file another program rewrote: asked, naming the file; No keeps both, Yes overwrites"
+sed -i 's/lumi_1/lumi_9/' "$dir/demo.lmx"; theirs=$(md5sum < "$dir/demo.lmx")
+bh_change Low; bh_button Save; sleep 1; bh_button No; sleep 1
+bh_widgets | grep msgbox_label; bh_shot changed-on-disk; bh_button No; sleep 1
+bh_widgets | grep msgbox_label; bh_shot changed-on-disk-no; bh_button OK; sleep 1; bh_tops
+[ "$(md5sum < "$dir/demo.lmx")" = "$theirs" ] && echo "No: their file kept" || echo "No: their file LOST"
+bh_button Save; sleep 1; bh_button No; sleep 1; bh_button Yes; sleep 1; bh_shot changed-on-disk-yes; bh_tops
+echo "lumi_9 after Yes: $(grep -c lumi_9 "$dir/demo.lmx")"
 echo "== Print before a capture"; bh_widgets | grep -E 'QToolButton .*"Print"'
 echo "== Open, Escape"; bh_button Open; sleep 1; bh_shot open; bh_tops; bh_key Escape; bh_shot open-escape; bh_tops
 cp "$dir/demo.lmx" "$dir/other.lmx"

@@ -44,8 +44,8 @@ TEST_F(RuruMsgsTest, EveryMessageBuildsShowsAnswersAndDeletes)
 {
     const long live = host_test::mem_live("RURU");
     std::vector<Built> all = build_catalogue();
-    ASSERT_EQ(all.size(), 135u);
-    EXPECT_EQ(host_test::mem_live("RURU"), live + 135);
+    ASSERT_EQ(all.size(), 139u);
+    EXPECT_EQ(host_test::mem_live("RURU"), live + 139);
     EXPECT_TRUE(host_test::contract_warnings().empty()) << host_test::contract_warnings()[0];
 
     std::set<std::string> ids;
@@ -64,7 +64,7 @@ TEST_F(RuruMsgsTest, EveryMessageBuildsShowsAnswersAndDeletes)
         delete b.msg;
     }
     EXPECT_EQ(host_test::mem_live("RURU"), live);
-    EXPECT_EQ(host_test::messages().size(), 135u);
+    EXPECT_EQ(host_test::messages().size(), 139u);
 }
 
 // The catalogue's factories by kind and id, each with its argument types ("number,text") and
@@ -131,7 +131,7 @@ std::vector<Documented> documented_catalogue()
 TEST_F(RuruMsgsTest, EveryMessageIsTheDocumentedOne)
 {
     const std::vector<Documented> rows = documented_catalogue();
-    ASSERT_EQ(rows.size(), 135u) << "tests/core/data/messages.tsv unreadable or malformed";
+    ASSERT_EQ(rows.size(), 139u) << "tests/core/data/messages.tsv unreadable or malformed";
     std::map<std::string, Factory> all = factories();
     const std::map<std::string, MSG_BASE::MSG_KIND> kinds = {
         {"O", MSG_BASE::KIND_O},   {"W", MSG_BASE::KIND_W},     {"I", MSG_BASE::KIND_I},  {"E", MSG_BASE::KIND_E},
@@ -195,7 +195,7 @@ TEST_F(RuruMsgsTest, ExactTextsWhereATypoWouldMatter)
     struct Case { MSG_BASE* msg; const char* text; };
     const Case cases[] = {
         {MSG_RURU::O::FIND_BUS_VALUE_NO_BUS_DATA(), "Bus data not found."},
-        {MSG_RURU::O::CANNOT_SAVE(), "Cannot save file.  Please save as a different file name or to a different path."},
+        {MSG_RURU::O::CANNOT_SAVE("a.lmx", "Permission denied"), "Cannot save file \"a.lmx\": Permission denied.  Please save as a different file name or to a different path."},
         {MSG_RURU::O::ERROR_IN_ADVANCED_TRIGGER(2, "lumi_0"), "Advanced Trigger 2 in instance \"lumi_0\" is incomplete or has an error that can cause compilation errors"},
         {MSG_RURU::O::CONVERSION_OVER_BOUNDS(64), "Value exceeds 64 bit(s) long when converted to binary"},
         {MSG_RURU::O::CLK_CONFLICT("clk"), "Cannot define signal \"clk\" as both clock signal and Lumiscope signal -- removing duplicate"},

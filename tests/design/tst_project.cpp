@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -383,7 +384,8 @@ TEST_F(AssignmentTest, AnUnwritableStoreKeepsItsFileAndSaysSo)
         ASSERT_EQ(host_test::messages().size(), 1u);
         EXPECT_EQ(host_test::messages()[0].kind, "E");
         EXPECT_EQ(host_test::messages()[0].id, "EHOST_ACF_SAVE");
-        EXPECT_EQ(host_test::messages()[0].text, "Cannot save the project assignments to \"" + ini_path() + "\"");
+        EXPECT_EQ(host_test::messages()[0].text,
+                  "Cannot save the project assignments to \"" + ini_path() + "\": " + std::strerror(EIO));
         QFile after(ini);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), before);

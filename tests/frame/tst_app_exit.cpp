@@ -27,7 +27,8 @@ struct RUN_RESULT {
 
 // Runs brimlow on a new setup with the script text and --exit-after-script; under X through
 // xvfb-run. `in_child` runs in the new process before brimlow starts (a limit of its own).
-RUN_RESULT run_brimlow(const QString& script, bool under_x, const std::function<void()>& in_child = {})
+RUN_RESULT run_brimlow(const QString& script, bool under_x, const std::function<void()>& in_child = {},
+                       const QStringList& extra = {}, int wait_ms = 180000)
 {
     QTemporaryDir dir;
     const QString script_file = dir.filePath(QStringLiteral("script.tcl"));
@@ -39,6 +40,7 @@ RUN_RESULT run_brimlow(const QString& script, bool under_x, const std::function<
     const QString brimlow = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow"));
     QStringList args{QStringLiteral("--settings-dir"), dir.path(), QStringLiteral("--script"), script_file,
                      QStringLiteral("--exit-after-script")};
+    args << extra;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QProcess process;
     if (under_x) {
@@ -57,7 +59,7 @@ RUN_RESULT run_brimlow(const QString& script, bool under_x, const std::function<
         process.setChildProcessModifier(in_child);
     process.start();
     RUN_RESULT result;
-    result.finished = process.waitForFinished(180000);
+    result.finished = process.waitForFinished(wait_ms);
     if (!result.finished)
         process.kill();
     result.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -115,6 +117,104 @@ TEST(AppExit, RunsUnderXEndWithTheirCodeAndNoSanitizerReport)
         const RUN_RESULT run = run_brimlow(QString::fromUtf8(c.script), true);
         ASSERT_TRUE(run.finished) << run.output.toStdString();
         EXPECT_EQ(run.code, c.code) << run.output.toStdString();
+        expect_clean(run);
+    }
+}
+
+// Offscreen and outside the regression-test mode no one can answer: the first question, message
+// or dialog that would wait for a user ends the run with code 2, saying on stderr what waited
+// and that --regtest answers it, instead of waiting unseen until the run is killed.
+TEST(AppExit, AnUnattendedRunEndsAtWhatWouldWaitForAUser)
+{
+    struct CASE {
+        const char* script;
+        const char* said;
+    };
+    constexpr char CHANGE[] = "brimlow::test::choose {Allow all changes}\n"
+                              "ruru_set_storage_qualifier -type Start/Stop\n";
+    const QString missing = QDir::temp().filePath(QStringLiteral("brimlow_no_such_setup.lmx"));
+    const CASE cases[] = {
+        // The end of the run asks about the change.
+        {"", "the question \"Save changes to \""},
+        {"exit 3", "the question \"Save changes to \""},
+        {"error {this script fails on purpose}", "the question \"Save changes to \""},
+        {"ruru_on_time_units_dialog -time 5 -time_unit_index 3", "the dialog RURU_TIME_UNITS_DLG \"Time Units\""},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.script);
+        const RUN_RESULT run = run_brimlow(QString::fromLatin1(CHANGE) + QString::fromLatin1(c.script), false, {}, {}, 60000);
+        ASSERT_TRUE(run.finished) << run.output.toStdString();
+        EXPECT_EQ(run.code, 2) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QLatin1String(c.said))) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QLatin1String("--regtest answers it"))) << run.output.toStdString();
+    }
+    // A message: the setup named does not open.
+    const RUN_RESULT run = run_brimlow(QStringLiteral("ruru_open_file -filename {%1}").arg(missing), false, {}, {}, 60000);
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.code, 2) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("the message \"Cannot find file \"%1\"\"").arg(missing)))
+        << run.output.toStdString();
+}
+
+// Answers go to questions only in the regression-test mode: queued without it they are refused
+// at once, naming --regtest; an answer that is no number is named.
+TEST(AppExit, AnswersWithoutTheRegressionTestModeAreRefused)
+{
+    struct CASE {
+        QStringList args;
+        const char* script;
+        int code;
+        const char* said;
+    };
+    const CASE cases[] = {
+        {{QStringLiteral("--answers"), QStringLiteral("7")}, "puts done", 1,
+         "brimlow: --answers needs --regtest"},
+        {{QStringLiteral("--regtest"), QStringLiteral("--answers"), QStringLiteral("x")}, "puts done", 1,
+         "brimlow: --answers takes numbers separated by commas (6 Yes, 7 No, 1 OK, 2 Cancel): \"x\" is no number"},
+        {{QStringLiteral("--regtest"), QStringLiteral("--answers"), QStringLiteral("6,x7")}, "puts done", 1,
+         "\"x7\" is no number"},
+        {{}, "brimlow::test::answers 6", 1, "answers go to questions in the regression-test mode only (--regtest)"},
+        {{QStringLiteral("--regtest"), QStringLiteral("--answers"), QStringLiteral("6,7")},
+         "if {[brimlow::test::answers] != 2} { error {answers lost} }\nbrimlow::test::answers 1 1", 0, ""},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString() + " " + c.script);
+        const RUN_RESULT run = run_brimlow(QString::fromLatin1(c.script), false, {}, c.args, 60000);
+        ASSERT_TRUE(run.finished) << run.output.toStdString();
+        EXPECT_EQ(run.code, c.code) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QLatin1String(c.said))) << run.output.toStdString();
+        expect_clean(run);
+    }
+}
+
+// A setup named on the command line that does not open ends the run with code 1 and a message
+// naming it, before any script runs: the script would edit an untitled setup instead.
+TEST(AppExit, ASetupOnTheCommandLineThatDoesNotOpenEndsTheRun)
+{
+    QTemporaryDir dir;
+    const QString notes = dir.filePath(QStringLiteral("notes.lmx"));
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("These are notes, not a setup.\n");
+    file.close();
+    const QString missing = dir.filePath(QStringLiteral("missing.lmx"));
+    struct CASE {
+        QString setup;
+        QString said;
+    };
+    const CASE cases[] = {
+        {missing, QStringLiteral("brimlow: cannot open the setup %1: Cannot find file \"%1\"").arg(missing)},
+        {dir.path(), QStringLiteral("brimlow: cannot open the setup %1: \"%1\" is a directory").arg(dir.path())},
+        {notes, QStringLiteral("brimlow: cannot open the setup %1: Cannot open Lumiscope File \"%1\"").arg(notes)},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.setup.toStdString());
+        const RUN_RESULT run =
+            run_brimlow(QStringLiteral("puts {the script ran}"), false, {}, {QStringLiteral("--regtest"), c.setup}, 60000);
+        ASSERT_TRUE(run.finished) << run.output.toStdString();
+        EXPECT_EQ(run.code, 1) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(c.said)) << run.output.toStdString();
+        EXPECT_FALSE(run.output.contains(QLatin1String("the script ran"))) << run.output.toStdString();
         expect_clean(run);
     }
 }

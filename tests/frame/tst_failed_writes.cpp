@@ -1,6 +1,6 @@
 // Writes that fail (a full or failing disk): a setup save, a Save As and the extract of an
-// attached programming file each leave the old file byte for byte as it was, say so, and
-// report the failure. First through the host's write seam at every point a write can fail,
+// attached programming file each leave the old file byte for byte as it was, say so naming the
+// file and the system's reason, and report the failure. First through the host's write seam at every point a write can fail,
 // then on a real file system that is full.
 
 #include "frame_fixture.h"
@@ -103,14 +103,19 @@ protected:
         };
     }
 
-    // The operation fails as it should: false, its message last, the old bytes in place, no
-    // temporary file left, and the window still on its own file.
-    void expect_failed(const OPERATION& op, const QByteArray& old_bytes, const QStringList& files)
+    // The operation fails as it should: false, its message last, naming the file and the
+    // system's reason, the old bytes in place, no temporary file left, and the window still on
+    // its own file.
+    void expect_failed(const OPERATION& op, const QByteArray& old_bytes, const QStringList& files, int error)
     {
         const std::size_t shown = host_test::messages().size();
         EXPECT_FALSE(op.run());
         ASSERT_GT(host_test::messages().size(), shown);
         EXPECT_EQ(host_test::messages().back().id, op.message);
+        const std::string text = host_test::messages().back().text;
+        EXPECT_NE(text.find("\"" + QDir::cleanPath(op.target).toStdString() + "\": " + std::strerror(error)),
+                  std::string::npos)
+            << text;
         EXPECT_EQ(read(op.target), old_bytes);
         EXPECT_EQ(folder(op.target), files);
         EXPECT_EQ(m_frame->get_file_path(), QDir::cleanPath(m_setup));
@@ -154,7 +159,12 @@ TEST_F(FailedWriteTest, EveryFailedWriteOrFlushKeepsTheOldFileAndSaysSo)
                              + " with " + std::strerror(error));
                 host_test::reset();
                 host_test::fail_safe_write(n, error, op.target.toStdString());
-                expect_failed(op, old_bytes, files);
+                // The old bytes put back by hand are a change on disk to the window that saved:
+                // it asks first, and Yes goes on to the write that fails.
+                if (std::string(op.what) == "save")
+                    host_test::push_answers({MSG_BASE::MSG_YES});
+                expect_failed(op, old_bytes, files, error);
+                EXPECT_EQ(host_test::pending_answers(), 0);
                 ASSERT_FALSE(host_test::safe_writes().empty());
                 EXPECT_FALSE(host_test::safe_writes().back().committed);
                 EXPECT_EQ(host_test::safe_writes().back().writes, n == 0 ? made.writes : n);
@@ -181,6 +191,10 @@ TEST_F(FailedWriteTest, ASaveOntoAFifoOrADeviceIsRefusedAndSaysSo)
             EXPECT_FALSE(save_as ? m_frame->save_as(FIO_PATH(std::string())) : m_frame->save_file(target));
             ASSERT_GT(host_test::messages().size(), shown);
             EXPECT_EQ(host_test::messages().back().id, "ORURU_CANNOT_SAVE");
+            EXPECT_EQ(host_test::messages().back().text,
+                      "Cannot save file \"" + target.toStdString()
+                          + "\": it is not a regular file.  Please save as a different file name or to a different "
+                            "path.");
             EXPECT_EQ(m_frame->get_file_path(), QDir::cleanPath(m_setup));
         }
     }
@@ -345,7 +359,7 @@ TEST_F(FailedWriteTest, AFullFileSystemKeepsTheOldFilesAndSaysSo)
         SCOPED_TRACE(op.what);
         host_test::reset();
         const QByteArray old_bytes = read(op.target);
-        expect_failed(op, old_bytes, folder(op.target));
+        expect_failed(op, old_bytes, folder(op.target), ENOSPC);
     }
 
     // With room again each of them writes.

@@ -26,7 +26,7 @@ namespace {
 // The way an entry goes, or the entries behind it move.
 enum class CHANGE {
     INSTANCE_PANE_DELETE,   // the instance manager pane's Delete
-    LOG_PANE_DELETE,        // the data log pane's delete of the instance entry
+    LOG_TREE_REMOVAL,       // the manager's removal of the current instance as a log tree entry
     UNDO_POWERUP,           // undo of enabling a power-up trigger
     DISABLE_POWERUP,        // the instance manager pane's Disable Power-Up Trigger
     REPLACE_DOCUMENT,       // another setup opened by the manager itself
@@ -52,9 +52,9 @@ const ENTRY_CASE ENTRY_CASES[] = {
     {"delete the first instance, Data", CHANGE::INSTANCE_PANE_DELETE, "lumi_0", 0, {"lumi_1", "lumi_2"}},
     {"delete the middle instance, flow", CHANGE::INSTANCE_PANE_DELETE, "lumi_1", 2, {"lumi_0", "lumi_2"}},
     {"delete the last instance, Setup", CHANGE::INSTANCE_PANE_DELETE, "lumi_2", 1, {"lumi_0", "lumi_1"}},
-    {"log pane deletes the first instance", CHANGE::LOG_PANE_DELETE, "lumi_0", 1, {"lumi_1", "lumi_2"}},
-    {"log pane deletes the middle instance", CHANGE::LOG_PANE_DELETE, "lumi_1", 2, {"lumi_0", "lumi_2"}},
-    {"log pane deletes the last instance", CHANGE::LOG_PANE_DELETE, "lumi_2", 0, {"lumi_0", "lumi_1"}},
+    {"log tree removes the first instance", CHANGE::LOG_TREE_REMOVAL, "lumi_0", 1, {"lumi_1", "lumi_2"}},
+    {"log tree removes the middle instance", CHANGE::LOG_TREE_REMOVAL, "lumi_1", 2, {"lumi_0", "lumi_2"}},
+    {"log tree removes the last instance", CHANGE::LOG_TREE_REMOVAL, "lumi_2", 0, {"lumi_0", "lumi_1"}},
     {"undo a power-up trigger, Setup", CHANGE::UNDO_POWERUP, "lumi_0", 1, ALL},
     {"undo a power-up trigger, flow", CHANGE::UNDO_POWERUP, "lumi_1", 2, ALL},
     {"disable a power-up trigger, Data", CHANGE::DISABLE_POWERUP, "lumi_0", 0, ALL},
@@ -164,17 +164,12 @@ TEST_P(InstanceEntryTest, PanesOfAnEntryThatWentOrMovedReadNothing)
         host_test::push_answers({MSG_BASE::MSG_YES});
         action(233)->trigger();
         break;
-    case CHANGE::LOG_PANE_DELETE: {
-        auto* log = instance_tabs()->currentWidget()->findChild<RURU_LOG_WIDGET*>();
-        ASSERT_NE(log, nullptr);
-        QTreeView* tree = log->get_tree();
-        tree->selectionModel()->select(log->get_model()->index(0, 0), QItemSelectionModel::Select);
-        tree->setFocus();
-        ASSERT_EQ(m_frame->focusWidget(), tree);
-        host_test::push_answers({MSG_BASE::MSG_YES});
-        action(107)->trigger();
+    case CHANGE::LOG_TREE_REMOVAL:
+        // The instance entry of the log tree, named by no signal set (the data log pane leaves
+        // instances to Delete Instance).
+        manager()->remove_log_tree_item("", "", "");
+        manager()->update_all_views(nullptr, 0x10000050);
         break;
-    }
     case CHANGE::UNDO_POWERUP:
         manager()->on_edit_undo();
         break;

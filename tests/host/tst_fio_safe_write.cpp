@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -335,6 +336,53 @@ TEST_F(SafeWriteTest, ALinkToAFileIsWrittenThroughAndKept)
     ASSERT_TRUE(fio_safe_write_file(link, QByteArray(200000, 'n')));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(read(real), QByteArray(200000, 'n'));
+}
+
+// Every name the file system takes is written over itself, up to the longest (255 bytes): the
+// temporary file's name is cut to fit, and nothing of it stays.
+TEST_F(SafeWriteTest, ANameUpToTheLongestIsWrittenOverItself)
+{
+    for (int bytes = 249; bytes <= 255; ++bytes) {
+        SCOPED_TRACE(bytes);
+        // 3-byte characters, then ASCII to make up the length.
+        const int wide = (bytes - 4) / 3;
+        const QString name = QString(wide, QChar(0x6587)) + QString(bytes - 4 - 3 * wide, QLatin1Char('x'))
+                             + QStringLiteral(".lmx");
+        ASSERT_EQ(QFile::encodeName(name).size(), bytes);
+        const QString file = m_dir.filePath(name);
+        for (const QByteArray& bytes_written : {QByteArray("first"), QByteArray(200000, 's')}) {
+            QString why;
+            EXPECT_TRUE(fio_safe_write_file(file, bytes_written, &why)) << why.toStdString();
+            EXPECT_EQ(read(file), bytes_written);
+        }
+        FIO_SAFE_WRITE_BUFFER out(file);
+        out.buffer() += "third";
+        EXPECT_TRUE(out.commit()) << out.error().toStdString();
+        EXPECT_EQ(read(file), "third");
+        EXPECT_EQ(files(), QStringList{name});
+        QFile::remove(file);
+    }
+}
+
+// A file that exists keeps its permissions through the write; a read-only one is not replaced.
+TEST_F(SafeWriteTest, PermissionsAreKeptAndAReadOnlyFileIsRefused)
+{
+    const QString file = path("data.bin");
+    write(file, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    ASSERT_TRUE(fio_safe_write_file(file, "new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(read(file), "new");
+    if (::geteuid() == 0)
+        return;  // root writes any file
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner));
+    QString why;
+    EXPECT_FALSE(fio_safe_write_file(file, "newer", &why));
+    EXPECT_EQ(why, QString::fromLocal8Bit(std::strerror(EACCES)));
+    EXPECT_EQ(read(file), "new");
+    EXPECT_EQ(files(), QStringList{"data.bin"});
 }
 
 class PreferenceWriteTest : public SafeWriteTest {

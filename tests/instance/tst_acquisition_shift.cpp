@@ -111,14 +111,16 @@ TEST_P(AcquisitionShiftTest, StatusStaysWithTheAcquiringInstance)
     ASSERT_EQ(cell(1, 1), "Acquiring pre-trigger data");
     ASSERT_TRUE(manager()->is_instance_acquiring(entry_before));
 
+    // The pane refuses adding instances and power-up triggers while anything acquires; the
+    // manager itself does not.
     switch (c.edit) {
     case EDIT::ENABLE:
-        select({{0, false}});
-        trigger(236);
+        manager()->enable_powerup_trigger(0, true);
+        manager()->update_all_views(nullptr, 0x10000070);
         break;
     case EDIT::DISABLE:
-        select({{0, true}});
-        trigger(234);
+        manager()->enable_powerup_trigger(0, false);
+        manager()->update_all_views(nullptr, 0x10000070);
         break;
     case EDIT::UNDO:
         edit_menu(585);
@@ -127,12 +129,12 @@ TEST_P(AcquisitionShiftTest, StatusStaysWithTheAcquiringInstance)
         edit_menu(396);
         break;
     case EDIT::ADD:
-        trigger(232);
+        manager()->add_instance();
+        manager()->update_all_views(nullptr, 0x10000070);
         process();
         make_current(0);  // the new instance has no nodes yet
         break;
     case EDIT::REMOVE:
-        // The pane refuses this while anything acquires; the manager itself does not.
         manager()->remove_instance(0);
         manager()->update_all_views(nullptr, 0x10000070);
         break;

@@ -312,12 +312,13 @@ TEST_F(InstancePaneTest, SelectionEnablesTheActions)
          {22, 19, 21, 237, 238}},
         {"a power-up row, route changes only", {{1, true}}, RURU_LOCK_MODE_ALLOW_INCREMENTAL, {},
          {22, 19, 21, 238}},
-        {"an acquiring instance", {{0, false}}, all, {0}, {23, 237, 238, 232, 233, 236}},
-        {"an acquiring and an idle instance", {{0, false}, {1, false}}, all, {0},
-         {22, 19, 21, 23, 232, 233, 236, 234, 235}},
+        // While any instance acquires the device keeps its instances and their names; Delete
+        // Instance stays to say so.
+        {"an acquiring instance", {{0, false}}, all, {0}, {23, 238, 233}},
+        {"an acquiring and an idle instance", {{0, false}, {1, false}}, all, {0}, {22, 19, 21, 23, 233, 235}},
         // Duplicate Trigger would change the conditions the run captures with.
-        {"the power-up row of an acquiring instance", {{1, true}}, all, {1}, {23, 238, 232, 233, 234}},
-        {"an acquiring instance with a power-up trigger", {{1, false}}, all, {1}, {23, 237, 238, 232, 233, 234}},
+        {"the power-up row of an acquiring instance", {{1, true}}, all, {1}, {23, 238, 233}},
+        {"an acquiring instance with a power-up trigger", {{1, false}}, all, {1}, {23, 238, 233}},
         {"nothing, one acquiring", {}, RURU_LOCK_MODE_ALLOW_TRIGGER, {0}, {}},
     };
     for (const Case& c : cases) {
@@ -374,8 +375,10 @@ TEST_F(InstancePaneTest, DeleteRemovesSelectedRowsAfterTheQuestion)
     process();
     EXPECT_EQ(names(), (QStringList{"lumi_0", "lumi_1", "lumi_2"}));
     ASSERT_FALSE(host_test::messages().empty());
+    // The question names what goes.
     EXPECT_EQ(host_test::messages().back().text,
-              "This modification to the Lumiscope File cannot be undone.  Do you still want to continue?");
+              "Do you want to delete instance \"lumi_0\" together with the node list, trigger settings and data "
+              "logs?  This modification to the Lumiscope File cannot be undone.");
 
     // Refused while an instance acquires.
     manager()->set_instance_acq_state(3, 0x2000);
@@ -392,6 +395,9 @@ TEST_F(InstancePaneTest, DeleteRemovesSelectedRowsAfterTheQuestion)
     host_test::push_answers({6});
     take_hints();
     trigger(233);
+    EXPECT_EQ(host_test::messages().back().text,
+              "Do you want to delete instances \"lumi_0\" and \"lumi_2\" together with the node list, trigger "
+              "settings and data logs?  This modification to the Lumiscope File cannot be undone.");
     EXPECT_EQ(take_hints().back(), 0x10000070u);
     process();
     EXPECT_EQ(names(), QStringList{"lumi_1"});
@@ -418,7 +424,8 @@ TEST_F(InstancePaneTest, TheListsKeysActBeforeTheWindowsOnTheSameKeys)
     QTest::keyClick(table(), Qt::Key_Delete);
     ASSERT_EQ(messages.size(), shown + 1);
     EXPECT_EQ(messages.back().text,
-              "This modification to the Lumiscope File cannot be undone.  Do you still want to continue?");
+              "Do you want to delete instance \"lumi_1\" together with the node list, trigger settings and data "
+              "logs?  This modification to the Lumiscope File cannot be undone.");
     EXPECT_EQ(names(), (QStringList{"lumi_0", "lumi_1"}));
     QTest::keyClick(table(), Qt::Key_F2);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -428,7 +435,9 @@ TEST_F(InstancePaneTest, TheListsKeysActBeforeTheWindowsOnTheSameKeys)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     process();
 
-    // Ctrl+A selects every entry of the data log list, Del asks before it deletes them.
+    // Ctrl+A selects the data logs of the list, none here: not the instance, signal set and
+    // trigger that hold them. Del then has nothing to delete, asks nothing, and the window's
+    // Delete does not take the key either.
     RURU_LOG_WIDGET* logs = nullptr;
     for (RURU_LOG_WIDGET* pane : m_frame->findChildren<RURU_LOG_WIDGET*>())
         if (pane->get_instance() == manager()->get_current_instance())
@@ -441,13 +450,10 @@ TEST_F(InstancePaneTest, TheListsKeysActBeforeTheWindowsOnTheSameKeys)
     process();
     ASSERT_EQ(QApplication::focusWidget(), tree);
     QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_GT(tree->selectionModel()->selectedIndexes().size(), 1);
+    EXPECT_TRUE(tree->selectionModel()->selectedIndexes().isEmpty());
     shown = messages.size();
-    host_test::push_answers({7});
     QTest::keyClick(tree, Qt::Key_Delete);
-    ASSERT_EQ(messages.size(), shown + 1);
-    EXPECT_EQ(messages.back().text,
-              "This modification to the Lumiscope File cannot be undone.  Do you still want to continue?");
+    EXPECT_EQ(messages.size(), shown);
     EXPECT_EQ(manager()->get_num_instances(), 2);
 }
 

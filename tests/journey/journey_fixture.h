@@ -113,10 +113,12 @@ protected:
         return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
     }
     // A copy of the example opened in the window, with full editing chosen in the lock-mode box;
-    // with `from`, the copy has its first `from` replaced by `to`.
-    QString open_example(const QByteArray& from = QByteArray(), const QByteArray& to = QByteArray())
+    // with `from`, the copy has its first `from` replaced by `to`. A copy of another name is
+    // another file, which the window opens while it shows the first.
+    QString open_example(const QByteArray& from = QByteArray(), const QByteArray& to = QByteArray(),
+                         const char* name = "demo.lmx")
     {
-        const QString file = path("demo.lmx");
+        const QString file = path(name);
         QFile::remove(file);
         EXPECT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_SETUP), file));
         QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);

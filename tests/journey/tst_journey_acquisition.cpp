@@ -15,6 +15,7 @@
 #include "ruru_resources_widget.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTimer>
@@ -272,7 +273,8 @@ TEST_F(JourneyAcquisitionTest, EachSegmentIsTriggeredOnItsOwnAndHoldsItsCycles)
 
 // The storage qualifier types the form offers: transitional storage keeps the trigger and
 // the cycles where a transitional node changes, with break marks when discontinuities are
-// recorded; the other types store every cycle.
+// recorded; Input port with no port node the trigger alone; Conditional and Start/Stop with no
+// condition set every cycle, as Continuous does.
 TEST_F(JourneyAcquisitionTest, StorageQualifierTypesStoreWhatTheyShould)
 {
     struct Case {
@@ -290,6 +292,9 @@ TEST_F(JourneyAcquisitionTest, StorageQualifierTypesStoreWhatTheyShould)
         QString stored;
         ASSERT_TRUE(manager()->get_storage_qualifier_type(&stored, 0));
         EXPECT_EQ(stored, c.type);
+        // An input port qualifier reads a node of the design: rst_n, always high.
+        if (stored == QLatin1String("Input port"))
+            type(form()->get_input_port_edit(), QStringLiteral("rst_n"));
         if (c.discontinuities)
             click(form()->get_record_discontinuities_check());
         EXPECT_EQ(manager()->is_record_data_discontinuities_enabled(0), c.discontinuities);
@@ -300,6 +305,12 @@ TEST_F(JourneyAcquisitionTest, StorageQualifierTypesStoreWhatTheyShould)
         ASSERT_EQ(log->get_sample_depth(), 128);
         EXPECT_EQ(log->get_data_trigger_position(), 16);
         EXPECT_EQ(cycle_of(log, 16), 17);
+        if (std::string(c.type) == "Input port") {
+            for (int s = 0; s < 128; ++s)
+                ASSERT_EQ(log->is_sample_valid(s), s == 16) << s;
+            EXPECT_TRUE(log->get_break_marks().empty());
+            continue;
+        }
         if (std::string(c.type) != "Transitional") {
             for (int s = 0; s < 128; ++s) {
                 ASSERT_TRUE(log->is_sample_valid(s)) << s;
@@ -866,9 +877,10 @@ TEST_F(JourneyAcquisitionTest, StateBasedStorageIsRefusedForASequentialFlow)
     EXPECT_EQ(host_test::messages().size(), before + 1);
 }
 
-// A clock the design does not have, typed into the form: the run waits for it until stopped,
-// then ends without a capture; the clock typed right again brings the capture.
-TEST_F(JourneyAcquisitionTest, ARunWaitsForAMissingClockUntilStopped)
+// A clock the design does not have, typed into the form: the compile refuses the setup and Run
+// refuses the instance, each saying so, instead of a run that waits for the clock until
+// stopped; the clock typed right again brings the capture.
+TEST_F(JourneyAcquisitionTest, ARunRefusesAClockTheDesignLacks)
 {
     ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
     choose(form()->get_trigger_position_combo(), QStringLiteral("Pre trigger position"));
@@ -877,31 +889,31 @@ TEST_F(JourneyAcquisitionTest, ARunWaitsForAMissingClockUntilStopped)
     QString clock;
     ASSERT_TRUE(manager()->get_clock(&clock, 0));
     ASSERT_EQ(clock, "no_such_clock");
+    const std::size_t before = host_test::messages().size();
     make_ready();
     select({{0, false}});
     QTest::mouseClick(button(22), Qt::LeftButton);
-    for (int i = 0; i < 10; ++i)
-        host_test::acq().step(1);
-    process();
-    EXPECT_EQ(cell(0, 1), "Waiting for clock");
-    EXPECT_EQ(host_test::acq().running(), 1);
-    select({{0, false}});
-    QTest::mouseClick(button(23), Qt::LeftButton);
     host_test::acq().run_until_idle();
     process();
     EXPECT_EQ(host_test::acq().running(), 0);
     EXPECT_EQ(cell(0, 1), "Not running");
-    EXPECT_EQ(status_line(), "Ready to acquire");
-    // A run that captured nothing keeps no log.
-    SDR_DATA_LOG* waited = session()->get_log_at(0, false);
-    EXPECT_TRUE(waited == nullptr || waited->get_sample_depth() > 0);
+    const std::string fault = "the design lacks its sample clock \"no_such_clock\"";
+    const std::vector<host_test::MESSAGE_RECORD> said(host_test::messages().begin() + long(before),
+                                                      host_test::messages().end());
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0].id, "EHOST_COMPILE_SETUP");
+    EXPECT_EQ(said[0].text, "Compilation failed: instance \"" + std::string(session()->get_instance_at(0, false)->get_name())
+                                + "\": " + fault);
+    EXPECT_EQ(said[1].id, "ORURU_RUN_SETUP_NOT_BUILDABLE");
+    EXPECT_EQ(said[1].text, "Cannot run instance \"" + std::string(session()->get_instance_at(0, false)->get_name())
+                                + "\": " + fault + ", so it cannot sample any data");
 
     type(form()->get_clock_edit(), QStringLiteral("clk"));
     SDR_DATA_LOG* log = run_once();
     ASSERT_NE(log, nullptr);
     ASSERT_EQ(log->get_sample_depth(), 128);
     EXPECT_EQ(cycle_of(log, 16), 17);
-    EXPECT_TRUE(host_test::messages().empty());
+    EXPECT_EQ(host_test::messages().size(), before + 2);
 }
 
 // Logging off with a power-up trigger: the power-up capture and the normal one pass through
@@ -1082,6 +1094,13 @@ TEST_F(JourneyAcquisitionTest, StartCompilationCompilesTheSetup)
     refresh();
     EXPECT_EQ(status_line(), "Program the device to continue");
     EXPECT_TRUE(host_test::messages().empty());
+    // The Messages window says what was compiled and written.
+    QListWidget* told = m_frame->get_message_list();
+    ASSERT_NE(told, nullptr);
+    ASSERT_GT(told->count(), 0);
+    const QString last = told->item(told->count() - 1)->text();
+    EXPECT_TRUE(last.startsWith(QLatin1String("Info: Compiled"))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QDir::toNativeSeparators(path("counter.sif")))) << last.toStdString();
 }
 
 // Export..., the zoom commands and Center on Trigger follow what the window shows without

@@ -663,3 +663,100 @@ TEST_F(JourneyFlowTest, AStoredInitialValueItsCounterCannotHoldOpensAsTheValueTh
     EXPECT_EQ(counters->topLevelItem(0)->text(3), "255");
     EXPECT_TRUE(host_test::failures().empty());
 }
+
+// A flow value made configurable at runtime changes on the programmed device without a compile:
+// for each option of the Resources pane, lumi_0 with a flow that counts its counter "wait" from
+// 0, one cycle a step, from cycle 64 on (the centre of 128 samples), the option ticked,
+// compiled and programmed; in the locked mode the user clicks the underlined value and picks
+// another. The instance stays ready, Run asks nothing, and the capture triggers where the new
+// value says: ctrl|timer counts the cycles, so the trigger sample reads the trigger cycle.
+TEST_F(JourneyFlowTest, ARuntimeFlowValueReachesTheProgrammedDeviceAtTheNextRun)
+{
+    struct CASE {
+        const char* option;  // the Resources pane's check box
+        const char* flow;
+        const char* token;  // clicked, its first occurrence
+        const char* value;  // typed into the value dialog, else chosen from the list
+        bool typed;
+        int before;  // the trigger cycle of the compiled flow
+        int after;   // and of the changed one
+    };
+    const CASE cases[] = {
+        {"Comparison values",
+         "state ST1:\n  if (wait == 5)\n    trigger;\n  else\n    increment wait;\n\nstate ST2:\n  trigger;\n", "5",
+         "9", true, 69, 73},
+        {"Comparison operators",
+         "state ST1:\n  if (wait == 5)\n    trigger;\n  else\n    increment wait;\n\nstate ST2:\n  trigger;\n", "==",
+         "!=", false, 69, 64},
+        {"Logical operators",
+         "state ST1:\n  if (wait >= 3 && wait >= 6)\n    trigger;\n  else\n    increment wait;\n\nstate ST2:\n"
+         "  trigger;\n",
+         "&&", "||", false, 70, 67},
+        // In ST1 the counter counts every cycle; ST2 triggers at 6, ST1 at 9.
+        {"Goto state destinations",
+         "state ST1:\n  begin\n    increment wait;\n    if (wait == 3)\n      goto ST2;\n    else if (wait == 9)\n"
+         "      trigger;\n  end\n\nstate ST2:\n  if (wait == 6)\n    trigger;\n  else\n    increment wait;\n",
+         "ST2;", "ST1", false, 70, 73},
+    };
+    m_instance = 0;
+    // The trigger cycle, as the trigger sample's ctrl|timer[7:0] reads it.
+    auto trigger_cycle = [this]() {
+        SDR_DATA_LOG* log = session()->get_log_at(0, false);
+        if (log == nullptr || log->get_data_trigger_position() < 0)
+            return -1;
+        int value = 0;
+        for (int b = 0; b < 8; ++b)
+            value |= log->get_wire_bit(("ctrl|timer[" + std::to_string(b) + "]").c_str(),
+                                       log->get_data_trigger_position())
+                     << b;
+        return value;
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.option);
+        if (session() != nullptr && session()->is_modified())
+            host_test::push_answers({MSG_BASE::MSG_NO});
+        const QString flow = QString::fromLatin1(c.flow)
+                                 .toHtmlEscaped()
+                                 .replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+        const std::string name = std::string(c.option) + ".lmx";
+        open_example(EXAMPLE_FLOW, flow.toLatin1(), name.c_str());
+        const std::size_t said = host_test::messages().size();
+        show_instance(0);
+        ASSERT_NO_FATAL_FAILURE(show_flow_tab());
+        EXPECT_TRUE(label_becomes(QString())) << label().toStdString();
+        RURU_CONFIG_CHECK_BOX* option = nullptr;
+        for (RURU_CONFIG_CHECK_BOX* box : resources()->get_config_check_boxes())
+            if (box->text() == QLatin1String(c.option))
+                option = box;
+        ASSERT_NE(option, nullptr);
+        click(option);
+        ASSERT_TRUE(option->isChecked());
+        make_ready();
+        ASSERT_NO_FATAL_FAILURE(acquire_to_end(0));
+        EXPECT_EQ(trigger_cycle(), c.before);
+
+        layout()->get_data_setup_tab_widget(0)->setCurrentIndex(1);
+        process();
+        choose(layout()->get_view()->get_lock_mode_combo(), QStringLiteral("Allow trigger condition changes only"));
+        ASSERT_EQ(manager()->get_lock_mode(false), 1);
+        ASSERT_NO_FATAL_FAILURE(show_flow_tab());
+        ASSERT_TRUE(editor()->toPlainText().contains(QLatin1String(c.token))) << editor()->toPlainText().toStdString();
+        ASSERT_TRUE(format_of(QString::fromLatin1(c.token)).underlined);
+        const QString was = editor()->toPlainText();
+        if (c.typed) {
+            QString shown;
+            answer_value_dialog(QString::fromLatin1(c.value), &shown);
+            ASSERT_NO_FATAL_FAILURE(click_on(QString::fromLatin1(c.token)));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(click_on(QString::fromLatin1(c.token)));
+            ASSERT_NO_FATAL_FAILURE(choose_row(QString::fromLatin1(c.value)));
+        }
+        ASSERT_NE(editor()->toPlainText(), was);
+        refresh();
+        EXPECT_EQ(status_line(), "Ready to acquire");
+        ASSERT_NO_FATAL_FAILURE(acquire_to_end(0));
+        EXPECT_EQ(trigger_cycle(), c.after);
+        EXPECT_EQ(host_test::messages().size(), said) << host_test::messages().back().text;
+    }
+    EXPECT_TRUE(host_test::failures().empty());
+}

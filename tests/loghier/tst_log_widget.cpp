@@ -1,5 +1,5 @@
-// The data log pane: which double clicks activate an entry, the order and hints of deletes,
-// and renames in place.
+// The data log pane: which double clicks activate an entry, what deletes delete and their
+// hints, and renames in place.
 
 #include "loghier_fixture.h"
 
@@ -74,24 +74,28 @@ TEST_F(LogWidgetTest, DoubleClickActivatesOnlyWhatIsNotCurrentYet)
     EXPECT_TRUE(take_hints().empty());
 }
 
-TEST_F(LogWidgetTest, DeleteRemovesEntriesBelowTheirParents)
+// Delete Data Log deletes the data logs of the selection; the trigger selected with one stays,
+// with its settings.
+TEST_F(LogWidgetTest, DeleteRemovesOnlyTheSelectedLogs)
 {
     open_setup();
     manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
-    // The trigger is selected first; its log must still go first, or removing it would fail.
-    select({{"lumi_0", "capture_1", "trig_1"}, {"lumi_0", "capture_1", "trig_1", "old"}});
+    select({{"lumi_0", "capture_1", "trig_1"}, {"lumi_0", "capture_1", "trig_1", "old"},
+            {"lumi_0", "set_1", "trig_1", "capture_2"}});
     take_hints();
     host_test::push_answers({MSG_BASE::MSG_YES});
     action(107)->trigger();
 
     ASSERT_EQ(manager()->get_num_signal_sets(0), 2);
-    EXPECT_EQ(manager()->get_num_triggers(0, 1), 0);
+    EXPECT_EQ(manager()->get_num_triggers(0, 1), 1);
+    EXPECT_EQ(manager()->get_num_logs(0, 1, 0), 0);
+    EXPECT_EQ(manager()->get_num_logs(0, 0, 0), 1);
+    EXPECT_EQ(manager()->get_log_name_at(0, 0, 0, 0), std::string("capture_1"));
     EXPECT_EQ(take_hints().back(), 0x10000009u);
     process();
-    QStandardItem* set = entry({"lumi_0", "capture_1"});
-    ASSERT_NE(set, nullptr);
-    EXPECT_EQ(set->rowCount(), 0);
-    EXPECT_EQ(manager()->get_log_name_at(0, 0, 0, 1), std::string("capture_2"));
+    QStandardItem* trigger = entry({"lumi_0", "capture_1", "trig_1"});
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->rowCount(), 0);
 }
 
 TEST_F(LogWidgetTest, DeleteFollowsLockModeAndAsksFirst)
@@ -114,30 +118,64 @@ TEST_F(LogWidgetTest, DeleteFollowsLockModeAndAsksFirst)
     EXPECT_EQ(manager()->get_num_signal_sets(0), 2);
 }
 
-TEST_F(LogWidgetTest, DeletingAnInstanceEntryWaitsForTheAcquisitions)
+// Ctrl+A (Select All Data Logs) then Delete (Delete Data Log), Yes: every data log goes, and
+// the instance with its signal sets and triggers stays, also the last one of the setup. An
+// instance, signal set or trigger alone gives Delete Data Log nothing to do, and asks nothing.
+TEST_F(LogWidgetTest, SelectAllAndDeleteTakeTheLogsAndLeaveTheInstance)
 {
-    open_setup(2);
-    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
-    manager()->set_instance(0);
-    select({{"lumi_0"}});
+    for (int instances : {1, 2}) {
+        SCOPED_TRACE(instances);
+        open_setup(instances);
+        manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+        m_frame->resize(1200, 800);
+        m_frame->show();
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        QTreeView* tree = log_pane()->get_tree();
+        tree->expandAll();
+        const auto& messages = host_test::messages();
 
-    manager()->set_instance_acq_state(1, 0x4000);
-    action(107)->trigger();
-    ASSERT_EQ(host_test::messages().size(), 1u);
-    EXPECT_EQ(host_test::messages()[0].id, "ORURU_CANT_DELETE_INSTANCE");
-    EXPECT_EQ(manager()->get_num_instances(), 2);
+        for (const QStringList& holder : {QStringList{"lumi_0"}, QStringList{"lumi_0", "set_1"},
+                                          QStringList{"lumi_0", "set_1", "trig_1"}}) {
+            SCOPED_TRACE(holder.join('/').toStdString());
+            select({holder});
+            EXPECT_FALSE(action(107)->isEnabled());
+            const std::size_t shown = messages.size();
+            QTest::keyClick(tree, Qt::Key_Delete);
+            process();
+            EXPECT_EQ(messages.size(), shown);
+            EXPECT_NE(entry(holder), nullptr);
+        }
 
-    manager()->set_instance_acq_state(1, RURU_TX_MANAGER::IDLE_STATUS);
-    take_hints();
-    host_test::push_answers({MSG_BASE::MSG_YES});
-    action(107)->trigger();
-    EXPECT_EQ(manager()->get_num_instances(), 1);
-    EXPECT_EQ(take_hints().back(), 0x10000050u);
-    // The panes of the instance that went read nothing of it on their way out.
-    process();
-    EXPECT_TRUE(host_test::contract_warnings().empty());
-    EXPECT_EQ(log_pane(1), nullptr);
-    EXPECT_NE(log_pane(0), nullptr);
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);
+        QStringList selected;
+        for (const QModelIndex& index : tree->selectionModel()->selectedIndexes())
+            selected << RURU_LOG_WIDGET::get_path(log_pane()->get_model()->itemFromIndex(index)).join('/');
+        selected.sort();
+        EXPECT_EQ(selected, (QStringList{"lumi_0/capture_1/trig_1/old", "lumi_0/set_1/trig_1/capture_1",
+                                         "lumi_0/set_1/trig_1/capture_2"}));
+        ASSERT_TRUE(action(107)->isEnabled());
+
+        const std::size_t shown = messages.size();
+        host_test::push_answers({MSG_BASE::MSG_YES});
+        QTest::keyClick(tree, Qt::Key_Delete);
+        process();
+        ASSERT_EQ(messages.size(), shown + 1);
+        EXPECT_EQ(messages.back().id, "YNRURU_NO_UNDO_SUPPORT");
+        EXPECT_EQ(host_test::pending_answers(), 0);
+        ASSERT_EQ(manager()->get_num_instances(), instances);
+        EXPECT_EQ(manager()->get_instance_name_at(0, nullptr), std::string("lumi_0"));
+        ASSERT_EQ(manager()->get_num_signal_sets(0), 2);
+        EXPECT_EQ(manager()->get_num_triggers(0, 0), 1);
+        EXPECT_EQ(manager()->get_num_triggers(0, 1), 1);
+        EXPECT_EQ(manager()->get_num_logs(0, 0, 0), 0);
+        EXPECT_EQ(manager()->get_num_logs(0, 1, 0), 0);
+        EXPECT_EQ(manager()->get_node_count(0), 4);
+        ASSERT_NE(log_pane(), nullptr);
+        EXPECT_NE(entry({"lumi_0", "set_1", "trig_1"}), nullptr);
+        m_frame->hide();
+    }
 }
 
 // While the instance acquires, the log it fills stays, with its trigger and signal set, and
@@ -148,16 +186,16 @@ TEST_F(LogWidgetTest, WhatARunningAcquisitionUsesStaysUntilItEnds)
     struct Case {
         const char* what;
         QStringList entry;
-        bool deletes;  // while acquiring
         bool activates;  // while acquiring
     };
+    // Delete Data Log deletes logs alone: a trigger or signal set is never deleted here.
     const Case cases[] = {
-        {"the current log", {"lumi_0", "set_1", "trig_1", "capture_1"}, false, false},
-        {"another log of its trigger", {"lumi_0", "set_1", "trig_1", "capture_2"}, false, true},
-        {"its trigger", {"lumi_0", "set_1", "trig_1"}, false, false},
-        {"its signal set", {"lumi_0", "set_1"}, false, false},
-        {"another signal set", {"lumi_0", "capture_1"}, false, false},
-        {"a log of another trigger", {"lumi_0", "capture_1", "trig_1", "old"}, false, false},
+        {"the current log", {"lumi_0", "set_1", "trig_1", "capture_1"}, false},
+        {"another log of its trigger", {"lumi_0", "set_1", "trig_1", "capture_2"}, true},
+        {"its trigger", {"lumi_0", "set_1", "trig_1"}, false},
+        {"its signal set", {"lumi_0", "set_1"}, false},
+        {"another signal set", {"lumi_0", "capture_1"}, false},
+        {"a log of another trigger", {"lumi_0", "capture_1", "trig_1", "old"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,13 +206,15 @@ TEST_F(LogWidgetTest, WhatARunningAcquisitionUsesStaysUntilItEnds)
         const int logs = manager()->get_num_logs(0, 0, 0);
         const int sets = manager()->get_num_signal_sets(0);
 
+        const bool log = c.entry.size() == RURU_LOG_WIDGET::LOG_LEVEL;
         const auto& messages = host_test::messages();
         std::size_t shown = messages.size();
         select({c.entry});
-        ASSERT_TRUE(action(107)->isEnabled());
+        ASSERT_EQ(action(107)->isEnabled(), log);
         action(107)->trigger();
-        ASSERT_EQ(messages.size(), shown + 1);
-        EXPECT_EQ(messages.back().text, "Cannot perform action -- Lumiscope Logic Analyzer data acquisition is in progress");
+        ASSERT_EQ(messages.size(), shown + (log ? 1 : 0));
+        if (log)
+            EXPECT_EQ(messages.back().text, "Cannot perform action -- Lumiscope Logic Analyzer data acquisition is in progress");
         EXPECT_EQ(manager()->get_num_logs(0, 0, 0), logs);
         EXPECT_EQ(manager()->get_num_signal_sets(0), sets);
         EXPECT_EQ(manager()->get_num_triggers(0, 1), 1);
@@ -196,10 +236,11 @@ TEST_F(LogWidgetTest, WhatARunningAcquisitionUsesStaysUntilItEnds)
         // Ended: the same commands act.
         manager()->set_instance_acq_state(0, RURU_TX_MANAGER::IDLE_STATUS);
         select({c.entry});
-        host_test::push_answers({MSG_BASE::MSG_YES});
+        if (log)
+            host_test::push_answers({MSG_BASE::MSG_YES});
         action(107)->trigger();
         process();
-        EXPECT_EQ(entry(c.entry), nullptr);
+        EXPECT_EQ(entry(c.entry) == nullptr, log);
     }
 }
 
@@ -312,8 +353,8 @@ TEST_F(LogWidgetTest, RenameAndSelectAllActOnlyInTheFocusedPane)
     tree->setFocus();
     ASSERT_EQ(m_frame->focusWidget(), tree);
     action(112)->trigger();
-    // Instance, two signal sets, a trigger in each, three data logs.
-    EXPECT_EQ(tree->selectionModel()->selectedIndexes().size(), 8);
+    // The three data logs, not the entries that hold them.
+    EXPECT_EQ(tree->selectionModel()->selectedIndexes().size(), 3);
 
     // Another widget has the focus: the shared actions leave this pane alone.
     tree->clearSelection();

@@ -133,12 +133,17 @@ foreach {pass canvas_instance} {1 lumi_1 2 lumi_0} {
     settle
     step ruru_on_mnemonic_dialog -action {add table} -table_name T$pass -table_width 8
     expect "new table T$pass" [dict get [tables] "T$pass : width = 8"] {}
-    # The entry goes to the dialog's first table: 7 in hexadecimal (radix 0).
+    # The entry goes to the dialog's first table: 7 in hexadecimal (radix 0, or named as the
+    # Radix list shows it, in any letter case), 110 in binary.
     set first [lindex [dict keys [tables]] 0]
-    step ruru_on_mnemonic_dialog -action {add entry} -entry_value 7 -entry_radix 0 -entry_mnemonic SEVEN$pass
+    set hexadecimal [expr {$pass == 1 ? 0 : "hexaDECIMAL"}]
+    step ruru_on_mnemonic_dialog -action {add entry} -entry_value 7 -entry_radix $hexadecimal -entry_mnemonic SEVEN$pass
     expect "new entry in $first" [expr {"SEVEN$pass" in [entries $first]}] 1
     regexp "symbol=\"SEVEN$pass\" pattern=\"(\[01\]*)\"" [saved] -> pattern
     expect "the entry's pattern" [string trimleft $pattern 0] 111
+    step ruru_on_mnemonic_dialog -action {add entry} -entry_value 110 -entry_radix Binary -entry_mnemonic SIX$pass
+    regexp "symbol=\"SIX$pass\" pattern=\"(\[01\]*)\"" [saved] -> pattern
+    expect "the binary entry's pattern" [string trimleft $pattern 0] 110
     if {$pass == 1} {
         # Every table of the other setup; the one of the same name replaced, as the question allows.
         brimlow::test::answers 1
@@ -159,7 +164,9 @@ foreach {pass canvas_instance} {1 lumi_1 2 lumi_0} {
     expect "deleted table $first" [dict exists [tables] $first] 0
     set first [lindex [dict keys [tables]] 0]
     set before [entries $first]
-    step ruru_on_mnemonic_dialog -action {delete entry} -entry_row 1
+    # By its row, or by its mnemonic in any letter case.
+    set row [expr {$pass == 1 ? 1 : [string tolower [lindex $before 1]]}]
+    step ruru_on_mnemonic_dialog -action {delete entry} -entry_row $row
     expect "entry 1 of $first deleted" [entries $first] [lreplace $before 1 1]
 
     # -- Time bar and time units in the Data tab of lumi_1 --
@@ -177,9 +184,10 @@ foreach {pass canvas_instance} {1 lumi_1 2 lumi_0} {
         step ruru_on_insert_time_bar_dialog -time 20 -time_unit_index 3 -sample_number 99
         expect "the time bar 20 ns after the trigger" [timebars] [concat $bars 133 130]
     } else {
-        # 5 ns a sample: 20 ns after the trigger is sample 132.
-        step ruru_on_time_units_dialog -time 5 -time_unit_index 3
-        step ruru_on_insert_time_bar_dialog -time 20 -time_unit_index 3 -sample_number 99
+        # 5 ns a sample: 20 ns after the trigger is sample 132. The unit by the text its list
+        # shows, in any letter case.
+        step ruru_on_time_units_dialog -time 5 -time_unit_index NS
+        step ruru_on_insert_time_bar_dialog -time 20 -time_unit_index ns -sample_number 99
         expect "the time bar 20 ns after the trigger" [timebars] [concat $bars 132]
     }
 
@@ -290,6 +298,11 @@ foreach {pass canvas_instance} {1 lumi_1 2 lumi_0} {
 }
 
 # ---- Bad calls: each fails with its error, and what it recorded is cleared ----
+# What an entry option takes of a table: its rows, or its mnemonics.
+proc entry_choices {table} {
+    set quoted [lmap symbol [entries $table] {string cat \" $symbol \"}]
+    return "expected 0 to [expr {[llength $quoted] - 1}] or [join [lrange $quoted 0 end-1] {, }] or [lindex $quoted end]"
+}
 proc refused {line want {recorded {}}} {
     if {![catch {uplevel 1 $line} got]} {
         error "$line: no error"
@@ -351,7 +364,8 @@ expect "lock mode" [brimlow::test::choose {Allow trigger condition changes only}
 settle
 set levels [regexp -all -inline {<(?:sq_)?level index="\d+" basic="\d"} [instance_text lumi_0]]
 set objects [lmap o [objects lumi_0] {lreplace $o 2 2}]
-refused {ruru_switch_to_advanced_view -combobox_type 4} {ruru_switch_to_advanced_view: Basic/Advanced list 4 is disabled}
+refused {ruru_switch_to_advanced_view -combobox_type 4} \
+    {ruru_switch_to_advanced_view: Cannot perform action -- the lock mode is "Allow trigger condition changes only"}
 expect "advanced trigger tab" [brimlow::test::click {Advanced Trigger 1}] 1
 settle
 refused [list ruru_on_property_dialog {*}[point_on lumi_0 detector_0]] \
@@ -371,9 +385,26 @@ set bars [timebars]
 refused {ruru_on_time_units_dialog -time {} -time_unit_index 3} \
     {ruru_on_time_units_dialog: ruru_dlg_trigger_time_units_dialog -time {} -time_unit_index 3: RURU_TIME_UNITS_DLG "Time Units" kept its OK disabled} \
     {{armed command left its dialog open}}
-refused {ruru_on_time_units_dialog -time 10 -time_unit_index 9} \
-    {ruru_on_time_units_dialog: ruru_dlg_trigger_time_units_dialog: no time unit 9: expected 0 to 5} \
-    {{armed command failed}}
+# A unit is the list's index or the text it shows: anything else is refused before the dialog
+# opens, naming the choices; the dialog's own step refuses it too, inside the dialog.
+set units {expected 0 to 5 or "s", "ms", "us", "ns", "ps" or "MHz"}
+foreach unit {9 -1 nsx {} 0x3 { ns}} {
+    refused [list ruru_on_time_units_dialog -time 10 -time_unit_index $unit] \
+        "ruru_on_time_units_dialog: no time unit \"$unit\": $units"
+}
+foreach unit {9 nsx} {
+    refused [list ruru_on_insert_time_bar_dialog -time 20 -time_unit_index $unit] \
+        "ruru_on_insert_time_bar_dialog: no time unit \"$unit\": $units"
+}
+foreach unit {9 nsx {}} {
+    expect "focus on the waveforms" [brimlow::test::focus RURU_VIEW] 1
+    brimlow::test::arm [list ruru_dlg_trigger_time_units_dialog -time 10 -time_unit_index $unit]
+    expect "View > Time Units" [brimlow::test::action 610] 1
+    settle
+    expect "the unit $unit inside the dialog" [brimlow::test::armed_error] \
+        "ruru_dlg_trigger_time_units_dialog: no time unit \"$unit\": $units"
+    brimlow::test::failures -clear
+}
 refused {ruru_on_insert_time_bar_dialog -time 2000 -time_unit_index 3} \
     {ruru_on_insert_time_bar_dialog: ruru_dlg_trigger_insert_time_bar_dialog: the Time field cannot take "2000": Enter a value between -640 and 640} \
     {{armed command failed}}
@@ -399,7 +430,7 @@ expect "no time bar from the bad calls" [timebars] $bars
 set first [lindex [dict keys [tables]] 0]
 set before [tables]
 refused {ruru_on_mnemonic_dialog -action {delete entry} -entry_row 99} \
-    "ruru_on_mnemonic_dialog: ruru_dlg_trigger_delete_entry: no entry 99 in the current table (it has [llength [entries $first]])" \
+    "ruru_on_mnemonic_dialog: ruru_dlg_trigger_delete_entry: no entry \"99\": [entry_choices $first] (of the current table)" \
     {{armed command failed}}
 expect "no entry deleted" [tables] $before
 
@@ -424,13 +455,13 @@ foreach action {{add tables} {} {Add table}} {
 }
 set first [lindex [dict keys [tables]] 0]
 set before [tables]
-foreach row {x9 {}} {
+foreach row {x9 {} -1} {
     refused [list ruru_on_mnemonic_dialog -action {delete entry} -entry_row $row] \
-        "ruru_on_mnemonic_dialog: ruru_dlg_trigger_delete_entry: no entry \"$row\" in the current table (it has [llength [entries $first]])" \
+        "ruru_on_mnemonic_dialog: ruru_dlg_trigger_delete_entry: no entry \"$row\": [entry_choices $first] (of the current table)" \
         {{armed command failed}}
 }
 refused {ruru_on_mnemonic_dialog -action {delete entry}} \
-    "ruru_on_mnemonic_dialog: ruru_dlg_trigger_delete_entry: no entry \"\" in the current table (it has [llength [entries $first]])" \
+    "ruru_on_mnemonic_dialog: ruru_dlg_trigger_delete_entry: no entry \"\": [entry_choices $first] (of the current table)" \
     {{armed command failed}}
 expect "no entry deleted by a bad row" [tables] $before
 step ruru_on_mnemonic_dialog -action {add table} -table_name T9 -table_width 8
@@ -457,6 +488,17 @@ foreach {value radix} [list -0 5 +0 5 { 0} 5 1-1 5 -5 1 G 0 Z 5 2 5 9 4 1,000 1 
         {{armed command failed} {armed command failed}}
 }
 expect "no entry from the refused values" [tables] $before
+# A radix is the Radix list's index or the text it shows: anything else (none given, say) is
+# refused before the dialog opens, naming the choices.
+set radix_choices {expected 0 to 6 or "Hexadecimal", "Unsigned Decimal", "Signed Decimal in Two's Complement",\
+ "Signed Decimal in Sign Magnitude", "Octal", "Binary" or "8-bit ASCII"}
+foreach radix {Binaryx {} 7 Bin 0x5} {
+    refused [list ruru_on_mnemonic_dialog -action {add entry} -entry_value 10 -entry_radix $radix -entry_mnemonic BAD] \
+        "ruru_on_mnemonic_dialog: no radix \"$radix\": $radix_choices"
+}
+refused {ruru_on_mnemonic_dialog -action {add entry} -entry_value 10 -entry_mnemonic BAD} \
+    "ruru_on_mnemonic_dialog: no radix \"\": $radix_choices"
+expect "no entry from the refused radixes" [tables] $before
 # A zero in a signed radix is one too.
 step ruru_on_mnemonic_dialog -action {add entry} -entry_value -0 -entry_radix 2 -entry_mnemonic MINUS_NOUGHT
 regexp {symbol="MINUS_NOUGHT" pattern="([^"]*)"} [saved] -> pattern

@@ -37,7 +37,7 @@ proc run_refused {what instance missing} {
     brimlow::test::process_events
     set count [llength [brimlow::test::messages]]
     click Run
-    expect "$what: Run" [said_since $count] [list [list O ORURU_RUN_NODES_NOT_IN_DESIGN \
+    expect "$what: Run" [said_since $count] [list [list O ORURU_RUN_SETUP_NOT_BUILDABLE \
         "Cannot run instance \"$instance\": the design lacks $missing, so its trigger could never be met"]]
     expect "$what: acquisitions still running" [brimlow::test::run_until_idle 300] 0
 }
@@ -89,8 +89,8 @@ expect_no_failure "added by name"
 set count [llength [brimlow::test::messages]]
 click {Start Compilation}
 brimlow::test::process_events
-expect "compile" [said_since $count] [list [list E EHOST_COMPILE_NODES \
-    "Compilation failed: the design lacks 2 of the nodes the setup taps: dp|nosuch (lumi_1), dp|acc\[40\] (lumi_1)"]]
+expect "compile" [said_since $count] [list [list E EHOST_COMPILE_SETUP \
+    "Compilation failed: instance \"lumi_1\": the design lacks 2 of the nodes it taps: dp|nosuch, dp|acc\[40\]"]]
 expect "no programming file" [file exists [file join $folder added.sif]] 0
 
 # ---- Program Device and Run say so instead of waiting ----
@@ -100,7 +100,7 @@ click {Program Device}
 brimlow::test::process_events
 # An internal error on the way says more than a missing notice.
 expect_no_failure "Program Device"
-expect "Program Device" [said_since $count] [list [list O ORURU_PROGRAMMED_NODES_NOT_IN_DESIGN \
+expect "Program Device" [said_since $count] [list [list O ORURU_PROGRAMMED_SETUP_NOT_BUILDABLE \
     "Instance \"lumi_1\" cannot acquire data from the programmed device: the design lacks 2 of its nodes:\
      dp|nosuch, dp|acc\[40\], so its trigger could never be met"]]
 run_refused "added by name" lumi_1 {2 of its nodes: dp|nosuch, dp|acc[40]}
@@ -138,7 +138,7 @@ brimlow::test::process_events
 set lumi_0 {15 of its nodes: ctrl|timer[7], ctrl|timer[6], ctrl|timer[5], ctrl|timer[4], ctrl|timer[3] and 10 more}
 set said [said_since $count]
 expect "Program Device, another design" [llength $said] 2
-expect "lumi_0 at Program Device" [lindex $said 0] [list O ORURU_PROGRAMMED_NODES_NOT_IN_DESIGN \
+expect "lumi_0 at Program Device" [lindex $said 0] [list O ORURU_PROGRAMMED_SETUP_NOT_BUILDABLE \
     "Instance \"lumi_0\" cannot acquire data from the programmed device: the design lacks $lumi_0, so its trigger\
      could never be met"]
 run_refused "another design" lumi_0 $lumi_0

@@ -16,7 +16,7 @@ expect "faulty line" [catch {ruru_find up} message] 1
 expect "its message" $message {ruru_find: "up" is not an option; options begin with "-"}
 expect "help" [ruru_undo_view -h] {Usage: ruru_undo_view [-h] [-help] [-long_help]}
 # The editor window is open: a command that needs it finds it.
-expect "with the editor" [ruru_undo_view] ""
+expect "with the editor" [ruru_check_locate_enable] ""
 
 expect "internal errors" [brimlow::test::internal_errors] ""
 expect "failures" [brimlow::test::failures] ""

@@ -52,6 +52,22 @@ const BAD_CALL BAD_CALLS[] = {
      "ruru_set_active: a trigger or log is named without its signal set", false},
     {"", "ruru_set_active -signal_set_name set_1 -log_name log_9",
      "ruru_set_active: a log is named without its trigger", false},
+    // An instance always has a trigger: Run would capture nothing without one.
+    {"", "ruru_set_active -signal_set_name set_1",
+     "ruru_set_active: a signal set is named without its trigger (-trigger_name): expected \"trig_1\"", false},
+    {"", "ruru_set_active",
+     "ruru_set_active: no signal set and trigger named: an instance always has both active; name them with "
+     "-signal_set_name and -trigger_name",
+     false},
+    // Nothing to undo or redo in the setup as opened: the Edit menu shows both disabled.
+    {"", "ruru_undo_view", "ruru_undo_view: Undo is disabled: nothing to undo", false},
+    {"", "ruru_redo_view", "ruru_redo_view: Redo is disabled: nothing to redo", false},
+    // A node is named by more than blanks.
+    {"", "ruru_add_node -filename @/setup.lmx -nodename {}", "ruru_add_node: the node name is empty", false},
+    {"", "ruru_add_node -filename @/setup.lmx -nodename {   }", "ruru_add_node: the node name \"   \" is blank",
+     false},
+    {"", "ruru_do_locate -schema {-file @/setup.lmx -nodes {ctrl|busy { }}}",
+     "ruru_do_locate: node 1 of the location: the node name \" \" is blank", false},
     // Only the lists the view shows: here trigger level 1's.
     {"", "ruru_switch_to_advanced_view -combobox_type 4",
      "ruru_switch_to_advanced_view: the trigger has no level for Basic/Advanced list 4: its lists are 3 "
@@ -76,8 +92,14 @@ const BAD_CALL BAD_CALLS[] = {
      "ruru_open_file: Cannot open Lumiscope File \"@/notes.lmx\": Start tag expected. (line 1)",
      true},
     // No capture to list yet.
-    {"", "ruru_show_list_view -filename @/list.txt", "ruru_show_list_view: Cannot create List File", true},
-    {"", "ruru_show_list_view -filename @/none/list.txt", "ruru_show_list_view: Cannot create List File", true},
+    {"", "ruru_show_list_view -filename @/list.txt",
+     "ruru_show_list_view: Cannot create List File \"@/list.txt\": the instance has no captured data to list: run "
+     "an acquisition first",
+     true},
+    {"", "ruru_show_list_view -filename @/none/list.txt",
+     "ruru_show_list_view: Cannot create List File \"@/none/list.txt\": the instance has no captured data to list: "
+     "run an acquisition first",
+     true},
     // Nothing printed: no file to print to, or a file that cannot be written.
     {"brimlow::test::print @/none/print.pdf", "ruru_on_print_file",
      "ruru_on_print_file: Cannot print to \"@/none/print.pdf\": No such file or directory", true},
@@ -381,6 +403,25 @@ brimlow::test::answers 7
     EXPECT_EQ(results[2], "YN");
     EXPECT_EQ(results[3], "7");
     EXPECT_EQ(results[4], "");
+    EXPECT_EQ(m_code, 0) << m_output;
+}
+
+// Nodes for the file of an editor the user closed go nowhere: the commands fail, and say so.
+TEST_F(TclBadCallsTest, NodesForAClosedEditorFail)
+{
+    const std::vector<std::string> results = run(R"TCL(
+if {![brimlow::test::close]} {
+    error "the editor did not close"
+}
+set results {}
+foreach line [list [list ruru_add_node -filename $setup -nodename ctrl|busy] \
+                   [list ruru_do_locate -schema [list -file $setup -nodes ctrl|busy]]] {
+    lappend results [list [catch $line result] $result]
+}
+)TCL");
+    ASSERT_EQ(results.size(), 2u) << m_output;
+    EXPECT_EQ(results[0], "1 {ruru_add_node: no editor window is open}");
+    EXPECT_EQ(results[1], "1 {ruru_do_locate: no editor window is open}");
     EXPECT_EQ(m_code, 0) << m_output;
 }
 

@@ -118,6 +118,7 @@ TEST_F(TclCommandsTest, HelpGivesTheUsageAndDoesNothingElse)
         {"ruru_dlg_trigger_delete_table -help", TCL_OK, "Usage: ruru_dlg_trigger_delete_table [-h] [-help] [-long_help]"},
         {"ruru_dlg_trigger_delete_table -long_help", TCL_OK,
          "Usage: ruru_dlg_trigger_delete_table [-h] [-help] [-long_help]\n"
+         "In Mnemonic Table Setup: deletes the table the dialog shows.\n"
          "  -h          gives this usage\n"
          "  -help       gives this usage\n"
          "  -long_help  gives this usage with a line per option"},
@@ -128,19 +129,22 @@ TEST_F(TclCommandsTest, HelpGivesTheUsageAndDoesNothingElse)
          "Usage: ruru_on_mnemonic_dialog -action <text> [-entry_mnemonic <text>] [-entry_radix <text>] "
          "[-entry_row <text>] [-entry_value <text>] [-import_filename <text>] [-table_name <text>] "
          "[-table_width <text>] [-h] [-help] [-long_help]\n"
+         "Opens Mnemonic Table Setup from the node list and does one action in it, each through the dialogs a user "
+         "goes through.\n"
          "  -action <text>           required: the Mnemonic Table Setup action: \"add table\", \"import file\", "
          "\"delete table\", \"add entry\" or \"delete entry\"\n"
-         "  -entry_mnemonic <text>   optional: the new entry's mnemonic\n"
-         "  -entry_radix <text>      optional: the Radix list's index: 0 Hexadecimal, 1 Unsigned Decimal, "
-         "2 Signed Decimal in Two's Complement, 3 Signed Decimal in Sign Magnitude, 4 Octal, 5 Binary, "
-         "6 8-bit ASCII\n"
-         "  -entry_row <text>        optional: the entry's row in the current table, from 0\n"
-         "  -entry_value <text>      optional: the new entry's value, in the radix of -entry_radix\n"
-         "  -import_filename <text>  optional: the setup whose mnemonic tables are imported\n"
+         "  -entry_mnemonic <text>   optional: \"add entry\": the new entry's mnemonic\n"
+         "  -entry_radix <text>      optional: \"add entry\": the Radix list's entry, by its index or its text (any "
+         "letter case): 0 Hexadecimal, 1 Unsigned Decimal, 2 Signed Decimal in Two's Complement, 3 Signed Decimal in "
+         "Sign Magnitude, 4 Octal, 5 Binary, 6 8-bit ASCII\n"
+         "  -entry_row <text>        optional: \"delete entry\": the entry to delete, by its row in the table (from "
+         "0) or its mnemonic (any letter case)\n"
+         "  -entry_value <text>      optional: \"add entry\": the new entry's value, in the radix of -entry_radix\n"
+         "  -import_filename <text>  optional: \"import file\": the setup whose mnemonic tables are imported\n"
          "  -table_name <text>       optional: \"add table\": the new table's name; \"add entry\", \"delete entry\", "
          "\"delete table\": the table the entry goes into, the entry is deleted from or that is deleted, by its name "
          "in the Table list (\"sum : width = 4\") or as added (\"sum\"); without it the table the dialog shows first\n"
-         "  -table_width <text>      optional: the new table's width in bits, 1 to 1024\n"
+         "  -table_width <text>      optional: \"add table\": the new table's width in bits, 1 to 1024\n"
          "  -h                       gives this usage\n"
          "  -help                    gives this usage\n"
          "  -long_help               gives this usage with a line per option"},
@@ -157,12 +161,14 @@ TEST_F(TclCommandsTest, HelpGivesTheUsageAndDoesNothingElse)
     }
 }
 
-// -long_help says what the values of each of the command's own options mean: every option of
-// every command has its line (a new option without one fails here).
+// -long_help says what the command does, on the line after its usage, and what the values of
+// each of its own options mean: every command has its own description and every option of every
+// command its line (a new command or option without one fails here).
 TEST_F(TclCommandsTest, LongHelpSaysWhatEachOptionsValuesMean)
 {
     EXPECT_EQ(eval("ruru_find -long_help"),
               "Usage: ruru_find -direction <unsigned> -find_string <text> [-h] [-help] [-long_help]\n"
+              "Opens Find on the objects of the advanced-trigger canvas shown; the next step clicks Find Next.\n"
               "  -direction <unsigned>  required: 1 Up, 2 Down, any other All\n"
               "  -find_string <text>    required: the text to find among the canvas's objects\n"
               "  -h                     gives this usage\n"
@@ -170,16 +176,24 @@ TEST_F(TclCommandsTest, LongHelpSaysWhatEachOptionsValuesMean)
               "  -long_help             gives this usage with a line per option");
     EXPECT_EQ(eval("ruru_switch_to_advanced_view -long_help"),
               "Usage: ruru_switch_to_advanced_view -combobox_type <integer> [-h] [-help] [-long_help]\n"
-              "  -combobox_type <integer>  required: the Setup tab's Basic/Advanced list: 0 storage qualifier, "
+              "Chooses Advanced in one of the Setup tab's Basic/Advanced lists, as a user does.\n"
+              "  -combobox_type <integer>  required: which list: 0 storage qualifier, "
               "1 start, 2 stop, 3 to 12 trigger levels 1 to 10\n"
               "  -h                        gives this usage\n"
               "  -help                     gives this usage\n"
               "  -long_help                gives this usage with a line per option");
+    std::set<QString> descriptions;
     for (const ATCL_CALLBACK_ROW* row = ruru_ruru_tcl_callbacks; row->proc != nullptr; ++row) {
         SCOPED_TRACE(row->name);
         const QStringList lines = QString::fromStdString(eval(std::string(row->name) + " -long_help")).split('\n');
         EXPECT_EQ(m_code, TCL_OK);
-        for (const QString& line : lines.mid(1)) {
+        ASSERT_GE(lines.size(), 2);
+        // A sentence of the command's own.
+        const QString does = lines[1];
+        EXPECT_FALSE(does.startsWith(QLatin1String("  -"))) << "no description: " << does.toStdString();
+        EXPECT_TRUE(does.endsWith(QLatin1Char('.'))) << does.toStdString();
+        EXPECT_TRUE(descriptions.insert(does).second) << "described as another command: " << does.toStdString();
+        for (const QString& line : lines.mid(2)) {
             const bool own = !line.startsWith("  -h ") && !line.startsWith("  -help ")
                              && !line.startsWith("  -long_help ");
             if (own)
@@ -188,6 +202,53 @@ TEST_F(TclCommandsTest, LongHelpSaysWhatEachOptionsValuesMean)
     }
     // -h stays one line.
     EXPECT_EQ(eval("ruru_find -h"), "Usage: ruru_find -direction <unsigned> -find_string <text> [-h] [-help] [-long_help]");
+}
+
+// An option several commands share says what it is for the command asked: a file to list, to
+// open or an editor's; a time of a sample period or of a time bar.
+TEST_F(TclCommandsTest, LongHelpOptionTextsBelongToTheirCommand)
+{
+    struct ROW {
+        const char* command;
+        const char* option;
+        const char* meaning;
+    };
+    const ROW rows[] = {
+        {"ruru_show_list_view", "filename",
+         "optional: the listing file to write; without it <setup>_<instance>.txt in the working folder"},
+        {"ruru_open_file", "filename", "required: the setup file to open"},
+        {"ruru_add_node", "filename", "required: the setup file the editor window shows, by its full path"},
+        {"ruru_on_time_units_dialog", "time", "required: the sample period, in the unit of -time_unit_index"},
+        {"ruru_on_insert_time_bar_dialog", "time",
+         "optional: the time bar's time from the trigger, in the unit of -time_unit_index (times shown)"},
+        {"ruru_dlg_trigger_time_units_dialog", "time", "required: the text for the Time field: the sample period"},
+        {"ruru_on_time_units_dialog", "time_unit_index",
+         "required: the unit list's entry, by its index or its text (any letter case): 0 s, 1 ms, 2 us, 3 ns, 4 ps, "
+         "5 MHz"},
+        {"ruru_on_insert_time_bar_dialog", "time_unit_index",
+         "optional: the unit list's entry, by its index or its text (any letter case): 0 s, 1 ms, 2 us, 3 ns, 4 ps, "
+         "5 MHz (times shown)"},
+        {"ruru_dlg_trigger_add_table_dialog", "table_name", "optional: the new table's name"},
+        {"ruru_dlg_trigger_add_entry_dialog_accept", "entry_value",
+         "optional: the text for the Value field, a number in the radix chosen"},
+        {"ruru_dlg_trigger_delete_entry", "entry_row",
+         "optional: the entry to delete, by its row in the table (from 0) or its mnemonic (any letter case)"},
+        {"ruru_test_advanced_menu_actions", "action",
+         "required: the canvas's context-menu action: \"arrange all objects\", \"detach\", \"insert\", \"remove\", "
+         "\"append\", \"move up\", \"move down\", \"expand\", \"collapse\" or \"properties\""},
+        {"ruru_set_active", "trigger_name", "optional: a trigger of that signal set"},
+    };
+    for (const ROW& row : rows) {
+        SCOPED_TRACE(std::string(row.command) + " -" + row.option);
+        const QStringList lines =
+            QString::fromStdString(eval(std::string(row.command) + " -long_help")).split(QLatin1Char('\n'));
+        const QString head = QStringLiteral("  -%1 <").arg(QLatin1String(row.option));
+        QString meaning;
+        for (const QString& line : lines)
+            if (line.startsWith(head))
+                meaning = line.mid(line.indexOf(QLatin1String("  "), head.size()) ).trimmed();
+        EXPECT_EQ(meaning.toStdString(), row.meaning);
+    }
 }
 
 // A mouse cannot act outside the canvas: every command that takes a point (its option table
@@ -266,14 +327,16 @@ const LineCase GOOD_LINES[] = {
     {"ruru_set_storage_qualifier -type {Start/Stop}", TCL_OK, ""},
     {"ruru_undo_view", TCL_OK, ""},
     {"ruru_redo_view", TCL_OK, ""},
-    {"ruru_set_active", TCL_OK, ""},
+    {"ruru_set_active -signal_set_name set_1 -trigger_name trig_1", TCL_OK, ""},
     {"ruru_delete_all_node_in_view", TCL_OK, ""},
 };
 
 TEST_F(TclCommandsTest, GoodLinesAnswerOneOnlyInsideDialogs)
 {
-    // Setting the active objects asks whether to go on without undo.
+    // Setting the active objects asks whether to go on without undo. The lines edit the setup,
+    // which the window (the main one) first locks.
     host_test::push_answers({6});
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
     for (const LineCase& c : GOOD_LINES) {
         SCOPED_TRACE(c.line);
         eval("set stale stale");
@@ -296,7 +359,8 @@ const OutsideCase OUTSIDE_DIALOGS[] = {
      "mnemonic_dlg != NULL"},
     {"ruru_dlg_trigger_add_table_dialog_accept -table_name t -table_width 4",
      "ruru_dlg_trigger_add_table_dialog_accept: no new table dialog is open", "active_modal_widget != NULL"},
-    {"ruru_dlg_trigger_add_entry_dialog", "ruru_dlg_trigger_add_entry_dialog: no mnemonic table dialog is open",
+    {"ruru_dlg_trigger_add_entry_dialog -entry_radix 0",
+     "ruru_dlg_trigger_add_entry_dialog: no mnemonic table dialog is open",
      "mnemonic_dlg != NULL"},
     {"ruru_dlg_trigger_add_entry_dialog_accept", "ruru_dlg_trigger_add_entry_dialog_accept: no value dialog is open",
      "active_modal_widget != NULL"},
@@ -440,14 +504,17 @@ const LineCase ARMINGS[] = {
     {"ruru_on_mnemonic_dialog -action {import file} -import_filename {/a b/c.lmx}", TCL_OK,
      "ruru_dlg_trigger_file_dialog -import_filename {/a b/c.lmx}"},
     {"ruru_on_mnemonic_dialog -action {delete table} -table_name T", TCL_OK, "ruru_dlg_trigger_delete_table"},
-    {"ruru_on_mnemonic_dialog -action {add entry} -entry_mnemonic M -entry_radix hex -entry_value 5", TCL_OK,
-     "ruru_dlg_trigger_add_entry_dialog -entry_value 5 -entry_radix hex -entry_mnemonic M"},
+    {"ruru_on_mnemonic_dialog -action {add entry} -entry_mnemonic M -entry_radix binary -entry_value 5", TCL_OK,
+     "ruru_dlg_trigger_add_entry_dialog -entry_value 5 -entry_radix binary -entry_mnemonic M"},
+    // A radix the Radix list lacks arms nothing.
+    {"ruru_on_mnemonic_dialog -action {add entry} -entry_mnemonic M -entry_radix hex -entry_value 5", TCL_ERROR, "-"},
     {"ruru_on_mnemonic_dialog -action {delete entry} -entry_row 2", TCL_OK, "ruru_dlg_trigger_delete_entry -entry_row 2"},
     {"ruru_on_mnemonic_dialog -action {Add table}", TCL_ERROR, "-"},
     {"ruru_dlg_trigger_add_table_dialog -table_name T", TCL_OK,
      "ruru_dlg_trigger_add_table_dialog_accept -table_name T -table_width {}"},
-    {"ruru_dlg_trigger_add_entry_dialog -entry_mnemonic M", TCL_OK,
-     "ruru_dlg_trigger_add_entry_dialog_accept -entry_value {} -entry_radix {} -entry_mnemonic M"},
+    {"ruru_dlg_trigger_add_entry_dialog -entry_mnemonic M -entry_radix 6", TCL_OK,
+     "ruru_dlg_trigger_add_entry_dialog_accept -entry_value {} -entry_radix 6 -entry_mnemonic M"},
+    {"ruru_dlg_trigger_add_entry_dialog -entry_mnemonic M", TCL_ERROR, "-"},
     {"ruru_dlg_trigger_file_dialog -import_filename f.lmx", TCL_OK,
      "ruru_dlg_trigger_file_dialog_accept -import_filename f.lmx"},
     {"ruru_dlg_trigger_file_dialog_accept -import_filename f.lmx", TCL_OK, "ruru_dlg_trigger_import_dialog_accept"},
@@ -461,6 +528,9 @@ const LineCase ARMINGS[] = {
     {"ruru_test_advanced_menu_actions -action delete -x_coord 0 -y_coord 0", TCL_ERROR, "-"},
     {"ruru_on_time_units_dialog -time 10 -time_unit_index 2", TCL_OK,
      "ruru_dlg_trigger_time_units_dialog -time 10 -time_unit_index 2"},
+    {"ruru_on_time_units_dialog -time 10 -time_unit_index Us", TCL_OK,
+     "ruru_dlg_trigger_time_units_dialog -time 10 -time_unit_index Us"},
+    {"ruru_on_time_units_dialog -time 10 -time_unit_index 6", TCL_ERROR, "-"},
     {"ruru_on_insert_time_bar_dialog -sample_number 7", TCL_OK,
      "ruru_dlg_trigger_insert_time_bar_dialog -time {} -time_unit_index {} -sample_number 7"},
     {"ruru_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1", TCL_OK,
@@ -472,8 +542,8 @@ const LineCase ARMINGS[] = {
     {"ruru_on_advanced_key_press -keyboard_key A -keyboard_modifier 4", TCL_OK, "ruru_dlg_trigger_property_dialog_insert"},
     {"ruru_on_advanced_key_press -keyboard_key B -keyboard_modifier 1", TCL_OK, ""},
     {"ruru_find -direction 2 -find_string a", TCL_OK, "ruru_dlg_trigger_find_dialog"},
-    {"ruru_undo_view", TCL_OK, "-"},
-    {"ruru_set_active", TCL_OK, "-"},
+    {"ruru_undo_view", TCL_ERROR, "-"},
+    {"ruru_set_active", TCL_ERROR, "-"},
     {"ruru_delete_all_node_in_view", TCL_OK, "-"},
 };
 
@@ -543,12 +613,14 @@ TEST_F(TclCommandsTest, ACommandWhoseDialogDoesNotOpenFailsAndLeavesNothingArmed
 TEST_F(TclCommandsTest, AnEarlierDialogsErrorIsNotTheNextCommands)
 {
     host_test::set_regtest(true);
+    // The lines edit the setup, which the window (the main one) first locks.
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
     qui_prepare_for_modal_dlg_if_in_test("error {left behind}", 1000);
     {
         QDialog dialog;
         EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     }
-    for (const LineCase& c : {LineCase{"ruru_undo_view", TCL_OK, ""}, LineCase{"ruru_test_advanced_focus_in", TCL_OK, ""},
+    for (const LineCase& c : {LineCase{"ruru_check_locate_enable", TCL_OK, ""}, LineCase{"ruru_test_advanced_focus_in", TCL_OK, ""},
                               LineCase{"ruru_delete_all_node_in_view", TCL_OK, ""}}) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(eval(c.line), c.result);

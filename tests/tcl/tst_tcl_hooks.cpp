@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <string>
 
 namespace {
 
@@ -304,7 +305,9 @@ TEST_F(TclHooksTest, FindDirectionsAndTheFindState)
     }
 }
 
-TEST_F(TclHooksTest, ListIndexesAreDecimalTextAndAnIndexTheListLacksFails)
+// A list entry is its index (decimal) or the text the list shows, in any letter case; anything
+// else fails, naming the choices, and leaves the list as it was.
+TEST_F(TclHooksTest, ListIndexesAreAnIndexOrTheTextTheListShows)
 {
     RURU_TIME_UNITS_DLG dialog(nullptr);
     dialog.on_init_dlg();
@@ -314,13 +317,20 @@ TEST_F(TclHooksTest, ListIndexesAreDecimalTextAndAnIndexTheListLacksFails)
         int index;
         const char* error;
     };
+    constexpr char UNITS[] = "expected 0 to 5 or \"s\", \"ms\", \"us\", \"ns\", \"ps\" or \"MHz\"";
+    const std::string refused = "no time unit \"%1\": " + std::string(UNITS);
     const Case cases[] = {
         {"2", true, 2, ""},
-        {"1a", true, 0, ""},  // not a number: 0
-        {"x", true, 0, ""},
+        {"NS", true, 3, ""},
+        {"mhz", true, 5, ""},
+        {"s", true, 0, ""},
         {"5", true, 5, ""},
-        {"6", false, 5, "no time unit 6: expected 0 to 5"},
-        {"-1", false, 5, "no time unit -1: expected 0 to 5"},
+        {"1a", false, 5, refused.c_str()},
+        {"x", false, 5, refused.c_str()},
+        {"", false, 5, refused.c_str()},
+        {"6", false, 5, refused.c_str()},
+        {"-1", false, 5, refused.c_str()},
+        {"0x1", false, 5, refused.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);
@@ -329,7 +339,7 @@ TEST_F(TclHooksTest, ListIndexesAreDecimalTextAndAnIndexTheListLacksFails)
                                                            &error),
                   c.done);
         EXPECT_EQ(dialog.get_unit_combo()->currentIndex(), c.index);
-        EXPECT_EQ(error, QString::fromLatin1(c.error));
+        EXPECT_EQ(error, *c.error != '\0' ? QString::fromLatin1(c.error).arg(QString::fromLatin1(c.unit)) : QString());
     }
     EXPECT_EQ(dialog.get_time_edit()->text(), QStringLiteral("12.5"));
     QString error;
@@ -358,6 +368,8 @@ TEST_F(TclHooksTest, TheCurrentDialogIsTheLastModalOneInChildOrder)
 TEST_F(TclHooksTest, TheLocateReportGoesToTheDebugChannel)
 {
     ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
+    // The main window starts locked; nodes are added to a setup open to all changes.
+    m_frame->get_tx_manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
     m_frame->add_node(QStringLiteral("ctrl|busy"));
     m_frame->add_node(QStringLiteral("ctrl|start"));
     process();
@@ -402,17 +414,18 @@ TEST_F(TclHooksTest, DeleteEntryDeletesTheRowAskedOnly)
     EXPECT_EQ(symbols(), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
     EXPECT_TRUE(RURU_TEST_VIEW::test_on_delete_entry(QStringLiteral("0"), &dialog, &error));
     EXPECT_EQ(symbols(), (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
-    // A row that is missing or no number names no entry: nothing is deleted.
-    for (const char* row : {"x", "x9", "9x", "", "1.0"}) {
+    // A row the table lacks, or a text that is neither a row nor a mnemonic it shows, names no
+    // entry: nothing is deleted, and the choices are named.
+    for (const char* row : {"x", "x9", "9x", "", "1.0", "2", "-1", "A"}) {
         SCOPED_TRACE(row);
         EXPECT_FALSE(RURU_TEST_VIEW::test_on_delete_entry(QString::fromLatin1(row), &dialog, &error));
-        EXPECT_EQ(error, QStringLiteral("no entry \"%1\" in the current table (it has 2)").arg(QLatin1String(row)));
+        EXPECT_EQ(error, QStringLiteral("no entry \"%1\": expected 0 to 1 or \"C\" or \"D\" (of the current table)")
+                             .arg(QLatin1String(row)));
         EXPECT_EQ(symbols(), (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
     }
-    // An entry the table lacks deletes nothing and fails.
-    EXPECT_FALSE(RURU_TEST_VIEW::test_on_delete_entry(QStringLiteral("2"), &dialog, &error));
-    EXPECT_EQ(error, QStringLiteral("no entry 2 in the current table (it has 2)"));
-    EXPECT_EQ(symbols(), (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
+    // By its mnemonic, in any letter case.
+    EXPECT_TRUE(RURU_TEST_VIEW::test_on_delete_entry(QStringLiteral("d"), &dialog, &error)) << error.toStdString();
+    EXPECT_EQ(symbols(), QStringList{QStringLiteral("C")});
     host_test::expect_internal_error("mnemonic_dlg != NULL");
     EXPECT_FALSE(RURU_TEST_VIEW::test_on_delete_entry(QStringLiteral("0"), nullptr, &error));
 }

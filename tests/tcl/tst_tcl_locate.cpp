@@ -34,6 +34,9 @@ protected:
                 EXPECT_TRUE(frame->save_file(path(file)));
             EXPECT_TRUE(frame->open_file(path(file)));
         }
+        // The first window is the main one, which starts locked: the nodes go to setups open to
+        // all changes.
+        frame->get_tx_manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
         m_frames.push_back(std::move(frame));
         return m_frames.back().get();
     }
@@ -156,10 +159,12 @@ TEST_F(TclLocateTest, AFileNoEditorShowsIsAnErrorThatNamesIt)
         EXPECT_EQ(m_code, TCL_ERROR);
     }
     EXPECT_EQ(nodes(a), Names{});
-    // Without any editor the untitled name finds none either.
+    // Without any editor the untitled name finds none either, and no file is shown.
     m_frames.clear();
     EXPECT_EQ(eval("ruru_do_locate -schema {-file {New Lumiscope File} -nodes n}"),
-              "ruru_do_locate: no open editor shows \"New Lumiscope File\"");
+              "ruru_do_locate: no editor window is open");
+    EXPECT_EQ(m_code, TCL_ERROR);
+    EXPECT_EQ(eval("ruru_add_node -filename $closed -nodename n"), "ruru_add_node: no editor window is open");
     EXPECT_EQ(m_code, TCL_ERROR);
 }
 

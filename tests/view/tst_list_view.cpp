@@ -362,7 +362,12 @@ TEST_F(ListViewTest, WithoutALogNothingIsWrittenAndTheUserIsTold)
     view()->show_list_view();
     EXPECT_FALSE(manager()->is_list_view_mode());
     ASSERT_EQ(host_test::messages().size(), messages + 1);
-    EXPECT_EQ(host_test::messages().back().text, "Cannot create List File");
+    // The file the listing would have gone to, and why it did not.
+    const QString text = QString::fromStdString(host_test::messages().back().text);
+    EXPECT_TRUE(text.startsWith(QLatin1String("Cannot create List File \""))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QLatin1String(".txt\": the instance has no captured data to list: run an acquisition "
+                                            "first")))
+        << text.toStdString();
     EXPECT_EQ(host_test::frame_mgr_open_calls().size(), opened);
 }
 

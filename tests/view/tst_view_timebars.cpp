@@ -508,6 +508,37 @@ TEST_F(ViewTimebarsTest, TheMenuOfTheTimeBarRowActsOnTheSampleUnderThePointer)
     EXPECT_EQ(view()->get_context_sample(), 64);
 }
 
+// The ruler lines below the time-bar row show the same menu: its entries act on the sample under
+// the pointer there too, never on one an earlier right-click chose, nor greyed for want of one.
+TEST_F(ViewTimebarsTest, TheRulerLinesMenuActsOnTheSampleUnderThePointerAsTheTimeBarRowDoes)
+{
+    open_capture(64);
+    const auto menu_at = [&](QPoint at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view(), &event);
+        QMenu* menu = view()->get_column_menu(23);
+        const bool shown = menu->isVisible();
+        menu->hide();
+        return shown;
+    };
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        int y = view()->get_row_height(row) / 2;
+        for (int above = 0; above < row; ++above)
+            y += view()->get_row_height(above);
+        const QPoint ruler(view()->find_point(40), y);
+        // First a right-click of the time-bar row elsewhere, then the ruler line.
+        EXPECT_TRUE(menu_at(bar_point(20)));
+        EXPECT_TRUE(menu_at(ruler));
+        EXPECT_EQ(view()->get_context_sample(), 40);
+        EXPECT_TRUE(view()->on_update_insert_master_time_bar());
+        view()->on_insert_master_time_bar();
+        EXPECT_EQ(bars(), std::vector<int>({40}));
+        view()->on_delete_all_time_bars();
+        EXPECT_TRUE(bars().empty());
+    }
+}
+
 // ---- Menu commands ----
 
 TEST_F(ViewTimebarsTest, InsertingAMasterWithTheDialog)

@@ -591,3 +591,49 @@ TEST(WizardApp, AScriptSeesTheArrangedCanvasAtOnce)
     const QRect below(0, 45, at_once.width(), at_once.height() - 45);
     EXPECT_TRUE(at_once.copy(below) == settled.copy(below));
 }
+
+// A script that ends the run (--exit-after-script) leaves the wizard's own end its code: Cancel
+// ends with 1, an OK that wrote the logic with 0, and an OK the wizard refused (it stays open,
+// saying why) with 1; a script that only looks ends with its own code.
+TEST(WizardApp, TheWizardsEndKeepsItsCodeOverTheScripts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A file where the folder for the logic would go: OK cannot write it.
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    QFile in_the_way(blocked);
+    ASSERT_TRUE(in_the_way.open(QIODevice::WriteOnly));
+    in_the_way.close();
+    struct CASE {
+        const char* script;
+        QString folder;
+        int code;
+    };
+    const CASE cases[] = {
+        {"brimlow::test::click Cancel", dir.filePath(QStringLiteral("hdl")), 1},
+        {"brimlow::test::click OK", blocked + QStringLiteral("/hdl"), 1},
+        {"brimlow::test::click OK", dir.filePath(QStringLiteral("hdl")), 0},
+        {"brimlow::test::process_events", dir.filePath(QStringLiteral("hdl")), 0},
+        {"brimlow::test::quit 4", dir.filePath(QStringLiteral("hdl")), 4},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " " + c.folder.toStdString());
+        const QString script = dir.filePath(QStringLiteral("end.tcl"));
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+        file.write(QByteArray(c.script) + "\nbrimlow::test::process_events\n");
+        file.close();
+        QProcess brimlow;
+        brimlow.setProcessChannelMode(QProcess::MergedChannels);
+        brimlow.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow")),
+                      {QStringLiteral("--script"), script, QStringLiteral("--exit-after-script"),
+                       QStringLiteral("--wizard"), c.folder, QStringLiteral("--node"), QStringLiteral("a"),
+                       QStringLiteral("--node"), QStringLiteral("b"), QStringLiteral("--condition"),
+                       QStringLiteral("1=and('a','b')")});
+        ASSERT_TRUE(brimlow.waitForFinished(300000));
+        const QByteArray output = brimlow.readAll();
+        EXPECT_EQ(brimlow.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(brimlow.exitCode(), c.code) << output.toStdString();
+    }
+}
+

@@ -1,0 +1,35 @@
+#pragma once
+// The temporary file of a safe write: made beside the file it is to replace, under a name the
+// folder takes whatever the length of the target's (the target's name, cut where a name would
+// run past the file system's limit, and a random ending), written through its descriptor, and
+// put in the target's place by one rename. Each call answers 0 or the system's error number.
+
+#include <QByteArray>
+#include <QString>
+
+class FIO_TEMP_FILE {
+public:
+    FIO_TEMP_FILE() = default;
+    // A file not put in place goes.
+    ~FIO_TEMP_FILE();
+    FIO_TEMP_FILE(const FIO_TEMP_FILE&) = delete;
+    FIO_TEMP_FILE& operator=(const FIO_TEMP_FILE&) = delete;
+
+    // Makes the file beside target. A target that exists must be writable, and gives the file
+    // its permissions; a new one gets what the umask leaves of read and write for all.
+    int create(const QString& target);
+    int write(const char* data, qint64 size);
+    // Syncs the bytes to disk (a file system that cannot sync is no failure) and closes the file.
+    int finish();
+    // Renames the finished file over the target.
+    int replace();
+    // Closes and removes the file, if it is still there.
+    void remove();
+
+    bool is_open() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+    QByteArray m_path;    // the temporary file's, encoded
+    QByteArray m_target;  // encoded
+};
