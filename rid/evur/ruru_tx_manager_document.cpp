@@ -335,7 +335,14 @@ bool RURU_TX_MANAGER::save_document(const char* path)
         if (m_tx_session->is_power_up_view(i))
             continue;
         QList<RURU_BUILD_FAULT> faults = get_build_faults(i, false);
-        faults.removeIf([](const RURU_BUILD_FAULT& fault) { return fault.m_field == RURU_BUILD_FAULT::ADVANCED_TRIGGER; });
+        // A set that names no clock has the save's own notice ("No node assigned as clock
+        // signal"); the incomplete levels were warned of above.
+        SDR_TX_SIGNAL_SET* set = m_tx_session->get_signal_set_at(i, false);
+        const bool no_clock = set == nullptr || set->get_clock_name() == nullptr || *set->get_clock_name() == '\0';
+        faults.removeIf([no_clock](const RURU_BUILD_FAULT& fault) {
+            return fault.m_field == RURU_BUILD_FAULT::ADVANCED_TRIGGER
+                   || (no_clock && fault.m_field == RURU_BUILD_FAULT::CLOCK);
+        });
         SDR_TX_INSTANCE* instance = m_tx_session->get_instance_at(i, false);
         if (!faults.isEmpty())
             ruru_show_msg(MSG_RURU::O::SETUP_NOT_BUILDABLE(instance != nullptr ? instance->get_name() : "",

@@ -386,10 +386,15 @@ TEST_F(ReadersTest, BrimlowStartsWhateverItsFilesAreAndNamesTheOnesItCannotRead)
                         "regular file")
              .arg(project),
          {}},
-        {"a setup under /proc", {}, {QStringLiteral("/proc/self/status")}, 0,
-         QStringLiteral("message: Cannot open Lumiscope File \"/proc/self/status\": "), QStringLiteral("empty")},
-        {"an empty setup", {}, {empty}, 0,
-         QStringLiteral("message: Cannot open Lumiscope File \"%1\": the file is empty").arg(empty), {}},
+        // Read to its end and judged by what it holds: no setup, so the run ends naming it.
+        {"a setup under /proc", {}, {QStringLiteral("/proc/self/status")}, 1,
+         QStringLiteral("brimlow: cannot open the setup /proc/self/status: Cannot open Lumiscope File "
+                        "\"/proc/self/status\": "),
+         QStringLiteral("empty")},
+        {"an empty setup", {}, {empty}, 1,
+         QStringLiteral("brimlow: cannot open the setup %1: Cannot open Lumiscope File \"%1\": the file is empty")
+             .arg(empty),
+         {}},
         {"the design over its bound", {}, {QStringLiteral("--design"), large_design}, 1,
          QStringLiteral("brimlow: cannot read %1: it is larger than 64 MB").arg(large_design), {}, large_design,
          host_design::MAX_FILE_BYTES + 1},

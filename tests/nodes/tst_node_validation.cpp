@@ -148,7 +148,7 @@ TEST_F(ValidationTest, InvalidHintOnlyWhenTheStateChanges)
         bool invalid;
         std::vector<unsigned> hints;
     };
-    const std::vector<unsigned> changed = {0x20000411u};
+    const std::vector<unsigned> changed = {0x20000415u};
     const Step steps[] = {
         {"all valid", [] {}, false, {}},
         {"a node the design lacks", [this] { add_nodes({"gone"}); }, true, changed},
@@ -251,7 +251,7 @@ TEST_F(ValidationTest, SetupOfTheVeltorWizardIsNeverMarked)
     EXPECT_FALSE(signals_list()->is_clock_invalid());
     // The overall state went back to valid once, on opening or on the check.
     const std::vector<unsigned> hints = take_hints();
-    EXPECT_EQ(std::count(hints.begin(), hints.end(), 0x20000411u), 1);
+    EXPECT_EQ(std::count(hints.begin(), hints.end(), 0x20000415u), 1);
 }
 
 TEST_F(ValidationTest, NodeBelowANestedInstanceTakesTheNearestPartition)

@@ -217,7 +217,7 @@ TEST_F(SettingSettersTest, BrowsingAClockRevalidatesTheNodesAndBrowsingAPortDoes
     EXPECT_STREQ(signal_set()->get_clock_name(), "clk");
     EXPECT_TRUE(trigger()->is_node_invalid(0));
     EXPECT_FALSE(signal_set()->is_clock_invalid());
-    EXPECT_EQ(take_hints(), (std::vector<unsigned>{RECHECK, MODIFIED, 0x20000411, 0x20000004}));
+    EXPECT_EQ(take_hints(), (std::vector<unsigned>{RECHECK, MODIFIED, 0x20000415, 0x20000004}));
     host_test::unload_design();
 }
 

@@ -328,7 +328,8 @@ const LineCase GOOD_LINES[] = {
     {"ruru_undo_view", TCL_OK, ""},
     {"ruru_redo_view", TCL_OK, ""},
     {"ruru_set_active -signal_set_name set_1 -trigger_name trig_1", TCL_OK, ""},
-    {"ruru_delete_all_node_in_view", TCL_OK, ""},
+    // Nothing the list holds can go: a command that did nothing says so.
+    {"ruru_delete_all_node_in_view", TCL_ERROR, "ruru_delete_all_node_in_view: no node of the list can be deleted"},
 };
 
 TEST_F(TclCommandsTest, GoodLinesAnswerOneOnlyInsideDialogs)
