@@ -326,7 +326,8 @@ void RURU_LOG_WIDGET::on_selection_changed(const QItemSelection&)
     // The whole selection counts, not the part that just changed.
     const int selected = m_tree->selectionModel()->selectedIndexes().size();
     m_tx_manager->enable_action(ACTION_RENAME, selected == 1);
-    // Delete Data Log deletes data logs only: a selection without one has nothing for it.
+    // Delete Data Log deletes logs, triggers and signal sets, never an instance: a selection of
+    // instances alone has nothing for it.
     m_tx_manager->enable_action(ACTION_DELETE, !selected_logs().isEmpty()
                                                    && m_tx_manager->get_lock_mode(false) == RURU_LOCK_MODE_ALLOW_ALL);
 }
@@ -336,7 +337,7 @@ QList<QStringList> RURU_LOG_WIDGET::selected_logs() const
     QList<QStringList> logs;
     for (const QModelIndex& index : m_tree->selectionModel()->selectedRows()) {
         const QStringList path = get_path(m_model->itemFromIndex(index));
-        if (path.size() == LOG_LEVEL)
+        if (path.size() > 1)
             logs.append(path);
     }
     return logs;
@@ -361,9 +362,8 @@ void RURU_LOG_WIDGET::on_data_log_delete()
 {
     if (!has_focus())
         return;
-    // Only the data logs of the selection go: an instance, a signal set or a trigger holds the
-    // node list and settings the user set up, which Delete Instance removes with a question of
-    // its own.
+    // The logs, triggers and signal sets of the selection go; an instance, which holds them all
+    // with its node list, goes only by Delete Instance, with a question of its own.
     const QList<QStringList> logs = selected_logs();
     if (logs.isEmpty())
         return;
@@ -374,9 +374,12 @@ void RURU_LOG_WIDGET::on_data_log_delete()
     }
     if (ruru_ask_msg(MSG_RURU::YN::NO_UNDO_SUPPORT()) != MSG_BASE::MSG_YES)
         return;
-    for (const QStringList& path : logs)
-        m_tx_manager->remove_log_tree_item(entry(path, 1).constData(), entry(path, 2).constData(),
-                                           entry(path, 3).constData());
+    // Deepest first, so no entry goes before the entries under it.
+    for (int level = LOG_LEVEL; level > 1; --level)
+        for (const QStringList& path : logs)
+            if (path.size() == level)
+                m_tx_manager->remove_log_tree_item(entry(path, 1).constData(), entry(path, 2).constData(),
+                                                   entry(path, 3).constData());
     // The log shown may have gone: the form shows what the instance uses now (the rebuild hint
     // below does not reach it).
     m_tx_manager->update_all_views(nullptr, 0x20000004);

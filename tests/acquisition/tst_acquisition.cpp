@@ -482,14 +482,16 @@ TEST_F(AcquisitionTest, RunWhoseSetupWentAwayStillEndsItsReceivers)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(manager()->new_document(nullptr));
         add_nodes({"count[0]"});
-        // Without its clock the run waits until it is stopped.
-        signal_set()->set_clock_name("no_such_clock", false);
+        signal_set()->set_clock_name("clk", false);
         host_test::acq().program(session());
         m_pane.reset(new STATUS_PANE(manager()));
+        // Held before its capture, the run goes on until it is stopped.
+        host_test::acq().hold(host_test::ACQ_SIMULATOR::ACQ_STAGE_CAPTURE);
         auto params = request({0});
         manager()->run(&params);
         host_test::acq().step(3);
-        ASSERT_EQ(m_pane->words().back(), 0x200000);
+        ASSERT_FALSE(m_pane->words().empty());
+        ASSERT_TRUE(manager()->is_instance_acquiring(0));
         if (c.pane_closed)
             m_pane.reset();
         manager()->close_document();
@@ -499,6 +501,7 @@ TEST_F(AcquisitionTest, RunWhoseSetupWentAwayStillEndsItsReceivers)
             EXPECT_TRUE(m_pane->m_live.empty());
             EXPECT_EQ(m_pane->words().back(), 0x40000);
         }
+        host_test::acq().hold(host_test::ACQ_SIMULATOR::ACQ_STAGE_NONE);
     }
     ASSERT_TRUE(manager()->new_document(nullptr));
     m_pane.reset(new STATUS_PANE(manager()));

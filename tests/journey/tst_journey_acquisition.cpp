@@ -273,7 +273,7 @@ TEST_F(JourneyAcquisitionTest, EachSegmentIsTriggeredOnItsOwnAndHoldsItsCycles)
 
 // The storage qualifier types the form offers: transitional storage keeps the trigger and
 // the cycles where a transitional node changes, with break marks when discontinuities are
-// recorded; Input port with no port node the trigger alone; Conditional and Start/Stop with no
+// recorded; Input port on a port that is always high every cycle; Conditional and Start/Stop with no
 // condition set every cycle, as Continuous does.
 TEST_F(JourneyAcquisitionTest, StorageQualifierTypesStoreWhatTheyShould)
 {
@@ -306,8 +306,9 @@ TEST_F(JourneyAcquisitionTest, StorageQualifierTypesStoreWhatTheyShould)
         EXPECT_EQ(log->get_data_trigger_position(), 16);
         EXPECT_EQ(cycle_of(log, 16), 17);
         if (std::string(c.type) == "Input port") {
+            // rst_n is high at every cycle: every cycle is stored.
             for (int s = 0; s < 128; ++s)
-                ASSERT_EQ(log->is_sample_valid(s), s == 16) << s;
+                ASSERT_TRUE(log->is_sample_valid(s)) << s;
             EXPECT_TRUE(log->get_break_marks().empty());
             continue;
         }

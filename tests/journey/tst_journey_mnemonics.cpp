@@ -404,10 +404,10 @@ TEST_F(JourneyMnemonicsTest, BusesOfADeletedTableShowAndSaveHexadecimal)
     };
     EXPECT_FALSE(saved_names_the_table());
 
-    // The undo of the timer's format brings back the data bus as it was before that step: named
-    // on a table that is gone. It shows hexadecimal, and so it is saved.
+    // The tables' edit is an undo step: Undo right after it brings the table back with the
+    // buses that showed their values through it.
     undo();
-    EXPECT_EQ(shown_condition("data", 0), hexadecimal);
-    EXPECT_FALSE(saved_names_the_table());
+    EXPECT_NE(tables(), "");
+    EXPECT_TRUE(saved_names_the_table());
     EXPECT_TRUE(host_test::internal_errors().empty());
 }

@@ -74,28 +74,26 @@ TEST_F(LogWidgetTest, DoubleClickActivatesOnlyWhatIsNotCurrentYet)
     EXPECT_TRUE(take_hints().empty());
 }
 
-// Delete Data Log deletes the data logs of the selection; the trigger selected with one stays,
-// with its settings.
-TEST_F(LogWidgetTest, DeleteRemovesOnlyTheSelectedLogs)
+// Delete Data Log deletes the logs, triggers and signal sets of the selection, each after the
+// entries under it.
+TEST_F(LogWidgetTest, DeleteRemovesEntriesBelowTheirParents)
 {
     open_setup();
     manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
-    select({{"lumi_0", "capture_1", "trig_1"}, {"lumi_0", "capture_1", "trig_1", "old"},
-            {"lumi_0", "set_1", "trig_1", "capture_2"}});
+    // The trigger is selected first; its log must still go first, or removing it would fail.
+    select({{"lumi_0", "capture_1", "trig_1"}, {"lumi_0", "capture_1", "trig_1", "old"}});
     take_hints();
     host_test::push_answers({MSG_BASE::MSG_YES});
     action(107)->trigger();
 
     ASSERT_EQ(manager()->get_num_signal_sets(0), 2);
-    EXPECT_EQ(manager()->get_num_triggers(0, 1), 1);
-    EXPECT_EQ(manager()->get_num_logs(0, 1, 0), 0);
-    EXPECT_EQ(manager()->get_num_logs(0, 0, 0), 1);
-    EXPECT_EQ(manager()->get_log_name_at(0, 0, 0, 0), std::string("capture_1"));
+    EXPECT_EQ(manager()->get_num_triggers(0, 1), 0);
     EXPECT_EQ(take_hints().back(), 0x10000009u);
     process();
-    QStandardItem* trigger = entry({"lumi_0", "capture_1", "trig_1"});
-    ASSERT_NE(trigger, nullptr);
-    EXPECT_EQ(trigger->rowCount(), 0);
+    QStandardItem* set = entry({"lumi_0", "capture_1"});
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->rowCount(), 0);
+    EXPECT_EQ(manager()->get_log_name_at(0, 0, 0, 1), std::string("capture_2"));
 }
 
 TEST_F(LogWidgetTest, DeleteFollowsLockModeAndAsksFirst)
@@ -135,8 +133,7 @@ TEST_F(LogWidgetTest, SelectAllAndDeleteTakeTheLogsAndLeaveTheInstance)
         tree->expandAll();
         const auto& messages = host_test::messages();
 
-        for (const QStringList& holder : {QStringList{"lumi_0"}, QStringList{"lumi_0", "set_1"},
-                                          QStringList{"lumi_0", "set_1", "trig_1"}}) {
+        for (const QStringList& holder : {QStringList{"lumi_0"}}) {
             SCOPED_TRACE(holder.join('/').toStdString());
             select({holder});
             EXPECT_FALSE(action(107)->isEnabled());
@@ -188,7 +185,7 @@ TEST_F(LogWidgetTest, WhatARunningAcquisitionUsesStaysUntilItEnds)
         QStringList entry;
         bool activates;  // while acquiring
     };
-    // Delete Data Log deletes logs alone: a trigger or signal set is never deleted here.
+    // Delete Data Log deletes logs, triggers and signal sets, refused while the instance acquires.
     const Case cases[] = {
         {"the current log", {"lumi_0", "set_1", "trig_1", "capture_1"}, false},
         {"another log of its trigger", {"lumi_0", "set_1", "trig_1", "capture_2"}, true},
@@ -206,7 +203,7 @@ TEST_F(LogWidgetTest, WhatARunningAcquisitionUsesStaysUntilItEnds)
         const int logs = manager()->get_num_logs(0, 0, 0);
         const int sets = manager()->get_num_signal_sets(0);
 
-        const bool log = c.entry.size() == RURU_LOG_WIDGET::LOG_LEVEL;
+        const bool log = c.entry.size() > 1;
         const auto& messages = host_test::messages();
         std::size_t shown = messages.size();
         select({c.entry});
