@@ -256,7 +256,9 @@ TEST_F(FailedWriteTest, ASaveAsAnsweredYesThatFailsLeavesTheProjectOnItsFile)
         std::vector<std::string> shown;
         for (const auto& m : host_test::messages())
             shown.push_back(m.id);
-        EXPECT_EQ(shown, (std::vector<std::string>{"YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE", "ORURU_CANNOT_SAVE"}));
+        // The fixture's setup is one the compile would refuse: the save warns of it first.
+        EXPECT_EQ(shown, (std::vector<std::string>{"ORURU_SETUP_NOT_BUILDABLE", "YNCRURU_ENABLE_CURRENT_LUMISCOPE_FILE_ON_SAVE",
+                                                   "ORURU_CANNOT_SAVE"}));
         EXPECT_FALSE(QFile::exists(other));
         EXPECT_EQ(m_frame->get_file_path(), QDir::cleanPath(m_setup));
         EXPECT_EQ(value(1181), "On");

@@ -556,6 +556,8 @@ TEST_F(FrameCommandsTest, ClosingTheWindowAsksFirstAndTheFrameClosesTheDocument)
 TEST_F(FrameCommandsTest, AddNodeIsOneUndoStep)
 {
     ASSERT_TRUE(m_frame->new_file());
+    // Adding a node needs "Allow all changes"; the main window opens locked.
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
     m_frame->add_node("count");
     EXPECT_EQ(manager()->get_trigger_nodes(-1)->find_node("count"), 0);
     EXPECT_EQ(undo_depth(), 1);

@@ -39,6 +39,8 @@ protected:
     // What the user does, through the host's menus.
     void edit(const char* node)
     {
+        // Adding a node needs "Allow all changes"; the main window opens locked.
+        manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
         m_frame->add_node(QString::fromLatin1(node));
         process();
     }
