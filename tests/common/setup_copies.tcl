@@ -51,3 +51,16 @@ proc expect_no_failure {what} {
         error "$what: failures: $failures"
     }
 }
+# A scratch folder of its own holding a copy of the example, opened in the window; answers the
+# folder, which the script deletes when it is done.
+proc open_example_copy {name} {
+    set temp [expr {[info exists ::env(TMPDIR)] ? $::env(TMPDIR) : "/tmp"}]
+    set folder [file join [file normalize $temp] "brimlow $name [pid]"]
+    file delete -force $folder
+    file mkdir $folder
+    set copy [file join $folder demo.lmx]
+    file copy $::env(RURU_DEMO_SETUP) $copy
+    brimlow::test::process_events
+    open_setup $copy
+    return $folder
+}

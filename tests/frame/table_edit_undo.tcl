@@ -21,14 +21,7 @@ proc saved_state {folder name} {
                 [expr {[string first {<level index="0" basic="0">} $text] >= 0}]]
 }
 
-set temp [expr {[info exists ::env(TMPDIR)] ? $::env(TMPDIR) : "/tmp"}]
-set folder [file join [file normalize $temp] "brimlow table undo [pid]"]
-file delete -force $folder
-file mkdir $folder
-set copy [file join $folder demo.lmx]
-file copy $::env(RURU_DEMO_SETUP) $copy
-brimlow::test::process_events
-open_setup $copy
+set folder [open_example_copy "table undo"]
 expect "lock mode" [brimlow::test::choose {Allow all changes}] 1
 click Setup
 ruru_switch_to_advanced_view -combobox_type 3

@@ -13,14 +13,7 @@ proc expect {what got want} {
     }
 }
 
-set temp [expr {[info exists ::env(TMPDIR)] ? $::env(TMPDIR) : "/tmp"}]
-set folder [file join [file normalize $temp] "brimlow find focus [pid]"]
-file delete -force $folder
-file mkdir $folder
-set copy [file join $folder demo.lmx]
-file copy $::env(RURU_DEMO_SETUP) $copy
-brimlow::test::process_events
-open_setup $copy
+set folder [open_example_copy "find focus"]
 expect "lock mode" [brimlow::test::choose {Allow all changes}] 1
 click Setup
 brimlow::test::process_events
