@@ -154,8 +154,9 @@ TEST_F(AcquisitionBesideTest, RunLeavesTheEventLoopGoingAndShowsItsProgress)
     }
 }
 
-// Stop while the target makes the capture ends the run at once, the target or no: the log holds
-// the samples made so far (none here), the rest invalid; the capture before it is untouched.
+// Stop while the target makes the capture ends the run at once, the target or no. A capture of
+// which the device made no sample yet is no capture: its log goes, and the capture before it is
+// shown again, untouched.
 TEST_F(AcquisitionBesideTest, StopDuringACaptureEndsItWithWhatWasMade)
 {
     manager()->set_logging(true);
@@ -164,6 +165,8 @@ TEST_F(AcquisitionBesideTest, StopDuringACaptureEndsItWithWhatWasMade)
     SDR_DATA_LOG* before = session()->get_log_at(0, false);
     ASSERT_NE(before, nullptr);
     ASSERT_EQ(before->get_sample_depth(), DEPTH);
+    SDR_DATA_TRIGGER* trigger = session()->get_trigger_at(0, false)->get_data_trigger();
+    const int logs = trigger->get_num_logs();
     process();
 
     host_test::acq().hold(host_test::ACQ_SIMULATOR::ACQ_STAGE_CAPTURE);
@@ -171,20 +174,15 @@ TEST_F(AcquisitionBesideTest, StopDuringACaptureEndsItWithWhatWasMade)
     ASSERT_TRUE(pump_until([&] { return row_status() == "Acquiring post-trigger data"; }));
     pump();
     ASSERT_EQ(host_test::acq().running(), 1);
-    SDR_DATA_LOG* stopped = session()->get_log_at(0, false);
-    ASSERT_NE(stopped, before);
+    ASSERT_NE(session()->get_log_at(0, false), before);
+    EXPECT_EQ(trigger->get_num_logs(), logs + 1);
     click(23);
     // Still held: only the stop ends the target's work.
     ASSERT_TRUE(pump_until([] { return host_test::acq().running() == 0; }));
     EXPECT_EQ(row_status(), "Not running");
     EXPECT_FALSE(manager()->is_any_instance_acquiring());
-    EXPECT_EQ(session()->get_log_at(0, false), stopped);
-    EXPECT_FALSE(stopped->is_acquiring_data());
-    ASSERT_EQ(stopped->get_sample_depth(), DEPTH);
-    EXPECT_EQ(stopped->get_num_wires(), 80);
-    EXPECT_EQ(stopped->get_data_trigger_position(), DEPTH / 2);
-    for (int s : {0, DEPTH / 2, DEPTH - 1})
-        EXPECT_FALSE(stopped->is_sample_valid(s)) << s;
+    EXPECT_EQ(session()->get_log_at(0, false), before);
+    EXPECT_EQ(trigger->get_num_logs(), logs);
 
     for (int s : {0, 4096, DEPTH / 2, DEPTH - 1}) {
         ASSERT_TRUE(before->is_sample_valid(s)) << s;
