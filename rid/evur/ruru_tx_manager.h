@@ -179,6 +179,9 @@ public:
     // What the current log of instance i (-1 the current one) captured that its node list no
     // longer shows, and why; "" when it shows every captured signal.
     QString get_hidden_capture_text(int i);
+    // The same signals one by one: the wire's name and why it is not shown ("Data Enable turned
+    // off since the capture", "removed from the node list since the capture").
+    std::vector<std::pair<QString, QString>> get_hidden_captures(int i);
     void rename_instance_set(const char* new_name, const char* old_name);
     void rename_signal_set(const char* new_name, const char* old_name);
     void rename_trigger_set(const char* new_name, const char* old_name, const char* signal_set);
