@@ -577,9 +577,9 @@ public:
     // A run that ended without starting (its first report was its last) leaves no capture:
     // the log its request made goes, and the instance shows again the log it showed before.
     void take_back_run_log(int instance, SDR_DATA_LOG* log, SDR_DATA_LOG* previous);
-    // A run that ended with its instance's log empty (a stop while a capture of no samples was
-    // offloaded, a repeated run's next log) keeps no such log: it goes, and the last capture of
-    // its trigger (else the log shown before the run) is shown in its place.
+    // A run that ended with its instance's log holding no sample of data (a stop before the
+    // device made its capture, a repeated run's next log) keeps no such log: it goes, and the
+    // last capture of its trigger (else the log shown before the run) is shown in its place.
     void drop_empty_run_log(int instance, SDR_DATA_LOG* previous);
     bool is_incremental_route_available(int instance);
     bool is_stopped_at_trigger();
