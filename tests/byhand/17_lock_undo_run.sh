@@ -4,7 +4,7 @@
 #  - Undo and Redo under the lock of a node deleted under "Allow all changes" (they stay
 #    greyed, Ctrl+Z changes nothing) and of a trigger condition (they act);
 #  - the Data tab's Delete on a name, by its menu and the Del key;
-#  - the lock's Tcl commands by Tools > Tcl Scripts... (15_lock_cmds.tcl; what each answers
+#  - the lock's Tcl commands by Tools > Tcl Scripts... (17_lock_cmds.tcl; what each answers
 #    goes to cmds.out in the copy and to the Messages window);
 #  - the flow text typed into, a signal set and a trigger double-clicked in the data log, the
 #    instance pane's menu, Rename Instance;
@@ -25,7 +25,7 @@ second = ("   </signal_set>\n"
           "    </trigger>\n   </signal_set>\n  </instance>")
 open(p, "w").write(s.replace(end, second, 1))
 PY
-cp "$here/15_lock_cmds.tcl" "$dir/cmds.tcl"
+cp "$here/17_lock_cmds.tcl" "$dir/cmds.tcl"
 edit_menu() { bh_menubar Edit; bh_last_menu | sed -E 's/ @.*//' | sed -n 2,3p; bh_key Escape; }
 lock_mode() { bh_click 440 240; sleep 0.5; bh_key "$1"; bh_key Return; sleep 1; }   # Up: all changes
 run_cmds() {
@@ -69,7 +69,7 @@ second = ("   </signal_set>\n"
           "    </trigger>\n   </signal_set>\n  </instance>")
 open(p, "w").write(s.replace(end, second, 1))
 PY
-cp "$here/15_lock_cmds.tcl" "$dir/cmds.tcl"
+cp "$here/17_lock_cmds.tcl" "$dir/cmds.tcl"
 bh_start "$dir"
 bh_change High; sleep 0.5
 bh_button "Scan Chain"; sleep 3; bh_button "Program Device"; sleep 5
