@@ -317,6 +317,8 @@ public:
     const std::vector<int>& get_break_marks() const override { return m_break_marks; }
     bool add_trigger_mark(int sample) override;
     bool add_break_mark(int sample) override;
+    const std::vector<std::pair<int, int>>& get_cycles_left_out() const override { return m_left_out; }
+    bool add_cycles_left_out(int sample, int cycles) override;
     void set_flag_values(const std::vector<int>& values) override { m_flag_values = values; }
     void set_counter_values(const std::vector<unsigned>& values) override { m_counter_values = values; }
 
@@ -339,6 +341,16 @@ public:
     void clear();
     SDR_TRIGGER_DATA* trigger() const { return m_trigger; }
     SDR_SIGNAL_SET_DATA* owner_set() const;
+    // A log made for a run, with what it changed: taken back before it holds a sample and
+    // before anything else changed, it leaves the session as it was.
+    struct MADE_FOR_RUN {
+        bool session_modified = false;
+        unsigned long long changes_before = 0;
+        unsigned long long changes_after = 0;
+        SDR_LOG_DATA* active_before = nullptr;
+    };
+    void set_made_for_run(const MADE_FOR_RUN& made) { m_made_for_run = made; }
+    const std::optional<MADE_FOR_RUN>& made_for_run() const { return m_made_for_run; }
     const std::vector<int>& flag_values() const { return m_flag_values; }
     const std::vector<unsigned>& counter_values() const { return m_counter_values; }
 
@@ -364,11 +376,13 @@ private:
     SDR_PACKED_BITS m_valid;
     std::vector<int> m_trigger_marks;
     std::vector<int> m_break_marks;
+    std::vector<std::pair<int, int>> m_left_out;
     // The marks again as packed bits, for the sample queries.
     std::vector<std::uint8_t> m_trigger_bits;
     std::vector<std::uint8_t> m_break_bits;
     std::vector<int> m_flag_values;
     std::vector<unsigned> m_counter_values;
+    std::optional<MADE_FOR_RUN> m_made_for_run;
     // Static plug-in symbol tables by id (not saved with the setup).
     std::map<int, std::unique_ptr<SDR_MNEMONICS_TABLE_DATA>> m_plugin_tables;
 };
@@ -574,6 +588,8 @@ public:
     SDR_TRIGGER_DATA* global_trigger();
     SDR_LOG_DATA* temp_log();
     bool has_temp_log() const { return m_global_set != nullptr; }
+    // Whether the log is one of this instance's (the temporary one included); false for null.
+    bool holds_log(const SDR_LOG_DATA* log) const;
     const SDR_SIGNAL_SET_DATA* global_set_ptr() const { return m_global_set.get(); }
 
     INSTANCE_SNAPSHOT take_snapshot() const;
@@ -748,8 +764,21 @@ public:
 
     bool is_modified() const;
     void mark_saved();
-    void set_sticky_modified() { m_sticky_modified = true; }
+    void set_sticky_modified()
+    {
+        m_sticky_modified = true;
+        ++m_sticky_changes;
+    }
     void clear_sticky_modified() { m_sticky_modified = false; }
+    bool is_sticky_modified() const { return m_sticky_modified; }
+    // Counts the changes that set the sticky flag, and the saves, so that a change can be
+    // taken back while it is the last.
+    unsigned long long sticky_changes() const { return m_sticky_changes; }
+    void take_back_sticky(bool modified, unsigned long long changes)
+    {
+        m_sticky_modified = modified;
+        m_sticky_changes = changes;
+    }
 
     bool m_gui_logging = false;
     std::optional<std::string> m_jtag_hardware;
@@ -768,6 +797,7 @@ private:
     unsigned long long m_entries_generation = 0;
     SDR_TX_TREE_OBJECT* m_root = nullptr;
     bool m_sticky_modified = false;
+    unsigned long long m_sticky_changes = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -184,11 +184,17 @@ RURU_FRAME_WND::RURU_FRAME_WND(QUI_FRAME_INFO* info, QUI_FW_STATE_ENUM state, QW
     // The host runs the File menu's enabler once the frame is built and after every click,
     // key, focus change and update of the panes: Undo, Redo, Cut, Copy and Paste then show, on
     // the toolbars and for their keys too, what they would do, not only once the Edit menu
-    // opens.
+    // opens. The node list's entries follow too while it has the focus (its enabler leaves the
+    // focus alone then): Del after a row was selected by a click or by Find must delete it even
+    // when the Edit menu last showed with nothing selected.
     if (menus.file_menu != nullptr)
         connect(menus.file_menu, &QMenu::aboutToShow, this, [this] {
             update_undo_redo();
             update_cut_copy_paste();
+            RURU_VIEW* view = m_layout_widget->get_view();
+            if (view != nullptr && view->hasFocus() && !m_tx_manager->is_empty()
+                && !m_tx_manager->is_advanced_mode(nullptr))
+                view->on_update_edit_menu();
         });
 }
 

@@ -98,6 +98,10 @@ void list_bars()
 void list_widgets()
 {
     QString text;
+    if (QWidget* f = QApplication::focusWidget())
+        text += QStringLiteral("FOCUS %1 %2 in \"%3\"\n").arg(QString::fromLatin1(f->metaObject()->className()), f->objectName(), f->window()->windowTitle());
+    else
+        text += QStringLiteral("FOCUS none\n");
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible() || qobject_cast<QMenu*>(top) != nullptr)
             continue;

@@ -8,6 +8,11 @@
 
 #include "journey_fixture.h"
 
+#include "ruru_find_dlg.h"
+
+#include <QMenu>
+#include <QTimer>
+
 TEST_F(JourneyTest, AWholeSessionOnTheExampleComesBackAfterSaveAndReopen)
 {
     // --- the example opened; full editing chosen in the lock-mode box ----------------------
@@ -748,4 +753,49 @@ TEST_F(JourneyTest, TheFormFollowsTheDeleteOfTheSignalSetOrTriggerInUse)
             EXPECT_EQ(f->get_trigger_position_combo()->currentText(), "Pre trigger position");
         }
     }
+}
+
+// The keys of the node list act on the row the user selected last, whatever the Edit menu
+// showed when it was last opened: Del after a click on a row, and after Find selected one.
+TEST_F(JourneyTest, DelDeletesTheRowSelectedAfterTheEditMenuLastShowed)
+{
+    open_example();
+    RURU_VIEW* v = layout()->get_view();
+    QMenu* edit = m_frame->get_menu_record().edit_menu;
+    m_frame->activateWindow();
+    v->setFocus(Qt::MouseFocusReason);
+    process();
+    const auto press_del = [&] {
+        QTest::keyClick(v, Qt::Key_Delete);
+        process();
+    };
+
+    // The Edit menu opened with nothing selected: Delete is greyed there.
+    v->select_all_items(false);
+    emit edit->aboutToShow();
+    ASSERT_FALSE(enabled(113));
+    QRect cell;
+    ASSERT_TRUE(v->get_item_rect(row_of("ctrl|busy") + RURU_VIEW::HEADER_ROW_COUNT, 2, &cell));
+    QTest::mouseClick(v, Qt::LeftButton, Qt::NoModifier, cell.center());
+    process();
+    press_del();
+    EXPECT_EQ(row_of("ctrl|busy"), -1);
+
+    // The same after Edit > Find... selected the row and closed.
+    v->select_all_items(false);
+    emit edit->aboutToShow();
+    ASSERT_FALSE(enabled(113));
+    QTimer::singleShot(0, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* find = qobject_cast<RURU_FIND_DLG*>(top); find != nullptr && find->isVisible()) {
+                find->get_find_text_edit()->setText(QStringLiteral("ctrl|start"));
+                QTest::keyClick(find->get_find_text_edit(), Qt::Key_Return);
+                QTest::keyClick(find, Qt::Key_Escape);
+            }
+    });
+    v->on_edit_find();
+    process();
+    ASSERT_GE(row_of("ctrl|start"), 0);
+    press_del();
+    EXPECT_EQ(row_of("ctrl|start"), -1);
 }
