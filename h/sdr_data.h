@@ -111,6 +111,9 @@ public:
     virtual bool is_using_incremental_route() const = 0;
     // CRC-32 over the structural content of the trigger and its signal set.
     virtual unsigned get_crc_value(bool flag) const = 0;
+    // CRC-32 over the power-up copy of the trigger's conditions, which Program Device arms the
+    // device with; 0 when its instance has no power-up trigger.
+    virtual unsigned get_power_up_crc_value() const = 0;
     // Cycles of trigger-out latency; negative when not available.
     virtual int get_trigger_out_latency_delay() const = 0;
     virtual SDR_TX_TRIGGER* get_tx_trigger() = 0;

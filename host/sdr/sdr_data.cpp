@@ -767,6 +767,34 @@ unsigned SDR_TRIGGER_DATA::get_crc_value(bool flag) const
     return crc32_update(0, text);
 }
 
+unsigned SDR_TRIGGER_DATA::get_power_up_crc_value() const
+{
+    const SDR_INSTANCE_DATA* owner = instance();
+    if (owner == nullptr || !owner->m_power_up)
+        return 0;
+    // What the power-up capture reads of the copy: each row's conditions, each level's and
+    // the storage qualifier's choice of basic or advanced and the advanced texts, trigger in
+    // and out.
+    std::string text = "p";
+    for (const NODE_ROW& r : m_state.rows) {
+        text += r.name + '\x1f';
+        for (std::uint8_t c : r.pcond)
+            text += char('0' + c);
+        text += '\x1e';
+    }
+    for (int i = 0; i < m_state.levels && i < SDR_MAX_TRIGGER_LEVELS; ++i) {
+        const LEVEL_STATE& l = m_state.level[std::size_t(i)];
+        text += std::string("|") + (l.enabled[1] ? "e" : "d") + (l.basic[1] ? "b" : "a" + current_expression(i, true));
+    }
+    for (int i = 0; i < SDR_NUM_SQ_CONDITIONS; ++i)
+        text += std::string("|s") + (m_state.sq_basic[std::size_t(i)][1]
+                                         ? "b"
+                                         : "a" + current_expression(SDR_MAX_TRIGGER_LEVELS + i, true));
+    text += "|i" + std::to_string(m_state.in_cond[1]) + "|o" + std::to_string(m_state.out_cond[1]);
+    const unsigned crc = crc32_update(0, text);
+    return crc != 0 ? crc : 1;
+}
+
 std::string SDR_TRIGGER_DATA::to_string() const
 {
     return trigger_xml(*this);

@@ -402,6 +402,7 @@ public:
     SDR_DATA_LOG* find_log(const char* name) override;
     bool is_using_incremental_route() const override { return m_incremental_route; }
     unsigned get_crc_value(bool flag) const override;
+    unsigned get_power_up_crc_value() const override;
     int get_trigger_out_latency_delay() const override { return m_out_latency; }
     SDR_TX_TRIGGER* get_tx_trigger() override;
     std::string to_string() const override;

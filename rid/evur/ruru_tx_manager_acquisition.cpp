@@ -581,6 +581,10 @@ bool RURU_TX_MANAGER::is_program_needed(CHI_CONTROL_NODES_SCAN* scan)
             continue;
         if (data_trigger->get_crc_value(false) != scan->get_node_crc_value(instance->get_node_info()))
             return true;
+        // The device made its power-up capture with the power-up conditions it was programmed
+        // with: one shown now that differs needs the device programmed again.
+        if (data_trigger->get_power_up_crc_value() != scan->get_node_power_up_crc_value(instance->get_node_info()))
+            return true;
     }
     return false;
 }
