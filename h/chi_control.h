@@ -101,6 +101,9 @@ public:
     bool is_jtag_comm_error() const;
     // The CRC the device holds for the instance of that node information, 0 for none.
     unsigned get_node_crc_value(const SDR_DATA_INSTANCE_INFO& info) const;
+    // The power-up CRC (SDR_DATA_TRIGGER::get_power_up_crc_value) of the conditions the device
+    // armed the instance's power-up capture with when it was programmed, 0 for none.
+    unsigned get_node_power_up_crc_value(const SDR_DATA_INSTANCE_INFO& info) const;
 
 private:
     std::string m_hardware;
@@ -113,8 +116,9 @@ private:
 // (trigger, false): the compiled design holds the trigger: its compiled CRC equals its current
 // CRC, or the CRC without post-fitting rows (what an incremental reroute adds), so that
 // SDR_TX_SESSION::check_instance_compilation_type_at can tell compile from reroute. With
-// true, the device must also hold the trigger's instance at its current CRC.
+// true, the device must also hold the trigger's instance at its current CRC and power-up CRC.
 bool ice_lmx_check_compatibility(SDR_DATA_TRIGGER* trigger, bool check_device);
 // (log, true): the chain is available and the device holds the log's instance with the
-// current CRC of its trigger. With false, the compile test of the log's trigger.
+// current CRC of its trigger, its power-up capture armed with the power-up conditions the
+// trigger has now. With false, the compile test of the log's trigger.
 bool ice_lmx_check_compatibility(SDR_DATA_LOG* log, bool check_device);

@@ -247,6 +247,7 @@ void SDR_LOG_DATA::clear()
     m_valid = SDR_PACKED_BITS();
     m_trigger_marks.clear();
     m_break_marks.clear();
+    m_left_out.clear();
     m_trigger_bits.clear();
     m_break_bits.clear();
     m_flag_values.clear();
@@ -265,6 +266,7 @@ void SDR_LOG_DATA::set_sample_depth(int depth)
     m_wire_index.clear();
     m_trigger_marks.clear();
     m_break_marks.clear();
+    m_left_out.clear();
     m_valid = SDR_PACKED_BITS(std::vector<std::uint8_t>(std::size_t(packed_size()), 0xFF));
     m_trigger_bits.assign(std::size_t(packed_size()), 0);
     m_break_bits.assign(std::size_t(packed_size()), 0);
@@ -399,6 +401,16 @@ bool SDR_LOG_DATA::add_break_mark(int sample)
     return true;
 }
 
+bool SDR_LOG_DATA::add_cycles_left_out(int sample, int cycles)
+{
+    if (sample < 0 || sample >= m_depth || cycles < 0 || (!m_left_out.empty() && sample <= m_left_out.back().first)) {
+        contract("add_cycles_left_out: bad sample " + std::to_string(sample) + " or count " + std::to_string(cycles));
+        return false;
+    }
+    m_left_out.emplace_back(sample, cycles);
+    return true;
+}
+
 void SDR_LOG_DATA::copy_contents(const SDR_LOG_DATA& other)
 {
     m_power_up = other.m_power_up;
@@ -416,6 +428,7 @@ void SDR_LOG_DATA::copy_contents(const SDR_LOG_DATA& other)
     m_valid = other.m_valid.unshared();
     m_trigger_marks = other.m_trigger_marks;
     m_break_marks = other.m_break_marks;
+    m_left_out = other.m_left_out;
     m_trigger_bits = other.m_trigger_bits;
     m_break_bits = other.m_break_bits;
     m_flag_values = other.m_flag_values;
@@ -442,6 +455,7 @@ void SDR_LOG_DATA::move_contents(SDR_LOG_DATA&& other)
     m_valid = std::move(other.m_valid);
     m_trigger_marks = std::move(other.m_trigger_marks);
     m_break_marks = std::move(other.m_break_marks);
+    m_left_out = std::move(other.m_left_out);
     m_trigger_bits = std::move(other.m_trigger_bits);
     m_break_bits = std::move(other.m_break_bits);
     m_flag_values = std::move(other.m_flag_values);
@@ -509,11 +523,22 @@ bool SDR_TRIGGER_DATA::remove_log(SDR_LOG_DATA* log)
     if (it == m_logs.end())
         return false;
     SDR_INSTANCE_DATA* inst = instance();
+    SDR_SESSION_DATA* data = session();
+    // A run's log that never held a sample, taken back before any other change: the session
+    // is as it was before the run made it, the log shown before included.
+    const std::optional<SDR_LOG_DATA::MADE_FOR_RUN> made = log->made_for_run();
+    const bool as_before = made && data != nullptr && log->get_sample_depth() == 0 && !log->is_acquiring_data()
+                           && data->sticky_changes() == made->changes_after;
     if (inst && inst->m_active_log == log)
         inst->m_active_log = nullptr;
     m_logs.erase(it);
-    if (session())
-        session()->set_sticky_modified();
+    if (as_before) {
+        data->take_back_sticky(made->session_modified, made->changes_before);
+        if (inst && inst->m_active_log == nullptr && inst->holds_log(made->active_before))
+            inst->m_active_log = made->active_before;
+    } else if (data) {
+        data->set_sticky_modified();
+    }
     return true;
 }
 
@@ -740,6 +765,34 @@ unsigned SDR_TRIGGER_DATA::get_crc_value(bool flag) const
     text += s.trigger_in ? "|i1" : "|i0";
     text += s.trigger_out ? "|o1" : "|o0";
     return crc32_update(0, text);
+}
+
+unsigned SDR_TRIGGER_DATA::get_power_up_crc_value() const
+{
+    const SDR_INSTANCE_DATA* owner = instance();
+    if (owner == nullptr || !owner->m_power_up)
+        return 0;
+    // What the power-up capture reads of the copy: each row's conditions, each level's and
+    // the storage qualifier's choice of basic or advanced and the advanced texts, trigger in
+    // and out.
+    std::string text = "p";
+    for (const NODE_ROW& r : m_state.rows) {
+        text += r.name + '\x1f';
+        for (std::uint8_t c : r.pcond)
+            text += char('0' + c);
+        text += '\x1e';
+    }
+    for (int i = 0; i < m_state.levels && i < SDR_MAX_TRIGGER_LEVELS; ++i) {
+        const LEVEL_STATE& l = m_state.level[std::size_t(i)];
+        text += std::string("|") + (l.enabled[1] ? "e" : "d") + (l.basic[1] ? "b" : "a" + current_expression(i, true));
+    }
+    for (int i = 0; i < SDR_NUM_SQ_CONDITIONS; ++i)
+        text += std::string("|s") + (m_state.sq_basic[std::size_t(i)][1]
+                                         ? "b"
+                                         : "a" + current_expression(SDR_MAX_TRIGGER_LEVELS + i, true));
+    text += "|i" + std::to_string(m_state.in_cond[1]) + "|o" + std::to_string(m_state.out_cond[1]);
+    const unsigned crc = crc32_update(0, text);
+    return crc != 0 ? crc : 1;
 }
 
 std::string SDR_TRIGGER_DATA::to_string() const
@@ -1334,6 +1387,7 @@ bool SDR_SESSION_DATA::is_modified() const
 void SDR_SESSION_DATA::mark_saved()
 {
     m_sticky_modified = false;
+    ++m_sticky_changes;
     m_mnemonics.mark_saved();
     for (const auto& inst : m_instances)
         inst->mark_saved();

@@ -317,6 +317,8 @@ public:
     const std::vector<int>& get_break_marks() const override { return m_break_marks; }
     bool add_trigger_mark(int sample) override;
     bool add_break_mark(int sample) override;
+    const std::vector<std::pair<int, int>>& get_cycles_left_out() const override { return m_left_out; }
+    bool add_cycles_left_out(int sample, int cycles) override;
     void set_flag_values(const std::vector<int>& values) override { m_flag_values = values; }
     void set_counter_values(const std::vector<unsigned>& values) override { m_counter_values = values; }
 
@@ -339,6 +341,16 @@ public:
     void clear();
     SDR_TRIGGER_DATA* trigger() const { return m_trigger; }
     SDR_SIGNAL_SET_DATA* owner_set() const;
+    // A log made for a run, with what it changed: taken back before it holds a sample and
+    // before anything else changed, it leaves the session as it was.
+    struct MADE_FOR_RUN {
+        bool session_modified = false;
+        unsigned long long changes_before = 0;
+        unsigned long long changes_after = 0;
+        SDR_LOG_DATA* active_before = nullptr;
+    };
+    void set_made_for_run(const MADE_FOR_RUN& made) { m_made_for_run = made; }
+    const std::optional<MADE_FOR_RUN>& made_for_run() const { return m_made_for_run; }
     const std::vector<int>& flag_values() const { return m_flag_values; }
     const std::vector<unsigned>& counter_values() const { return m_counter_values; }
 
@@ -364,11 +376,13 @@ private:
     SDR_PACKED_BITS m_valid;
     std::vector<int> m_trigger_marks;
     std::vector<int> m_break_marks;
+    std::vector<std::pair<int, int>> m_left_out;
     // The marks again as packed bits, for the sample queries.
     std::vector<std::uint8_t> m_trigger_bits;
     std::vector<std::uint8_t> m_break_bits;
     std::vector<int> m_flag_values;
     std::vector<unsigned> m_counter_values;
+    std::optional<MADE_FOR_RUN> m_made_for_run;
     // Static plug-in symbol tables by id (not saved with the setup).
     std::map<int, std::unique_ptr<SDR_MNEMONICS_TABLE_DATA>> m_plugin_tables;
 };
@@ -388,6 +402,7 @@ public:
     SDR_DATA_LOG* find_log(const char* name) override;
     bool is_using_incremental_route() const override { return m_incremental_route; }
     unsigned get_crc_value(bool flag) const override;
+    unsigned get_power_up_crc_value() const override;
     int get_trigger_out_latency_delay() const override { return m_out_latency; }
     SDR_TX_TRIGGER* get_tx_trigger() override;
     std::string to_string() const override;
@@ -551,6 +566,9 @@ public:
     bool redo() override;
     bool is_undo_available() const override { return !m_undo.empty(); }
     bool is_redo_available() const override { return !m_redo.empty(); }
+    void mark_action(unsigned marks) override;
+    unsigned get_undo_marks() const override { return m_undo.empty() ? 0 : m_undo.back().marks; }
+    unsigned get_redo_marks() const override { return m_redo.empty() ? 0 : m_redo.back().marks; }
     int get_max_undo_steps() const override { return m_max_undo; }
     void set_max_undo_steps(int steps) override;
     bool is_modified() const override;
@@ -573,6 +591,8 @@ public:
     SDR_TRIGGER_DATA* global_trigger();
     SDR_LOG_DATA* temp_log();
     bool has_temp_log() const { return m_global_set != nullptr; }
+    // Whether the log is one of this instance's (the temporary one included); false for null.
+    bool holds_log(const SDR_LOG_DATA* log) const;
     const SDR_SIGNAL_SET_DATA* global_set_ptr() const { return m_global_set.get(); }
 
     INSTANCE_SNAPSHOT take_snapshot() const;
@@ -601,6 +621,7 @@ private:
         // Set when the step changed the setup's mnemonic tables; shared by the step's undo and
         // redo entries.
         std::shared_ptr<const MNEMONICS_STEP> tables;
+        unsigned marks = 0;  // the editor's; shared by the step's undo and redo entries
     };
     // Undo and redo: the last step of `from` is restored, and the state it replaces goes onto
     // `to`; `what` names the call in the report of a step still open.
@@ -620,6 +641,7 @@ private:
     unsigned long long m_pending_tables_id = 0;
     std::shared_ptr<const MNEMONICS_STATE> m_pending_tables;
     int m_action_depth = 0;
+    unsigned m_pending_marks = 0;
     int m_max_undo = 100;
     // Each state reached by an edit has its own id; the instance is modified while its id
     // differs from the one saved (so undoing back to the saved state is not a modification).
@@ -747,8 +769,21 @@ public:
 
     bool is_modified() const;
     void mark_saved();
-    void set_sticky_modified() { m_sticky_modified = true; }
+    void set_sticky_modified()
+    {
+        m_sticky_modified = true;
+        ++m_sticky_changes;
+    }
     void clear_sticky_modified() { m_sticky_modified = false; }
+    bool is_sticky_modified() const { return m_sticky_modified; }
+    // Counts the changes that set the sticky flag, and the saves, so that a change can be
+    // taken back while it is the last.
+    unsigned long long sticky_changes() const { return m_sticky_changes; }
+    void take_back_sticky(bool modified, unsigned long long changes)
+    {
+        m_sticky_modified = modified;
+        m_sticky_changes = changes;
+    }
 
     bool m_gui_logging = false;
     std::optional<std::string> m_jtag_hardware;
@@ -767,6 +802,7 @@ private:
     unsigned long long m_entries_generation = 0;
     SDR_TX_TREE_OBJECT* m_root = nullptr;
     bool m_sticky_modified = false;
+    unsigned long long m_sticky_changes = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

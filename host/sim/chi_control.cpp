@@ -841,6 +841,32 @@ unsigned CHI_CONTROL_NODES_SCAN::get_node_crc_value(const SDR_DATA_INSTANCE_INFO
     return it == programmed.end() ? 0 : it->second;
 }
 
+unsigned CHI_CONTROL_NODES_SCAN::get_node_power_up_crc_value(const SDR_DATA_INSTANCE_INFO& info) const
+{
+    if (!is_device_available())
+        return 0;
+    const auto& armed = device().power_up_crcs;
+    auto it = armed.find(node_word(info, info.version));
+    return it == armed.end() ? 0 : it->second;
+}
+
+namespace {
+
+// The device holds the instance at the trigger's CRC, its power-up capture armed with the
+// trigger's power-up conditions as they are now.
+bool device_holds(const SDR_INSTANCE_DATA& instance, const SDR_TRIGGER_DATA& trigger)
+{
+    const DEVICE_STATE& d = device();
+    const unsigned word = node_word(instance);
+    const auto programmed = d.programmed.find(word);
+    if (programmed == d.programmed.end() || programmed->second != trigger.get_crc_value(false))
+        return false;
+    const auto armed = d.power_up_crcs.find(word);
+    return (armed == d.power_up_crcs.end() ? 0u : armed->second) == trigger.get_power_up_crc_value();
+}
+
+}  // namespace
+
 bool ice_lmx_check_compatibility(SDR_DATA_TRIGGER* trigger, bool check_device)
 {
     auto* data = static_cast<SDR_TRIGGER_DATA*>(trigger);
@@ -857,8 +883,7 @@ bool ice_lmx_check_compatibility(SDR_DATA_TRIGGER* trigger, bool check_device)
     SDR_INSTANCE_DATA* instance = data->instance();
     if (instance == nullptr || !chain_available(instance->session()))
         return false;
-    auto it = device().programmed.find(node_word(*instance));
-    return it != device().programmed.end() && it->second == data->get_crc_value(false);
+    return device_holds(*instance, *data);
 }
 
 bool ice_lmx_check_compatibility(SDR_DATA_LOG* log, bool check_device)
@@ -874,6 +899,5 @@ bool ice_lmx_check_compatibility(SDR_DATA_LOG* log, bool check_device)
         return ice_lmx_check_compatibility(trigger, false);
     if (!chain_available(instance->session()))
         return false;
-    auto it = device().programmed.find(node_word(*instance));
-    return it != device().programmed.end() && it->second == trigger->get_crc_value(false);
+    return device_holds(*instance, *trigger);
 }

@@ -92,6 +92,7 @@ IMAGE_PTR make_image(const SDR_INSTANCE_DATA& instance)
     auto image = std::make_shared<INSTANCE_IMAGE>();
     image->crc = trigger->get_crc_value(false);
     image->power_up = instance.m_power_up;
+    image->power_up_crc = trigger->get_power_up_crc_value();
     image->set = set->state();
     image->trigger = trigger->state();
     for (int level = 0; level < image->trigger.levels && level < SDR_MAX_TRIGGER_LEVELS; ++level) {
@@ -141,6 +142,7 @@ void load_device(const std::map<unsigned, unsigned>& pairs, const std::map<unsig
     d.programmed = pairs;
     d.images.clear();
     d.power_up.clear();
+    d.power_up_crcs.clear();
     d.captures.clear();
     for (const auto& [word, crc] : pairs) {
         const auto found = setups.find(word);
@@ -158,6 +160,8 @@ void load_device(const std::map<unsigned, unsigned>& pairs, const std::map<unsig
         d.images[word] = image;
         // The power-up capture is made now: later changes of the setup do not reach it.
         d.power_up[word] = std::make_shared<const CAPTURE_JOB>(make_device_job(*image, setup, true));
+        const SDR_TRIGGER_DATA* armed = setup != nullptr ? setup->m_active_trigger : nullptr;
+        d.power_up_crcs[word] = armed != nullptr ? armed->get_power_up_crc_value() : image->power_up_crc;
     }
 }
 

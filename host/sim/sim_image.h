@@ -20,6 +20,7 @@ namespace host_sim {
 struct INSTANCE_IMAGE {
     unsigned crc = 0;
     bool power_up = false;  // the instance had a power-up trigger
+    unsigned power_up_crc = 0;  // of its power-up conditions (0 for none)
     sdr::SIGNAL_SET_STATE set;
     sdr::TRIGGER_STATE trigger;
     std::vector<std::string> expressions;           // each level's advanced condition

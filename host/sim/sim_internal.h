@@ -33,6 +33,9 @@ struct DEVICE_STATE {
     std::map<unsigned, std::shared_ptr<const INSTANCE_IMAGE>> images;
     // Node word -> the power-up capture still due, as the programming made it.
     std::map<unsigned, std::shared_ptr<const CAPTURE_JOB>> power_up;
+    // Node word -> the power-up CRC of the conditions the programming armed that capture with
+    // (kept after the capture was made: it is what the device holds until programmed again).
+    std::map<unsigned, unsigned> power_up_crcs;
     std::map<unsigned, std::shared_ptr<const sdr::SDR_LOG_DATA>> captures;  // by node word
 };
 DEVICE_STATE& device();

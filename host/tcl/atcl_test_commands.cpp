@@ -40,9 +40,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QPrinter>
 #include <QTabBar>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -928,6 +931,95 @@ int cmd_tooltips(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]
     return TCL_OK;
 }
 
+// labels: what the editor window's shown labels and read-only fields read (the instance
+// manager's status line among them), in the window's order.
+int cmd_labels(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 0, 0, "") != TCL_OK)
+        return TCL_ERROR;
+    QWidget* window = editor_window();
+    if (window == nullptr)
+        return fail(interp, NO_WINDOW);
+    Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            Tcl_ListObjAppendElement(interp, list, string_obj(label->text().toStdString()));
+        else if (auto* field = qobject_cast<QLineEdit*>(widget); field != nullptr && field->isReadOnly())
+            Tcl_ListObjAppendElement(interp, list, string_obj(field->text().toStdString()));
+    }
+    Tcl_SetObjResult(interp, list);
+    return TCL_OK;
+}
+
+// type TEXT: as a user typing TEXT: each character pressed and released on the widget of the
+// editor window that has the keyboard focus then (a newline presses Return). 1 when one had it.
+int cmd_type(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 1, 1, "text") != TCL_OK)
+        return TCL_ERROR;
+    QWidget* window = editor_window();
+    if (window == nullptr)
+        return fail(interp, NO_WINDOW);
+    const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
+    bool typed = false;
+    for (const QChar c : text) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || focus->window() != window)
+            break;
+        const bool enter = c == QLatin1Char('\n');
+        const int key = enter ? int(Qt::Key_Return) : int(c.toUpper().unicode());
+        const QString typed_text = enter ? QStringLiteral("\r") : QString(c);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed_text);
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed_text);
+        QApplication::sendEvent(focus, &release);
+        typed = true;
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(typed));
+    return TCL_OK;
+}
+
+// click_text CLASS TEXT: as a user's left click on the first TEXT that the editor's first
+// visible text field of that Qt class shows (a dialog the click opens is answered by what is
+// armed). 1 when the field shows the text.
+int cmd_click_text(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 2, 2, "class text") != TCL_OK)
+        return TCL_ERROR;
+    QWidget* window = editor_window();
+    if (window == nullptr)
+        return fail(interp, NO_WINDOW);
+    auto* edit = qobject_cast<QTextEdit*>(editor_widget(window, Tcl_GetString(objv[1])));
+    const QString text = QString::fromUtf8(Tcl_GetString(objv[2]));
+    const int at = edit != nullptr && !text.isEmpty() ? int(edit->toPlainText().indexOf(text)) : -1;
+    if (at < 0) {
+        Tcl_SetObjResult(interp, Tcl_NewBooleanObj(false));
+        return TCL_OK;
+    }
+    take_click_focus(edit);
+    // Inside the first character, clear of its edges.
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(at);
+    const QRect left = edit->cursorRect(cursor);
+    cursor.setPosition(at + 1);
+    const QRect right = edit->cursorRect(cursor);
+    const QPointF point(left.left() + qMax(1, (right.left() - left.left()) / 4), left.center().y());
+    QWidget* viewport = edit->viewport();
+    const QPointF global = viewport->mapToGlobal(point);
+    QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(true));
+    return TCL_OK;
+}
+
 // Whether brimlow::test::quit has run, and the code it asked for last.
 bool s_quit_asked = false;
 int s_quit_code = 0;
@@ -1002,7 +1094,8 @@ constexpr COMMAND_ROW COMMANDS[] = {
     {"process_events", cmd_process_events}, {"run_until_idle", cmd_run_until_idle},
     {"grab", cmd_grab},
     {"click", cmd_click},           {"select", cmd_select},
-    {"tooltips", cmd_tooltips},
+    {"tooltips", cmd_tooltips},     {"labels", cmd_labels},
+    {"type", cmd_type},             {"click_text", cmd_click_text},
     {"print", cmd_print},
     {"quit", cmd_quit},
     {"family", cmd_family},         {"open_project", cmd_open_project},

@@ -625,6 +625,8 @@ void RURU_INSTANCE_WIDGET::on_instance_duplicate_trigger()
     } else {
         m_tx_manager->update_all_views(nullptr, 0x2000004F);
     }
+    // A copy into the power-up trigger may leave it other than the device was programmed with.
+    m_tx_manager->update_all_views(nullptr, 0x4000010);
 }
 
 // ---- status help -------------------------------------------------------------------------------

@@ -270,7 +270,7 @@ void RURU_TX_MANAGER::run(CHI_CONTROL::ACQ_PARAMETER_VECTOR* params)
                 QString symbol;
                 if (!get_plugin_trigger_condition_symbol(&symbol, n, l, instance) || symbol.isEmpty())
                     continue;
-                begin_action(instance);
+                begin_action(instance, RURU_EDIT_RUNTIME);
                 RURU_NUMBER(symbol).set_string(this, n, l, instance);
                 end_action(RURU_CHECK_IF_POWERUP, instance);
             }
@@ -376,6 +376,9 @@ void RURU_TX_MANAGER::discard_run_logs(const std::vector<std::pair<int, SDR_DATA
             m_tx_session->set_active_log(instance, before);
     }
     refresh_data_log_cache();
+    // Logs taken back before they held a sample leave the setup as it was: the window's mark
+    // follows.
+    update_modified_flag();
 }
 
 bool RURU_TX_MANAGER::holds_log(int instance, const SDR_DATA_LOG* log)
@@ -577,6 +580,10 @@ bool RURU_TX_MANAGER::is_program_needed(CHI_CONTROL_NODES_SCAN* scan)
         if (data_trigger == nullptr)
             continue;
         if (data_trigger->get_crc_value(false) != scan->get_node_crc_value(instance->get_node_info()))
+            return true;
+        // The device made its power-up capture with the power-up conditions it was programmed
+        // with: one shown now that differs needs the device programmed again.
+        if (data_trigger->get_power_up_crc_value() != scan->get_node_power_up_crc_value(instance->get_node_info()))
             return true;
     }
     return false;

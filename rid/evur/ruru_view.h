@@ -313,6 +313,9 @@ public:
     // painter and in hit-test mode it only sets *rect to the box (null when there is none).
     bool draw_pattern_header(int level, QRect* rect, QPainter* painter, bool hit_test, bool enabled,
                              bool powerup);
+    // The width, from the column's left edge, that a trigger level's header label and enable box
+    // take; its selector starts there.
+    int get_pattern_header_width(int level);
 
     // --- printing (ruru_view_print.cpp) ----------------------------------------------------
     // The job's page plan from the manager's print settings and the node list as shown.
@@ -627,6 +630,8 @@ private:
                  HOVER_ZOOM_OUT };
     void set_hover(HOVER hover);
     bool is_zoom_hover() const { return m_hover == HOVER_ZOOM_IN || m_hover == HOVER_ZOOM_OUT; }
+    // The level that starts each segment is headed "Seg", with no enable box.
+    bool is_segment_trigger_header(int level);
     // Sizes both flag lists to the shown node list; the node count.
     int fit_selection();
     // A press on a cell by the column rules; true when it was handled.

@@ -475,7 +475,7 @@ void RURU_VIEW::update_advanced_trigger_combo_positions()
     m_tx_manager->get_trigger_level(&levels, -1);
     for (int k = 1; k <= levels && k <= 10; ++k) {
         const int width = get_column_width(k + 11);
-        place(k + 2, x + metrics.horizontalAdvance(QString::number(k)) + 18, x + width - 2);
+        place(k + 2, x + get_pattern_header_width(k - 1), x + width - 2);
         x += width;
     }
 }

@@ -17,6 +17,8 @@
 #include <QStylePainter>
 #include <qdrawutil.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int TITLE_FONT = 53;
@@ -126,8 +128,7 @@ bool RURU_VIEW::draw_pattern_header(int level, QRect* rect, QPainter* painter, b
         painter->save();
         painter->setFont(font);
     }
-    if (m_tx_manager->is_sequential_mode(-1) && m_tx_manager->is_segmented_acquisition_trigger(level)
-        && !m_tx_manager->is_zero_sample_depth()) {
+    if (is_segment_trigger_header(level)) {
         if (hit_test)
             *rect = QRect();
         else if (painter != nullptr)
@@ -153,6 +154,23 @@ bool RURU_VIEW::draw_pattern_header(int level, QRect* rect, QPainter* painter, b
     if (painter != nullptr)
         painter->restore();
     return true;
+}
+
+bool RURU_VIEW::is_segment_trigger_header(int level)
+{
+    return m_tx_manager->is_sequential_mode(-1) && m_tx_manager->is_segmented_acquisition_trigger(level)
+           && !m_tx_manager->is_zero_sample_depth();
+}
+
+int RURU_VIEW::get_pattern_header_width(int level)
+{
+    // The label starts 4 pixels into the column (the cell's content rectangle, moved 2 right).
+    if (is_segment_trigger_header(level)) {
+        const QFontMetrics metrics(AFCQ_FONT(HEADER_FONT));
+        const QString label = QStringLiteral("Seg");
+        return 4 + std::max(metrics.horizontalAdvance(label), metrics.boundingRect(label).width()) + 4;
+    }
+    return QFontMetrics(font()).horizontalAdvance(QString::number(level + 1)) + 18;
 }
 
 bool RURU_VIEW::draw_condition_header(const QString& text, const QRect& rect, QPainter* painter, bool setup_enabled)

@@ -29,12 +29,14 @@ void PrintTo(const SHIFT_CASE& c, std::ostream* out)
 const char* const IN_PROGRESS = "Acquisition in progress";
 const char* const READY = "Ready to acquire";
 const char* const COMPILE = "Compile the project to continue";  // the added instance
+// lumi_0's power-up trigger is no longer what the device was programmed with.
+const char* const PROGRAM = "Program the device to continue";
 
 const SHIFT_CASE CASES[] = {
-    {"enable_powerup", EDIT::ENABLE, false, {"lumi_0", "lumi_1"}, {false, false, true}, IN_PROGRESS, READY},
-    {"disable_powerup", EDIT::DISABLE, true, {"lumi_0", "lumi_1"}, {false, true}, IN_PROGRESS, READY},
-    {"undo_enable_powerup", EDIT::UNDO, true, {"lumi_0", "lumi_1"}, {false, true}, IN_PROGRESS, READY},
-    {"redo_enable_powerup", EDIT::REDO, false, {"lumi_0", "lumi_1"}, {false, false, true}, IN_PROGRESS, READY},
+    {"enable_powerup", EDIT::ENABLE, false, {"lumi_0", "lumi_1"}, {false, false, true}, PROGRAM, READY},
+    {"disable_powerup", EDIT::DISABLE, true, {"lumi_0", "lumi_1"}, {false, true}, PROGRAM, READY},
+    {"undo_enable_powerup", EDIT::UNDO, true, {"lumi_0", "lumi_1"}, {false, true}, PROGRAM, READY},
+    {"redo_enable_powerup", EDIT::REDO, false, {"lumi_0", "lumi_1"}, {false, false, true}, PROGRAM, READY},
     // Once the device holds the added instance as it stands, Run captures it: no compile is due.
     {"add_instance", EDIT::ADD, true, {"lumi_0", "lumi_1", "lumi_2"}, {false, false, true, false}, COMPILE, READY},
     {"remove_earlier_instance", EDIT::REMOVE, true, {"lumi_1"}, {true}, IN_PROGRESS, READY},

@@ -175,6 +175,7 @@ TEST_F(AcquisitionWindowTest, InstanceAndItsPowerUpRowStartOneAcquisition)
 TEST_F(AcquisitionWindowTest, PowerUpRowAloneStopsAndReadsItsOwner)
 {
     ASSERT_TRUE(manager()->enable_powerup_trigger(1, true));
+    program();  // the device takes the power-up trigger
     refresh();
     select({{1, true}});
     QTest::mouseClick(button(19), Qt::LeftButton);

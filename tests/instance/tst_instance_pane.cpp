@@ -532,7 +532,11 @@ TEST_F(InstancePaneTest, DuplicateTriggerCopiesFromTheRowsOwnEntry)
     select({{1, true}});
     take_hints();
     trigger(235);
-    EXPECT_EQ(take_hints().back(), 0x2000004Fu);
+    // Then the status is checked again: the copy may change what the device's power-up
+    // capture was armed with.
+    std::vector<unsigned> copied = take_hints();
+    ASSERT_GE(copied.size(), 2u);
+    EXPECT_EQ(std::vector<unsigned>(copied.end() - 2, copied.end()), (std::vector<unsigned>{0x2000004F, 0x4000010}));
     EXPECT_EQ(condition(1), SDR_COND_LOW);
 
     set_condition(1, SDR_COND_RISING_EDGE);
@@ -548,6 +552,7 @@ TEST_F(InstancePaneTest, DuplicateTriggerCopiesFromTheRowsOwnEntry)
     take_hints();
     trigger(235);
     const std::vector<unsigned> hints = take_hints();
-    ASSERT_GE(hints.size(), 2u);
-    EXPECT_EQ(std::vector<unsigned>(hints.end() - 2, hints.end()), (std::vector<unsigned>{0x20000040, 0x2400000F}));
+    ASSERT_GE(hints.size(), 3u);
+    EXPECT_EQ(std::vector<unsigned>(hints.end() - 3, hints.end()),
+              (std::vector<unsigned>{0x20000040, 0x2400000F, 0x4000010}));
 }

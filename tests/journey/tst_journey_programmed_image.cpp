@@ -191,7 +191,8 @@ TEST_F(JourneyProgrammedImageTest, ANodeAddedDuringRunRepeatedlyIsNeverCaptured)
 }
 
 // lumi_1 with a power-up trigger on dp|valid High, compiled and programmed; then its power-up
-// condition set to Low. The power-up capture is the one the programming made: it triggers on
+// condition set to Low. The status line asks for a programming and Run asks first; No runs
+// what the device holds: the power-up capture is the one the programming made, it triggers on
 // High. The normal capture follows the normal condition as it stands.
 TEST_F(JourneyProgrammedImageTest, ThePowerUpCaptureUsesTheConditionsProgrammed)
 {
@@ -206,8 +207,11 @@ TEST_F(JourneyProgrammedImageTest, ThePowerUpCaptureUsesTheConditionsProgrammed)
     ASSERT_NO_FATAL_FAILURE(compile_and_program());
     ASSERT_TRUE(manager()->is_powerup_trigger(-1));
     ASSERT_NO_FATAL_FAILURE(condition(1, "dp|valid", 0, SDR_COND_LOW));
+    refresh();
+    EXPECT_EQ(status_line(), "Program the device to continue");
 
     const int from = data_trigger(1)->get_num_logs();
+    host_test::push_answers({MSG_BASE::MSG_NO});
     ASSERT_NO_FATAL_FAILURE(acquire_to_end(1));
     const std::vector<SDR_DATA_LOG*> logs = captures(1, from);
     ASSERT_EQ(logs.size(), 2u);
@@ -215,5 +219,6 @@ TEST_F(JourneyProgrammedImageTest, ThePowerUpCaptureUsesTheConditionsProgrammed)
     EXPECT_EQ(logs[0]->get_wire_bit("dp|valid", logs[0]->get_data_trigger_position()), 1);
     ASSERT_FALSE(logs[1]->is_power_up_trigger());
     EXPECT_EQ(logs[1]->get_wire_bit("dp|valid", logs[1]->get_data_trigger_position()), 1);
+    EXPECT_EQ(host_test::pending_answers(), 0) << "Run asked nothing";
     EXPECT_TRUE(host_test::failures().empty());
 }

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -275,8 +276,44 @@ protected:
             }
             if (drawn == 0)
                 cut << QStringLiteral("node list \"Trigger Conditions\" not drawn");
+            // Each level's header: its label ("Seg" for the level that starts a segment, else its
+            // number and enable box) drawn whole, left of the level's selector.
+            for (int level = 0; level < levels; ++level) {
+                QRect cell;
+                if (!view->get_item_rect(2, 12 + level, &cell))
+                    continue;
+                QRect box = cell.adjusted(2, 2, -2, -2);
+                view->draw_pattern_header(level, &box, nullptr, true, true, false);
+                const bool segment = box.isNull();
+                const QString label = segment ? QStringLiteral("Seg") : QString::number(level + 1);
+                const QWidget* selector = view->get_advanced_trigger_combo(level);
+                const int end = selector->isVisible() ? selector->geometry().left() : cell.right();
+                bool seen = false;
+                for (const PAINT_OP& op : device.ops()) {
+                    const int left = int(op.point.x());
+                    if (op.kind != PAINT_OP::TEXT || op.text != label || left < cell.left() || left > cell.right()
+                        || op.point.y() < cell.top() || op.point.y() > cell.bottom() + 1)
+                        continue;
+                    seen = true;
+                    const int right = left + width_in(op.font, label);
+                    if (right > end)
+                        cut << QStringLiteral("level %1 header \"%2\" drawn at %3..%4, its selector at %5")
+                                   .arg(level + 1).arg(label).arg(left).arg(right).arg(end);
+                }
+                if (!seen)
+                    cut << QStringLiteral("level %1 header \"%2\" not drawn").arg(level + 1).arg(label);
+                // The enable box as drawn: 13 pixels about the centre of its clickable rectangle.
+                if (!segment && box.center().x() + 6 > end + 1)
+                    cut << QStringLiteral("level %1 enable box at %2..%3, its selector at %4")
+                               .arg(level + 1).arg(box.center().x() - 6).arg(box.center().x() + 6).arg(end);
+            }
         }
         return cut;
+    }
+    static int width_in(const QFont& font, const QString& text)
+    {
+        const QFontMetrics metrics(font);
+        return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).width());
     }
 };
 
@@ -369,6 +406,31 @@ TEST_F(JourneyWindowTest, TheTitleOfASingleLevelFitsItsColumn)
     manager()->update_all_views(nullptr, 0x20000001);
     process();
     EXPECT_EQ(cut_view_titles(), QStringList());
+}
+
+// A sequential flow with Segmented ticked: the last level starts each segment and is headed
+// "Seg" (no enable box); that text, and every other level's number and box, show whole beside
+// their selectors.
+TEST_F(JourneyWindowTest, TheSegmentLevelsHeaderShowsWholeBesideItsSelector)
+{
+    ASSERT_NO_FATAL_FAILURE(open_shipped_example());
+    ASSERT_NO_FATAL_FAILURE(show_tab(QStringLiteral("Setup")));
+    choose(layout()->get_view()->get_lock_mode_combo(), QStringLiteral("Allow all changes"));
+    choose(form(0)->get_flow_control_combo(), QStringLiteral("Sequential"));
+    QCheckBox* segmented = form(0)->get_segmented_check();
+    ASSERT_TRUE(segmented->isEnabled());
+    QTest::mouseClick(segmented, Qt::LeftButton, {}, QPoint(4, segmented->height() / 2));
+    process();
+    ASSERT_TRUE(manager()->is_segmented_acquisition_enabled(0));
+    int levels = 0;
+    manager()->get_trigger_level(&levels, 0);
+    ASSERT_GE(levels, 2);
+    ASSERT_TRUE(manager()->is_segmented_acquisition_trigger(levels - 1));
+    for (const char* count : {"2", "3", "1"}) {
+        SCOPED_TRACE(count);
+        choose(form(0)->get_trigger_level_combo(), QString::fromLatin1(count));
+        EXPECT_EQ(cut_view_titles(), QStringList()) << cut_view_titles().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // The totals in the instance manager's column titles grow with the sample depth; the columns
