@@ -15,19 +15,32 @@
 // the log holds that no row names any more (captured before the node list changed) follow, as
 // single bits under their names, as captured.
 //
+// Samples that are not consecutive cycles: after a break mark (the storage qualifier left
+// cycles out and the capture recorded it) and at each segment's start, the log may say how
+// many cycles were left out (get_cycles_left_out). Times count those cycles in: a sample's time
+// is its cycle from the trigger's times the interval, while its number stays the Data tab's
+// (the stored sample's, from the trigger). A discontinuity whose length the log lacks counts
+// no cycle. Each format marks every discontinuity with "segment N" and/or "N cycles left out".
+//
 // Layouts:
 // - Table (0): '#' header lines (clock, interval, trigger position, depth, the column names),
 //   then one line per sample: its number from the trigger, its time in ps and a column per
-//   row, fixed widths; "x" where a sample is invalid.
+//   row, fixed widths; "x" where a sample is invalid. A '#' line before a sample after a
+//   discontinuity says what lies between.
 // - CSV (1), RFC 4180: CRLF line ends, a header row "sample", "time (<unit>)" and the row
 //   names; per sample its number from the trigger, its time from the trigger in the VCD's
 //   unit, 0/1 per node, buses in binary (most significant bit first), empty where invalid.
-//   Fields holding a comma, a quote or a line end are quoted, quotes doubled.
+//   Last, a segmented log's "segment" column (the sample's segment from 0) and, where the log
+//   has discontinuities, a "cycles left out" column: the count (or "unknown") at a sample
+//   after one, empty elsewhere. Fields holding a comma, a quote or a line end are quoted,
+//   quotes doubled.
 // - VCD (2), IEEE 1364: $date, $version, $timescale (the largest 1, 10 or 100 s .. ps that
 //   divides the interval), a $scope module per level of the '|' paths, a $var wire per node
 //   and bus (blanks in names become '_'), a scalar "trigger" that is 1 at each trigger
 //   sample, $dumpvars at #0, then changes only, and a final timestamp that closes the last
-//   sample. Identifier codes are drawn from the 94 printable characters, longer past 94.
+//   sample. At a discontinuity a $comment says what lies between; cycles left out are x from
+//   the cycle after the last sample before them, and every variable is dumped at the sample
+//   after them. Identifier codes are drawn from the 94 printable characters, longer past 94.
 
 #include <memory>
 #include <string>

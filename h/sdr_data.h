@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class SDR_DATA_SESSION;
@@ -165,6 +166,15 @@ public:
     virtual bool is_bit_valid(int sample) const = 0;
     virtual bool is_bit_trigger(int sample) const = 0;
     virtual bool is_break_previous(int sample) const = 0;
+    // How many cycles of the acquisition were left out right before a sample, where the
+    // capture recorded it (a gap the storage qualifier left with discontinuities recorded, the
+    // time between two segments): sample -> cycles, in sample order. A break or a segment start
+    // that is missing here was recorded without its length.
+    virtual const std::vector<std::pair<int, int>>& get_cycles_left_out() const
+    {
+        static const std::vector<std::pair<int, int>> none;
+        return none;
+    }
     // The samples of a data wire (mapped as get_bit maps it) packed eight to a byte: bit s % 8
     // of byte s / 8 is sample s, (depth + 7) / 8 bytes. Null when the log lacks the wire.
     // get_packed_valid is the validity packed the same way. Both stay valid until the log's
@@ -220,6 +230,14 @@ public:
     virtual const std::vector<int>& get_break_marks() const = 0;
     virtual bool add_trigger_mark(int sample) = 0;
     virtual bool add_break_mark(int sample) = 0;
+    // Records the cycles left out before a sample (0 or more), samples in rising order; false
+    // for a sample outside the depth, one not after the last recorded, or a count below 0.
+    virtual bool add_cycles_left_out(int sample, int cycles)
+    {
+        (void)sample;
+        (void)cycles;
+        return false;
+    }
     virtual void set_flag_values(const std::vector<int>& values) = 0;
     virtual void set_counter_values(const std::vector<unsigned>& values) = 0;
 

@@ -1017,6 +1017,17 @@ bool READER::log(SDR_LOG_DATA* l)
             for (int s : marks)
                 if (s < 0 || s >= depth || !l->add_break_mark(s))
                     return bad(lmx::E_MARKS);
+            if (!to_ints(m.value(QLatin1String(lmx::A_LEFT_OUT)), lmx::A_LEFT_OUT, &marks))
+                return false;
+            if (marks.size() % 2 != 0)
+                return bad(lmx::E_MARKS);
+            for (std::size_t i = 0; i < marks.size(); i += 2) {
+                const int s = marks[i];
+                const auto& known = l->get_cycles_left_out();
+                if (s < 0 || s >= depth || marks[i + 1] < 0 || (!known.empty() && s <= known.back().first)
+                    || !l->add_cycles_left_out(s, marks[i + 1]))
+                    return bad(lmx::E_MARKS);
+            }
             m_x.skipCurrentElement();
         } else {
             m_x.skipCurrentElement();

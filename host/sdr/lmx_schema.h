@@ -152,6 +152,8 @@ constexpr const char* A_STATE = "state";
 constexpr const char* A_FLAG_VALUES = "flag_values";
 constexpr const char* A_COUNTER_VALUES = "counter_values";
 constexpr const char* A_BREAK = "break";
+// Cycles left out before a sample: pairs of sample and count.
+constexpr const char* A_LEFT_OUT = "left_out";
 
 // Bit conditions, one letter per level: the pattern letters of the editor ("1" High, "0" Low,
 // "R", "F", "E", "X" Don't Care) and three of our own for the remaining stored values.

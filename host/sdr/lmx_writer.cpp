@@ -250,12 +250,20 @@ void WRITER::log(const SDR_LOG_DATA& l, const char* element)
         base64_characters(reinterpret_cast<const char*>(l.valid_bits().data()), l.valid_bits().size());
         m_w.writeEndElement();
     }
-    if (!l.get_trigger_marks().empty() || !l.get_break_marks().empty()) {
+    if (!l.get_trigger_marks().empty() || !l.get_break_marks().empty() || !l.get_cycles_left_out().empty()) {
         m_w.writeStartElement(QLatin1String(lmx::E_MARKS));
         if (!l.get_trigger_marks().empty())
             m_w.writeAttribute(QLatin1String(lmx::A_TRIGGER), int_list(l.get_trigger_marks()));
         if (!l.get_break_marks().empty())
             m_w.writeAttribute(QLatin1String(lmx::A_BREAK), int_list(l.get_break_marks()));
+        if (!l.get_cycles_left_out().empty()) {
+            std::vector<int> pairs;
+            for (const auto& [sample, cycles] : l.get_cycles_left_out()) {
+                pairs.push_back(sample);
+                pairs.push_back(cycles);
+            }
+            m_w.writeAttribute(QLatin1String(lmx::A_LEFT_OUT), int_list(pairs));
+        }
         m_w.writeEndElement();
     }
     m_w.writeEndElement();

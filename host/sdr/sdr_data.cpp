@@ -247,6 +247,7 @@ void SDR_LOG_DATA::clear()
     m_valid = SDR_PACKED_BITS();
     m_trigger_marks.clear();
     m_break_marks.clear();
+    m_left_out.clear();
     m_trigger_bits.clear();
     m_break_bits.clear();
     m_flag_values.clear();
@@ -265,6 +266,7 @@ void SDR_LOG_DATA::set_sample_depth(int depth)
     m_wire_index.clear();
     m_trigger_marks.clear();
     m_break_marks.clear();
+    m_left_out.clear();
     m_valid = SDR_PACKED_BITS(std::vector<std::uint8_t>(std::size_t(packed_size()), 0xFF));
     m_trigger_bits.assign(std::size_t(packed_size()), 0);
     m_break_bits.assign(std::size_t(packed_size()), 0);
@@ -399,6 +401,16 @@ bool SDR_LOG_DATA::add_break_mark(int sample)
     return true;
 }
 
+bool SDR_LOG_DATA::add_cycles_left_out(int sample, int cycles)
+{
+    if (sample < 0 || sample >= m_depth || cycles < 0 || (!m_left_out.empty() && sample <= m_left_out.back().first)) {
+        contract("add_cycles_left_out: bad sample " + std::to_string(sample) + " or count " + std::to_string(cycles));
+        return false;
+    }
+    m_left_out.emplace_back(sample, cycles);
+    return true;
+}
+
 void SDR_LOG_DATA::copy_contents(const SDR_LOG_DATA& other)
 {
     m_power_up = other.m_power_up;
@@ -416,6 +428,7 @@ void SDR_LOG_DATA::copy_contents(const SDR_LOG_DATA& other)
     m_valid = other.m_valid.unshared();
     m_trigger_marks = other.m_trigger_marks;
     m_break_marks = other.m_break_marks;
+    m_left_out = other.m_left_out;
     m_trigger_bits = other.m_trigger_bits;
     m_break_bits = other.m_break_bits;
     m_flag_values = other.m_flag_values;
@@ -442,6 +455,7 @@ void SDR_LOG_DATA::move_contents(SDR_LOG_DATA&& other)
     m_valid = std::move(other.m_valid);
     m_trigger_marks = std::move(other.m_trigger_marks);
     m_break_marks = std::move(other.m_break_marks);
+    m_left_out = std::move(other.m_left_out);
     m_trigger_bits = std::move(other.m_trigger_bits);
     m_break_bits = std::move(other.m_break_bits);
     m_flag_values = std::move(other.m_flag_values);

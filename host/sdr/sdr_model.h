@@ -317,6 +317,8 @@ public:
     const std::vector<int>& get_break_marks() const override { return m_break_marks; }
     bool add_trigger_mark(int sample) override;
     bool add_break_mark(int sample) override;
+    const std::vector<std::pair<int, int>>& get_cycles_left_out() const override { return m_left_out; }
+    bool add_cycles_left_out(int sample, int cycles) override;
     void set_flag_values(const std::vector<int>& values) override { m_flag_values = values; }
     void set_counter_values(const std::vector<unsigned>& values) override { m_counter_values = values; }
 
@@ -374,6 +376,7 @@ private:
     SDR_PACKED_BITS m_valid;
     std::vector<int> m_trigger_marks;
     std::vector<int> m_break_marks;
+    std::vector<std::pair<int, int>> m_left_out;
     // The marks again as packed bits, for the sample queries.
     std::vector<std::uint8_t> m_trigger_bits;
     std::vector<std::uint8_t> m_break_bits;

@@ -146,6 +146,12 @@ struct ICE_DATA_LOG_EXPORTER::DATABASE {
     std::vector<LEAF> leaves;
     std::shared_ptr<const std::vector<unsigned char>> valid;
     std::vector<bool> trigger_samples;
+    int segment = 0;  // samples a segment, 0 when not segmented
+    // Where the samples are not consecutive cycles: a break mark or a segment's start, with
+    // the cycles left out before the sample (-1 when the log does not say how many).
+    std::map<int, int> discontinuities;
+    // Each sample's cycle counted from sample 0's: the cycles left out are counted in.
+    std::vector<long long> positions;
 
     static bool is_set(const unsigned char* packed, int s) { return (packed[std::size_t(s >> 3)] >> (s & 7)) & 1; }
     bool is_valid(int s) const { return is_set(valid->data(), s); }
@@ -180,8 +186,28 @@ struct ICE_DATA_LOG_EXPORTER::DATABASE {
         const std::uint64_t before = s0 > 0 && is_set(packed, s0 - 1) ? 1 : 0;
         return w ^ ((w << 1) | before);
     }
-    // Number of a sample counted from the trigger.
+    // Number of a sample counted from the trigger, as the Data tab numbers it.
     long long number(int s) const { return (long long)s - (trigger >= 0 ? trigger : 0); }
+    // The cycle of a sample counted from the trigger's: its time in sample periods.
+    long long cycle(int s) const
+    {
+        return positions[std::size_t(s)] - positions[std::size_t(trigger >= 0 ? trigger : 0)];
+    }
+    bool is_segmented() const { return segment > 0; }
+    // What lies between a sample and the one before, for a sample after a discontinuity:
+    // "segment 2, 7 cycles left out".
+    std::string discontinuity_text(int s, int left_out) const
+    {
+        std::string text;
+        if (is_segmented() && s % segment == 0)
+            text = "segment " + std::to_string(s / segment);
+        if (left_out >= 0)
+            text += (text.empty() ? "" : ", ") + std::to_string(left_out) + (left_out == 1 ? " cycle" : " cycles")
+                    + " left out";
+        else if (text.empty())
+            text = "cycles left out (how many was not recorded)";
+        return text;
+    }
 
     bool write_table(FIO_SAFE_WRITE_BUFFER* out) const;
     bool write_csv(FIO_SAFE_WRITE_BUFFER* out) const;
@@ -251,6 +277,24 @@ bool ICE_DATA_LOG_EXPORTER::create_vector_database(SDR_DATA_LOG* log, ICE_DATA_L
     db->trigger_samples.assign(std::size_t(depth), false);
     for (int s = 0; s < depth; ++s)
         db->trigger_samples[std::size_t(s)] = log->is_bit_trigger(s) || s == db->trigger;
+    db->segment = log->get_segment_size() > 0 && log->get_segment_size() < depth ? log->get_segment_size() : 0;
+    for (int s = 1; s < depth; ++s)
+        if (log->is_break_previous(s) || (db->segment > 0 && s % db->segment == 0))
+            db->discontinuities[s] = -1;
+    for (const auto& [sample, cycles] : log->get_cycles_left_out())
+        if (sample > 0 && sample < depth)
+            db->discontinuities[sample] = cycles;
+    db->positions.resize(std::size_t(depth));
+    long long position = 0;
+    for (int s = 0; s < depth; ++s) {
+        if (s > 0) {
+            ++position;
+            const auto gap = db->discontinuities.find(s);
+            if (gap != db->discontinuities.end() && gap->second > 0)
+                position += gap->second;
+        }
+        db->positions[std::size_t(s)] = position;
+    }
 
     // Leaf of each row, then the columns in row order.
     const int count = nodes->get_node_count();
@@ -353,8 +397,8 @@ bool ICE_DATA_LOG_EXPORTER::DATABASE::write_table(FIO_SAFE_WRITE_BUFFER* out) co
     text += "# Trigger position: " + QByteArray::number(trigger) + '\n';
     text += "# Depth: " + QByteArray::number(depth) + '\n';
 
-    const QByteArray first_time = time_text(TIME(number(0)) * interval);
-    const QByteArray last_time = time_text(TIME(number(depth - 1)) * interval);
+    const QByteArray first_time = time_text(TIME(cycle(0)) * interval);
+    const QByteArray last_time = time_text(TIME(cycle(depth - 1)) * interval);
     const int sample_width =
         int(std::max({QByteArray("sample").size(), QByteArray::number(number(0)).size(),
                       QByteArray::number(number(depth - 1)).size()}));
@@ -379,6 +423,9 @@ bool ICE_DATA_LOG_EXPORTER::DATABASE::write_table(FIO_SAFE_WRITE_BUFFER* out) co
     text += '\n';
 
     for (int s = 0; s < depth; ++s) {
+        const auto gap = discontinuities.find(s);
+        if (gap != discontinuities.end())
+            text += "# " + QByteArray::fromStdString(discontinuity_text(s, gap->second)) + '\n';
         const qsizetype line = text.size();
         text += "  ";
         field = text.size();
@@ -386,7 +433,7 @@ bool ICE_DATA_LOG_EXPORTER::DATABASE::write_table(FIO_SAFE_WRITE_BUFFER* out) co
         pad(&text, field, sample_width - int(n.size()));
         text += n + ' ';
         field = text.size();
-        const QByteArray t = time_text(TIME(number(s)) * interval);
+        const QByteArray t = time_text(TIME(cycle(s)) * interval);
         pad(&text, field, time_width - int(t.size()));
         text += t + ' ';
         for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -419,18 +466,33 @@ bool ICE_DATA_LOG_EXPORTER::DATABASE::write_csv(FIO_SAFE_WRITE_BUFFER* out) cons
     text += csv_field(std::string("time (") + unit_name + ")");
     for (const COLUMN& column : columns)
         text += ',' + csv_field(column.path);
+    // Last, so that readers of the columns before find them where they were: the segment of
+    // each sample, and the cycles left out before a sample that does not follow the one before.
+    const bool marks = !discontinuities.empty();
+    if (is_segmented())
+        text += ",segment";
+    if (marks)
+        text += ",cycles left out";
     text += "\r\n";
     // A wire the log lacks has no value: a column with one is always empty.
     std::vector<bool> complete;
     for (const COLUMN& column : columns)
         complete.push_back(std::find(column.leaves.begin(), column.leaves.end(), -1) == column.leaves.end());
     for (int s = 0; s < depth; ++s) {
-        text += QByteArray::number(number(s)) + ',' + time_text(TIME(number(s)) * step);
+        text += QByteArray::number(number(s)) + ',' + time_text(TIME(cycle(s)) * step);
         const bool ok = is_valid(s);
         for (std::size_t c = 0; c < columns.size(); ++c) {
             text += ',';
             if (ok && complete[c])
                 append_value(columns[c], s, &text);
+        }
+        if (is_segmented())
+            text += ',' + QByteArray::number(s / segment);
+        if (marks) {
+            text += ',';
+            const auto gap = discontinuities.find(s);
+            if (gap != discontinuities.end())
+                text += gap->second >= 0 ? QByteArray::number(gap->second) : QByteArrayLiteral("unknown");
         }
         text += "\r\n";
         out->flush_if_full();
@@ -569,9 +631,34 @@ bool ICE_DATA_LOG_EXPORTER::DATABASE::write_vcd(FIO_SAFE_WRITE_BUFFER* out) cons
             bool stamped = false;
             auto stamp = [&] {
                 if (!stamped)
-                    text += '#' + time_text(TIME(s) * step) + '\n';
+                    text += '#' + time_text(TIME(positions[std::size_t(s)]) * step) + '\n';
                 stamped = true;
             };
+            // After a discontinuity a comment says what lies between; the cycles left out hold
+            // no known value (x), and every column is dumped again at the sample.
+            const auto gap = discontinuities.find(s);
+            if (gap != discontinuities.end()) {
+                const QByteArray comment =
+                    "$comment " + QByteArray::fromStdString(discontinuity_text(s, gap->second)) + " $end\n";
+                if (gap->second > 0) {
+                    text += '#' + time_text(TIME(positions[std::size_t(s) - 1] + 1) * step) + '\n' + comment;
+                    for (std::size_t c = 0; c < columns.size(); ++c)
+                        text += (columns[c].bus ? QByteArrayLiteral("bx ") : QByteArrayLiteral("x")) + code_texts[c]
+                                + '\n';
+                    stamp();
+                } else {
+                    stamp();
+                    text += comment;
+                }
+                if (is_trigger(s) != marker_value) {
+                    marker_value = !marker_value;
+                    text += (marker_value ? '1' : '0') + marker_text + '\n';
+                }
+                for (std::size_t c = 0; c < columns.size(); ++c)
+                    change(c, s);
+                out->flush_if_full();
+                continue;
+            }
             if (is_trigger(s) != marker_value) {
                 marker_value = !marker_value;
                 stamp();
@@ -586,6 +673,6 @@ bool ICE_DATA_LOG_EXPORTER::DATABASE::write_vcd(FIO_SAFE_WRITE_BUFFER* out) cons
             out->flush_if_full();
         }
     }
-    text += '#' + time_text(TIME(depth) * step) + '\n';
+    text += '#' + time_text(TIME(positions[std::size_t(depth) - 1] + 1) * step) + '\n';
     return true;
 }

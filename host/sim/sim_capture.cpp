@@ -10,6 +10,7 @@
 #include "sci_advanced_trigger.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -588,11 +589,19 @@ std::unique_ptr<SDR_LOG_DATA> build_capture(const CAPTURE_JOB& job, const TRIGGE
         capture->set_data_trigger_position(search.marks.front());
     for (int mark : search.marks)
         capture->add_trigger_mark(mark);
-    // Where the storage qualifier left cycles out, a break mark when gaps are recorded.
-    if (ts.gap_record && !l.segmented)
-        for (std::size_t s = 1; s < depth; ++s)
-            if (cycles[s] >= 0 && cycles[s - 1] >= 0 && cycles[s] - cycles[s - 1] > 1)
-                capture->add_break_mark(int(s));
+    // Where the storage qualifier left cycles out, a break mark and how many when gaps are
+    // recorded; a segment's start says how many cycles passed since the segment before.
+    for (std::size_t s = 1; s < depth; ++s) {
+        if (cycles[s] < 0 || cycles[s - 1] < 0)
+            continue;
+        const std::int64_t left_out = cycles[s] - cycles[s - 1] - 1;
+        const bool segment_start = l.segmented && l.segment > 0 && s % std::size_t(l.segment) == 0;
+        const bool gap = ts.gap_record && !l.segmented && left_out > 0;
+        if (gap)
+            capture->add_break_mark(int(s));
+        if (gap || segment_start)
+            capture->add_cycles_left_out(int(s), int(std::min<std::int64_t>(left_out, INT_MAX)));
+    }
     for (std::size_t i = 0; i < nodes.size(); ++i)
         capture->add_wire(std::move(names[i]), std::move(packed[i]));
     if (ts.state_based) {

@@ -19,6 +19,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -105,6 +106,30 @@ struct LIST_GROUP {
         return text;
     }
 };
+
+// A signal the log captured that the node list no longer shows: listed after the rows, as
+// captured (the row that said how to show it is gone).
+struct LIST_HIDDEN {
+    QByteArray name;  // as written
+    QByteArray wire;  // as the log names it
+    int key = -1;
+};
+
+// What lies between a sample and the one before it, where they are not consecutive cycles (a
+// break the capture recorded, a segment's start); `left_out` is -1 when the log does not say
+// how many cycles. The exports say the same.
+QByteArray discontinuity_text(int s, int segment_size, int left_out)
+{
+    QByteArray text;
+    if (segment_size > 0 && s % segment_size == 0)
+        text = "segment " + QByteArray::number(s / segment_size);
+    if (left_out >= 0)
+        text += (text.isEmpty() ? "" : ", ") + QByteArray::number(left_out) + (left_out == 1 ? " cycle" : " cycles")
+                + " left out";
+    else if (text.isEmpty())
+        text = "cycles left out (how many was not recorded)";
+    return text;
+}
 
 }  // namespace
 
@@ -241,7 +266,27 @@ bool RURU_VIEW::show_list_view(const QString& file_name)
             listed = false;
         }
     }
+    // What the log captured and the node list no longer shows follows, named with why, as the
+    // Data tab names it.
+    std::vector<LIST_HIDDEN> hidden;
+    for (const auto& [name, why] : manager->get_hidden_captures(-1)) {
+        hidden.push_back({name.toLocal8Bit(), name.toUtf8(), keys++});
+        const qsizetype start = text.size();
+        text += QByteArray::number(hidden.back().key);
+        pad_to(&text, start, 8);
+        text += " = " + hidden.back().name + " (captured but not shown: " + why.toLocal8Bit() + ")\n";
+    }
     text += '\n';
+
+    // Where neighbouring samples are not consecutive cycles: sample -> cycles left out before
+    // it, -1 when the log does not say.
+    std::map<int, int> discontinuities;
+    for (int s = 1; s < depth; ++s)
+        if (log->is_break_previous(s) || (segment_size > 0 && s % segment_size == 0))
+            discontinuities[s] = -1;
+    for (const auto& [sample, cycles] : log->get_cycles_left_out())
+        if (sample > 0 && sample < depth)
+            discontinuities[sample] = cycles;
 
     // ---- column widths ----
     // A group's column is as wide as its widest value: every value is formed once here to
@@ -289,11 +334,17 @@ bool RURU_VIEW::show_list_view(const QString& file_name)
             text += QByteArray::number(row.key);
             pad_to(&text, field, widths[std::size_t(row.key)] + 1);
         }
+        for (const LIST_HIDDEN& h : hidden)
+            text += QByteArray::number(h.key) + ' ';
         text += "\n\n";
     }
     text += segment_size > 0 ? "segment/\nsample\n\n" : "sample\n\n";
     out.flush_if_full();
     for (int s = 0; s < depth && out.ok(); ++s) {
+        // A line of its own says what lies between this sample and the one before.
+        const auto gap = discontinuities.find(s);
+        if (gap != discontinuities.end())
+            text += "-- " + discontinuity_text(s, segment_size, gap->second) + '\n';
         const qsizetype field = text.size();
         if (segment_size > 0)
             text += QByteArray::number(s / segment_size) + '/' + QByteArray::number(s % segment_size);
@@ -325,6 +376,11 @@ bool RURU_VIEW::show_list_view(const QString& file_name)
                 text.append(width, ' ');
             }
         }
+        if (data_available)
+            for (const LIST_HIDDEN& h : hidden) {
+                text += log->get_wire_bit(h.wire.constData(), s) == 1 ? '1' : '0';
+                text.append(manager->get_int_length(h.key), ' ');
+            }
         text += '\n';
         out.flush_if_full();
     }

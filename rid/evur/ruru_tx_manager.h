@@ -179,6 +179,9 @@ public:
     // What the current log of instance i (-1 the current one) captured that its node list no
     // longer shows, and why; "" when it shows every captured signal.
     QString get_hidden_capture_text(int i);
+    // The same signals one by one: the wire's name and why it is not shown ("Data Enable turned
+    // off since the capture", "removed from the node list since the capture").
+    std::vector<std::pair<QString, QString>> get_hidden_captures(int i);
     void rename_instance_set(const char* new_name, const char* old_name);
     void rename_signal_set(const char* new_name, const char* old_name);
     void rename_trigger_set(const char* new_name, const char* old_name, const char* signal_set);
@@ -574,9 +577,9 @@ public:
     // A run that ended without starting (its first report was its last) leaves no capture:
     // the log its request made goes, and the instance shows again the log it showed before.
     void take_back_run_log(int instance, SDR_DATA_LOG* log, SDR_DATA_LOG* previous);
-    // A run that ended with its instance's log empty (a stop while a capture of no samples was
-    // offloaded, a repeated run's next log) keeps no such log: it goes, and the last capture of
-    // its trigger (else the log shown before the run) is shown in its place.
+    // A run that ended with its instance's log holding no sample of data (a stop before the
+    // device made its capture, a repeated run's next log) keeps no such log: it goes, and the
+    // last capture of its trigger (else the log shown before the run) is shown in its place.
     void drop_empty_run_log(int instance, SDR_DATA_LOG* previous);
     bool is_incremental_route_available(int instance);
     bool is_stopped_at_trigger();

@@ -32,6 +32,20 @@ bool is_acquiring_word(int word)
     return word != 0 && word != 0x40000 && word != 0x80000;
 }
 
+// Whether any sample of the log holds captured data: a capture that a stop ended before the
+// device made a sample holds none, whatever its depth.
+bool holds_data(SDR_DATA_LOG* log)
+{
+    const int depth = log->get_sample_depth();
+    const unsigned char* valid = depth > 0 ? log->get_packed_valid() : nullptr;
+    for (int byte = 0; valid != nullptr && byte * 8 < depth; ++byte) {
+        const int bits = std::min(8, depth - byte * 8);
+        if ((valid[byte] & ((1u << bits) - 1u)) != 0)
+            return true;
+    }
+    return false;
+}
+
 // The row buffers of plug-in decoding: one byte per sample per member row. Kept between
 // calls and grown only when a wider group or a deeper capture needs it; a value read from
 // them must not outlive the next layout.
@@ -400,7 +414,7 @@ void RURU_TX_MANAGER::take_back_run_log(int instance, SDR_DATA_LOG* log, SDR_DAT
 void RURU_TX_MANAGER::drop_empty_run_log(int instance, SDR_DATA_LOG* previous)
 {
     SDR_DATA_LOG* empty = m_tx_session != nullptr ? m_tx_session->get_log_at(instance, false) : nullptr;
-    if (empty == nullptr || empty->is_global_temp() || empty->get_sample_depth() != 0 || !holds_log(instance, empty))
+    if (empty == nullptr || empty->is_global_temp() || holds_data(empty) || !holds_log(instance, empty))
         return;
     SDR_TX_INSTANCE* tx = m_tx_session->get_instance_at(instance, false);
     SDR_DATA_INSTANCE* data = tx != nullptr ? tx->get_data_instance() : nullptr;
@@ -414,7 +428,7 @@ void RURU_TX_MANAGER::drop_empty_run_log(int instance, SDR_DATA_LOG* previous)
             for (int l = 0; trigger != nullptr && l < trigger->get_num_logs(); ++l) {
                 SDR_DATA_LOG* log = trigger->get_log_at(l);
                 holds_empty = holds_empty || log == empty;
-                if (log != empty && log->get_sample_depth() > 0)
+                if (log != empty && holds_data(log))
                     captured = log;
             }
             if (holds_empty)

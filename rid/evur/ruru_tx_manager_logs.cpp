@@ -114,30 +114,43 @@ bool RURU_TX_MANAGER::is_data_available(bool flag, int i, SDR_DATA_LOG** log)
     return data_log != nullptr && data_log->is_data_available(flag);
 }
 
-QString RURU_TX_MANAGER::get_hidden_capture_text(int i)
+std::vector<std::pair<QString, QString>> RURU_TX_MANAGER::get_hidden_captures(int i)
 {
+    std::vector<std::pair<QString, QString>> hidden;
     SDR_DATA_LOG* log = nullptr;
     if (is_empty() || !is_data_available(false, i, &log) || log == nullptr)
-        return QString();
+        return hidden;
     SDR_TX_SIGNAL_SET* shown = get_signal_nodes(i);
     SDR_TX_TRIGGER* trigger = get_trigger_nodes(i);
     if (shown == nullptr)
-        return QString();
+        return hidden;
     // A node the trigger's list still holds had its Data Enable turned off; any other left
     // the node list.
-    QStringList data_off;
-    QStringList removed;
     for (int w = 0; w < log->get_num_wires(); ++w) {
         const char* name = log->get_wire_name_at(w);
         if (name == nullptr || shown->find_node(name) >= 0)
             continue;
-        (trigger != nullptr && trigger->find_node(name) >= 0 ? data_off : removed) << QString::fromUtf8(name);
+        hidden.emplace_back(QString::fromUtf8(name), trigger != nullptr && trigger->find_node(name) >= 0
+                                                         ? QStringLiteral("Data Enable turned off since the capture")
+                                                         : QStringLiteral("removed from the node list since the capture"));
     }
+    return hidden;
+}
+
+QString RURU_TX_MANAGER::get_hidden_capture_text(int i)
+{
+    // Named by reason, the reasons in one order.
     QStringList parts;
-    if (!data_off.isEmpty())
-        parts << data_off.join(QStringLiteral(", ")) + QStringLiteral(" (Data Enable turned off since the capture)");
-    if (!removed.isEmpty())
-        parts << removed.join(QStringLiteral(", ")) + QStringLiteral(" (removed from the node list since the capture)");
+    const std::vector<std::pair<QString, QString>> hidden = get_hidden_captures(i);
+    for (const QString reason : {QStringLiteral("Data Enable turned off since the capture"),
+                                 QStringLiteral("removed from the node list since the capture")}) {
+        QStringList names;
+        for (const auto& [name, why] : hidden)
+            if (why == reason)
+                names << name;
+        if (!names.isEmpty())
+            parts << names.join(QStringLiteral(", ")) + QStringLiteral(" (") + reason + QLatin1Char(')');
+    }
     if (parts.isEmpty())
         return QString();
     return QStringLiteral("Captured but not shown: ") + parts.join(QStringLiteral("; "));

@@ -53,6 +53,7 @@ struct VCD_READ {
     std::map<std::string, VAR> vars;
     std::vector<std::string> order;  // names as declared
     long long last_time = -1;
+    std::vector<std::pair<long long, std::string>> comments;  // of the value changes, with their time
 
     // The value at a time: the last change at or before it ("" before the first).
     std::string at(const std::string& name, long long time) const
@@ -139,6 +140,12 @@ inline bool read_vcd(const QByteArray& text, VCD_READ* vcd, std::string* error)
         }
         if (token == "$dumpvars" || token == "$end" || token == "$dumpall")
             continue;
+        if (token == "$comment") {
+            std::string body;
+            skip_to_end(&body);
+            vcd->comments.emplace_back(time, body);
+            continue;
+        }
         if (token[0] == '#') {
             const long long next = std::stoll(token.substr(1));
             if (next < time) {

@@ -67,6 +67,29 @@ protected:
         }
         return columns;
     }
+    // Where each sample lies, in cycles from sample 0: the cycles the log says were left out
+    // before a break or a segment's start count in (none where it does not say).
+    static std::vector<long long> positions(SDR_DATA_LOG* log)
+    {
+        std::map<int, int> left_out(log->get_cycles_left_out().begin(), log->get_cycles_left_out().end());
+        std::vector<long long> at(std::size_t(log->get_sample_depth()), 0);
+        for (std::size_t s = 1; s < at.size(); ++s)
+            at[s] = at[s - 1] + 1 + (left_out.count(int(s)) != 0 ? left_out[int(s)] : 0);
+        return at;
+    }
+    // The samples after a discontinuity (a break, a segment's start) and the cycles left out
+    // before them, -1 where the log does not say.
+    static std::map<int, int> discontinuities(SDR_DATA_LOG* log)
+    {
+        std::map<int, int> out;
+        const int segment = log->get_segment_size();
+        for (int s = 1; s < log->get_sample_depth(); ++s)
+            if (log->is_break_previous(s) || (segment > 0 && s % segment == 0))
+                out[s] = -1;
+        for (const auto& [sample, cycles] : log->get_cycles_left_out())
+            out[sample] = cycles;
+        return out;
+    }
     // The VCD read back through the fst tools matches the log at every sample.
     void expect_vcd_matches(SDR_DATA_LOG* log, const QString& file, const std::vector<EXPECTED_COLUMN>& columns,
                             long long step, const std::string& timescale)
@@ -77,7 +100,8 @@ protected:
         EXPECT_EQ(QString::fromStdString(vcd.timescale).remove(' ').toStdString(),
                   QString::fromStdString(timescale).remove(' ').toStdString());
         const int depth = log->get_sample_depth();
-        EXPECT_EQ(vcd.last_time, depth * step) << "the last sample is closed";
+        const std::vector<long long> at = positions(log);
+        EXPECT_EQ(vcd.last_time, (at.back() + 1) * step) << "the last sample is closed";
         ASSERT_EQ(vcd.order.size(), columns.size() + 1);
         // Every variable lies in one top scope, named after the instance.
         const std::string top = "lumi_0|";
@@ -96,7 +120,12 @@ protected:
                 std::string expected = value(log, column, s);
                 if (expected.empty())
                     expected.assign(column.members.empty() ? 1 : column.members.size(), 'x');
-                ASSERT_EQ(vcd.at(name, s * step), expected) << name << " at sample " << s;
+                ASSERT_EQ(vcd.at(name, at[std::size_t(s)] * step), expected) << name << " at sample " << s;
+                // No value is known in cycles left out.
+                if (s > 0 && at[std::size_t(s)] > at[std::size_t(s) - 1] + 1)
+                    ASSERT_EQ(vcd.at(name, at[std::size_t(s)] * step - 1),
+                              std::string(column.members.empty() ? 1 : column.members.size(), 'x'))
+                        << name << " before sample " << s;
             }
         }
         ASSERT_EQ(vcd.vars.count(top + "trigger"), 1u);
@@ -104,7 +133,7 @@ protected:
             const std::vector<int>& marks = log->get_trigger_marks();
             const bool mark = std::find(marks.begin(), marks.end(), s) != marks.end()
                               || s == log->get_data_trigger_position();
-            ASSERT_EQ(vcd.at(top + "trigger", s * step), mark ? "1" : "0") << "trigger at sample " << s;
+            ASSERT_EQ(vcd.at(top + "trigger", at[std::size_t(s)] * step), mark ? "1" : "0") << "trigger at sample " << s;
         }
     }
     // The CSV read strictly matches the log: numbers from the trigger, times, values.
@@ -119,15 +148,30 @@ protected:
         std::vector<std::string> header{"sample", "time (" + unit + ")"};
         for (const EXPECTED_COLUMN& column : columns)
             header.push_back(column.path);
+        const int segment = log->get_segment_size();
+        const std::map<int, int> gaps = discontinuities(log);
+        if (segment > 0)
+            header.push_back("segment");
+        if (!gaps.empty())
+            header.push_back("cycles left out");
         EXPECT_EQ(rows[0], header);
         const int trigger = std::max(log->get_data_trigger_position(), 0);
+        const std::vector<long long> at = positions(log);
         for (int s = 0; s < depth; ++s) {
             const std::vector<std::string>& row = rows[std::size_t(s) + 1];
             ASSERT_EQ(row.size(), header.size()) << "sample " << s;
             EXPECT_EQ(row[0], std::to_string(s - trigger));
-            EXPECT_EQ(row[1], std::to_string((long long)(s - trigger) * time_step));
+            EXPECT_EQ(row[1], std::to_string((at[std::size_t(s)] - at[std::size_t(trigger)]) * time_step));
             for (std::size_t c = 0; c < columns.size(); ++c)
                 ASSERT_EQ(row[c + 2], value(log, columns[c], s)) << columns[c].path << " at sample " << s;
+            std::size_t extra = columns.size() + 2;
+            if (segment > 0)
+                EXPECT_EQ(row[extra++], std::to_string(s / segment)) << "sample " << s;
+            if (!gaps.empty()) {
+                const auto gap = gaps.find(s);
+                EXPECT_EQ(row[extra], gap == gaps.end() ? "" : gap->second < 0 ? "unknown" : std::to_string(gap->second))
+                    << "sample " << s;
+            }
         }
     }
 };
@@ -510,9 +554,44 @@ TEST_F(ExportFilesTest, ASegmentedLogMarksEachSegmentsTrigger)
     expect_csv_matches(log, path("seg.csv"), columns_of({{"cnt", 6}, {"flag", 0}}), 10, "ns");
     ASSERT_TRUE(write(log, path("seg.tbl"), ICE_EXPORT_TABLE, 10000));
     const QList<QByteArray> lines = contents(path("seg.tbl")).split('\n');
-    ASSERT_EQ(lines.size(), 5 + 128 + 1);
+    // A line before each segment's start but the first.
+    ASSERT_EQ(lines.size(), 5 + 128 + 3 + 1);
     EXPECT_EQ(lines[2], QByteArray("# Trigger position: 4"));
     EXPECT_EQ(lines[5].simplified(), QByteArray("-4 -40000 000000 0 0 0 0 0 0 0"));
+    EXPECT_EQ(lines[5 + 32], QByteArray("# segment 1"));
+    EXPECT_EQ(lines[5 + 64 + 1], QByteArray("# segment 2"));
+}
+
+// Samples that are not consecutive cycles: a break whose length the log holds, one whose it
+// does not, and segments that say how far apart they are. Each sample's time counts the cycles
+// left out; the CSV's last column gives them, the VCD comments each gap and shows x in it, the
+// table has a line before the sample.
+TEST_F(ExportFilesTest, SamplesAfterAGapAreTimedAtTheirCycleAndTheGapMarked)
+{
+    CAPTURE_BUILDER capture(64);
+    capture.bus("cnt", 4, CAPTURE_PATTERN::counter(0)).bit("flag", CAPTURE_PATTERN::clock(3)).invalid(0, 4).trigger(8)
+        .break_before(12).break_before(40);
+    SDR_DATA_LOG* log = open_capture(capture);
+    ASSERT_TRUE(log->add_cycles_left_out(12, 5));
+    const auto columns = columns_of({{"cnt", 4}, {"flag", 0}});
+    ASSERT_TRUE(write(log, path("gaps.csv"), ICE_EXPORT_CSV, 10000));
+    expect_csv_matches(log, path("gaps.csv"), columns, 10, "ns");
+    const QList<QByteArray> csv = contents(path("gaps.csv")).split('\n');
+    EXPECT_TRUE(csv[13].startsWith("4,90,")) << csv[13].toStdString();  // sample 12: 4 after the trigger, 5 left out
+    EXPECT_TRUE(csv[13].endsWith(",5\r")) << csv[13].toStdString();
+    EXPECT_TRUE(csv[41].endsWith(",unknown\r")) << csv[41].toStdString();
+    ASSERT_TRUE(write(log, path("gaps.vcd"), ICE_EXPORT_VCD, 10000));
+    expect_vcd_matches(log, path("gaps.vcd"), columns, 1, "10 ns");
+    VCD_READ vcd;
+    std::string error;
+    ASSERT_TRUE(read_vcd(contents(path("gaps.vcd")), &vcd, &error)) << error;
+    EXPECT_EQ(vcd.comments, (std::vector<std::pair<long long, std::string>>{
+                                {12, "5 cycles left out"}, {45, "cycles left out (how many was not recorded)"}}));
+    ASSERT_TRUE(write(log, path("gaps.tbl"), ICE_EXPORT_TABLE, 10000));
+    const QList<QByteArray> table = contents(path("gaps.tbl")).split('\n');
+    ASSERT_EQ(table.size(), 5 + 64 + 2 + 1);
+    EXPECT_EQ(table[5 + 12], QByteArray("# 5 cycles left out"));
+    EXPECT_TRUE(table[5 + 13].simplified().startsWith("4 90000 ")) << table[5 + 13].toStdString();
 }
 
 TEST_F(ExportFilesTest, NamesWithBlanksCommasAndQuotes)

@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -186,8 +187,9 @@ TEST_F(ExportJourneyTest, AfterAnAcquisitionTheLogExportsInEveryFormat)
 
 // A capture exports every signal it captured, also after the node list changed: ctrl|busy's
 // Data Enable turned off after lumi_0's capture (preparing the next build), the capture's CSV
-// still holds its column with the captured bits, and the Data tab names it as captured but
-// not shown, and why; the same after the setup is saved and opened again.
+// still holds its column with the captured bits, the Data tab names it as captured but not
+// shown, and why, and the text listing names it so and lists its bits; the same after the
+// setup is saved and opened again.
 TEST_F(ExportJourneyTest, ACaptureExportsEverySignalItCapturedAfterTheNodeListChanged)
 {
     open_example();
@@ -244,6 +246,33 @@ TEST_F(ExportJourneyTest, ACaptureExportsEverySignalItCapturedAfterTheNodeListCh
         for (int s = 0; s < depth; ++s)
             exported += csv[std::size_t(s) + 1][c];
         EXPECT_EQ(exported, captured);
+
+        // The text listing names it with why, as the Data tab does, and lists its captured
+        // bits in a column of its own after the rows'.
+        const QString listing = path(pass == 0 ? "old.txt" : "reopened.txt");
+        ASSERT_TRUE(view()->show_list_view(listing));
+        const QStringList lines = QString::fromLocal8Bit(read_file(listing)).split(QLatin1Char('\n'));
+        const QRegularExpression legend(
+            QStringLiteral("^(\\d+) += ctrl\\|busy \\(captured but not shown: Data Enable turned off since the capture\\)$"));
+        int key = -1;
+        int last_key = -1;
+        for (const QString& line : lines) {
+            const QRegularExpressionMatch m = legend.match(line);
+            if (m.hasMatch())
+                key = m.captured(1).toInt();
+            const QStringList cells = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (cells.size() >= 3 && cells[1] == QLatin1String("="))
+                last_key = std::max(last_key, cells[0].toInt());
+        }
+        ASSERT_GE(key, 0) << read_file(listing).toStdString();
+        EXPECT_EQ(key, last_key) << "after the rows";
+        std::string listed;
+        for (qsizetype l = lines.indexOf(QStringLiteral("sample")) + 2; l < lines.size(); ++l) {
+            const QStringList cells = lines[l].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (!cells.isEmpty())
+                listed += cells.value(key + 1).toStdString();
+        }
+        EXPECT_EQ(listed, captured);
         if (pass == 0) {
             host_test::push_answers({MSG_BASE::MSG_NO});
             ASSERT_TRUE(m_frame->save_file(saved));

@@ -16,6 +16,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTimer>
@@ -1368,5 +1369,117 @@ TEST_F(JourneyAcquisitionTest, NoLogWithoutACaptureIsKeptOrWritten)
     for (const auto& [depth, wires] : saved_logs()) {
         EXPECT_NE(depth, QStringLiteral("0"));
         EXPECT_TRUE(wires);
+    }
+}
+
+// A Stop at any stage of a run, the offload included, never hangs the window and leaves no log
+// without a sample of data: a capture the device had not made when the Stop came goes, the last
+// capture stays shown, and the saved file holds only logs with data. The simulated target is
+// held where each row stops it, so that every run stops at the same point.
+TEST_F(JourneyAcquisitionTest, AStopAtAnyStageOfARunLeavesNoLogWithoutData)
+{
+    using STAGE = host_test::ACQ_SIMULATOR::ACQ_STAGE;
+    struct CASE {
+        const char* name;
+        bool repeat;
+        STAGE held;            // where the target waits (until the Stop)
+        const char* stop_at;   // the Status cell's text when Stop is clicked
+        int passes;            // captures delivered before the Stop (Run Repeatedly)
+        bool capture_kept;     // the stopped pass leaves a capture with data
+    };
+    const QString pre = RURU_INSTANCE_WIDGET::RURU_ACQUIRING_PRE_TRIGGER_DATA_STR;
+    const QString post = RURU_INSTANCE_WIDGET::RURU_ACQUIRING_POST_TRIGGER_DATA_STR;
+    const QString offloading = RURU_INSTANCE_WIDGET::RURU_OFFLOADING_DATA_STR;
+    const std::vector<CASE> cases = {
+        {"Run, stopped before the trigger", false, STAGE::ACQ_STAGE_SEARCH, "pre", 0, false},
+        {"Run, stopped after the trigger, the capture not made", false, STAGE::ACQ_STAGE_CAPTURE, "post", 0, false},
+        {"Run, stopped while offloading", false, STAGE::ACQ_STAGE_NONE, "offloading", 0, true},
+        {"Run Repeatedly, stopped as the next pass searches", true, STAGE::ACQ_STAGE_SEARCH, "pre", 1, false},
+        {"Run Repeatedly, stopped before the next pass's capture", true, STAGE::ACQ_STAGE_CAPTURE, "post", 1, false},
+        {"Run Repeatedly, stopped while offloading the next pass", true, STAGE::ACQ_STAGE_NONE, "offloading", 1, true},
+    };
+    // Steps the run, the window served between steps, until the Status cell shows the text; the
+    // target works beside the GUI thread. Bounded, so that a run that never gets there fails
+    // instead of hanging the test.
+    auto step_until = [&](const QString& text) {
+        QElapsedTimer clock;
+        clock.start();
+        while (cell(0, 1) != text && clock.elapsed() < 60000) {
+            host_test::acq().step(1);
+            process();
+        }
+        return cell(0, 1) == text;
+    };
+    auto logs_without_data = [](SDR_DATA_TRIGGER* trigger) {
+        int empty = 0;
+        for (int l = 0; l < trigger->get_num_logs(); ++l) {
+            SDR_DATA_LOG* log = trigger->get_log_at(l);
+            bool data = false;
+            for (int s = 0; s < log->get_sample_depth() && !data; ++s)
+                data = log->is_bit_valid(s);
+            empty += data ? 0 : 1;
+        }
+        return empty;
+    };
+
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_test::reset();
+        host_test::acq().set_manual(true);
+        ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
+        ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));
+        SDR_DATA_LOG* first = run_once();
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(first->get_sample_depth(), 128);
+        SDR_DATA_TRIGGER* trigger = session()->get_trigger_at(0, false)->get_data_trigger();
+        const QString stop_at = QLatin1String(c.stop_at) == QLatin1String("pre")    ? pre
+                                : QLatin1String(c.stop_at) == QLatin1String("post") ? post
+                                                                                    : offloading;
+        host_test::acq().set_waiting(false);
+        if (c.passes == 0)
+            host_test::acq().hold(c.held);
+        select({{0, false}});
+        QTest::mouseClick(button(c.repeat ? 19 : 22), Qt::LeftButton);  // Run Repeatedly / Run
+        ASSERT_EQ(host_test::acq().running(), 1);
+        // The passes before the one stopped run to their end; the target holds from the next.
+        for (int p = 0; p < c.passes; ++p) {
+            ASSERT_TRUE(step_until(offloading)) << "pass " << p;
+            if (p + 1 == c.passes)
+                host_test::acq().hold(c.held);
+            ASSERT_TRUE(step_until(pre)) << "pass " << p;
+        }
+        if (c.passes == 0 || stop_at != pre)
+            ASSERT_TRUE(step_until(stop_at));
+        // The captures made so far, and the last of them.
+        int logs = 0;
+        SDR_DATA_LOG* before_stop = nullptr;
+        for (int l = 0; l < trigger->get_num_logs(); ++l) {
+            SDR_DATA_LOG* log = trigger->get_log_at(l);
+            if (log->get_sample_depth() > 0 && !log->is_acquiring_data()) {
+                ++logs;
+                before_stop = log;
+            }
+        }
+        select({{0, false}});
+        QTest::mouseClick(button(23), Qt::LeftButton);  // Stop
+        ASSERT_TRUE(step_until(RURU_INSTANCE_WIDGET::RURU_NOT_RUNNING_STR));
+        host_test::acq().hold(STAGE::ACQ_STAGE_NONE);
+        EXPECT_EQ(host_test::acq().running(), 0);
+        EXPECT_EQ(status_line(), "Ready to acquire");
+        EXPECT_EQ(logs_without_data(trigger), 0);
+        EXPECT_EQ(trigger->get_num_logs(), logs + (c.capture_kept ? 1 : 0));
+        SDR_DATA_LOG* shown = session()->get_log_at(0, false);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown, c.capture_kept ? trigger->get_log_at(trigger->get_num_logs() - 1) : before_stop);
+        EXPECT_TRUE(shown->is_bit_valid(0));
+
+        const QString file = path("stopped.lmx");
+        host_test::push_answers({MSG_BASE::MSG_NO});
+        EXPECT_TRUE(m_frame->save_file(file));
+        process();
+        const QString text = QString::fromUtf8(read_file(file));
+        EXPECT_EQ(text.count(QLatin1String("<log ")), trigger->get_num_logs());
+        EXPECT_FALSE(text.contains(QLatin1String("depth=\"0\"")));
+        EXPECT_FALSE(text.contains(QLatin1String("<valid")));
     }
 }

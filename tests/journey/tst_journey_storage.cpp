@@ -225,6 +225,7 @@ protected:
         ASSERT_TRUE(view()->show_list_view(listing));
         std::map<std::string, int> key_of;
         std::map<int, QStringList> listed;
+        std::vector<QString> markers;
         bool table = false;
         for (const QString& line : QString::fromUtf8(read_file(listing)).split(QLatin1Char('\n'))) {
             const QStringList cells = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -232,10 +233,24 @@ protected:
                 key_of[cells[2].toStdString()] = cells[0].toInt();
             else if (line == QLatin1String("sample"))
                 table = true;
+            else if (table && line.startsWith(QLatin1String("-- ")))
+                markers.push_back(line);
             else if (table && !cells.isEmpty())
                 listed[cells[0].toInt() + PRE] = cells.mid(1);
         }
         ASSERT_EQ(int(listed.size()), DEPTH);
+        // A sample after a gap is timed at its cycle: the cycles left out count in.
+        std::vector<long long> position(DEPTH, 0);
+        std::vector<QString> gaps;
+        for (int s = 1; s < DEPTH; ++s) {
+            position[std::size_t(s)] = position[std::size_t(s - 1)] + 1;
+            if (std::find(breaks.begin(), breaks.end(), s) == breaks.end())
+                continue;
+            const long long left_out = cycles[std::size_t(s)] - cycles[std::size_t(s - 1)] - 1;
+            position[std::size_t(s)] += left_out;
+            gaps.push_back(QStringLiteral("-- %1 %2 left out").arg(left_out).arg(left_out == 1 ? "cycle" : "cycles"));
+        }
+        EXPECT_EQ(markers, gaps);
 
         // The CSV: sample, time, then a field per row; empty fields where nothing was stored.
         const QString base = path("capture");
@@ -252,8 +267,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(export_as(base, 2));
         VCD_READ vcd;
         ASSERT_TRUE(read_vcd(read_file(base + ".vcd"), &vcd, &error)) << error;
-        ASSERT_EQ(vcd.last_time % DEPTH, 0);
-        const long long step = vcd.last_time / DEPTH;  // the time of a sample
+        const long long span = position[DEPTH - 1] + 1;
+        ASSERT_EQ(vcd.last_time % span, 0);
+        const long long step = vcd.last_time / span;  // the time of a cycle
+        EXPECT_EQ(vcd.comments.size(), gaps.size());
 
         for (int s = 0; s < DEPTH; ++s) {
             SCOPED_TRACE("sample " + std::to_string(s));
@@ -269,7 +286,7 @@ protected:
                 if (kept)
                     ASSERT_EQ(cells.value(key).toStdString(), shown) << "listing, " << name;
                 ASSERT_EQ(fields[field_of.at(name)], shown) << "CSV, " << name;
-                const std::string at = vcd.at("lumi_1|" + name, s * step);
+                const std::string at = vcd.at("lumi_1|" + name, position[std::size_t(s)] * step);
                 ASSERT_EQ(at, kept ? shown : "x") << "VCD, " << name;
             }
         }

@@ -138,6 +138,7 @@ void build_log(TEST_SESSION& t)
     log->set_data_trigger_position(35);
     log->add_trigger_mark(35);
     log->add_break_mark(12);
+    log->add_cycles_left_out(12, 7);
     log->set_segment_size(70);
     log->set_state_value(2);
     log->set_power_up_trigger(true);
@@ -168,7 +169,7 @@ TEST_F(LmxTest, SetupsComeBackAsTheyWereSaved)
          {"power_up=\"1\"", "pcond=\"E\"", "name=\"active instance\">2<", "name=\"active tab\">1<"}},
         {"mnemonics and settings", build_mnemonics_and_settings,
          {"pattern=\"1X\"", "depth=\"65536\"", "name=\"no bits\" width=\"0\"", "segment_size=\"0\""}},
-        {"a log", build_log, {"<wire name=\"a\">", "</wire>", "<valid>", "</valid>", "<marks trigger=\"35\" break=\"12\"",
+        {"a log", build_log, {"<wire name=\"a\">", "</wire>", "<valid>", "</valid>", "<marks trigger=\"35\" break=\"12\" left_out=\"12 7\"",
           "temp_log_active=\"1\""}},
     };
     for (const CASE& c : cases) {

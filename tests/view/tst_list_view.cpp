@@ -109,7 +109,8 @@ TEST_F(ListViewTest, ExpandedGroupAlsoListsItsMembersAsBitColumns)
 TEST_F(ListViewTest, AFailedMemberMarksItsLineAndTheGroupShowsX)
 {
     open_capture(small_capture());
-    // A member renamed after the capture has no wire in the log.
+    // A member renamed after the capture has no wire in the log; the wire it had is listed
+    // after the rows, as captured.
     ASSERT_TRUE(signal_set()->rename_node(4, "g_gone"));
     EXPECT_EQ(listing(), QStringLiteral("Signal Legend:\n"
                                         "\n"
@@ -121,17 +122,18 @@ TEST_F(ListViewTest, AFailedMemberMarksItsLineAndTheGroupShowsX)
                                         "3        = g[2]\n"
                                         "4        = g_gone [failed connection]\n"
                                         "5        = g[0]\n"
+                                        "6        = g[1] (captured but not shown: removed from the node list since the capture)\n"
                                         "\n"
                                         "Data Table:\n"
                                         "\n"
-                                        "Signals-> 0 1 2 3 4 5 \n"
+                                        "Signals-> 0 1 2 3 4 5 6 \n"
                                         "\n"
                                         "sample\n"
                                         "\n"
-                                        "-2        1 x 0 0 x 0 \n"
-                                        "-1        0 x 0 0 x 1 \n"
-                                        "0         1 x 0 0 x 0 \n"
-                                        "1         1 x 0 0 x 1 \n"));
+                                        "-2        1 x 0 0 x 0 0 \n"
+                                        "-1        0 x 0 0 x 1 0 \n"
+                                        "0         1 x 0 0 x 0 1 \n"
+                                        "1         1 x 0 0 x 1 1 \n"));
 }
 
 TEST_F(ListViewTest, SegmentsLabelTheFirstColumnSegmentAndSample)
@@ -140,13 +142,16 @@ TEST_F(ListViewTest, SegmentsLabelTheFirstColumnSegmentAndSample)
     capture.bit("a", CAPTURE_PATTERN::constant(1)).segments(64);
     open_capture(capture);
     const QStringList lines = listing().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 13 + 192 + 1);
+    // A line marks each segment's start but the first (the log does not say how far apart).
+    ASSERT_EQ(lines.size(), 13 + 192 + 2 + 1);
     EXPECT_EQ(lines[8], QStringLiteral("Signals-> 0 "));
     EXPECT_EQ(lines[10], QStringLiteral("segment/"));
     EXPECT_EQ(lines[11], QStringLiteral("sample"));
     EXPECT_EQ(lines[12], QString());
     EXPECT_EQ(lines[13], QStringLiteral("0/0       1 "));
-    EXPECT_EQ(lines[13 + 130], QStringLiteral("2/2       1 "));
+    EXPECT_EQ(lines[13 + 64], QStringLiteral("-- segment 1"));
+    EXPECT_EQ(lines[13 + 65], QStringLiteral("1/0       1 "));
+    EXPECT_EQ(lines[13 + 130 + 2], QStringLiteral("2/2       1 "));
 }
 
 TEST_F(ListViewTest, KeyTenTakesTwoCharactersInTheKeyLineAndAfterEachBit)
