@@ -11,6 +11,7 @@
 #  - the Data tab's keys (Ctrl++ / Ctrl+-, arrows, Home / End with and without Ctrl);
 #  - Run Repeatedly in the Data tab (each capture is drawn: the title counts up), then the
 #    instance manager's and the data log list's entries and keys (Del, F2, Ctrl+A) during it;
+#    after it, Select All Data Logs and Delete Data Log take the logs and leave the instance;
 #  - the SIF table's five entries with demo.sif attached; Setup..., "..." and Scan Chain.
 . "$(dirname "$0")/lib.sh"
 dir=$(bh_fresh)
@@ -99,12 +100,24 @@ EOF
 bh_button "Run Repeatedly"; sleep 2; bh_shot repeating-a; sleep 2; bh_shot repeating-b
 bh_ctx 60 138 | sed -E 's/ @.*//'; bh_pick "Delete Instance"; sleep 0.5; bh_widgets | grep msgbox_label; bh_key Return
 bh_ctx_pick 60 138 "Instance Status Help"; sleep 0.5; bh_widgets | grep msgbox_label; bh_key Escape
+# The data log list during the run: Delete Data Log on the trigger the run fills is refused;
+# Select All Data Logs (Ctrl+A and the entry) selects the logs only, not the rows above them.
 bh_click 284 620; bh_click 304 637; bh_click 375 655       # the data log list: trig_1
 bh_key Delete; sleep 0.5; bh_widgets | grep msgbox_label; bh_key Return
 bh_ctx_pick 375 655 "Delete Data Log"; sleep 0.5; bh_widgets | grep msgbox_label; bh_key Return
-bh_click 330 620; bh_key ctrl+a; bh_shot log-select-all
+bh_click 330 620; bh_key asterisk; bh_key ctrl+a; bh_shot log-select-all; bh_crop log-select-all-pane 270,590,500,120
 bh_click 330 620; bh_ctx_pick 330 620 "Select All Data Logs"; bh_shot log-select-all-entry
-bh_button Stop; sleep 2; bh_click 60 156; bh_key F2; bh_key Escape
+bh_crop log-select-all-entry-pane 270,590,500,120
+bh_button Stop; sleep 2
+# After the run, in "Allow all changes": Ctrl+A, Delete, Yes deletes every log and leaves
+# lumi_0, its set and trigger; on the instance row Delete Data Log is disabled; Delete Instance
+# (instance list, Del) asks its own question naming the instance.
+bh_click 130 565; sleep 0.5; bh_click 440 240; sleep 0.5; bh_key Home; bh_key Return; sleep 0.5
+bh_click 330 620; bh_key asterisk; bh_key ctrl+a; bh_key Delete; sleep 0.5; bh_widgets | grep msgbox_label
+bh_button Yes; sleep 1
+bh_shot logs-deleted; bh_crop logs-deleted-pane 270,590,500,120
+bh_click 330 620; bh_ctx 330 620 | grep "Delete Data Log"; bh_key Escape
+bh_click 60 156; bh_key F2; bh_key Escape
 bh_key Delete; sleep 0.5; bh_widgets | grep msgbox_label; bh_key Escape
 # The SIF table with demo.sif attached.
 bh_button ">>"; sleep 1
