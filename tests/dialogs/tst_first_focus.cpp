@@ -297,6 +297,12 @@ TEST_F(FirstFocusTest, FindTakesATextAndEnterSearches)
 {
     layout()->get_data_setup_tab_widget(-1)->setCurrentIndex(1);
     process();
+    // Painted with its rows, as in the user's window (this frame's panes leave the grid no
+    // height): Find is offered while the node list shows rows.
+    view()->resize(view()->width(), 300);
+    view()->grab();
+    ASSERT_GT(view()->get_painted_row_count(), 0);
+
     for (const auto& [typed, row] : {std::pair{"n3", 5}, std::pair{"n1", 1}}) {
         SCOPED_TRACE(typed);
         FocusCase c = kCases[0];

@@ -442,6 +442,8 @@ TEST_F(StateMachineDlgTest, AcceptAddsEveryChosenMachineInOneUndoStep)
 {
     load(DESIGN);
     open_setup();
+    // Undo and Redo of added nodes need full editing.
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
     SDR_TX_INSTANCE* instance = session()->get_instance_at(0);
     const int depth = host_test::undo_depth(instance);
     const int table_count = tables()->get_num_tables();
