@@ -533,8 +533,7 @@ void RURU_STATE_MACHINE_DLG::accept()
             chosen.insert(index.row());
     }
 
-    // Recreated mnemonics only name the values of groups already there.
-    manager->begin_action(-1, m_recreate ? RURU_EDIT_RUNTIME : RURU_EDIT_SETUP);
+    manager->begin_action(-1);
     for (int row = 0; row < model->rowCount(); ++row) {
         if (!chosen.contains(row))
             continue;
