@@ -315,14 +315,8 @@ void BRIMLOW_WIZARD_WINDOW::on_ok_clicked()
         m_code = 1;
         return;
     }
-    int levels = 0;
-    m_wizard->get_trigger_level(&levels);
-    for (int l = 0; l < levels; ++l) {
-        const QFileInfo file(QDir(m_options.folder),
-                             RURU_WIZARD::hdl_module_name(m_options.name, l) + QStringLiteral(".v"));
-        if (m_wizard->is_advanced_trigger(l) && file.isFile())
-            m_written << file.absoluteFilePath();
-    }
+    // What was written: the files of the advanced levels, now there.
+    m_written = existing_files();
     m_status->setText(m_written.isEmpty() ? QStringLiteral("No advanced condition: no logic to write")
                                           : QStringLiteral("Written: %1").arg(m_written.join(QStringLiteral(", "))));
     for (const QString& file : m_written)
