@@ -349,6 +349,13 @@ public:
     virtual bool redo() = 0;
     virtual bool is_undo_available() const = 0;
     virtual bool is_redo_available() const = 0;
+    // What a step changed, in bits the editor chooses: it marks the open step (the marks of
+    // nested steps add up), and reads the marks of the step Undo or Redo would take (0 when
+    // there is none, or when nothing marked it), so that it can refuse a step it no longer
+    // allows.
+    virtual void mark_action(unsigned marks) = 0;
+    virtual unsigned get_undo_marks() const = 0;
+    virtual unsigned get_redo_marks() const = 0;
     virtual int get_max_undo_steps() const = 0;
     virtual void set_max_undo_steps(int steps) = 0;
     virtual bool is_modified() const = 0;

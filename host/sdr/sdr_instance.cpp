@@ -211,6 +211,7 @@ void SDR_INSTANCE_DATA::begin_action()
 {
     if (m_action_depth++ == 0) {
         m_pending = take_snapshot();
+        m_pending_marks = 0;
         if (m_session) {
             SDR_MNEMONICS_DATA::WATCH watch = m_session->mnemonics().open_watch();
             m_pending_tables_id = watch.at;
@@ -240,11 +241,20 @@ void SDR_INSTANCE_DATA::end_action()
     }
     if (!tables && before == take_snapshot())
         return;  // a step that changed nothing enables no Undo
-    m_undo.push_back({std::move(before), m_state_id, std::move(tables)});
+    m_undo.push_back({std::move(before), m_state_id, std::move(tables), m_pending_marks});
     m_state_id = next_state_id();
     m_redo.clear();
     if (int(m_undo.size()) > m_max_undo)
         m_undo.erase(m_undo.begin(), m_undo.begin() + (int(m_undo.size()) - m_max_undo));
+}
+
+void SDR_INSTANCE_DATA::mark_action(unsigned marks)
+{
+    if (m_action_depth == 0) {
+        contract("mark_action outside a step of instance " + m_name);
+        return;
+    }
+    m_pending_marks |= marks;
 }
 
 bool SDR_INSTANCE_DATA::undo()
@@ -267,7 +277,7 @@ bool SDR_INSTANCE_DATA::take_step(std::vector<STEP>& from, std::vector<STEP>& to
         return false;
     STEP step = std::move(from.back());
     from.pop_back();
-    to.push_back({take_snapshot(), m_state_id, step.tables});
+    to.push_back({take_snapshot(), m_state_id, step.tables, step.marks});
     restore_snapshot(step.snapshot);
     m_state_id = step.id;
     if (step.tables && m_session) {

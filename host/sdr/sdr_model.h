@@ -555,6 +555,9 @@ public:
     bool redo() override;
     bool is_undo_available() const override { return !m_undo.empty(); }
     bool is_redo_available() const override { return !m_redo.empty(); }
+    void mark_action(unsigned marks) override;
+    unsigned get_undo_marks() const override { return m_undo.empty() ? 0 : m_undo.back().marks; }
+    unsigned get_redo_marks() const override { return m_redo.empty() ? 0 : m_redo.back().marks; }
     int get_max_undo_steps() const override { return m_max_undo; }
     void set_max_undo_steps(int steps) override;
     bool is_modified() const override;
@@ -605,6 +608,7 @@ private:
         // Set when the step changed the setup's mnemonic tables; shared by the step's undo and
         // redo entries.
         std::shared_ptr<const MNEMONICS_STEP> tables;
+        unsigned marks = 0;  // the editor's; shared by the step's undo and redo entries
     };
     // Undo and redo: the last step of `from` is restored, and the state it replaces goes onto
     // `to`; `what` names the call in the report of a step still open.
@@ -624,6 +628,7 @@ private:
     unsigned long long m_pending_tables_id = 0;
     std::shared_ptr<const MNEMONICS_STATE> m_pending_tables;
     int m_action_depth = 0;
+    unsigned m_pending_marks = 0;
     int m_max_undo = 100;
     // Each state reached by an edit has its own id; the instance is modified while its id
     // differs from the one saved (so undoing back to the saved state is not a modification).

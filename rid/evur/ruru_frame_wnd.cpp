@@ -459,7 +459,7 @@ void RURU_FRAME_WND::add_node(const QString& name)
     // As a drop of the node would be refused: under a lock, or while the instance acquires.
     if (!m_tx_manager->is_edit_allowed(RURU_EDIT_SETUP))
         return;
-    m_tx_manager->begin_action(-1);
+    m_tx_manager->begin_action(-1, RURU_EDIT_SETUP);
     const QString local = QString::fromLocal8Bit(name.toLocal8Bit());
     m_tx_manager->insert_checked_nodes({local}, m_tx_manager->is_incremental_compile() ? SDR_TAP_POST_FITTING
                                                                                        : SDR_TAP_PRE_SYNTHESIS);

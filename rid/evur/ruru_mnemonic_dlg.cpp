@@ -470,7 +470,7 @@ void RURU_MNEMONIC_DLG::accept()
     // takes the edit back instead of reaching past it to an earlier step.
     RURU_TX_MANAGER* step_manager = m_frame_wnd != nullptr ? m_frame_wnd->get_tx_manager() : nullptr;
     if (step_manager != nullptr)
-        step_manager->begin_action(-1);
+        step_manager->begin_action(-1, RURU_EDIT_RUNTIME);
     while (mnemonics->get_num_tables() >= 1)
         if (!mnemonics->delete_table(mnemonics->get_table_at(0)))
             break;

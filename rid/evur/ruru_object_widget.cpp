@@ -759,6 +759,11 @@ void RURU_OBJECT_WIDGET::on_edit_undo()
 {
     if (!hasFocus() || m_undo_list == nullptr || m_object_array == nullptr || m_undo_position <= 0)
         return;
+    // A key may reach the command after the lock began.
+    if (!is_step_allowed(m_undo_position - 1)) {
+        m_tx_manager->check_edit_allowed(RURU_EDIT_SETUP);
+        return;
+    }
     --m_undo_position;
     m_tx_manager->set_undo_position(m_undo_position);
     free_array(m_object_array);
@@ -775,6 +780,10 @@ void RURU_OBJECT_WIDGET::on_edit_redo()
     if (!hasFocus() || m_undo_list == nullptr || m_object_array == nullptr
         || m_undo_position + 1 >= m_undo_list->size())
         return;
+    if (!is_step_allowed(m_undo_position + 1)) {
+        m_tx_manager->check_edit_allowed(RURU_EDIT_SETUP);
+        return;
+    }
     ++m_undo_position;
     m_tx_manager->set_undo_position(m_undo_position);
     free_array(m_object_array);

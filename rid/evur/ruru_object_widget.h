@@ -242,6 +242,10 @@ private:
     void restore_command_snapshot();
     // At the snapshot the setup file holds, where the condition reads unmodified.
     bool is_saved_position() const;
+    // Whether Undo or Redo may go to the snapshot at `position`: one that draws something else
+    // only where the diagram may be edited (not under a lock); one that only places objects
+    // anywhere.
+    bool is_step_allowed(int position);
     // Tells the manager whether the shown condition still keeps the stored expression it
     // could not be rebuilt from, after its diagram changed.
     void update_kept_expression();

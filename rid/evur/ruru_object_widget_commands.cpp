@@ -153,13 +153,15 @@ void RURU_OBJECT_WIDGET::on_update_arrange_all_objects()
 
 void RURU_OBJECT_WIDGET::on_update_edit_undo()
 {
-    m_tx_manager->get_action(585)->setEnabled(m_undo_list != nullptr && m_undo_position > 0 && !is_disabled());
+    m_tx_manager->get_action(585)->setEnabled(m_undo_list != nullptr && m_undo_position > 0 && !is_disabled()
+                                              && is_step_allowed(m_undo_position - 1));
 }
 
 void RURU_OBJECT_WIDGET::on_update_edit_redo()
 {
     m_tx_manager->get_action(396)->setEnabled(m_undo_list != nullptr
-                                              && m_undo_position != m_undo_list->size() - 1 && !is_disabled());
+                                              && m_undo_position != m_undo_list->size() - 1 && !is_disabled()
+                                              && is_step_allowed(m_undo_position + 1));
 }
 
 void RURU_OBJECT_WIDGET::on_update_rename()

@@ -160,6 +160,13 @@ void RURU_OBJECT_WIDGET::on_edit_kill_focus()
 // Laying the diagram out or showing it draws nothing: a condition keeps the expression it could
 // not be rebuilt from exactly while its diagram draws what it drew when first shown, so that
 // Undo back to that keeps the expression again and Redo of the edit releases it again.
+bool RURU_OBJECT_WIDGET::is_step_allowed(int position)
+{
+    if (m_undo_list == nullptr || m_object_array == nullptr || position < 0 || position >= m_undo_list->size())
+        return false;
+    return is_editable() || drawing_of(*m_object_array) == drawing_of(*m_undo_list->at(position));
+}
+
 void RURU_OBJECT_WIDGET::update_kept_expression()
 {
     RURU_TRIGGER_OBJECT* condition = m_tx_manager->get_shown_condition();

@@ -533,7 +533,8 @@ void RURU_STATE_MACHINE_DLG::accept()
             chosen.insert(index.row());
     }
 
-    manager->begin_action(-1);
+    // Recreated mnemonics only name the values of groups already there.
+    manager->begin_action(-1, m_recreate ? RURU_EDIT_RUNTIME : RURU_EDIT_SETUP);
     for (int row = 0; row < model->rowCount(); ++row) {
         if (!chosen.contains(row))
             continue;

@@ -454,6 +454,10 @@ bool hook_undo_view(RURU_TCL_CALL& call)
     if (refuses_edit(call, call.frame, RURU_EDIT_RUNTIME))
         return false;
     RURU_TX_MANAGER* manager = call.frame->get_tx_manager();
+    // The step itself may be one the lock no longer allows.
+    if (manager->get_tx_instance() != nullptr && manager->get_tx_instance()->is_undo_available()
+        && !manager->is_step_allowed(true, &call.error))
+        return false;
     if (!manager->on_update_edit_undo()) {
         call.error = manager->is_instance_acquiring(-1) ? QStringLiteral("Undo is disabled while the instance acquires")
                                                          : QStringLiteral("Undo is disabled: nothing to undo");
@@ -468,6 +472,10 @@ bool hook_redo_view(RURU_TCL_CALL& call)
     if (refuses_edit(call, call.frame, RURU_EDIT_RUNTIME))
         return false;
     RURU_TX_MANAGER* manager = call.frame->get_tx_manager();
+    // The step itself may be one the lock no longer allows.
+    if (manager->get_tx_instance() != nullptr && manager->get_tx_instance()->is_redo_available()
+        && !manager->is_step_allowed(false, &call.error))
+        return false;
     if (!manager->on_update_edit_redo()) {
         call.error = manager->is_instance_acquiring(-1) ? QStringLiteral("Redo is disabled while the instance acquires")
                                                          : QStringLiteral("Redo is disabled: nothing to redo");

@@ -10,6 +10,7 @@
 #include "ruru_msgs.h"
 #include "ruru_plugin.h"
 #include "ruru_util.h"
+#include "sdr_data.h"
 
 #include <QAction>
 
@@ -314,15 +315,44 @@ SDR_TX_INSTANCE* RURU_TX_MANAGER::find_tx_instance(int instance) const
     return m_tx_session != nullptr ? m_tx_session->get_instance_at(instance, false) : nullptr;
 }
 
-void RURU_TX_MANAGER::begin_action(int instance)
+namespace {
+
+unsigned structure_of(SDR_TX_TRIGGER* trigger, bool fixed)
 {
-    if (SDR_TX_INSTANCE* tx = find_tx_instance(instance))
-        tx->begin_action();
+    SDR_DATA_TRIGGER* data = trigger != nullptr ? trigger->get_data_trigger() : nullptr;
+    return data != nullptr ? data->get_crc_value(fixed) : 0;
+}
+
+}  // namespace
+
+void RURU_TX_MANAGER::begin_action(int instance, RURU_EDIT_KIND kind)
+{
+    SDR_TX_INSTANCE* tx = find_tx_instance(instance);
+    if (tx == nullptr)
+        return;
+    tx->begin_action();
+    tx->mark_action(1u << kind);
+    OPEN_STEP& open = m_open_steps[tx];
+    if (open.depth++ == 0) {
+        open.trigger = find_tx_trigger(instance);
+        open.structure = structure_of(open.trigger, false);
+        open.fixed_structure = structure_of(open.trigger, true);
+    }
 }
 
 void RURU_TX_MANAGER::end_action(RURU_CHECK_COMPILATION_STATUS status, int instance)
 {
     if (SDR_TX_INSTANCE* tx = find_tx_instance(instance)) {
+        auto open = m_open_steps.find(tx);
+        if (open != m_open_steps.end() && --open->depth <= 0) {
+            // What the step did to the structure the device is compiled with decides over
+            // what its command said.
+            if (structure_of(open->trigger, true) != open->fixed_structure)
+                tx->mark_action(1u << RURU_EDIT_SETUP);
+            else if (structure_of(open->trigger, false) != open->structure)
+                tx->mark_action(1u << RURU_EDIT_ROUTE);
+            m_open_steps.erase(open);
+        }
         tx->end_action();
         if (status == RURU_CHECK || (status == RURU_CHECK_IF_POWERUP && is_powerup_trigger(instance)))
             update_all_views(nullptr, 0x4000010);
@@ -330,11 +360,49 @@ void RURU_TX_MANAGER::end_action(RURU_CHECK_COMPILATION_STATUS status, int insta
     enable_undo_redo_actions(this);
 }
 
+namespace {
+
+// The kinds each step is checked for, the acquisition's first.
+constexpr RURU_EDIT_KIND STEP_KINDS[] = {RURU_EDIT_RUNTIME, RURU_EDIT_INSTANCES, RURU_EDIT_SETUP, RURU_EDIT_ROUTE,
+                                         RURU_EDIT_INSTANCE_NAME};
+
+}  // namespace
+
+unsigned RURU_TX_MANAGER::get_step_kinds(bool undo) const
+{
+    if (m_tx_instance == nullptr)
+        return 0;
+    unsigned kinds = undo ? m_tx_instance->get_undo_marks() : m_tx_instance->get_redo_marks();
+    // A step nobody said anything of may have changed anything.
+    if (kinds == 0)
+        kinds = 1u << RURU_EDIT_SETUP;
+    // Even a step of trigger conditions would change what the running acquisition captures.
+    return kinds | 1u << RURU_EDIT_RUNTIME;
+}
+
+bool RURU_TX_MANAGER::is_step_allowed(bool undo, QString* why)
+{
+    if (m_tx_instance == nullptr)
+        return false;
+    const unsigned kinds = get_step_kinds(undo);
+    for (RURU_EDIT_KIND kind : STEP_KINDS)
+        if ((kinds & (1u << kind)) != 0 && !is_edit_allowed(kind, why))
+            return false;
+    return true;
+}
+
 void RURU_TX_MANAGER::undo_redo(bool undo)
 {
-    // A step could change what the running acquisition's device was programmed with.
-    if (m_tx_instance == nullptr || is_instance_acquiring(-1))
+    if (m_tx_instance == nullptr || !(undo ? m_tx_instance->is_undo_available() : m_tx_instance->is_redo_available()))
         return;
+    // A key may reach the command after the lock or an acquisition began.
+    const unsigned kinds = get_step_kinds(undo);
+    for (RURU_EDIT_KIND kind : STEP_KINDS) {
+        if ((kinds & (1u << kind)) != 0 && !check_edit_allowed(kind)) {
+            enable_undo_redo_actions(this);
+            return;
+        }
+    }
     SDR_TX_INSTANCE* stepped = m_tx_instance;
     // The step may switch the instance's power-up trigger, which moves the entries behind it.
     const std::vector<ENTRY_KEY> before = get_entry_keys();
@@ -381,12 +449,12 @@ void RURU_TX_MANAGER::on_edit_redo()
 
 bool RURU_TX_MANAGER::on_update_edit_undo()
 {
-    return m_tx_instance != nullptr && m_tx_instance->is_undo_available() && !is_instance_acquiring(-1);
+    return m_tx_instance != nullptr && m_tx_instance->is_undo_available() && is_step_allowed(true);
 }
 
 bool RURU_TX_MANAGER::on_update_edit_redo()
 {
-    return m_tx_instance != nullptr && m_tx_instance->is_redo_available() && !is_instance_acquiring(-1);
+    return m_tx_instance != nullptr && m_tx_instance->is_redo_available() && is_step_allowed(false);
 }
 
 int RURU_TX_MANAGER::get_max_undo_steps() const
@@ -519,7 +587,7 @@ void RURU_TX_MANAGER::set_lock_mode(RURU_LOCK_MODE mode, bool notify)
         } else {
             const int answer = ruru_ask_msg(MSG_RURU::OC::FORCING_ALLOCATE_NODES_TO_MANUAL());
             if (answer == MSG_BASE::MSG_OK) {
-                begin_action(-1);
+                begin_action(-1, RURU_EDIT_SETUP);
                 set_data_nodes_allocated(d, -1);
                 set_trigger_nodes_allocated(t, -1);
                 end_action(RURU_CHECK, -1);
@@ -527,6 +595,8 @@ void RURU_TX_MANAGER::set_lock_mode(RURU_LOCK_MODE mode, bool notify)
             }
         }
     }
+    // The lock decides which steps Undo and Redo may take, keys included.
+    enable_undo_redo_actions(this);
     if (notify)
         update_all_views(nullptr, is_instance_acquiring(-1) ? 0x28000015 : 0x24000015);
 }
@@ -634,12 +704,12 @@ bool RURU_TX_MANAGER::load_active_instance_tab()
     return true;
 }
 
-RURU_ACTION::RURU_ACTION(RURU_TX_MANAGER* manager) : m_manager(manager)
+RURU_ACTION::RURU_ACTION(RURU_TX_MANAGER* manager, RURU_EDIT_KIND kind) : m_manager(manager)
 {
     if (!m_action_done)
         RURU_REPORT("this->m_action_done", SOURCE);
     m_action_done = false;
-    m_manager->begin_action(-1);
+    m_manager->begin_action(-1, kind);
 }
 
 RURU_ACTION::~RURU_ACTION()

@@ -82,8 +82,14 @@ public:
     void set_state_machine_modified();
 
     // --- undo steps ---------------------------------------------------------------------
-    void begin_action(int instance);
+    // Each step says the kind of edit it makes (the kind its command's enabler asks); a step
+    // that changes what the compile uses counts as a setup edit whatever it said, one that
+    // changes only incremental-route taps as a route edit. Undo and Redo of a step are allowed
+    // when an edit of its kinds is (is_step_allowed). A step that does not say is a setup edit.
+    void begin_action(int instance, RURU_EDIT_KIND kind = RURU_EDIT_SETUP);
     void end_action(RURU_CHECK_COMPILATION_STATUS status, int instance);
+    // Whether the step Undo (or Redo) would take may be taken now; `why` as is_edit_allowed.
+    bool is_step_allowed(bool undo, QString* why = nullptr);
     int get_max_undo_steps() const;
     void set_max_undo_steps(int steps);
 
@@ -744,6 +750,17 @@ private:
     // After a save: each condition's current snapshot is the one the file holds.
     void mark_advanced_conditions_saved();
     void undo_redo(bool undo);
+    // The kinds of the step Undo (or Redo) would take.
+    unsigned get_step_kinds(bool undo) const;
+    // The open steps: their depth, and what the compile uses of the instance's trigger when
+    // the outermost began (the whole structure, and that without incremental-route taps).
+    struct OPEN_STEP {
+        int depth = 0;
+        SDR_TX_TRIGGER* trigger = nullptr;
+        unsigned structure = 0;
+        unsigned fixed_structure = 0;
+    };
+    QMap<SDR_TX_INSTANCE*, OPEN_STEP> m_open_steps;
     bool rename_checked(bool accepted);
     QTabWidget* get_tab_widget(int instance) const;
 
@@ -783,7 +800,7 @@ private:
 // re-check. Guarded edits do not nest.
 class RURU_ACTION {
 public:
-    explicit RURU_ACTION(RURU_TX_MANAGER* manager);
+    explicit RURU_ACTION(RURU_TX_MANAGER* manager, RURU_EDIT_KIND kind = RURU_EDIT_SETUP);
     ~RURU_ACTION();
     RURU_ACTION(const RURU_ACTION&) = delete;
     RURU_ACTION& operator=(const RURU_ACTION&) = delete;

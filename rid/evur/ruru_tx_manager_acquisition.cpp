@@ -270,7 +270,7 @@ void RURU_TX_MANAGER::run(CHI_CONTROL::ACQ_PARAMETER_VECTOR* params)
                 QString symbol;
                 if (!get_plugin_trigger_condition_symbol(&symbol, n, l, instance) || symbol.isEmpty())
                     continue;
-                begin_action(instance);
+                begin_action(instance, RURU_EDIT_RUNTIME);
                 RURU_NUMBER(symbol).set_string(this, n, l, instance);
                 end_action(RURU_CHECK_IF_POWERUP, instance);
             }

@@ -424,7 +424,7 @@ void RURU_TX_MANAGER::on_node_insert()
     set_int_state(-1, "active tab", 1);
     update_all_views(nullptr, 0x20000040);
     const QList<AFCQ_INSTANCE_NAME> nodes = run_node_finder();
-    begin_action(-1);
+    begin_action(-1, RURU_EDIT_SETUP);
     insert_nodes(nodes);
     end_action(RURU_CHECK, -1);
     update_all_views(nullptr, 0x20000007);

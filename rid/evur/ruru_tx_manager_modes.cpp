@@ -400,7 +400,7 @@ bool RURU_TX_MANAGER::enable_powerup_trigger(int index, bool enable)
     if (is_powerup_trigger_enabled(index) == enable)
         return index >= 0;
     const std::vector<ENTRY_KEY> before = get_entry_keys();
-    begin_action(index);
+    begin_action(index, RURU_EDIT_INSTANCES);
     m_tx_session->set_power_up_trigger_mode(index, enable);
     end_action(RURU_NO_CHECK, index);
     follow_entries(before);
@@ -413,7 +413,7 @@ bool RURU_TX_MANAGER::duplicate_powerup_trigger(int index)
 {
     if (m_tx_session == nullptr)
         return false;
-    begin_action(index);
+    begin_action(index, RURU_EDIT_INSTANCES);
     m_tx_session->duplicate_trigger_to_other(index);
     end_action(RURU_NO_CHECK, index);
     update_modified_flag();

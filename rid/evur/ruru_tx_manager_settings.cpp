@@ -73,11 +73,11 @@ bool post_fitting_flag(RURU_IS_POST_FITTING_TYPE type, bool stored)
 // Makes one change as one undo step. The step ends before the document's modified flag is
 // set, so the flag sees the finished step; a change that changed nothing leaves the flag.
 template <typename CHANGE>
-void apply_change(RURU_TX_MANAGER* manager, CHANGE change)
+void apply_change(RURU_TX_MANAGER* manager, CHANGE change, RURU_EDIT_KIND kind = RURU_EDIT_SETUP)
 {
     bool changed = false;
     {
-        RURU_ACTION action(manager);
+        RURU_ACTION action(manager, kind);
         changed = change();
     }
     if (changed)
@@ -513,7 +513,7 @@ void RURU_TX_MANAGER::disable_storage_qualifier(bool is_disabled)
         return;
     bool changed = false;
     {
-        RURU_ACTION action(this);
+        RURU_ACTION action(this, RURU_EDIT_RUNTIME);
         changed = m_tx_trigger->set_storage_qualifier_disabled(is_disabled);
     }
     if (changed) {
@@ -638,7 +638,7 @@ void RURU_TX_MANAGER::set_trigger_flow_control(const QString& text)
     if (state_based == m_tx_trigger->is_state_machine_flow_control())
         return;
     {
-        RURU_ACTION action(this);
+        RURU_ACTION action(this, RURU_EDIT_SETUP);
         m_tx_trigger->set_state_machine_flow_control(state_based);
         if (state_based)
             activate_state_flow_tab();
@@ -674,7 +674,8 @@ void RURU_TX_MANAGER::set_trigger_position(const QString& text)
     const int code = convert_to_trigger_position_type(text);
     if (code == m_tx_trigger->get_trigger_position())
         return;
-    apply_change(this, [&] { return m_tx_trigger->set_trigger_position(SDR_DATA_TRIGGER_POSITION(code)); });
+    apply_change(
+        this, [&] { return m_tx_trigger->set_trigger_position(SDR_DATA_TRIGGER_POSITION(code)); }, RURU_EDIT_RUNTIME);
 }
 
 bool RURU_TX_MANAGER::get_trigger_position(QString* text, int instance)
@@ -770,7 +771,9 @@ void RURU_TX_MANAGER::set_trigger_in(const QString& text)
     const int code = convert_to_trigger_condition_type(text);
     if (code == m_tx_trigger->get_trigger_in_condition())
         return;
-    apply_change(this, [&] { return m_tx_trigger->set_trigger_in_condition(SDR_DATA_TRIGGER_CONDITION(code)); });
+    apply_change(
+        this, [&] { return m_tx_trigger->set_trigger_in_condition(SDR_DATA_TRIGGER_CONDITION(code)); },
+        RURU_EDIT_RUNTIME);
 }
 
 void RURU_TX_MANAGER::set_trigger_out(const QString& text)
@@ -780,7 +783,9 @@ void RURU_TX_MANAGER::set_trigger_out(const QString& text)
     const int code = convert_to_trigger_condition_type(text);
     if (code == m_tx_trigger->get_trigger_out_condition())
         return;
-    apply_change(this, [&] { return m_tx_trigger->set_trigger_out_condition(SDR_DATA_TRIGGER_CONDITION(code)); });
+    apply_change(
+        this, [&] { return m_tx_trigger->set_trigger_out_condition(SDR_DATA_TRIGGER_CONDITION(code)); },
+        RURU_EDIT_RUNTIME);
 }
 
 bool RURU_TX_MANAGER::get_trigger_in(QString* text, int instance)

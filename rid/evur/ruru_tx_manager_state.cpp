@@ -205,7 +205,9 @@ void RURU_TX_MANAGER::set_state_text(int index, const QString& text)
         return;
     if (RURU_BLOCK::m_blocked)
         return;
-    RURU_ACTION action(this);
+    // A new value of a runtime-configurable token; the step counts as a setup edit when the
+    // text changed what the compile uses (end_action).
+    RURU_ACTION action(this, RURU_EDIT_RUNTIME);
     object->set_state_text(index, text);
     update_all_views(nullptr, 0x20000001);
 }
@@ -219,7 +221,7 @@ void RURU_TX_MANAGER::set_unified_state_text(const QString& text)
     object->get_unified_state_text(&current);
     if (current == text || RURU_BLOCK::m_blocked)
         return;
-    RURU_ACTION action(this);
+    RURU_ACTION action(this, RURU_EDIT_RUNTIME);
     object->set_unified_state_text(text);
     update_all_views(nullptr, 0x20000001);
 }
@@ -231,7 +233,7 @@ void RURU_TX_MANAGER::set_state_count(int count)
     RURU_STATE_MACHINE_OBJECT* object = get_state_machine_object(-1);
     if (object == nullptr)
         return;
-    RURU_ACTION action(this);
+    RURU_ACTION action(this, RURU_EDIT_SETUP);
     object->m_state_count = count;
     object->m_unified_text.clear();
     set_state_machine_modified();
@@ -242,7 +244,7 @@ void RURU_TX_MANAGER::set_state_display_mode(bool is_unified)
 {
     if (RURU_BLOCK::m_blocked)
         return;
-    RURU_ACTION action(this);
+    RURU_ACTION action(this, RURU_EDIT_RUNTIME);
     m_state_display_mode = is_unified;
     if (!is_unified)
         if (RURU_STATE_MACHINE_OBJECT* object = find_state_machine_object(-1))
@@ -265,7 +267,7 @@ void RURU_TX_MANAGER::set_flag_count(int count)
     SDR_TX_TRIGGER* trigger = get_flow_trigger_or_report();
     if (trigger == nullptr || RURU_BLOCK::m_blocked || trigger->get_flow_control_flag_count() == count)
         return;
-    RURU_ACTION action(this);
+    RURU_ACTION action(this, RURU_EDIT_SETUP);
     if (!trigger->set_flow_control_flag_count(count)) {
         action.set_unchanged();
         return;
@@ -279,7 +281,7 @@ void RURU_TX_MANAGER::set_counter_count(int count)
     SDR_TX_TRIGGER* trigger = get_flow_trigger_or_report();
     if (trigger == nullptr || RURU_BLOCK::m_blocked || trigger->get_flow_control_counter_count() == count)
         return;
-    RURU_ACTION action(this);
+    RURU_ACTION action(this, RURU_EDIT_SETUP);
     if (!trigger->set_flow_control_counter_count(count)) {
         action.set_unchanged();
         return;
@@ -294,7 +296,7 @@ void RURU_TX_MANAGER::set_configurable(SCI_FLOW_CONTROL_RUNTIME_CONFIG_OPTION ty
     if (trigger == nullptr || RURU_BLOCK::m_blocked
         || trigger->is_flow_control_feature_configurable(type) == is_configurable)
         return;
-    RURU_ACTION action(this);
+    RURU_ACTION action(this, RURU_EDIT_SETUP);
     if (!trigger->set_flow_control_feature_configurable(type, is_configurable)) {
         action.set_unchanged();
         return;
@@ -312,7 +314,7 @@ void RURU_TX_MANAGER::set_flag_initial_value(int index, int initial_value)
     if (trigger == nullptr || index < 0 || index >= trigger->get_flow_control_flag_count()
         || (trigger->get_flow_control_flag_at(index, &current), current == initial_value))
         return;
-    RURU_ACTION action(this);
+    RURU_ACTION action(this, RURU_EDIT_SETUP);
     if (trigger->set_flow_control_flag_at(index, nullptr, &initial_value))
         set_state_machine_modified();
     else
@@ -328,7 +330,7 @@ void RURU_TX_MANAGER::set_counter_width(int index, int width)
     if (trigger == nullptr || index < 0 || index >= trigger->get_flow_control_counter_count()
         || (trigger->get_flow_control_counter_at(index, &current, nullptr), current == width))
         return;
-    RURU_ACTION action(this);
+    RURU_ACTION action(this, RURU_EDIT_SETUP);
     if (trigger->set_flow_control_counter_at(index, nullptr, &width, nullptr))
         set_state_machine_modified();
     else
@@ -344,7 +346,7 @@ void RURU_TX_MANAGER::set_counter_initial_value(int index, unsigned int initial_
     if (trigger == nullptr || index < 0 || index >= trigger->get_flow_control_counter_count()
         || (trigger->get_flow_control_counter_at(index, nullptr, &current), current == initial_value))
         return;
-    RURU_ACTION action(this);
+    RURU_ACTION action(this, RURU_EDIT_SETUP);
     if (trigger->set_flow_control_counter_at(index, nullptr, nullptr, &initial_value))
         set_state_machine_modified();
     else

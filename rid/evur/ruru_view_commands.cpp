@@ -49,7 +49,7 @@ void RURU_VIEW::set_selected_flag(NODE_FLAG flag, bool on)
     // A shortcut reaches the command whatever the menu showed.
     if (!is_flag_command_enabled(flag, on))
         return;
-    m_tx_manager->begin_action(-1);
+    m_tx_manager->begin_action(-1, RURU_EDIT_SETUP);
     for (int i = 0; i < m_tx_manager->get_node_count(-1); ++i) {
         const bool whole_group = is_selected_parent(i);
         if (!whole_group && !is_selected_child(i))
@@ -157,7 +157,7 @@ void RURU_VIEW::on_invert_signal()
         const bool inverted = RURU_NODE(m_tx_manager, i, -1).is_signal_inverted(&partial);
         all_inverted = inverted && !partial;
     }
-    m_tx_manager->begin_action(-1);
+    m_tx_manager->begin_action(-1, RURU_EDIT_RUNTIME);
     for (int i = 0; i < count; ++i) {
         if (is_item_selected(i))
             RURU_NODE(m_tx_manager, i, -1).enable_signal_inverted(!all_inverted);
@@ -184,7 +184,7 @@ void RURU_VIEW::on_trigger_condition(QAction* action)
     if (action == nullptr || !is_trigger_condition_enabled())
         return;
     const auto condition = SDR_DATA_TRIGGER_CONDITION(action->data().toInt());
-    m_tx_manager->begin_action(-1);
+    m_tx_manager->begin_action(-1, RURU_EDIT_RUNTIME);
     const int count = m_tx_manager->get_node_count(-1);
     for (int i = 0; i < count; ++i) {
         if (is_item_selected(i))
@@ -342,7 +342,7 @@ void RURU_VIEW::on_insert_trigger_value()
         symbol = dialog.get_mnemonic_edit()->text();
     }
 
-    m_tx_manager->begin_action(-1);
+    m_tx_manager->begin_action(-1, RURU_EDIT_RUNTIME);
     // The new symbol belongs to the same undo step as the value.
     if (!symbol.isEmpty())
         m_tx_manager->set_node_mnemonics_symbol(reference, value, symbol);

@@ -130,7 +130,7 @@ void RURU_VIEW::dropEvent(QDropEvent* event)
     const Qt::DropAction action = event->proposedAction();
     RURU_CHECK(action == Qt::MoveAction || action == Qt::CopyAction, SOURCE);
 
-    m_tx_manager->begin_action(-1);
+    m_tx_manager->begin_action(-1, RURU_EDIT_SETUP);
     if (node_finder) {
         AFCQ_DATA_TRANSFER_MANAGER* data_transfer_manager = AFCQ_DATA_TRANSFER_MANAGER::get_instance();
         if (RURU_CHECK(data_transfer_manager != NULL, SOURCE))

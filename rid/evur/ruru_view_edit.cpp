@@ -103,13 +103,13 @@ void RURU_EDIT::commit()
     // An alias only labels its row: no lock mode guards it. For the rest, the lock or an
     // acquisition may have come while the editor was open.
     if (m_column == 1) {
-        m_tx_manager->begin_action(-1);
+        m_tx_manager->begin_action(-1, RURU_EDIT_RUNTIME);
         m_tx_manager->set_node_alias(m_node, text);
         m_tx_manager->end_action(RURU_NO_CHECK, -1);
     } else if (m_column == 2) {
         if (!m_view->is_setup_enabled())
             return;
-        m_tx_manager->begin_action(-1);
+        m_tx_manager->begin_action(-1, RURU_EDIT_SETUP);
         if (m_tx_manager->is_parent_item(m_node, -1))
             m_tx_manager->rename_group(m_node, text);
         else
@@ -118,13 +118,13 @@ void RURU_EDIT::commit()
     } else if (m_node == -1) {
         if (!m_view->is_trigger_enabled())
             return;
-        m_tx_manager->begin_action(-1);
+        m_tx_manager->begin_action(-1, RURU_EDIT_RUNTIME);
         m_tx_manager->set_trigger_level_name(text, level, -1);
         m_tx_manager->end_action(RURU_CHECK_IF_POWERUP, -1);
     } else if (is_condition_column(m_column) && m_tx_manager->is_parent_item(m_node, -1)) {
         if (!m_view->is_trigger_enabled())
             return;
-        m_tx_manager->begin_action(-1);
+        m_tx_manager->begin_action(-1, RURU_EDIT_RUNTIME);
         RURU_NUMBER(text).set_string(m_tx_manager, m_node, level, -1);
         m_tx_manager->end_action(RURU_CHECK_IF_POWERUP, -1);
         m_tx_manager->update_all_views(nullptr, 0x20000001);

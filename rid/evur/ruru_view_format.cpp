@@ -193,7 +193,7 @@ void RURU_VIEW::on_bus_display_format(QAction* action)
 {
     if (action == nullptr || !is_bus_command_enabled())
         return;
-    m_tx_manager->begin_action(-1);
+    m_tx_manager->begin_action(-1, RURU_EDIT_SETUP);
     const int id_type = action->data().toInt();
     if (id_type == NO_COMMON_FORMAT)
         RURU_REPORT("id_type != SDR_GTYPE_INVALID", SOURCE);
@@ -216,7 +216,7 @@ void RURU_VIEW::on_bus_order(QAction* action)
     RURU_CHECK(this->m_frame_wnd != NULL, SOURCE);
     if (action == nullptr || !is_bus_command_enabled())
         return;
-    m_tx_manager->begin_action(-1);
+    m_tx_manager->begin_action(-1, RURU_EDIT_SETUP);
     const bool lsb = action == m_tx_manager->get_action(ACTION_LSB_FIRST);
     const int count = fit_selection();
     for (int i = 0; i < count; ++i)
@@ -313,7 +313,7 @@ void RURU_VIEW::on_mnemonic(QAction* action)
     const int count = fit_selection();
     bool written = false;
     // One undo step for the command, whatever the number of buses.
-    m_tx_manager->begin_action(-1);
+    m_tx_manager->begin_action(-1, RURU_EDIT_RUNTIME);
     for (int g = 0; g < count; ++g) {
         if (!is_selected_parent(g))
             continue;
@@ -380,7 +380,7 @@ void RURU_VIEW::on_plugin(QAction* action)
         return;
     m_tx_manager->set_int_state(-1, "active tab", 1);
     m_tx_manager->update_all_views(nullptr, 0x20000040);
-    m_tx_manager->begin_action(-1);
+    m_tx_manager->begin_action(-1, RURU_EDIT_SETUP);
     m_tx_manager->open_plugin(action->text());
     // The plug-in names the nodes: checked against the design at once, as the finder's are.
     m_tx_manager->check_node_validity(-1);

@@ -320,7 +320,7 @@ bool RURU_VIEW::press_cell(QMouseEvent* event, int row, int column, const QRect&
         if (row == 2) {
             if (m_tx_manager->is_sequential_mode(-1) && !m_tx_manager->is_segmented_acquisition_trigger(level)
                 && hit_test(row, column, point, rect) && is_trigger_enabled()) {
-                m_tx_manager->begin_action(-1);
+                m_tx_manager->begin_action(-1, RURU_EDIT_RUNTIME);
                 m_tx_manager->toggle_pattern(level);
                 m_tx_manager->end_action(RURU_CHECK_COMPILATION_STATUS(2), -1);
                 m_tx_manager->update_all_views(nullptr, HINT_CONDITIONS);
@@ -364,8 +364,8 @@ bool RURU_VIEW::press_cell(QMouseEvent* event, int row, int column, const QRect&
         return true;
 
     const RURU_NODE handle(m_tx_manager, node, -1);
-    const auto toggle = [&](void (RURU_NODE::*change)()) {
-        m_tx_manager->begin_action(-1);
+    const auto toggle = [&](void (RURU_NODE::*change)(), RURU_EDIT_KIND kind) {
+        m_tx_manager->begin_action(-1, kind);
         RURU_NODE target(m_tx_manager, node, -1);
         (target.*change)();
         m_tx_manager->end_action(RURU_CHECK_COMPILATION_STATUS(1), -1);
@@ -385,21 +385,21 @@ bool RURU_VIEW::press_cell(QMouseEvent* event, int row, int column, const QRect&
             return true;
         case 5:
             if (is_reroute_enabled(node, true, handle.is_data_enabled()) && hit_test(row, column, point, rect))
-                return toggle(&RURU_NODE::toggle_data);
+                return toggle(&RURU_NODE::toggle_data, RURU_EDIT_ROUTE);
             return false;
         case 6:
             if (is_reroute_enabled(node, false, handle.is_trigger_enabled(nullptr, -4))
                 && hit_test(row, column, point, rect))
-                return toggle(&RURU_NODE::toggle_trigger);
+                return toggle(&RURU_NODE::toggle_trigger, RURU_EDIT_ROUTE);
             return false;
         case 7:
             if (is_reroute_enabled(node, false, handle.is_storage_enabled()) && hit_test(row, column, point, rect))
-                return toggle(&RURU_NODE::toggle_storage);
+                return toggle(&RURU_NODE::toggle_storage, RURU_EDIT_ROUTE);
             return false;
         case 8:
             if (is_trigger_enabled() && !m_tx_manager->is_disable_storage_qualifier_enabled(-1)
                 && handle.is_storage_enabled() && hit_test(row, column, point, rect))
-                return toggle(&RURU_NODE::toggle_transition);
+                return toggle(&RURU_NODE::toggle_transition, RURU_EDIT_RUNTIME);
             return false;
         default:
             return false;

@@ -86,7 +86,7 @@ void RURU_VIEW::on_node_group()
     if (!on_update_node_group())
         return;
     const int count = fit_selection();
-    m_tx_manager->begin_action(-1);
+    m_tx_manager->begin_action(-1, RURU_EDIT_SETUP);
     int first = -1;
     int insert_at = -1;
     int grouped = 0;
@@ -129,7 +129,7 @@ void RURU_VIEW::on_node_ungroup()
 {
     if (!on_update_node_ungroup())
         return;
-    m_tx_manager->begin_action(-1);
+    m_tx_manager->begin_action(-1, RURU_EDIT_SETUP);
     bool changed = false;
     // From the end, so that the rows not visited yet keep their indices.
     for (int i = fit_selection() - 1; i >= 0; --i)
@@ -163,7 +163,8 @@ void RURU_VIEW::on_edit_delete()
         return;
     if (!on_update_edit_delete())
         return;
-    m_tx_manager->begin_action(-1);
+    // A route edit; the step counts as a setup edit when it deletes nodes the compile placed.
+    m_tx_manager->begin_action(-1, RURU_EDIT_ROUTE);
     unselect_plugin_group_member_items();
 
     // Whole groups: the group row, or its first and last member, or its only member.
@@ -244,7 +245,7 @@ void RURU_VIEW::on_node_remove_alias()
     // An alias only labels its row: no lock mode guards it, as none guards the alias editor.
     if (!on_update_node_remove_alias())
         return;
-    m_tx_manager->begin_action(-1);
+    m_tx_manager->begin_action(-1, RURU_EDIT_RUNTIME);
     const int count = fit_selection();
     for (int i = 0; i < count; ++i)
         if (is_item_selected(i))

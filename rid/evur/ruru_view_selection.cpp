@@ -223,7 +223,7 @@ bool RURU_VIEW::toggle_item(int node, bool apply)
         return false;
     if (!apply)
         return !m_tx_manager->is_node_expanded(node);
-    m_tx_manager->begin_action(-1);
+    m_tx_manager->begin_action(-1, RURU_EDIT_RUNTIME);
     const bool changed = m_tx_manager->toggle_node(node);
     m_tx_manager->end_action(RURU_CHECK_COMPILATION_STATUS(0), -1);
     if (changed) {

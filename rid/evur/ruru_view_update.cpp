@@ -85,7 +85,7 @@ void RURU_VIEW::on_sel_change_advanced_trigger_combo(const QString& text)
     if (combo == nullptr || m_tx_manager->is_empty())
         return;
 
-    const RURU_ACTION action(m_tx_manager);
+    const RURU_ACTION action(m_tx_manager, RURU_EDIT_SETUP);
     const int level = combo->property("trigger level").toInt() - 3;
     const bool advanced = text == QLatin1String("Advanced");
     m_tx_manager->set_advanced_trigger(level, advanced);

@@ -337,7 +337,7 @@ void RURU_WIZARD::destroy_document()
 // ---------------------------------------------------------------------------------------------
 // Forwards
 
-void RURU_WIZARD::begin_action() { m_manager->begin_action(0); }
+void RURU_WIZARD::begin_action() { m_manager->begin_action(0, RURU_EDIT_SETUP); }
 void RURU_WIZARD::end_action() { m_manager->end_action(RURU_NO_CHECK, 0); }
 bool RURU_WIZARD::get_trigger_level(int* count) { return m_manager->get_trigger_level(count, 0); }
 bool RURU_WIZARD::get_trigger_level(QString* text) { return m_manager->get_trigger_level(text, -1); }

@@ -10,6 +10,7 @@
 #include "ruru_state_text_edit.h"
 #include "ruru_tcl.h"
 
+#include <QActionGroup>
 #include <QMenu>
 #include <QMimeData>
 #include <QStandardItemModel>
@@ -48,7 +49,23 @@ const char* const SECOND_SET =
     "    </trigger>\n   </signal_set>\n  </instance>";
 
 // What a row needs before its state is entered.
-enum PREPARE { NOTHING, SETUP_TAB, DATA_TAB, ADVANCED_TAB, AN_EDIT, AN_EDIT_UNDONE, FLOW_TAB };
+// AN_EDIT: the trigger position, a runtime setting; A_CONDITION: a trigger condition;
+// A_NODE_ADDED, A_NODE_DELETED: what needs a compile. Each as one step, or that step undone.
+enum PREPARE {
+    NOTHING,
+    SETUP_TAB,
+    DATA_TAB,
+    ADVANCED_TAB,
+    AN_EDIT,
+    AN_EDIT_UNDONE,
+    A_CONDITION,
+    A_CONDITION_UNDONE,
+    A_NODE_ADDED,
+    A_NODE_ADDED_UNDONE,
+    A_NODE_DELETED,
+    A_NODE_DELETED_UNDONE,
+    FLOW_TAB
+};
 
 class JourneyLockTest : public JourneyTest {
 protected:
@@ -138,6 +155,59 @@ protected:
             if (what == AN_EDIT_UNDONE)
                 undo();
             break;
+        case A_CONDITION:
+        case A_CONDITION_UNDONE: {
+            // "High" from the condition column's menu of a selected node (a rising edge before).
+            show_tab(0, QStringLiteral("Setup"));
+            RURU_VIEW* view = layout()->get_view();
+            view->select_all_items(false);
+            view->select_item(row_of("ctrl|busy"), true);
+            view->set_context_level(0);
+            emit view->get_column_menu(12)->aboutToShow();
+            QAction* high = nullptr;
+            for (QAction* action : manager()->get_action(320)->actionGroup()->actions())
+                if (action->data().toInt() == SDR_COND_HIGH)
+                    high = action;
+            ASSERT_NE(high, nullptr);
+            ASSERT_TRUE(high->isEnabled());
+            const std::string before = setup();
+            view->on_trigger_condition(high);
+            process();
+            ASSERT_TRUE(setup() != before) << "the condition did not change";
+            if (what == A_CONDITION_UNDONE)
+                undo();
+            break;
+        }
+        case A_NODE_ADDED:
+        case A_NODE_ADDED_UNDONE: {
+            show_tab(0, QStringLiteral("Setup"));
+            const QString line = QStringLiteral("ruru_add_node -filename {%1} -nodename {dp|acc[1]}").arg(m_file);
+            ASSERT_EQ(eval(line.toStdString()), "");
+            process();
+            ASSERT_GE(row_of("dp|acc[1]"), 0);
+            if (what == A_NODE_ADDED_UNDONE)
+                undo();
+            break;
+        }
+        case A_NODE_DELETED:
+        case A_NODE_DELETED_UNDONE: {
+            // Edit > Delete on a selected node of the Setup tab.
+            show_tab(0, QStringLiteral("Setup"));
+            RURU_VIEW* view = layout()->get_view();
+            m_frame->activateWindow();
+            view->setFocus(Qt::MouseFocusReason);
+            process();
+            view->select_all_items(false);
+            view->select_item(row_of("ctrl|busy"), true);
+            view->on_update_edit_menu();
+            ASSERT_TRUE(manager()->get_action(113)->isEnabled());
+            manager()->get_action(113)->trigger();
+            process();
+            ASSERT_LT(row_of("ctrl|busy"), 0);
+            if (what == A_NODE_DELETED_UNDONE)
+                undo();
+            break;
+        }
         }
     }
     // The tab a row prepared, again after the lock was chosen on the Setup tab.
@@ -226,8 +296,16 @@ const TCL_ROW TCL_ROWS[] = {
      ADVANCED_TAB, 1u << LOCKED, ""},
     {"set_active", "ruru_set_active -signal_set_name set_2 -trigger_name trig_2 -log_name {}", BY_ACQUISITION,
      NOTHING, ALL_STATES, ""},
+    // Undo and Redo take a step when an edit of its kind is allowed now: a runtime setting or
+    // a trigger condition under the lock, not what needs a compile.
     {"undo_view", "ruru_undo_view", BY_ACQUISITION, AN_EDIT, ALL_STATES, ""},
     {"redo_view", "ruru_redo_view", BY_ACQUISITION, AN_EDIT_UNDONE, ALL_STATES, ""},
+    {"undo_view", "ruru_undo_view", BY_ACQUISITION, A_CONDITION, ALL_STATES, ""},
+    {"redo_view", "ruru_redo_view", BY_ACQUISITION, A_CONDITION_UNDONE, ALL_STATES, ""},
+    {"undo_view", "ruru_undo_view", BY_BOTH, A_NODE_ADDED, ALL_STATES, ""},
+    {"redo_view", "ruru_redo_view", BY_BOTH, A_NODE_ADDED_UNDONE, ALL_STATES, ""},
+    {"undo_view", "ruru_undo_view", BY_BOTH, A_NODE_DELETED, ALL_STATES, ""},
+    {"redo_view", "ruru_redo_view", BY_BOTH, A_NODE_DELETED_UNDONE, ALL_STATES, ""},
     {"show_list_view", nullptr, 0, NOTHING, 0, "writes a listing of the captured data"},
     {"open_file", nullptr, 0, NOTHING, 0, "opens another setup; closing this one waits for the acquisition"},
     {"on_print_file", nullptr, 0, NOTHING, 0, "prints"},
@@ -337,8 +415,8 @@ const ACTION_ROW ACTION_ROWS[] = {
     {236, BY_BOTH, INSTANCE_PANE, NOTHING, "", "Enable Power-Up Trigger"},
     {237, BY_ACQUISITION, INSTANCE_PANE, NOTHING, "", "Rename Instance"},
     {233, BY_LOCK, INSTANCE_PANE, NOTHING, "", "Delete Instance: while acquiring it says why it cannot"},
-    {585, BY_ACQUISITION, UNCHECKED, NOTHING, "", "Undo: a step may change what needs a compile"},
-    {396, BY_ACQUISITION, UNCHECKED, NOTHING, "", "Redo"},
+    {585, BY_BOTH, UNCHECKED, NOTHING, "", "Undo: a table of steps of its own (UndoAndRedo...)"},
+    {396, BY_BOTH, UNCHECKED, NOTHING, "", "Redo"},
 };
 
 // The actions checked elsewhere or that edit nothing a compile uses, each with why.
@@ -445,6 +523,68 @@ TEST_F(JourneyLockTest, EveryActionThatEditsWhatNeedsACompileIsGreyedUnderTheLoc
             EXPECT_EQ(setup(), before) << differences(before, setup());
         }
         stop();
+    }
+}
+
+// ---- Undo and Redo ----
+
+// Ctrl+Z and Ctrl+Y, the Edit menu's Undo and Redo: a step made under all changes is taken
+// back or again under the lock only when it changed no more than the lock allows now, and no
+// step while the instance acquires. A key that reaches the command anyway (the menu was opened
+// before) shows why and changes nothing.
+TEST_F(JourneyLockTest, UndoAndRedoTakeOnlyTheStepsTheLockAndTheAcquisitionAllow)
+{
+    struct STEP {
+        const char* name;
+        PREPARE made;
+        PREPARE undone;
+        bool needs_compile;
+    };
+    const STEP steps[] = {
+        {"the trigger position", AN_EDIT, AN_EDIT_UNDONE, false},
+        {"a trigger condition", A_CONDITION, A_CONDITION_UNDONE, false},
+        {"a node added by ruru_add_node", A_NODE_ADDED, A_NODE_ADDED_UNDONE, true},
+        {"a node deleted with Edit > Delete", A_NODE_DELETED, A_NODE_DELETED_UNDONE, true},
+    };
+    for (const STEP& step : steps) {
+        for (const bool undoing : {true, false}) {
+            for (STATE state : STATES) {
+                SCOPED_TRACE(std::string(undoing ? "undo of " : "redo of ") + step.name + ", " + state_name(state));
+                ASSERT_NO_FATAL_FAILURE(open_copy());
+                ASSERT_NO_FATAL_FAILURE(prepare(undoing ? step.made : step.undone));
+                ASSERT_NO_FATAL_FAILURE(enter(state));
+                ASSERT_NO_FATAL_FAILURE(show_prepared(SETUP_TAB));
+                ASSERT_TRUE(undoing ? manager()->get_tx_instance()->is_undo_available()
+                                    : manager()->get_tx_instance()->is_redo_available());
+                const bool allowed = state == OPEN || (state == LOCKED && !step.needs_compile);
+                m_frame->activateWindow();
+                layout()->get_view()->setFocus(Qt::MouseFocusReason);
+                process();
+                emit m_frame->get_menu_record().edit_menu->aboutToShow();
+                QAction* action = manager()->get_action(undoing ? 585 : 396);
+                EXPECT_EQ(action->isEnabled(), allowed);
+                const std::string before = setup();
+                if (undoing)
+                    undo();
+                else
+                    redo();
+                if (allowed) {
+                    EXPECT_NE(setup(), before) << "the key changed nothing";
+                } else {
+                    EXPECT_EQ(setup(), before) << differences(before, setup());
+                    const std::size_t shown = host_test::messages().size();
+                    if (undoing)
+                        manager()->on_edit_undo();
+                    else
+                        manager()->on_edit_redo();
+                    process();
+                    EXPECT_EQ(setup(), before) << differences(before, setup());
+                    ASSERT_EQ(host_test::messages().size(), shown + 1);
+                    EXPECT_EQ(QString::fromStdString(host_test::messages().back().text), refusal(state));
+                }
+                stop();
+            }
+        }
     }
 }
 

@@ -157,4 +157,56 @@ TEST_F(JourneyUndoRedoTest, ToolbarMenuAndKeysShowWhatUndoAndRedoWouldDo)
     expect_toolbar(true, false, "drop redone");
 }
 
+// A diagram's objects are what the compile builds the condition from: under the lock Undo and
+// Redo on the canvas leave them as they are, and take its steps again once all changes are
+// allowed.
+TEST_F(JourneyUndoRedoTest, UnderTheLockTheCanvasKeepsWhatTheCompileUses)
+{
+    open_example();
+    process();
+    QTabWidget* tabs = layout()->get_data_setup_tab_widget(0);
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QLatin1String("Storage Qualifier"))
+            tabs->setCurrentIndex(i);
+    process();
+    RURU_OBJECT_WIDGET* canvas = layout()->get_object_widget();
+    ASSERT_TRUE(canvas->isVisible());
+    ASSERT_NE(canvas->get_object_array(), nullptr);
+    const qsizetype before = canvas->get_object_array()->size();
+    drop_library_entry("Logical Operators", "Logical And", QPoint(200, 150));
+    ASSERT_EQ(canvas->get_object_array()->size(), before + 1);
+    const auto lock = [&](const char* mode) {
+        choose(layout()->get_view()->get_lock_mode_combo(), QString::fromLatin1(mode));
+        canvas->setFocus(Qt::MouseFocusReason);
+        process();
+        ASSERT_TRUE(canvas->hasFocus());
+    };
+
+    ASSERT_NO_FATAL_FAILURE(lock("Allow trigger condition changes only"));
+    expect_toolbar(false, false, "dropped, then locked");
+    undo();
+    EXPECT_EQ(canvas->get_object_array()->size(), before + 1);
+    // A key that reaches the command anyway says why.
+    const std::size_t shown = host_test::messages().size();
+    canvas->on_edit_undo();
+    EXPECT_EQ(canvas->get_object_array()->size(), before + 1);
+    ASSERT_EQ(host_test::messages().size(), shown + 1);
+    EXPECT_EQ(host_test::messages().back().text,
+              "Cannot perform action -- the lock mode is \"Allow trigger condition changes only\"");
+
+    ASSERT_NO_FATAL_FAILURE(lock("Allow all changes"));
+    expect_toolbar(true, false, "unlocked");
+    undo();
+    EXPECT_EQ(canvas->get_object_array()->size(), before);
+
+    ASSERT_NO_FATAL_FAILURE(lock("Allow trigger condition changes only"));
+    expect_toolbar(false, false, "undone, then locked");
+    redo();
+    EXPECT_EQ(canvas->get_object_array()->size(), before);
+    ASSERT_NO_FATAL_FAILURE(lock("Allow all changes"));
+    redo();
+    EXPECT_EQ(canvas->get_object_array()->size(), before + 1);
+}
+
 }  // namespace

@@ -105,6 +105,39 @@ TEST_F(UndoTest, NestedStepsMakeOneStepAndAnUnmatchedEndIsAWarning)
     EXPECT_EQ(host_test::contract_warnings().size(), 1u);
 }
 
+// The editor's marks of a step: those of nested steps add up, and Undo and Redo of the step
+// keep them, so that the editor can tell what the step it would take changed.
+TEST_F(UndoTest, AStepKeepsItsMarksThroughUndoAndRedo)
+{
+    EXPECT_EQ(inst->get_undo_marks(), 0u);
+    inst->begin_action();
+    inst->mark_action(1u);
+    inst->begin_action();
+    inst->mark_action(4u);
+    T->set_trigger_condition(0, 0, SDR_COND_LOW);
+    inst->end_action();
+    inst->end_action();
+    step([](TEST_SESSION& t) { t.session.get_trigger_at(0)->set_trigger_level(2); });  // marked by nobody
+    EXPECT_EQ(inst->get_undo_marks(), 0u);
+    ASSERT_TRUE(inst->undo());
+    EXPECT_EQ(inst->get_redo_marks(), 0u);
+    EXPECT_EQ(inst->get_undo_marks(), 5u);
+    ASSERT_TRUE(inst->undo());
+    EXPECT_EQ(inst->get_redo_marks(), 5u);
+    EXPECT_EQ(inst->get_undo_marks(), 0u);
+    ASSERT_TRUE(inst->redo());
+    EXPECT_EQ(inst->get_undo_marks(), 5u);
+
+    // A new step starts unmarked; a mark outside any step is a warning.
+    inst->begin_action();
+    T->set_trigger_condition(1, 0, SDR_COND_LOW);
+    inst->end_action();
+    EXPECT_EQ(inst->get_undo_marks(), 0u);
+    EXPECT_TRUE(host_test::contract_warnings().empty());
+    inst->mark_action(2u);
+    EXPECT_EQ(host_test::contract_warnings().size(), 1u);
+}
+
 TEST_F(UndoTest, OldestStepsGoBeyondTheDepth)
 {
     EXPECT_EQ(inst->get_max_undo_steps(), 100);
