@@ -346,10 +346,11 @@ void RURU_TX_MANAGER::end_action(RURU_CHECK_COMPILATION_STATUS status, int insta
         auto open = m_open_steps.find(tx);
         if (open != m_open_steps.end() && --open->depth <= 0) {
             // What the step did to the structure the device is compiled with decides over
-            // what its command said.
-            if (structure_of(open->trigger, true) != open->fixed_structure)
+            // what its command said; a step that replaced the trigger changed it all.
+            SDR_TX_TRIGGER* trigger = find_tx_trigger(instance);
+            if (trigger != open->trigger || structure_of(trigger, true) != open->fixed_structure)
                 tx->mark_action(1u << RURU_EDIT_SETUP);
-            else if (structure_of(open->trigger, false) != open->structure)
+            else if (structure_of(trigger, false) != open->structure)
                 tx->mark_action(1u << RURU_EDIT_ROUTE);
             m_open_steps.erase(open);
         }

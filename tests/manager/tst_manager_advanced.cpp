@@ -167,6 +167,8 @@ TEST_F(ManagerAdvancedTest, AdvancedFlagsOfLevelsAndStorageQualifier)
 
 TEST_F(ManagerAdvancedTest, SetActiveAsksBeforeDroppingUndoSteps)
 {
+    // Undo takes these steps back only where an edit of their kind is allowed.
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
     SDR_TX_SESSION* session = manager()->get_tx_session();
     session->set_gui_logging(true);
     ASSERT_TRUE(session->create_new_log(0));

@@ -180,11 +180,13 @@ TEST_F(ManagerCoreTest, SetLockModeTable)
         ASSERT_FALSE(hints.empty());
         EXPECT_EQ(hints.back(), 0x24000015u);
         // Forcing manual allocation is one undo step closed with a re-check; nothing else
-        // changes the setup, so the lock hint is all the panes hear.
+        // changes the setup, so the lock hint is all the panes hear. The allocation is what
+        // the compile uses: the lock it let in keeps Undo from taking it back.
         if (c.answers == std::vector<int>{1}) {
             ASSERT_GE(hints.size(), 2u);
             EXPECT_EQ(hints[hints.size() - 2], 0x4000010u);
-            EXPECT_TRUE(manager()->on_update_edit_undo());
+            EXPECT_TRUE(manager()->get_tx_instance()->is_undo_available());
+            EXPECT_FALSE(manager()->on_update_edit_undo());
         } else {
             EXPECT_EQ(hints, std::vector<unsigned>{0x24000015u});
         }
@@ -242,6 +244,8 @@ TEST_F(ManagerCoreTest, EndActionHintsByStatusAndPowerUp)
 TEST_F(ManagerCoreTest, EndActionEnablesUndoAndRedoFromTheHost)
 {
     ASSERT_TRUE(manager()->new_document(nullptr));
+    // Undo takes these steps back only where an edit of their kind is allowed.
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
     QAction* undo = manager()->get_action(585);
     QAction* redo = manager()->get_action(396);
     // Undo and Redo are the host's Edit entries, which keep the host's state until a step.
@@ -261,7 +265,9 @@ TEST_F(ManagerCoreTest, EndActionEnablesUndoAndRedoFromTheHost)
 TEST_F(ManagerCoreTest, UndoThatRemovesTheLastEntryClampsThenSendsHintsInOrder)
 {
     ASSERT_TRUE(manager()->new_document(nullptr));
-    manager()->begin_action(0);
+    // Undo takes these steps back only where an edit of their kind is allowed.
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+    manager()->begin_action(0, RURU_EDIT_INSTANCES);
     ASSERT_TRUE(manager()->get_tx_session()->set_power_up_trigger_mode(0, true));
     manager()->end_action(RURU_NO_CHECK, 0);
     manager()->set_instance(1);
@@ -288,7 +294,9 @@ TEST_F(ManagerCoreTest, UndoThatRemovesTheLastEntryClampsThenSendsHintsInOrder)
 TEST_F(ManagerCoreTest, UndoSeenFromAListenerReadsTheRefreshedCache)
 {
     ASSERT_TRUE(manager()->new_document(nullptr));
-    manager()->begin_action(0);
+    // Undo takes these steps back only where an edit of their kind is allowed.
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+    manager()->begin_action(0, RURU_EDIT_INSTANCES);
     ASSERT_TRUE(manager()->get_tx_session()->set_power_up_trigger_mode(0, true));
     manager()->end_action(RURU_NO_CHECK, 0);
     manager()->set_instance(1);

@@ -100,6 +100,8 @@ TEST_F(ManagerModesTest, StorageQualifierPatternsNeedTheirType)
 
 TEST_F(ManagerModesTest, PowerUpEnableDisableAndDuplicate)
 {
+    // Undo takes these steps back only where an edit of their kind is allowed.
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
     take_hints();
     EXPECT_TRUE(manager()->enable_powerup_trigger(0, true));
     // An undo step without a re-check: only the modified flag is told.
