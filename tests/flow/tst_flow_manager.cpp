@@ -14,6 +14,13 @@ constexpr unsigned RECHECK = 0x4000010;
 
 class FlowManagerTest : public FlowFixture {
 protected:
+    void SetUp() override
+    {
+        FlowFixture::SetUp();
+        // The flow's text and resources are what the compile builds: Undo takes their steps
+        // back only when every change is allowed.
+        manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+    }
     // Everything the flow slots change, as one text.
     std::string flow_state() const
     {

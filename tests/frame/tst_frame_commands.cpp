@@ -41,6 +41,8 @@ protected:
         m_frame->resize(1000, 700);
         m_frame->show();
         process();
+        // The steps these tests undo add nodes and redraw the canvas: all changes allowed.
+        manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
     }
     RURU_TRIGGER_OBJECT* advanced_root() const
     {

@@ -1,7 +1,7 @@
 // An instance acquires while an edit moves the entries in front of it (a power-up trigger of
-// an earlier instance switched on or off, by command or by undo and redo; an instance added
-// or removed): its status stays with it, in the manager, in its row and in the receiver that
-// reports it, and its capture lands in its own log.
+// an earlier instance switched on or off by command; an instance added or removed): its status
+// stays with it, in the manager, in its row and in the receiver that reports it, and its capture
+// lands in its own log. Undo and Redo of a power-up trigger switch wait for the run's end.
 
 #include "instance_fixture.h"
 
@@ -35,8 +35,9 @@ const char* const PROGRAM = "Program the device to continue";
 const SHIFT_CASE CASES[] = {
     {"enable_powerup", EDIT::ENABLE, false, {"lumi_0", "lumi_1"}, {false, false, true}, PROGRAM, READY},
     {"disable_powerup", EDIT::DISABLE, true, {"lumi_0", "lumi_1"}, {false, true}, PROGRAM, READY},
-    {"undo_enable_powerup", EDIT::UNDO, true, {"lumi_0", "lumi_1"}, {false, true}, PROGRAM, READY},
-    {"redo_enable_powerup", EDIT::REDO, false, {"lumi_0", "lumi_1"}, {false, false, true}, PROGRAM, READY},
+    // Refused while an instance acquires: nothing moves.
+    {"undo_enable_powerup_refused", EDIT::UNDO, true, {"lumi_0", "lumi_1"}, {false, false, true}, IN_PROGRESS, READY},
+    {"redo_enable_powerup_refused", EDIT::REDO, false, {"lumi_0", "lumi_1"}, {false, true}, IN_PROGRESS, READY},
     // Once the device holds the added instance as it stands, Run captures it: no compile is due.
     {"add_instance", EDIT::ADD, true, {"lumi_0", "lumi_1", "lumi_2"}, {false, false, true, false}, COMPILE, READY},
     {"remove_earlier_instance", EDIT::REMOVE, true, {"lumi_1"}, {true}, IN_PROGRESS, READY},
@@ -49,6 +50,8 @@ protected:
     {
         InstanceFixture::SetUp();
         open_demo();
+        // Power-up triggers are switched, and switched back by Undo, only under all changes.
+        manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
     }
 
     // What a double-click on the instance's row does.
@@ -125,11 +128,21 @@ TEST_P(AcquisitionShiftTest, StatusStaysWithTheAcquiringInstance)
         manager()->update_all_views(nullptr, 0x10000070);
         break;
     case EDIT::UNDO:
-        edit_menu(585);
+    case EDIT::REDO: {
+        // Greyed in the Edit menu; a key that reaches the command anyway is told why.
+        const int id = c.edit == EDIT::UNDO ? 585 : 396;
+        ASSERT_TRUE(QMetaObject::invokeMethod(m_frame.get(), "on_update_edit_menu"));
+        EXPECT_FALSE(enabled(id));
+        const size_t shown = host_test::messages().size();
+        if (c.edit == EDIT::UNDO)
+            manager()->on_edit_undo();
+        else
+            manager()->on_edit_redo();
+        ASSERT_EQ(host_test::messages().size(), shown + 1);
+        EXPECT_NE(host_test::messages().back().text.find("acquisition is in progress"), std::string::npos)
+            << host_test::messages().back().text;
         break;
-    case EDIT::REDO:
-        edit_menu(396);
-        break;
+    }
     case EDIT::ADD:
         manager()->add_instance();
         manager()->update_all_views(nullptr, 0x10000070);

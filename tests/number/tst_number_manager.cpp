@@ -511,7 +511,8 @@ TEST_F(NumberManagerTest, UndoTakesBackAWholeTextEdit)
         const std::string bus_before = conditions(BUS, 0);
         const std::string group_before = conditions(group, 0);
         const int depth = host_test::undo_depth(manager()->get_tx_instance());
-        manager()->begin_action(-1);
+        // As the node list's cell edit opens it: a step of trigger conditions.
+        manager()->begin_action(-1, RURU_EDIT_RUNTIME);
         EXPECT_TRUE(write(c.text, c.row));
         manager()->end_action(RURU_CHECK, -1);
         EXPECT_NE(host_test::canonical_text(session), before);

@@ -12,6 +12,9 @@ protected:
     {
         ManagerFixture::SetUp();
         ASSERT_TRUE(manager()->new_document(nullptr));
+        // The setters are the form's: these tests undo the steps they make, which only the
+        // mode that allows every change lets Undo take back.
+        manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
         take_hints();
     }
 
