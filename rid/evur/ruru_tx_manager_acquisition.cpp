@@ -376,6 +376,9 @@ void RURU_TX_MANAGER::discard_run_logs(const std::vector<std::pair<int, SDR_DATA
             m_tx_session->set_active_log(instance, before);
     }
     refresh_data_log_cache();
+    // Logs taken back before they held a sample leave the setup as it was: the window's mark
+    // follows.
+    update_modified_flag();
 }
 
 bool RURU_TX_MANAGER::holds_log(int instance, const SDR_DATA_LOG* log)
