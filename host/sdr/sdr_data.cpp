@@ -523,11 +523,22 @@ bool SDR_TRIGGER_DATA::remove_log(SDR_LOG_DATA* log)
     if (it == m_logs.end())
         return false;
     SDR_INSTANCE_DATA* inst = instance();
+    SDR_SESSION_DATA* data = session();
+    // A run's log that never held a sample, taken back before any other change: the session
+    // is as it was before the run made it, the log shown before included.
+    const std::optional<SDR_LOG_DATA::MADE_FOR_RUN> made = log->made_for_run();
+    const bool as_before = made && data != nullptr && log->get_sample_depth() == 0 && !log->is_acquiring_data()
+                           && data->sticky_changes() == made->changes_after;
     if (inst && inst->m_active_log == log)
         inst->m_active_log = nullptr;
     m_logs.erase(it);
-    if (session())
-        session()->set_sticky_modified();
+    if (as_before) {
+        data->take_back_sticky(made->session_modified, made->changes_before);
+        if (inst && inst->m_active_log == nullptr && inst->holds_log(made->active_before))
+            inst->m_active_log = made->active_before;
+    } else if (data) {
+        data->set_sticky_modified();
+    }
     return true;
 }
 
@@ -1376,6 +1387,7 @@ bool SDR_SESSION_DATA::is_modified() const
 void SDR_SESSION_DATA::mark_saved()
 {
     m_sticky_modified = false;
+    ++m_sticky_changes;
     m_mnemonics.mark_saved();
     for (const auto& inst : m_instances)
         inst->mark_saved();

@@ -146,6 +146,23 @@ SDR_LOG_DATA* SDR_INSTANCE_DATA::temp_log()
     return t->logs().front().get();
 }
 
+bool SDR_INSTANCE_DATA::holds_log(const SDR_LOG_DATA* log) const
+{
+    if (log == nullptr)
+        return false;
+    const auto in = [log](const SDR_SIGNAL_SET_DATA& set) {
+        for (const auto& t : set.triggers())
+            for (const auto& l : t->logs())
+                if (l.get() == log)
+                    return true;
+        return false;
+    };
+    for (const auto& set : m_sets)
+        if (in(*set))
+            return true;
+    return m_global_set != nullptr && in(*m_global_set);
+}
+
 SDR_DATA_SIGNAL_SET* SDR_INSTANCE_DATA::get_global_signal_set()
 {
     global_trigger();

@@ -341,6 +341,16 @@ public:
     void clear();
     SDR_TRIGGER_DATA* trigger() const { return m_trigger; }
     SDR_SIGNAL_SET_DATA* owner_set() const;
+    // A log made for a run, with what it changed: taken back before it holds a sample and
+    // before anything else changed, it leaves the session as it was.
+    struct MADE_FOR_RUN {
+        bool session_modified = false;
+        unsigned long long changes_before = 0;
+        unsigned long long changes_after = 0;
+        SDR_LOG_DATA* active_before = nullptr;
+    };
+    void set_made_for_run(const MADE_FOR_RUN& made) { m_made_for_run = made; }
+    const std::optional<MADE_FOR_RUN>& made_for_run() const { return m_made_for_run; }
     const std::vector<int>& flag_values() const { return m_flag_values; }
     const std::vector<unsigned>& counter_values() const { return m_counter_values; }
 
@@ -372,6 +382,7 @@ private:
     std::vector<std::uint8_t> m_break_bits;
     std::vector<int> m_flag_values;
     std::vector<unsigned> m_counter_values;
+    std::optional<MADE_FOR_RUN> m_made_for_run;
     // Static plug-in symbol tables by id (not saved with the setup).
     std::map<int, std::unique_ptr<SDR_MNEMONICS_TABLE_DATA>> m_plugin_tables;
 };
@@ -580,6 +591,8 @@ public:
     SDR_TRIGGER_DATA* global_trigger();
     SDR_LOG_DATA* temp_log();
     bool has_temp_log() const { return m_global_set != nullptr; }
+    // Whether the log is one of this instance's (the temporary one included); false for null.
+    bool holds_log(const SDR_LOG_DATA* log) const;
     const SDR_SIGNAL_SET_DATA* global_set_ptr() const { return m_global_set.get(); }
 
     INSTANCE_SNAPSHOT take_snapshot() const;
@@ -756,8 +769,21 @@ public:
 
     bool is_modified() const;
     void mark_saved();
-    void set_sticky_modified() { m_sticky_modified = true; }
+    void set_sticky_modified()
+    {
+        m_sticky_modified = true;
+        ++m_sticky_changes;
+    }
     void clear_sticky_modified() { m_sticky_modified = false; }
+    bool is_sticky_modified() const { return m_sticky_modified; }
+    // Counts the changes that set the sticky flag, and the saves, so that a change can be
+    // taken back while it is the last.
+    unsigned long long sticky_changes() const { return m_sticky_changes; }
+    void take_back_sticky(bool modified, unsigned long long changes)
+    {
+        m_sticky_modified = modified;
+        m_sticky_changes = changes;
+    }
 
     bool m_gui_logging = false;
     std::optional<std::string> m_jtag_hardware;
@@ -776,6 +802,7 @@ private:
     unsigned long long m_entries_generation = 0;
     SDR_TX_TREE_OBJECT* m_root = nullptr;
     bool m_sticky_modified = false;
+    unsigned long long m_sticky_changes = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

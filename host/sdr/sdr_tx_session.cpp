@@ -582,8 +582,15 @@ bool SDR_TX_SESSION::create_new_log(int index)
     SDR_TRIGGER_DATA* t = inst->m_active_trigger;
     if (t == nullptr)
         return false;
+    SDR_LOG_DATA::MADE_FOR_RUN made;
+    made.session_modified = m_impl->data->is_sticky_modified();
+    made.changes_before = m_impl->data->sticky_changes();
+    made.active_before = inst->m_active_log;
     inst->m_active_log = t->add_log(t->free_log_name());
     m_impl->data->set_sticky_modified();
+    made.changes_after = m_impl->data->sticky_changes();
+    if (inst->m_active_log != nullptr)
+        inst->m_active_log->set_made_for_run(made);
     return true;
 }
 

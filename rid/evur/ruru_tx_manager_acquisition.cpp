@@ -406,6 +406,9 @@ void RURU_TX_MANAGER::take_back_run_log(int instance, SDR_DATA_LOG* log, SDR_DAT
     if (m_tx_session->get_log_at(instance, false) != log || !holds_log(instance, previous))
         previous = nullptr;
     discard_run_logs({{instance, log}}, {previous});
+    // A log taken back before it held a sample leaves the setup as it was: the window's mark,
+    // set when the run began, follows.
+    update_modified_flag();
 }
 
 void RURU_TX_MANAGER::drop_empty_run_log(int instance, SDR_DATA_LOG* previous)
@@ -435,6 +438,7 @@ void RURU_TX_MANAGER::drop_empty_run_log(int instance, SDR_DATA_LOG* previous)
     if (last == nullptr && (previous == empty || !holds_log(instance, previous)))
         previous = nullptr;
     discard_run_logs({{instance, empty}}, {last != nullptr ? last : previous});
+    update_modified_flag();
 }
 
 void RURU_TX_MANAGER::stop(int instance)
