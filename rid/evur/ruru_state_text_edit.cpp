@@ -673,15 +673,18 @@ std::shared_ptr<const FLOW_NAMES> get_flow_names(RURU_TX_MANAGER* manager, int i
     auto names = std::make_shared<FLOW_NAMES>();
     names->manager = manager;
     names->instance = key;
-    int levels = 0;
-    manager->get_trigger_level(&levels, instance);
-    if (levels > 0)
-        names->conditions = name_set(manager->get_condition_names(instance));
-    if (manager->get_flag_count(instance) > 0)
-        names->flags = name_set(manager->get_flag_names(instance));
-    if (manager->get_counter_count(instance) > 0)
-        names->counters = name_set(manager->get_counter_names(instance));
-    names->states = name_set(manager->get_state_names(instance));
+    // An instance whose only trigger was deleted names nothing.
+    if (manager->get_trigger_nodes(instance) != nullptr) {
+        int levels = 0;
+        manager->get_trigger_level(&levels, instance);
+        if (levels > 0)
+            names->conditions = name_set(manager->get_condition_names(instance));
+        if (manager->get_flag_count(instance) > 0)
+            names->flags = name_set(manager->get_flag_names(instance));
+        if (manager->get_counter_count(instance) > 0)
+            names->counters = name_set(manager->get_counter_names(instance));
+        names->states = name_set(manager->get_state_names(instance));
+    }
     if (const std::shared_ptr<FLOW_NAMES> last = s_last_flow_names.lock())
         if (last->manager == manager && last->instance == key && last->conditions == names->conditions
             && last->flags == names->flags && last->counters == names->counters && last->states == names->states)

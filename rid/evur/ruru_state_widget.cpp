@@ -111,8 +111,9 @@ RURU_STATE_WIDGET::~RURU_STATE_WIDGET() = default;
 
 QWidget* RURU_STATE_WIDGET::get_edit_widgets()
 {
-    // A pane whose instance went reads nothing; the layout builds it anew.
-    const bool gone = m_pane_instance.is_gone();
+    // A pane whose instance went reads nothing; the layout builds it anew. An instance whose
+    // only trigger was deleted has no flow to read either.
+    const bool gone = m_pane_instance.is_gone() || m_tx_manager->get_trigger_nodes(m_instance) == nullptr;
     const bool unified = m_tx_manager->get_state_display_mode();
     auto* grid = new QGridLayout;
 

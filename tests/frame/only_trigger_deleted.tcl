@@ -1,0 +1,35 @@
+# brimlow on a copy of the example: lumi_0's only trigger deleted in the Data Log pane (all
+# changes allowed, Yes to "This modification ... cannot be undone"), then the instance's tabs
+# shown, the chain scanned and Run clicked. The panes of an instance without a trigger read no
+# flow, and nothing raises an internal error.
+# brimlow runs it with --regtest --exit-after-script: an error here ends the run with exit code 1.
+
+source [file join [file dirname [info script]] .. common setup_copies.tcl]
+
+proc expect {what got want} {
+    if {$got ne $want} {
+        error "$what: got \"$got\", expected \"$want\""
+    }
+}
+
+set folder [open_example_copy "only trigger"]
+expect "lock mode" [brimlow::test::choose {Allow all changes}] 1
+brimlow::test::process_events
+expect "trig_1 in the Data Log pane" [brimlow::test::select trig_1 RURU_LOG_WIDGET] 1
+brimlow::test::answers 6
+expect "Delete Data Log" [brimlow::test::action 107] 1
+brimlow::test::run_until_idle
+expect "answers left" [brimlow::test::answers] 0
+foreach tab {Data Setup {State-Based Trigger Flow}} {
+    brimlow::test::click $tab
+    brimlow::test::process_events
+}
+click {Scan Chain}
+brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET
+click Run
+brimlow::test::run_until_idle
+expect_no_failure "the only trigger deleted"
+# The setup without lumi_0's trigger is not saved: the copy goes.
+brimlow::test::answers 7
+brimlow::test::open $::env(RURU_DEMO_SETUP)
+file delete -force $folder
