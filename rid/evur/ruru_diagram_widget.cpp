@@ -304,7 +304,14 @@ void RURU_DIAGRAM_WIDGET::on_update(QObject* /*sender*/, int hint)
         return;
     SDR_TX_SESSION* session = m_tx_manager->get_tx_session();
     SDR_TX_TRIGGER* trigger = session != nullptr ? session->get_trigger_at(m_instance, false) : nullptr;
-    if (trigger == nullptr || trigger->get_state_machine_flow_control() == nullptr)
+    if (trigger == nullptr) {
+        // The instance's only trigger was deleted: no flow to show or change.
+        m_state_count_combo->setEnabled(false);
+        m_state_list->clear();
+        m_current_state_edit->clear();
+        return;
+    }
+    if (trigger->get_state_machine_flow_control() == nullptr)
         return;
 
     m_state_list->setUpdatesEnabled(false);

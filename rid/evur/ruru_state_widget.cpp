@@ -111,9 +111,8 @@ RURU_STATE_WIDGET::~RURU_STATE_WIDGET() = default;
 
 QWidget* RURU_STATE_WIDGET::get_edit_widgets()
 {
-    // A pane whose instance went reads nothing; the layout builds it anew. An instance whose
-    // only trigger was deleted has no flow to read either.
-    const bool gone = m_pane_instance.is_gone() || m_tx_manager->get_trigger_nodes(m_instance) == nullptr;
+    // A pane whose instance went reads nothing; the layout builds it anew.
+    const bool gone = !has_flow();
     const bool unified = m_tx_manager->get_state_display_mode();
     auto* grid = new QGridLayout;
 
@@ -213,9 +212,14 @@ void RURU_STATE_WIDGET::showEvent(QShowEvent* event)
         on_update(nullptr, waiting);
 }
 
+bool RURU_STATE_WIDGET::has_flow() const
+{
+    return !m_pane_instance.is_gone() && m_tx_manager->get_trigger_nodes(m_instance) != nullptr;
+}
+
 QString RURU_STATE_WIDGET::flow_text() const
 {
-    if (m_pane_instance.is_gone())
+    if (!has_flow())
         return QString();
     QString text;
     m_tx_manager->get_unified_state_text(&text, m_instance);
@@ -230,8 +234,8 @@ QString RURU_STATE_WIDGET::flow_text() const
 
 void RURU_STATE_WIDGET::on_timer()
 {
-    // A check queued for an instance that went has nothing left to check.
-    if (m_pane_instance.is_gone())
+    // A check queued for an instance that went, or whose trigger went, has nothing to check.
+    if (!has_flow())
         return;
     m_tx_manager->check_state_machine(&m_error, m_instance);
     // Only a flow changed since the last check needs recompiling; a check that merely follows

@@ -49,6 +49,9 @@ private:
 
     // The flow text as the parser sees it, with each state's own text.
     QString flow_text() const;
+    // Whether the pane's instance is still the one it was built for and has a trigger (its
+    // only trigger may have been deleted): else there is no flow to read or check.
+    bool has_flow() const;
 
     RURU_TX_MANAGER* m_tx_manager;
     int m_instance;

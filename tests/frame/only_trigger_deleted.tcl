@@ -1,7 +1,7 @@
 # brimlow on a copy of the example: lumi_0's only trigger deleted in the Data Log pane (all
 # changes allowed, Yes to "This modification ... cannot be undone"), then the instance's tabs
-# shown, the chain scanned and Run clicked. The panes of an instance without a trigger read no
-# flow, and nothing raises an internal error.
+# shown, the flow tab's number of states tried, the chain scanned and Run clicked. The panes of
+# an instance without a trigger show and take no flow, and nothing raises an internal error.
 # brimlow runs it with --regtest --exit-after-script: an error here ends the run with exit code 1.
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
@@ -21,9 +21,17 @@ expect "Delete Data Log" [brimlow::test::action 107] 1
 brimlow::test::run_until_idle
 expect "answers left" [brimlow::test::answers] 0
 foreach tab {Data Setup {State-Based Trigger Flow}} {
-    brimlow::test::click $tab
+    expect "the $tab tab" [brimlow::test::click $tab] 1
     brimlow::test::process_events
 }
+# The flow tab shows no flow to change (no number of states to choose), and its check, which
+# runs a pause after each refresh, finds nothing to check.
+expect "a number of states to choose" [brimlow::test::choose 3] 0
+for {set i 0} {$i < 10} {incr i} {
+    after 200
+    brimlow::test::run_until_idle
+}
+expect_no_failure "the flow tab without a trigger"
 click {Scan Chain}
 brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET
 click Run
