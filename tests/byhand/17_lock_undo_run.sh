@@ -12,8 +12,10 @@
 #  - after the Stop: Undo of the condition, Enable Power-Up Trigger under all changes, then
 #    the lock, Ctrl+Z (stays).
 . "$(dirname "$0")/lib.sh"
-dir=$(bh_fresh)
-python3 - "$dir/demo.lmx" <<'PY'
+# A fresh copy whose lumi_0 has a second signal set (set_2 / trig_2), with the Tcl commands.
+fresh_with_set_2() {
+    dir=$(bh_fresh)
+    python3 - "$dir/demo.lmx" <<'PY'
 import sys
 p = sys.argv[1]; s = open(p).read()
 end = "   </signal_set>\n  </instance>"
@@ -25,7 +27,9 @@ second = ("   </signal_set>\n"
           "    </trigger>\n   </signal_set>\n  </instance>")
 open(p, "w").write(s.replace(end, second, 1))
 PY
-cp "$here/17_lock_cmds.tcl" "$dir/cmds.tcl"
+    cp "$here/17_lock_cmds.tcl" "$dir/cmds.tcl"
+}
+fresh_with_set_2
 edit_menu() { bh_menubar Edit; bh_last_menu | sed -E 's/ @.*//' | sed -n 2,3p; bh_key Escape; }
 lock_mode() { bh_click 440 240; sleep 0.5; bh_key "$1"; bh_key Return; sleep 1; }   # Up: all changes
 run_cmds() {
@@ -56,20 +60,7 @@ bh_widgets | grep '"lumiA"'
 bh_stop
 
 # Run Repeatedly of lumi_0, a condition changed before it.
-dir=$(bh_fresh)
-python3 - "$dir/demo.lmx" <<'PY'
-import sys
-p = sys.argv[1]; s = open(p).read()
-end = "   </signal_set>\n  </instance>"
-second = ("   </signal_set>\n"
-          "   <signal_set name=\"set_2\" clock=\"clk\" depth=\"64\" ram=\"0\" top=\"top\">\n"
-          "    <row name=\"ctrl|busy\" type=\"64\"/>\n    <row name=\"ctrl|start\" type=\"64\"/>\n"
-          "    <trigger name=\"trig_2\" levels=\"1\" position=\"1\" sq=\"0\" flow=\"0\">\n"
-          "     <row name=\"ctrl|busy\" type=\"64\"/>\n     <row name=\"ctrl|start\" type=\"64\"/>\n"
-          "    </trigger>\n   </signal_set>\n  </instance>")
-open(p, "w").write(s.replace(end, second, 1))
-PY
-cp "$here/17_lock_cmds.tcl" "$dir/cmds.tcl"
+fresh_with_set_2
 bh_start "$dir"
 bh_change High; sleep 0.5
 bh_button "Scan Chain"; sleep 3; bh_button "Program Device"; sleep 5

@@ -70,6 +70,22 @@ protected:
         EXPECT_EQ(toolbar_button("AFCQ_REDO_ACTION")->isEnabled(), redo);
     }
 
+    // The storage qualifier's tab of lumi_0 shown; its canvas, and the count of objects on it.
+    RURU_OBJECT_WIDGET* show_storage_qualifier_canvas(qsizetype* objects)
+    {
+        QTabWidget* tabs = layout()->get_data_setup_tab_widget(0);
+        EXPECT_NE(tabs, nullptr);
+        for (int i = 0; tabs != nullptr && i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QLatin1String("Storage Qualifier"))
+                tabs->setCurrentIndex(i);
+        process();
+        RURU_OBJECT_WIDGET* canvas = layout()->get_object_widget();
+        EXPECT_TRUE(canvas->isVisible());
+        EXPECT_NE(canvas->get_object_array(), nullptr);
+        *objects = canvas->get_object_array() != nullptr ? canvas->get_object_array()->size() : -1;
+        return canvas;
+    }
+
     // An entry of the object library dragged onto the canvas at a point.
     void drop_library_entry(const char* group, const char* entry, QPoint at)
     {
@@ -133,19 +149,9 @@ TEST_F(JourneyUndoRedoTest, ToolbarMenuAndKeysShowWhatUndoAndRedoWouldDo)
 
     // The storage qualifier's diagram: an object dropped onto the canvas is what Undo takes
     // back, on the toolbar and with the key, without a click into the canvas first.
-    QTabWidget* tabs = layout()->get_data_setup_tab_widget(0);
-    ASSERT_NE(tabs, nullptr);
-    int sq = -1;
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabText(i) == QLatin1String("Storage Qualifier"))
-            sq = i;
-    ASSERT_GE(sq, 0);
-    tabs->setCurrentIndex(sq);
-    process();
-    RURU_OBJECT_WIDGET* canvas = layout()->get_object_widget();
-    ASSERT_TRUE(canvas->isVisible());
-    ASSERT_NE(canvas->get_object_array(), nullptr);
-    const qsizetype before = canvas->get_object_array()->size();
+    qsizetype before = 0;
+    RURU_OBJECT_WIDGET* canvas = show_storage_qualifier_canvas(&before);
+    ASSERT_GE(before, 0);
     drop_library_entry("Logical Operators", "Logical And", QPoint(200, 150));
     ASSERT_EQ(canvas->get_object_array()->size(), before + 1);
     expect_toolbar(true, false, "dropped");
@@ -164,16 +170,9 @@ TEST_F(JourneyUndoRedoTest, UnderTheLockTheCanvasKeepsWhatTheCompileUses)
 {
     open_example();
     process();
-    QTabWidget* tabs = layout()->get_data_setup_tab_widget(0);
-    ASSERT_NE(tabs, nullptr);
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabText(i) == QLatin1String("Storage Qualifier"))
-            tabs->setCurrentIndex(i);
-    process();
-    RURU_OBJECT_WIDGET* canvas = layout()->get_object_widget();
-    ASSERT_TRUE(canvas->isVisible());
-    ASSERT_NE(canvas->get_object_array(), nullptr);
-    const qsizetype before = canvas->get_object_array()->size();
+    qsizetype before = 0;
+    RURU_OBJECT_WIDGET* canvas = show_storage_qualifier_canvas(&before);
+    ASSERT_GE(before, 0);
     drop_library_entry("Logical Operators", "Logical And", QPoint(200, 150));
     ASSERT_EQ(canvas->get_object_array()->size(), before + 1);
     const auto lock = [&](const char* mode) {
