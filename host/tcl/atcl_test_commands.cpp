@@ -104,6 +104,18 @@ int need_args(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], int min, int 
     return TCL_OK;
 }
 
+// The editor window for a command whose arguments are as its usage says; null, with the error
+// in the interpreter's result, when they are not or when no editor window is open.
+QWidget* window_for(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], int min, int max, const char* usage)
+{
+    if (need_args(interp, objc, objv, min, max, usage) != TCL_OK)
+        return nullptr;
+    QWidget* window = editor_window();
+    if (window == nullptr)
+        fail(interp, NO_WINDOW);
+    return window;
+}
+
 // QObject::receivers is protected; a pointer to it taken through a derived class is not.
 struct SIGNAL_RECEIVERS : QObject {
     static int count(const QObject* sender, const char* signal)
@@ -397,11 +409,9 @@ int cmd_run_until_idle(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const 
 // image file (PNG by its name), as on screen. 0 when it was not written: the old file stays.
 int cmd_grab(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
-    if (need_args(interp, objc, objv, 1, 1, "file") != TCL_OK)
-        return TCL_ERROR;
-    QWidget* window = editor_window();
+    QWidget* window = window_for(interp, objc, objv, 1, 1, "file");
     if (window == nullptr)
-        return fail(interp, NO_WINDOW);
+        return TCL_ERROR;
     // Encoded in memory, then written through the safe write: a full disk keeps the old
     // picture whole.
     const QString file_name = QString::fromUtf8(Tcl_GetString(objv[1]));
@@ -449,11 +459,9 @@ int cmd_print(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 // 1 when it found one, 0 when not.
 int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
-    if (need_args(interp, objc, objv, 1, 1, "text") != TCL_OK)
-        return TCL_ERROR;
-    QWidget* window = editor_window();
+    QWidget* window = window_for(interp, objc, objv, 1, 1, "text");
     if (window == nullptr)
-        return fail(interp, NO_WINDOW);
+        return TCL_ERROR;
     const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
     auto plain = [](QString s) { return s.remove(QLatin1Char('&')); };
     // Nothing a user can click shows no text: an empty one would match any unnamed button.
@@ -543,11 +551,9 @@ std::string outside_widget(const QWidget* widget, const char* name, int x, int y
 // it takes the keyboard focus. 1 when it found one.
 int cmd_focus(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
-    if (need_args(interp, objc, objv, 1, 1, "class") != TCL_OK)
-        return TCL_ERROR;
-    QWidget* window = editor_window();
+    QWidget* window = window_for(interp, objc, objv, 1, 1, "class");
     if (window == nullptr)
-        return fail(interp, NO_WINDOW);
+        return TCL_ERROR;
     const char* name = Tcl_GetString(objv[1]);
     QWidget* target = nullptr;
     for (QWidget* w : window->findChildren<QWidget*>())
@@ -665,11 +671,9 @@ int cmd_context(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 // that has it. 1 when one had it.
 int cmd_choose(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
-    if (need_args(interp, objc, objv, 1, 1, "text") != TCL_OK)
-        return TCL_ERROR;
-    QWidget* window = editor_window();
+    QWidget* window = window_for(interp, objc, objv, 1, 1, "text");
     if (window == nullptr)
-        return fail(interp, NO_WINDOW);
+        return TCL_ERROR;
     const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
     for (QComboBox* combo : window->findChildren<QComboBox*>()) {
         const int index = combo->findText(text);
@@ -882,11 +886,9 @@ QModelIndex find_item(const QAbstractItemModel* model, const QString& text, cons
 // RURU_INSTANCE_WIDGET): it becomes the current, selected row. 1 when one showed it.
 int cmd_select(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
-    if (need_args(interp, objc, objv, 1, 2, "text ?pane?") != TCL_OK)
-        return TCL_ERROR;
-    QWidget* window = editor_window();
+    QWidget* window = window_for(interp, objc, objv, 1, 2, "text ?pane?");
     if (window == nullptr)
-        return fail(interp, NO_WINDOW);
+        return TCL_ERROR;
     const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
     const QByteArray pane = objc == 3 ? QByteArray(Tcl_GetString(objv[2])) : QByteArray();
     for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
@@ -917,11 +919,9 @@ int cmd_select(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 // (shown or not) that have a tool tip, in the window's order: a field flagged as wrong says why.
 int cmd_tooltips(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
-    if (need_args(interp, objc, objv, 1, 1, "class") != TCL_OK)
-        return TCL_ERROR;
-    QWidget* window = editor_window();
+    QWidget* window = window_for(interp, objc, objv, 1, 1, "class");
     if (window == nullptr)
-        return fail(interp, NO_WINDOW);
+        return TCL_ERROR;
     const QByteArray name(Tcl_GetString(objv[1]));
     Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
     for (QWidget* widget : window->findChildren<QWidget*>())
@@ -935,11 +935,9 @@ int cmd_tooltips(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]
 // manager's status line among them), in the window's order.
 int cmd_labels(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
-    if (need_args(interp, objc, objv, 0, 0, "") != TCL_OK)
-        return TCL_ERROR;
-    QWidget* window = editor_window();
+    QWidget* window = window_for(interp, objc, objv, 0, 0, "");
     if (window == nullptr)
-        return fail(interp, NO_WINDOW);
+        return TCL_ERROR;
     Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (!widget->isVisible())
@@ -957,11 +955,9 @@ int cmd_labels(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 // editor window that has the keyboard focus then (a newline presses Return). 1 when one had it.
 int cmd_type(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
-    if (need_args(interp, objc, objv, 1, 1, "text") != TCL_OK)
-        return TCL_ERROR;
-    QWidget* window = editor_window();
+    QWidget* window = window_for(interp, objc, objv, 1, 1, "text");
     if (window == nullptr)
-        return fail(interp, NO_WINDOW);
+        return TCL_ERROR;
     const QString text = QString::fromUtf8(Tcl_GetString(objv[1]));
     bool typed = false;
     for (const QChar c : text) {
@@ -988,11 +984,9 @@ int cmd_type(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 // armed). 1 when the field shows the text.
 int cmd_click_text(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
-    if (need_args(interp, objc, objv, 2, 2, "class text") != TCL_OK)
-        return TCL_ERROR;
-    QWidget* window = editor_window();
+    QWidget* window = window_for(interp, objc, objv, 2, 2, "class text");
     if (window == nullptr)
-        return fail(interp, NO_WINDOW);
+        return TCL_ERROR;
     auto* edit = qobject_cast<QTextEdit*>(editor_widget(window, Tcl_GetString(objv[1])));
     const QString text = QString::fromUtf8(Tcl_GetString(objv[2]));
     const int at = edit != nullptr && !text.isEmpty() ? int(edit->toPlainText().indexOf(text)) : -1;
