@@ -40,6 +40,12 @@ proc open_setup {file} {
     }
     brimlow::test::process_events
 }
+# Fails the script when a step's result is not the one wanted.
+proc expect {what got want} {
+    if {$got ne $want} {
+        error "$what: got \"$got\", expected \"$want\""
+    }
+}
 # Fails the script when anything raised an internal error or recorded a failure.
 proc expect_no_failure {what} {
     set errors [brimlow::test::internal_errors]

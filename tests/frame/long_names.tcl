@@ -7,12 +7,6 @@
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
 
-proc expect {what got want} {
-    if {$got ne $want} {
-        error "$what: got \"$got\", expected \"$want\""
-    }
-}
-
 set setup $::env(RURU_LONG_SETUP)
 set csv $::env(RURU_LONG_EXPORT)
 set reason $::env(RURU_LONG_REASON)

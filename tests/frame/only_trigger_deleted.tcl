@@ -6,12 +6,6 @@
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
 
-proc expect {what got want} {
-    if {$got ne $want} {
-        error "$what: got \"$got\", expected \"$want\""
-    }
-}
-
 set folder [open_example_copy "only trigger"]
 expect "lock mode" [brimlow::test::choose {Allow all changes}] 1
 brimlow::test::process_events

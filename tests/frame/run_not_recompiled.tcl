@@ -8,11 +8,6 @@
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
 
-proc expect {what got want} {
-    if {$got ne $want} {
-        error "$what: got \"$got\", expected \"$want\""
-    }
-}
 proc asked {id} {
     set n 0
     foreach message [brimlow::test::messages] {

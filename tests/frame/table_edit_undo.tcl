@@ -6,11 +6,6 @@
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
 
-proc expect {what got want} {
-    if {$got ne $want} {
-        error "$what: got \"$got\", expected \"$want\""
-    }
-}
 # What the saved copy holds: whether table T_UNDO is there, and whether lumi_0's level 1 is
 # advanced.
 proc saved_state {folder name} {

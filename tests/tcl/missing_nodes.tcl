@@ -8,11 +8,6 @@
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
 
-proc expect {what got want} {
-    if {$got ne $want} {
-        error "$what: got \"$got\", expected \"$want\""
-    }
-}
 # {kind id text} of each message since the count.
 proc said_since {count} {
     set said {}

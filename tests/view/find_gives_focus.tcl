@@ -7,12 +7,6 @@
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
 
-proc expect {what got want} {
-    if {$got ne $want} {
-        error "$what: got \"$got\", expected \"$want\""
-    }
-}
-
 set folder [open_example_copy "find focus"]
 expect "lock mode" [brimlow::test::choose {Allow all changes}] 1
 click Setup

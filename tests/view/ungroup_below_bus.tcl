@@ -8,12 +8,6 @@
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
 
-proc expect {what got want} {
-    if {$got ne $want} {
-        error "$what: got \"$got\", expected \"$want\""
-    }
-}
-
 # The row elements of an instance's signal set and trigger, as the file holds them.
 proc instance_rows {file instance} {
     set text [read_file $file]

@@ -11,12 +11,6 @@
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
 
-proc expect {what got want} {
-    if {$got ne $want} {
-        error "$what: got \"$got\", expected \"$want\""
-    }
-}
-
 # The listing's data lines: sample number -> its cells.
 proc listing_rows {file} {
     set rows [dict create]
