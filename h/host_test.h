@@ -157,6 +157,15 @@ int redo_depth(SDR_TX_INSTANCE* instance);
 // The setup text a save would write now (equations committed as a save does); "" without a session.
 std::string canonical_text(SDR_TX_SESSION* session);
 std::string canonical_text(SDR_DATA_SESSION* session);
+// Each setting of an instance's setup as the setup file names it ("row" for a node row's) with
+// what the device makes of it: "compile" (in the trigger's check), "runtime" (taken at each
+// Run), "power-up" (loaded by Program Device) or "none".
+struct SETTING_USE {
+    std::string element;
+    std::string attribute;
+    std::string use;
+};
+std::vector<SETTING_USE> setting_uses();
 // Writes a file as it stands (setups by hand, damaged files); false on an I/O error.
 bool write_lmx(const std::string& path, const std::string& text);
 // A row of a node list as another writer may have left it, past the list's own rules: its row
@@ -265,6 +274,9 @@ public:
                        const std::vector<unsigned>& counters);
     // The CRC the device holds for the instance, 0 for none.
     unsigned programmed_crc(SDR_TX_INSTANCE* instance) const;
+    // The level (SDR_DATA_TRIGGER_CONDITION) the instance's trigger-out pin took at its last
+    // pass's trigger; -1 before one, or with trigger out off.
+    int trigger_out_level(SDR_TX_INSTANCE* instance) const;
 };
 // reset() stops every acquisition without a report and restores the chain and an empty device.
 ACQ_SIMULATOR& acq();

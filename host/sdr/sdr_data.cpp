@@ -4,6 +4,7 @@
 #include "lmx_schema.h"
 #include "sdr_facades.h"
 #include "sdr_flow.h"
+#include "sdr_setting_uses.h"
 
 #include "fio_file.h"
 #include "host_test.h"
@@ -726,45 +727,10 @@ unsigned crc32_update(unsigned crc, const std::string& text)
 
 unsigned SDR_TRIGGER_DATA::get_crc_value(bool flag) const
 {
-    // Structure only; with the flag, incrementally routed (post-fitting) rows stay out.
-    std::string text;
-    for (const NODE_ROW& r : m_state.rows) {
-        if (flag && r.tap == SDR_TAP_POST_FITTING)
-            continue;
-        text += r.name + '\x1f' + char('0' + r.tap) + char('0' + r.capture) + '\x1e';
-    }
-    const SIGNAL_SET_STATE& s = m_set->state();
-    text += "|" + s.clock.value_or("") + "|" + std::to_string(s.depth) + "|" + std::to_string(s.ram);
-    text += "|" + std::to_string(m_state.segmented ? m_state.segment_size : 0);
-    text += "|" + std::to_string(m_state.sq_type) + "|" + m_state.sq_port.value_or("");
-    text += "|" + std::to_string(m_state.levels);
-    for (int i = 0; i < m_state.levels; ++i) {
-        const LEVEL_STATE& l = m_state.level[std::size_t(i)];
-        text += l.basic[0] ? "|b" : "|a" + l.expression;
-    }
-    for (int i = 0; i < SDR_NUM_SQ_CONDITIONS; ++i)
-        if (!m_state.sq_basic[std::size_t(i)][0] && !m_state.sq_expression[std::size_t(i)].empty())
-            text += "|s" + std::to_string(i) + m_state.sq_expression[std::size_t(i)];
-    text += m_state.state_based ? "|s" : "|q";
-    // The flow's program is compiled only when the flow is state-based: its structure, its
-    // flags and counters, and which of its values are configurable at runtime. A value of a kind
-    // made configurable reaches the device at each run, so it needs no compile.
-    if (m_state.state_based) {
-        for (const auto& a : flow_attributes())
-            text += "|" + a.first + "="
-                    + (m_state.configurable != 0 && a.first == "state_machine_flow_expression"
-                           ? flow_structure(a.second, m_state.configurable)
-                           : a.second);
-        if (m_state.configurable != 0)
-            text += "|r" + std::to_string(m_state.configurable);
-        for (const FLOW_ITEM& f : m_state.flags)
-            text += "|f" + f.name + ":" + std::to_string(f.initial);
-        for (const FLOW_ITEM& c : m_state.counters)
-            text += "|c" + c.name + ":" + std::to_string(c.width) + ":" + std::to_string(c.initial);
-    }
-    text += s.trigger_in ? "|i1" : "|i0";
-    text += s.trigger_out ? "|o1" : "|o0";
-    return crc32_update(0, text);
+    // Every compile-bound setting (sdr_setting_uses); with the flag, incrementally routed
+    // (post-fitting) rows stay out.
+    const ATTRS flow = flow_attributes();
+    return crc32_update(0, check_text(SETTING_SOURCE{m_set->state(), m_state, flow}, flag));
 }
 
 unsigned SDR_TRIGGER_DATA::get_power_up_crc_value() const

@@ -3,6 +3,7 @@
 #include "sdr_facades.h"
 #include "sdr_flow.h"
 #include "sdr_model.h"
+#include "sdr_setting_uses.h"
 
 #include "host_test.h"
 
@@ -84,6 +85,24 @@ std::string canonical_text(SDR_TX_SESSION* session)
         return "";
     session->commit_session(nullptr);
     return canonical_text(session->get_data_session());
+}
+
+std::vector<SETTING_USE> setting_uses()
+{
+    const auto name = [](sdr::SETTING_USE use) {
+        switch (use) {
+        case sdr::SETTING_USE::COMPILE: return "compile";
+        case sdr::SETTING_USE::RUNTIME: return "runtime";
+        case sdr::SETTING_USE::POWER_UP: return "power-up";
+        default: return "none";
+        }
+    };
+    std::vector<SETTING_USE> uses;
+    for (const sdr::ROW_SETTING& s : sdr::row_settings())
+        uses.push_back({"row", s.attribute, name(s.use)});
+    for (const sdr::INSTANCE_SETTING& s : sdr::instance_settings())
+        uses.push_back({s.element, s.attribute, name(s.use)});
+    return uses;
 }
 
 bool write_lmx(const std::string& path, const std::string& text)

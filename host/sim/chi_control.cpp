@@ -314,6 +314,11 @@ void plan_pass(ACQUISITION& run)
         return;
     }
     CAPTURE_JOB job = make_device_job(*image, run.instance, false);
+    const unsigned word = node_word(*run.instance);
+    if (job.set.trigger_out)
+        device().trigger_out[word] = job.trigger.out_cond[0];
+    else
+        device().trigger_out.erase(word);
     run.triggered = false;
     run.data_delivered = false;
     run.power_up_pass = false;

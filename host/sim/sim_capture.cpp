@@ -156,8 +156,8 @@ struct STAGES {
     std::vector<REPORT> reports;
 };
 
-// Trigger in (when enabled) is met at the first cycle, then each enabled level at a later
-// cycle; a state-based flow whose stop a test set triggers at once in that state.
+// Trigger in (when enabled) is met first (its pattern on a design node as the source, else at
+// the first cycle), then each enabled level at a later cycle; a state-based flow whose stop a test set triggers at once in that state.
 STAGES find_trigger(const CAPTURE_JOB& job, SOURCE& source, std::int64_t from, int flow_state,
                     const std::atomic<bool>* cancel)
 {
@@ -177,8 +177,17 @@ STAGES find_trigger(const CAPTURE_JOB& job, SOURCE& source, std::int64_t from, i
     std::int64_t next = from;
     result.trigger = from;
     if (set.trigger_in) {
+        // A design node as the source meets the trigger-in pattern where the design says; a
+        // pin the design does not drive meets it at the first cycle.
+        std::int64_t in = from;
+        if (set.trigger_in_node && set.trigger_in_source.has_value() && source.node(*set.trigger_in_source) >= 0) {
+            const TERM term{source.node(*set.trigger_in_source), false, state.in_cond[copy]};
+            in = search({term}, source, from, limit, cancel);
+            if (in < 0)
+                return result;
+        }
         result.reports.push_back({CHI_CONTROL_ELA_INT::ELA_TRIGGER_PROGRESS, 1});
-        next = from + 1;
+        next = in + 1;
     }
     for (int level = 0; level < state.levels && level < SDR_MAX_TRIGGER_LEVELS; ++level) {
         const LEVEL_STATE& l = state.level[std::size_t(level)];

@@ -264,4 +264,13 @@ unsigned ACQ_SIMULATOR::programmed_crc(SDR_TX_INSTANCE* instance) const
     return it == programmed.end() ? 0 : it->second;
 }
 
+int ACQ_SIMULATOR::trigger_out_level(SDR_TX_INSTANCE* instance) const
+{
+    if (instance == nullptr)
+        return -1;
+    const auto& levels = host_sim::device().trigger_out;
+    auto it = levels.find(host_sim::node_word(*static_cast<SDR_INSTANCE_DATA*>(instance)));
+    return it == levels.end() ? -1 : it->second;
+}
+
 }  // namespace host_test

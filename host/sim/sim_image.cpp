@@ -7,6 +7,7 @@
 #include "pgmio_sif.h"
 
 #include "../sdr/sdr_flow.h"
+#include "../sdr/sdr_setting_uses.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -38,47 +39,11 @@ std::string flow_text_of(const SDR_TRIGGER_DATA& trigger)
     return std::string();
 }
 
-// An advanced condition without the values a run sets: its runtime variables.
-std::string condition_structure(const std::string& text)
-{
-    static const QRegularExpression VALUE(QStringLiteral("variable\\s*\\(\\s*-?[0-9]*\\s*\\)"));
-    return QString::fromStdString(text).replace(VALUE, QStringLiteral("variable()")).toStdString();
-}
-
 // The texts a run uses: the setup's where it differs from the image's only in runtime values,
 // else the image's.
 std::string runtime_condition(const std::string& now, const std::string& built)
 {
     return now == built || condition_structure(now) == condition_structure(built) ? now : built;
-}
-
-// What a run takes from the setup as it stands: the runtime settings, onto the image's trigger.
-// Row by row only where the rows are the image's (a compile-bound change leaves the image's).
-void take_runtime_settings(const TRIGGER_STATE& now, TRIGGER_STATE* t)
-{
-    if (now.rows.size() == t->rows.size()) {
-        for (std::size_t i = 0; i < t->rows.size(); ++i) {
-            NODE_ROW& row = t->rows[i];
-            const NODE_ROW& setting = now.rows[i];
-            if (setting.name != row.name || setting.kind != row.kind)
-                continue;
-            row.cond = setting.cond;
-            row.pcond = setting.pcond;
-            row.inverted = setting.inverted;
-            row.transitional = setting.transitional;
-        }
-    }
-    for (std::size_t i = 0; i < t->level.size(); ++i) {
-        t->level[i].enabled = now.level[i].enabled;
-        t->level[i].basic[1] = now.level[i].basic[1];
-    }
-    for (std::size_t i = 0; i < t->sq_basic.size(); ++i)
-        t->sq_basic[i][1] = now.sq_basic[i][1];
-    t->position = now.position;
-    t->in_cond = now.in_cond;
-    t->out_cond = now.out_cond;
-    t->sq_disabled = now.sq_disabled;
-    t->gap_record = now.gap_record;
 }
 
 }  // namespace
@@ -98,6 +63,10 @@ IMAGE_PTR make_image(const SDR_INSTANCE_DATA& instance)
     for (int level = 0; level < image->trigger.levels && level < SDR_MAX_TRIGGER_LEVELS; ++level) {
         image->expressions.push_back(trigger->current_expression(level, false));
         image->power_up_expressions.push_back(trigger->current_expression(level, true));
+    }
+    for (int i = 0; i < SDR_NUM_SQ_CONDITIONS; ++i) {
+        image->sq_expressions[std::size_t(i)] = trigger->current_expression(SDR_MAX_TRIGGER_LEVELS + i, false);
+        image->power_up_sq_expressions[std::size_t(i)] = trigger->current_expression(SDR_MAX_TRIGGER_LEVELS + i, true);
     }
     image->flow_text = flow_text_of(*trigger);
     return image;
@@ -144,6 +113,7 @@ void load_device(const std::map<unsigned, unsigned>& pairs, const std::map<unsig
     d.power_up.clear();
     d.power_up_crcs.clear();
     d.captures.clear();
+    d.trigger_out.clear();
     for (const auto& [word, crc] : pairs) {
         const auto found = setups.find(word);
         const SDR_INSTANCE_DATA* setup = found != setups.end() ? found->second : nullptr;
@@ -201,6 +171,11 @@ CAPTURE_JOB make_device_job(const INSTANCE_IMAGE& image, const SDR_INSTANCE_DATA
     for (std::size_t level = 0; level < built.size(); ++level)
         job.expressions.push_back(level < now_expressions.size() ? runtime_condition(now_expressions[level], built[level])
                                                                  : built[level]);
+    // The storage qualifier's conditions as the device was built with them, with the setup's
+    // runtime values.
+    const auto& built_sq = power_up ? image.power_up_sq_expressions : image.sq_expressions;
+    for (std::size_t i = 0; i < built_sq.size(); ++i)
+        job.sq_expressions[i] = has_setup ? runtime_condition(job.sq_expressions[i], built_sq[i]) : built_sq[i];
     const int options = image.trigger.configurable;
     job.flow_text = flow_structure(now_flow, options) == flow_structure(image.flow_text, options) ? now_flow
                                                                                                   : image.flow_text;

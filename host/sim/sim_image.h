@@ -6,6 +6,7 @@
 
 #include "sim_internal.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ struct INSTANCE_IMAGE {
     sdr::TRIGGER_STATE trigger;
     std::vector<std::string> expressions;           // each level's advanced condition
     std::vector<std::string> power_up_expressions;  // the same in the power-up copy
+    std::array<std::string, SDR_NUM_SQ_CONDITIONS> sq_expressions;  // the storage qualifier's
+    std::array<std::string, SDR_NUM_SQ_CONDITIONS> power_up_sq_expressions;
     std::string flow_text;                          // the state-based flow
 };
 using IMAGE_PTR = std::shared_ptr<const INSTANCE_IMAGE>;

@@ -37,6 +37,9 @@ struct DEVICE_STATE {
     // (kept after the capture was made: it is what the device holds until programmed again).
     std::map<unsigned, unsigned> power_up_crcs;
     std::map<unsigned, std::shared_ptr<const sdr::SDR_LOG_DATA>> captures;  // by node word
+    // Node word -> the level the trigger-out pin took at the last pass's trigger (a condition;
+    // none while trigger out is off): no capture holds the pin.
+    std::map<unsigned, int> trigger_out;
 };
 DEVICE_STATE& device();
 void reset_device();

@@ -6,9 +6,15 @@
 #   power_up  lumi_1's power-up condition of dp|valid, High when programmed, is set to Low;
 #             later Duplicate Trigger copies the normal condition into it
 #   runtime   lumi_0's comparison value, configurable at runtime, is changed in the locked mode
+#   storage_enable  lumi_1 stores under the Conditional qualifier where ctrl|busy is High
+#             (ctrl|start's condition High, its Storage Enable off); ctrl|start's Storage Enable
+#             is ticked in "Allow all changes"
+#   storage_advanced  the same lumi_1; the qualifier's condition is switched to Advanced with
+#             nothing drawn
 # No capture shows a node, a flow or a condition the device was not given; a power-up trigger
-# changed since the programming says the device needs programming again, and a runtime value
-# reaches the device at the next Run without a compile. brimlow runs it with --regtest
+# or a storage setting changed since the programming says the device needs programming again,
+# and a runtime value reaches the device at the next Run without a compile. The storage cases
+# are checked sample by sample against the example design computed here. brimlow runs it with --regtest
 # --exit-after-script: an error here ends the run with exit code 1, naming every problem found.
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
@@ -37,7 +43,8 @@ proc instance_text {file name} {
 }
 
 # The captures of the instance that the saved setup holds, oldest first: each {trigger power_up
-# wires}, wires a dict of wire name -> its samples as a string of bits, sample 0 first.
+# wires valid}, wires a dict of wire name -> its samples as a string of bits, sample 0 first,
+# valid which samples hold data ("" for all).
 proc captures {file name} {
     set text [instance_text $file $name]
     set logs {}
@@ -57,8 +64,13 @@ proc captures {file name} {
             binary scan [binary decode base64 $data] b* bits
             dict set wires $wire $bits
         }
+        # The samples that hold data, as bits; "" when every sample does.
+        set valid ""
+        if {[regexp {<valid>([^<]*)</valid>} [string range $text $head_end $end] -> data]} {
+            binary scan [binary decode base64 $data] b* valid
+        }
         if {[dict size $wires] > 0} {
-            lappend logs [list $trigger [regexp { power_up="1"} $head] $wires]
+            lappend logs [list $trigger [regexp { power_up="1"} $head] $wires $valid]
         }
         set at $end
     }
@@ -138,6 +150,158 @@ proc compile_and_program {copy} {
     click {Scan Chain}
     click {Program Device}
     brimlow::test::process_events
+}
+
+
+# The example design, computed on its own from demo.bdsn: ctrl|state stays IDLE 4, LOAD 1, RUN 8
+# and DONE 2 cycles in turn, ctrl|busy is its RUN; ctrl|start repeats 0 1 0 0; dp|valid is a
+# clock of period 4, high in the second half; count counts the cycles from 0.
+proc design_bit {node t} {
+    if {$t < 0} {
+        return 0
+    }
+    switch -glob -- $node {
+        ctrl|busy {return [expr {$t % 15 >= 5 && $t % 15 <= 12}]}
+        ctrl|start {return [expr {$t % 4 == 1}]}
+        dp|valid {return [expr {$t % 4 >= 2}]}
+        count* {
+            regexp {\[([0-9]+)\]} $node -> bit
+            return [expr {($t >> $bit) & 1}]
+        }
+    }
+    error "the example's $node is not computed here"
+}
+
+# lumi_1 of the example as the storage cases have it: the Conditional qualifier, ctrl|busy
+# storage-enabled with condition High, ctrl|start with condition High but not storage-enabled,
+# count[9:0] to read back each sample's cycle.
+proc storage_copy {copy} {
+    set text [read_file $::env(RURU_DEMO_SETUP)]
+    regexp {<trigger name="trig_1" levels="1" position="1" sq="0" flow="0"[^>]*>} $text trigger
+    set text [replace_first $text $trigger {<trigger name="trig_1" levels="1" position="1" sq="1" flow="0">}]
+    set rows "<row name=\"ctrl|busy\" type=\"16\"/>\n<row name=\"ctrl|start\" type=\"4\"/>\n"
+    set trigger_rows "<row name=\"ctrl|busy\" type=\"16\" sq_input=\"1\" sqcond=\"1\"/>\n"
+    append trigger_rows "<row name=\"ctrl|start\" type=\"4\" sqcond=\"1\"/>\n"
+    for {set b 9} {$b >= 0} {incr b -1} {
+        append rows "<row name=\"count\[$b\]\" type=\"16\"/>\n"
+        append trigger_rows "<row name=\"count\[$b\]\" type=\"16\"/>\n"
+    }
+    set text [replace_first $text "<row name=\"dp|valid\" type=\"16\"/>\n" "<row name=\"dp|valid\" type=\"16\"/>\n$rows"]
+    set text [replace_first $text "<row name=\"dp|valid\" type=\"16\" cond=\"1\"/>\n" \
+                  "<row name=\"dp|valid\" type=\"16\" cond=\"1\"/>\n$trigger_rows"]
+    write_file $copy $text
+}
+
+# The cycles lumi_1's samples hold (depth 256, 128 before the trigger) when the qualifier stores
+# the cycles for which `stores` (a command given the cycle) answers 1: the trigger where dp|valid
+# is first high from cycle 128 on, at sample 128; the last 128 cycles stored before it; the
+# cycles stored after it. -1 for a sample nothing was stored in.
+proc expected_cycles {stores} {
+    set trigger 128
+    while {![design_bit dp|valid $trigger]} {
+        incr trigger
+    }
+    set before {}
+    for {set t 0} {$t < $trigger} {incr t} {
+        if {[{*}$stores $t]} {
+            lappend before $t
+        }
+    }
+    set before [lrange $before end-127 end]
+    set cycles [lrepeat [expr {128 - [llength $before]}] -1]
+    lappend cycles {*}$before $trigger
+    for {set t [expr {$trigger + 1}]} {[llength $cycles] < 256} {incr t} {
+        if {[{*}$stores $t]} {
+            lappend cycles $t
+        }
+    }
+    return [lrange $cycles end-255 end]
+}
+proc busy_alone {t} {
+    design_bit ctrl|busy $t
+}
+proc busy_and_start {t} {
+    expr {[design_bit ctrl|busy $t] && [design_bit ctrl|start $t]}
+}
+proc every_cycle {t} {
+    return 1
+}
+
+# The capture holds, sample by sample, the cycles expected: each wire the design's value there,
+# and no data where nothing was stored. Answers the samples stored.
+proc expect_samples {what capture cycles} {
+    lassign $capture trigger - wires valid
+    expect "$what: the trigger sample" $trigger 128
+    set stored 0
+    for {set s 0} {$s < 256} {incr s} {
+        set t [lindex $cycles $s]
+        set kept [expr {$valid eq "" ? 1 : [string index $valid $s]}]
+        if {$kept != ($t >= 0)} {
+            lappend ::problems "$what: sample $s holds data $kept, expected [expr {$t >= 0}] (cycle $t)"
+            return $stored
+        }
+        if {$t < 0} {
+            continue
+        }
+        incr stored
+        foreach node {ctrl|busy ctrl|start dp|valid count[9] count[8] count[7] count[6] count[5] count[4]
+                      count[3] count[2] count[1] count[0]} {
+            if {![dict exists $wires $node]} {
+                lappend ::problems "$what: no $node captured"
+                return $stored
+            }
+            if {[string index [dict get $wires $node] $s] != [design_bit $node $t]} {
+                lappend ::problems "$what: $node at sample $s is not the design's at cycle $t"
+                return $stored
+            }
+        }
+    }
+    return $stored
+}
+
+# lumi_1 run once; its capture from the saved setup.
+proc run_lumi_1 {copy what} {
+    instance lumi_1
+    click Run
+    expect "$what: run" [brimlow::test::run_until_idle] 0
+    save $copy
+    return [lindex [captures $copy lumi_1] end]
+}
+
+# The storage case: the copy compiled, programmed and captured by ctrl|busy alone; then the
+# change. Either the status leaves "Ready to acquire", Run asks to recompile and the capture
+# of the setup compiled and programmed again stores what `stores` says, or the next capture
+# does so without a compile.
+proc storage_case {copy change stores count} {
+    storage_copy $copy
+    open_setup $copy
+    click lumi_1
+    expect "lock mode" [brimlow::test::choose {Allow all changes}] 1
+    compile_and_program $copy
+    expect "programmed" [status_line] {Ready to acquire}
+    set stored [expect_samples "by ctrl|busy" [run_lumi_1 $copy "by ctrl|busy"] [expected_cycles busy_alone]]
+    expect "samples stored by ctrl|busy" $stored 197
+
+    uplevel 1 $change
+    brimlow::test::process_events
+    if {[status_line] eq {Ready to acquire}} {
+        # Taken at run time, the next capture would show it.
+        set stored [expect_samples "run after the change" [run_lumi_1 $copy "after the change"] [expected_cycles $stores]]
+        expect "samples stored after the change, without a compile" $stored $count
+        return
+    }
+    set told [llength [brimlow::test::messages]]
+    # The change was saved: Run asks only whether to recompile.
+    brimlow::test::answers 6
+    instance lumi_1
+    click Run
+    expect "the question to recompile" [brimlow::test::answers] 0
+    expect "Run asks to recompile" [string match {The design has changed*} [lindex [brimlow::test::messages] $told 2]] 1
+    click {Program Device}
+    brimlow::test::process_events
+    expect "programmed again" [status_line] {Ready to acquire}
+    set stored [expect_samples "after the change" [run_lumi_1 $copy "after the change"] [expected_cycles $stores]]
+    expect "samples stored after the change" $stored $count
 }
 
 set folder [open_example_copy "programmed [string map {_ { }} $::env(PROGRAMMED_WAY)]"]
@@ -237,6 +401,28 @@ switch -- $::env(PROGRAMMED_WAY) {
         save $copy
         expect "the power-up condition copied" [regexp {<row name="dp\|valid" [^>]*pcond="1"} [instance_text $copy lumi_1]] 1
         expect "a copy into the power-up trigger" [status_line] {Program the device to continue}
+    }
+    storage_enable {
+        storage_case $copy {
+            # A right click on ctrl|start's row in the Setup tab, then Storage Enable.
+            click Setup
+            expect "focus on the node list" [brimlow::test::focus RURU_VIEW] 1
+            expect "the node menu" [brimlow::test::context RURU_VIEW 105 210] 1
+            expect "Storage Enable" [brimlow::test::action 317] 1
+            brimlow::test::process_events
+            save $copy
+            expect "ctrl|start storage-enabled" \
+                [regexp {<row name="ctrl\|start" [^>]*sq_input="1"} [instance_text $copy lumi_1]] 1
+        } busy_and_start 146
+    }
+    storage_advanced {
+        storage_case $copy {
+            click Setup
+            ruru_switch_to_advanced_view -combobox_type 0
+            save $copy
+            expect "the qualifier's condition advanced" \
+                [regexp {<sq_level index="0" basic="0"} [instance_text $copy lumi_1]] 1
+        } every_cycle 256
     }
     runtime {
         # lumi_0 counts "wait" from cycle 64 on, a cycle a step, and triggers at 5.

@@ -50,7 +50,10 @@ const char* const SECOND_SET =
 
 // What a row needs before its state is entered.
 // AN_EDIT: the trigger position, a runtime setting; A_CONDITION: a trigger condition;
-// A_NODE_ADDED, A_NODE_DELETED: what needs a compile. Each as one step, or that step undone.
+// A_NODE_ADDED, A_NODE_DELETED: what needs a compile; A_FLOW_TYPED: a flow of another
+// structure typed, which the flow editor hands on as it hands on a runtime value: only what
+// the step did to the compiled structure says that it needs a compile. Each as one step, or
+// that step undone.
 enum PREPARE {
     NOTHING,
     SETUP_TAB,
@@ -64,6 +67,8 @@ enum PREPARE {
     A_NODE_ADDED_UNDONE,
     A_NODE_DELETED,
     A_NODE_DELETED_UNDONE,
+    A_FLOW_TYPED,
+    A_FLOW_TYPED_UNDONE,
     FLOW_TAB
 };
 
@@ -186,6 +191,19 @@ protected:
             process();
             ASSERT_GE(row_of("dp|acc[1]"), 0);
             if (what == A_NODE_ADDED_UNDONE)
+                undo();
+            break;
+        }
+        case A_FLOW_TYPED:
+        case A_FLOW_TYPED_UNDONE: {
+            // ST1 triggers on condition2 instead of going to ST2, typed into the flow tab.
+            show_tab(0, QStringLiteral("State-Based Trigger Flow"));
+            const std::string before = setup();
+            manager()->set_unified_state_text(
+                QStringLiteral("state ST1:\n  if (condition2)\n    trigger;\n\nstate ST2:\n  trigger;\n"));
+            process();
+            ASSERT_TRUE(setup() != before) << "the flow did not change";
+            if (what == A_FLOW_TYPED_UNDONE)
                 undo();
             break;
         }
@@ -545,6 +563,7 @@ TEST_F(JourneyLockTest, UndoAndRedoTakeOnlyTheStepsTheLockAndTheAcquisitionAllow
         {"a trigger condition", A_CONDITION, A_CONDITION_UNDONE, false},
         {"a node added by ruru_add_node", A_NODE_ADDED, A_NODE_ADDED_UNDONE, true},
         {"a node deleted with Edit > Delete", A_NODE_DELETED, A_NODE_DELETED_UNDONE, true},
+        {"a flow of another structure typed", A_FLOW_TYPED, A_FLOW_TYPED_UNDONE, true},
     };
     for (const STEP& step : steps) {
         for (const bool undoing : {true, false}) {
