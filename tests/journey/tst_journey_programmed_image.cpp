@@ -6,6 +6,8 @@
 
 #include "journey_fixture.h"
 
+#include "sci_advanced_trigger.h"
+
 #include <QAction>
 
 #include <functional>
@@ -220,5 +222,48 @@ TEST_F(JourneyProgrammedImageTest, ThePowerUpCaptureUsesTheConditionsProgrammed)
     ASSERT_FALSE(logs[1]->is_power_up_trigger());
     EXPECT_EQ(logs[1]->get_wire_bit("dp|valid", logs[1]->get_data_trigger_position()), 1);
     EXPECT_EQ(host_test::pending_answers(), 0) << "Run asked nothing";
+    EXPECT_TRUE(host_test::failures().empty());
+}
+
+// The device's image, below the lock, the acquisition's refusals and the check: lumi_1 triggers
+// on its advanced condition 'dp|valid', compiled and programmed; then the condition is drawn
+// anew through the host's tree interface, as '!'dp|valid'' (what the canvas hands on), and not
+// saved. Either the status leaves "Ready to acquire", or the capture still triggers where the
+// programmed condition holds: the device never runs a condition it was not given.
+TEST_F(JourneyProgrammedImageTest, ACaptureFollowsTheProgrammedConditionWhateverTheSetupNowDraws)
+{
+    open_example("<row name=\"dp|valid\" type=\"16\" cond=\"1\"/>\n",
+                 "<row name=\"dp|valid\" type=\"16\" cond=\"1\"/>\n"
+                 "<level index=\"0\" basic=\"0\" expression=\"'dp|valid'\"/>\n");
+    show_instance(1);
+    ASSERT_NO_FATAL_FAILURE(compile_and_program());
+    const int from = data_trigger(1)->get_num_logs();
+    ASSERT_NO_FATAL_FAILURE(acquire_to_end(1));
+    std::vector<SDR_DATA_LOG*> logs = captures(1, from);
+    ASSERT_EQ(logs.size(), 1u);
+    ASSERT_EQ(logs[0]->get_wire_bit("dp|valid", logs[0]->get_data_trigger_position()), 1);
+
+    SDR_TX_TREE_OBJECT* root = session()->get_trigger_at(1, false)->get_trigger_adv_condition_root(0);
+    ASSERT_NE(root, nullptr);
+    // As a setup's expression is drawn: a new condition generated from the parsed text.
+    SCI_ADVANCED_TRIGGER_FACTORY factory;
+    ASSERT_TRUE(factory.parse("!'dp|valid'"));
+    SDR_TX_TREE_OBJECT* drawn = root->create_child_object(SDR_TX_TREE_OBJECT::CHILD_TRIGGER_CONDITION);
+    ASSERT_NE(drawn, nullptr);
+    drawn->generate_tree(&factory);
+    std::string equation;
+    ASSERT_TRUE(root->get_equation(&equation, nullptr, session()->get_trigger_at(1, false), 1, false));
+    ASSERT_NE(equation.find('!'), std::string::npos) << equation;
+    manager()->update_all_views(nullptr, 0x4000010);
+    process();
+    refresh();
+    if (status_line() != "Ready to acquire")
+        return;
+    const int after = data_trigger(1)->get_num_logs();
+    ASSERT_NO_FATAL_FAILURE(acquire_to_end(1));
+    logs = captures(1, after);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0]->get_wire_bit("dp|valid", logs[0]->get_data_trigger_position()), 1)
+        << "the capture triggered on a condition the device was not given";
     EXPECT_TRUE(host_test::failures().empty());
 }
