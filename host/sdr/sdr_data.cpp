@@ -730,7 +730,7 @@ unsigned SDR_TRIGGER_DATA::get_crc_value(bool flag) const
     // Every compile-bound setting (sdr_setting_uses); with the flag, incrementally routed
     // (post-fitting) rows stay out.
     const ATTRS flow = flow_attributes();
-    return crc32_update(0, check_text(SETTING_SOURCE{m_set->state(), m_state, flow}, flag));
+    return crc32_update(0, check_text(SETTING_SOURCE{m_set->state(), m_state, flow, flag}));
 }
 
 unsigned SDR_TRIGGER_DATA::get_power_up_crc_value() const

@@ -174,7 +174,8 @@ const std::vector<INSTANCE_SETTING>& make_instance_settings()
          nullptr},
         // The data nodes: their names and taps are the trigger's rows'.
         {lmx::E_SIGNAL_SET, lmx::E_ROW, U::COMPILE,
-         CHECK(for (const NODE_ROW& r : s.set.rows) add(t, "d" + r.name)), nullptr, nullptr},
+         CHECK(for (const NODE_ROW& r : s.set.rows) if (!s.fixed || r.tap != SDR_TAP_POST_FITTING) add(t, "d" + r.name)),
+         nullptr, nullptr},
         {lmx::E_SIGNAL_SET, lmx::A_NAME, U::NONE, nullptr, nullptr, nullptr},
         {lmx::E_SIGNAL_SET, lmx::A_CLOCK_INVALID, U::NONE, nullptr, nullptr, nullptr},
         {lmx::E_SIGNAL_SET, lmx::A_TOP, U::NONE, nullptr, nullptr, nullptr},
@@ -284,11 +285,11 @@ SETTING_USE setting_use(const std::string& element, const std::string& attribute
     return SETTING_USE::NONE;
 }
 
-std::string check_text(const SETTING_SOURCE& source, bool fixed)
+std::string check_text(const SETTING_SOURCE& source)
 {
     std::string text;
     for (const NODE_ROW& r : source.trigger.rows) {
-        if (fixed && r.tap == SDR_TAP_POST_FITTING)
+        if (source.fixed && r.tap == SDR_TAP_POST_FITTING)
             continue;
         for (const ROW_SETTING& s : row_settings())
             if (s.use == SETTING_USE::COMPILE && s.check != nullptr)

@@ -23,6 +23,7 @@ struct SETTING_SOURCE {
     const SIGNAL_SET_STATE& set;
     const TRIGGER_STATE& trigger;
     const ATTRS& flow;  // the state machine's pairs
+    bool fixed = false;  // without the rows an incremental route may change
 };
 
 // A setting of a node row (the trigger's rows, which hold every node).
@@ -54,9 +55,9 @@ const std::vector<INSTANCE_SETTING>& instance_settings();
 // node rows); `known` false, and NONE, for one the list lacks.
 SETTING_USE setting_use(const std::string& element, const std::string& attribute, bool* known = nullptr);
 
-// The text the trigger's check is the CRC of: each compile-bound setting; with `fixed`,
-// without the rows an incremental route may change (post-fitting taps).
-std::string check_text(const SETTING_SOURCE& source, bool fixed);
+// The text the trigger's check is the CRC of: each compile-bound setting; with the source's
+// `fixed`, without the rows an incremental route may change (post-fitting taps).
+std::string check_text(const SETTING_SOURCE& source);
 
 // The runtime settings of the setup as it stands onto the state a device runs. Row by row only
 // where the rows are the device's (a compile-bound change leaves the device's own).
