@@ -1,10 +1,19 @@
 // Tcl's events served from the application's event loop: the application runs Qt's loop, not
 // Tcl's, so without this an `after` timer or a `fileevent` handler of a script fires only while
 // a script itself calls `update` or `vwait`.
+//
+// While a modal window of the application is open (any dialog, a question box, a file dialog)
+// Tcl's events wait and are served once it has closed. A dialog holds parts of the setup (the
+// capture File > Export writes, the node a property dialog edits) until its OK; a handler that
+// opened another setup, closed the window or deleted the instance inside the dialog's loop
+// would free them under it. Holding the events here covers every dialog, present and future,
+// without each one checking again at OK. The host's own test machinery inside a dialog (the
+// armed command, the modal time-out) runs from Qt's timers and goes on.
 
 #include "atcl_glue.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -22,11 +31,17 @@ constexpr int EVENTS_A_PASS = 64;
 QPointer<QTimer> s_timer;
 bool s_serving = false;
 
+bool modal_window_open()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr
+           && QGuiApplication::modalWindow() != nullptr;
+}
+
 void serve_pass()
 {
     // A handler that opens a dialog runs a loop of its own, in which this timer fires again:
     // Tcl's events wait for that handler, as they would in Tcl's own loop.
-    if (s_serving)
+    if (s_serving || modal_window_open())
         return;
     Tcl_Interp* interp = atcl_get_interpreter();
     s_serving = true;
