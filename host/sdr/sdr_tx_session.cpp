@@ -221,6 +221,7 @@ bool SDR_TX_SESSION::create_session(const char* path)
     m_impl->data = data;
     m_impl->owned = true;
     m_impl->path = has_path ? path : "";
+    host_internal::hold_setup(m_impl, QString::fromStdString(m_impl->path));
     return true;
 }
 
@@ -274,6 +275,7 @@ bool SDR_TX_SESSION::open_session(const char* path)
     m_impl->owned = true;
     m_impl->path = path;
     m_impl->stamp = stamp;
+    host_internal::hold_setup(m_impl, QString::fromUtf8(path));
     if (!changes.empty())
         show_open_changes(path, changes);
     return true;
@@ -320,7 +322,7 @@ bool SDR_TX_SESSION::save_session(const char* path, std::string* reason)
     if (!confirm_overwrite(*m_impl, target))
         return fail(QStringLiteral("it has been changed on disk since it was opened"));
     commit_session(nullptr);
-    FIO_SAFE_WRITE file(file_name);
+    FIO_SAFE_WRITE file(file_name, m_impl);
     if (!file.open())
         return fail(file.errorString());
     const bool written = write_lmx(file, *data);
@@ -337,6 +339,7 @@ bool SDR_TX_SESSION::save_session(const char* path, std::string* reason)
     data->mark_saved();
     m_impl->path = target;
     m_impl->stamp = FILE_STAMP::of(target);
+    host_internal::hold_setup(m_impl, file_name);
     return true;
 }
 
@@ -357,6 +360,7 @@ void SDR_TX_SESSION::close_session()
     m_impl->owned = false;
     m_impl->path.clear();
     m_impl->stamp = FILE_STAMP();
+    host_internal::hold_setup(m_impl, QString());
 }
 
 bool SDR_TX_SESSION::commit_session(const char*)
