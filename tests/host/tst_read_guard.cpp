@@ -125,9 +125,9 @@ struct UNBOUNDED {
     const char* reason;
 };
 const UNBOUNDED UNBOUNDED_READS[] = {
-    {"host/sdr/sdr_tx_session.cpp", 1,
+    {"host/sdr/sdr_tx_session.cpp", 2,
      "the setup: read as a stream, each of its parts within a bound of its own (rows, levels, "
-     "depth, nesting), never whole"},
+     "depth, nesting), never whole; and its digest, read in pieces"},
     {"host/sdr/sdr_data.cpp", 1, "the setup, read as above"},
     {"host/ui/qui_frame.cpp", 1, "the printed document's draft, just written by the program itself"},
     {"host/core/fio_safe_write.cpp", 1, "a settings file's draft, just written by the program itself"},
