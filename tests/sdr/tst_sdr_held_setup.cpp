@@ -4,6 +4,7 @@
 
 #include "sdr_test_support.h"
 
+#include "acf_assignment.h"
 #include "cfgq_registry.h"
 #include "fio_safe_write.h"
 #include "gen_util.h"
@@ -177,6 +178,37 @@ TEST_F(HeldSetupTest, TheKeypointFilesRefuseTheOpenSetup)
     a.session.close_session();
     EXPECT_TRUE(host_test::write_keypoints());
     EXPECT_NE(read(setup), before);
+    host_test::unload_design();
+}
+
+// The project's assignments, where the project's "assignments.ini" is the setup: refused, and
+// the message names both files.
+TEST_F(HeldSetupTest, TheProjectsAssignmentsRefuseTheOpenSetup)
+{
+    ASSERT_TRUE(host_test::load_design("brimlow-design 1\nproject demo revision=rev1 family=Alpha\n"
+                                       "top top src=rtl/top.v:1\n"));
+    ACF_MANAGER* acf = ACF_MANAGER::get_acf_manager();
+    ASSERT_TRUE(acf->is_project_open());
+    const std::string setup = std::string(acf->get_project_path()) + "assignments.ini";
+    TEST_SESSION a;
+    ASSERT_TRUE(a.session.create_session(nullptr));
+    ASSERT_TRUE(a.session.save_session(setup.c_str()));
+    const QByteArray before = read(setup);
+    ASSERT_TRUE(acf->write_lock(false, true, false));
+    ACF_MGR_INPUT_PARAMETERS params;
+    params.set_variable_type(7);
+    params.value = "demo.lmx";
+    ASSERT_NE(acf->set_global_assignment(params), nullptr);
+    const std::size_t shown = host_test::messages().size();
+    acf->write_unlock(true);
+    EXPECT_EQ(read(setup), before);
+    ASSERT_GT(host_test::messages().size(), shown);
+    EXPECT_EQ(host_test::messages().back().id, "EHOST_ACF_SAVE");
+    EXPECT_NE(host_test::messages().back().text.find("\"" + setup + "\": it is the setup \""
+                                                      + QDir::cleanPath(QString::fromStdString(setup)).toStdString()
+                                                      + "\" that an editor window holds open"),
+              std::string::npos)
+        << host_test::messages().back().text;
     host_test::unload_design();
 }
 
