@@ -61,6 +61,11 @@ bool write_settings_file(const QString& path, bool fresh, long long max_bytes,
 // costs one stat.
 FIO_READ_REFUSAL read_settings_file(const QString& path, long long max_bytes, QVariantMap* values, std::string* reason);
 
+// The setup an editor window holds open (holder: its session), or none for an empty path. No
+// safe write (h/fio_safe_write.h) replaces a held setup, but the holder's own save
+// (FIO_SAFE_WRITE's holder): the write is refused, naming the setup.
+void hold_setup(const void* holder, const QString& path);
+
 // The acquisitions still running are asked to stop, as their Stop button asks (each then
 // reports its end, with the capture made so far, on the event loop); the number still running.
 int stop_acquisitions();

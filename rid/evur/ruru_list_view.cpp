@@ -135,8 +135,11 @@ QByteArray discontinuity_text(int s, int segment_size, int left_out)
 
 QString RURU_VIEW::get_list_file_name(const QString& session_name, const QString& instance_name)
 {
+    // Only the file's own extension goes: a ".lmx" in a folder's name (proj.lmx.d/) stays, or the
+    // listing would land in another folder.
     QString base = session_name;
-    base.remove(QStringLiteral(".lmx"));
+    if (base.endsWith(QStringLiteral(".lmx")))
+        base.chop(4);
     if (base.isEmpty())
         base = QStringLiteral("LumiscopeList");
     // An instance name may hold "/", which would make a folder of part of the name.
