@@ -39,6 +39,109 @@ bool is_fixed_type(const RURU_OBJECT* object)
     return type == RURU_OBJECT::RURU_INCREMENTAL_CONDITION || type == RURU_OBJECT::RURU_RESULT;
 }
 
+// Room kept between a placed object and its neighbours, as the arrangement keeps between
+// inputs: open stubs never touch and so never look wired.
+const int s_placement_gap = 10;
+
+// What an object takes of the canvas: its body with the ports beside it.
+QRect footprint(const RURU_OBJECT* object)
+{
+    QRect rect = object->get_rect();
+    const RURU_OBJECT::RURU_DISPLAY_TYPE display = object->get_display_type();
+    if (RURU_OBJECT::DISPLAY_OUTPUT_TYPE[display] != RURU_OBJECT::RURU_PORT_NONE) {
+        QRect port;
+        object->get_output_port(&port);
+        rect = rect.united(port);
+    }
+    if (RURU_OBJECT::DISPLAY_INPUT_COUNT[display] > 0) {
+        QRect port;
+        object->get_input_port(&port, 2);
+        rect = rect.united(port);
+    }
+    return rect;
+}
+
+// The shown objects of the tree rooted at `top`.
+void add_shown(QList<RURU_OBJECT*>* list, RURU_OBJECT* top)
+{
+    if (top->is_hidden())
+        return;
+    list->append(top);
+    for (RURU_OBJECT* input : top->get_inputs())
+        add_shown(list, input);
+}
+
+bool overlaps(const QList<RURU_OBJECT*>& placed, QPoint offset, const QList<QRect>& others)
+{
+    for (RURU_OBJECT* object : placed) {
+        const QRect rect = footprint(object).translated(offset).adjusted(-s_placement_gap, -s_placement_gap,
+                                                                          s_placement_gap, s_placement_gap);
+        for (const QRect& other : others)
+            if (rect.intersects(other))
+                return true;
+    }
+    return false;
+}
+
+// The shortest move that takes the trees rooted at `tops` off every other shown object of
+// `all`; (0, 0) when they are clear already. A free place lies where an edge of a placed
+// object, gap included, meets an edge of another object, so only such moves are tried.
+QPoint nearest_free_offset(const QList<RURU_OBJECT*>& tops, const QList<RURU_OBJECT*>& all)
+{
+    QList<RURU_OBJECT*> placed;
+    for (RURU_OBJECT* top : tops)
+        add_shown(&placed, top);
+    QList<QRect> others;
+    for (RURU_OBJECT* object : all)
+        if (!object->is_hidden() && !placed.contains(object))
+            others.append(footprint(object));
+    if (!overlaps(placed, QPoint(0, 0), others))
+        return QPoint(0, 0);
+    QList<int> xs{0};
+    QList<int> ys{0};
+    for (RURU_OBJECT* object : placed) {
+        const QRect own = footprint(object);
+        for (const QRect& other : others) {
+            xs << other.right() + s_placement_gap + 1 - own.left() << other.left() - s_placement_gap - 1 - own.right();
+            ys << other.bottom() + s_placement_gap + 1 - own.top() << other.top() - s_placement_gap - 1 - own.bottom();
+        }
+    }
+    QPoint best;
+    qint64 best_distance = -1;
+    for (int dx : xs) {
+        for (int dy : ys) {
+            const qint64 distance = qint64(dx) * dx + qint64(dy) * dy;
+            if (best_distance != -1 && distance >= best_distance)
+                continue;
+            if (overlaps(placed, QPoint(dx, dy), others))
+                continue;
+            best = QPoint(dx, dy);
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+void move_trees(const QList<RURU_OBJECT*>& tops, QPoint offset)
+{
+    if (offset.isNull())
+        return;
+    for (RURU_OBJECT* top : tops)
+        top->move(offset);
+}
+
+bool covers(const QList<RURU_OBJECT*>& tree, const QList<RURU_OBJECT*>& other_tree)
+{
+    for (RURU_OBJECT* object : tree) {
+        const QRect rect = footprint(object).adjusted(-s_placement_gap, -s_placement_gap, s_placement_gap,
+                                                      s_placement_gap);
+        for (RURU_OBJECT* other : other_tree)
+            if (rect.intersects(footprint(other)))
+                return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---- Clipboard ----
@@ -108,12 +211,55 @@ void RURU_OBJECT_WIDGET::paste(QPoint* anchor)
         if (object->is_root())
             object->on_mouse_move(*anchor);
     delete_duplicate_names(&m_clipboard_array);
+    const int first_new = int(m_object_array->size());
     clone_array(m_object_array, m_clipboard_array, target);
     generate_names_for_unnamed_objects();
     arrange_objects();
+    clear_place_of_drop(first_new, target);
     update();
     save_undo_state(true);
     resizeEvent(nullptr);
+}
+
+void RURU_OBJECT_WIDGET::clear_place_of_drop(int first_new, RURU_OBJECT* target)
+{
+    if (target == nullptr) {
+        // Free objects go to the nearest free place, together, as they were laid out.
+        QList<RURU_OBJECT*> tops;
+        for (int i = first_new; i < m_object_array->size(); ++i)
+            if (m_object_array->at(i)->is_root())
+                tops.append(m_object_array->at(i));
+        move_trees(tops, nearest_free_offset(tops, *m_object_array));
+        return;
+    }
+    // Inputs stand where their parent's arrangement puts them, and every later edit lays them
+    // out there again: the trees they now cover make room instead, except the Result's, which
+    // the tree that took the drop leaves room for.
+    RURU_OBJECT* receiving = target->get_root();
+    QList<RURU_OBJECT*> receiving_tree;
+    add_shown(&receiving_tree, receiving);
+    const QList<RURU_OBJECT*> roots = [this] {
+        QList<RURU_OBJECT*> list;
+        for (RURU_OBJECT* object : *m_object_array)
+            if (object->is_root())
+                list.append(object);
+        return list;
+    }();
+    for (RURU_OBJECT* root : roots) {
+        if (root == receiving)
+            continue;
+        QList<RURU_OBJECT*> tree;
+        add_shown(&tree, root);
+        if (!covers(receiving_tree, tree))
+            continue;
+        if (root->get_type() == RURU_OBJECT::RURU_RESULT) {
+            move_trees({receiving}, nearest_free_offset({receiving}, *m_object_array));
+            receiving_tree.clear();
+            add_shown(&receiving_tree, receiving);
+        } else {
+            move_trees({root}, nearest_free_offset({root}, *m_object_array));
+        }
+    }
 }
 
 void RURU_OBJECT_WIDGET::on_edit_copy()
