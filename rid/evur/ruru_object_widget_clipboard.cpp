@@ -39,9 +39,17 @@ bool is_fixed_type(const RURU_OBJECT* object)
     return type == RURU_OBJECT::RURU_INCREMENTAL_CONDITION || type == RURU_OBJECT::RURU_RESULT;
 }
 
-// Room kept between a placed object and its neighbours, as the arrangement keeps between
-// inputs: open stubs never touch and so never look wired.
+// Room kept between a placed object and its neighbours: at least the spacing the arrangement
+// leaves between the inputs it stacks (a top 10 below the bottom above), so open stubs never
+// touch and never look wired.
 const int s_placement_gap = 10;
+
+// A footprint with the room it keeps around it.
+QRect with_room(const QRect& rect)
+{
+    const int room = s_placement_gap - 1;
+    return rect.adjusted(-room, -room, room, room);
+}
 
 // What an object takes of the canvas: its body with the ports beside it.
 QRect footprint(const RURU_OBJECT* object)
@@ -74,8 +82,7 @@ void add_shown(QList<RURU_OBJECT*>* list, RURU_OBJECT* top)
 bool overlaps(const QList<RURU_OBJECT*>& placed, QPoint offset, const QList<QRect>& others)
 {
     for (RURU_OBJECT* object : placed) {
-        const QRect rect = footprint(object).translated(offset).adjusted(-s_placement_gap, -s_placement_gap,
-                                                                          s_placement_gap, s_placement_gap);
+        const QRect rect = with_room(footprint(object).translated(offset));
         for (const QRect& other : others)
             if (rect.intersects(other))
                 return true;
@@ -102,8 +109,8 @@ QPoint nearest_free_offset(const QList<RURU_OBJECT*>& tops, const QList<RURU_OBJ
     for (RURU_OBJECT* object : placed) {
         const QRect own = footprint(object);
         for (const QRect& other : others) {
-            xs << other.right() + s_placement_gap + 1 - own.left() << other.left() - s_placement_gap - 1 - own.right();
-            ys << other.bottom() + s_placement_gap + 1 - own.top() << other.top() - s_placement_gap - 1 - own.bottom();
+            xs << other.right() + s_placement_gap - own.left() << other.left() - s_placement_gap - own.right();
+            ys << other.bottom() + s_placement_gap - own.top() << other.top() - s_placement_gap - own.bottom();
         }
     }
     QPoint best;
@@ -133,8 +140,7 @@ void move_trees(const QList<RURU_OBJECT*>& tops, QPoint offset)
 bool covers(const QList<RURU_OBJECT*>& tree, const QList<RURU_OBJECT*>& other_tree)
 {
     for (RURU_OBJECT* object : tree) {
-        const QRect rect = footprint(object).adjusted(-s_placement_gap, -s_placement_gap, s_placement_gap,
-                                                      s_placement_gap);
+        const QRect rect = with_room(footprint(object));
         for (RURU_OBJECT* other : other_tree)
             if (rect.intersects(footprint(other)))
                 return true;
@@ -223,43 +229,44 @@ void RURU_OBJECT_WIDGET::paste(QPoint* anchor)
 
 void RURU_OBJECT_WIDGET::clear_place_of_drop(int first_new, RURU_OBJECT* target)
 {
-    if (target == nullptr) {
-        // Free objects go to the nearest free place, together, as they were laid out.
-        QList<RURU_OBJECT*> tops;
-        for (int i = first_new; i < m_object_array->size(); ++i)
-            if (m_object_array->at(i)->is_root())
-                tops.append(m_object_array->at(i));
-        move_trees(tops, nearest_free_offset(tops, *m_object_array));
-        return;
+    QList<RURU_OBJECT*> free_tops;
+    bool attached = false;
+    for (int i = first_new; i < m_object_array->size(); ++i) {
+        RURU_OBJECT* object = m_object_array->at(i);
+        if (object->is_root())
+            free_tops.append(object);
+        else if (target != nullptr && object->get_root() == target->get_root())
+            attached = true;
     }
-    // Inputs stand where their parent's arrangement puts them, and every later edit lays them
-    // out there again: the trees they now cover make room instead, except the Result's, which
-    // the tree that took the drop leaves room for.
-    RURU_OBJECT* receiving = target->get_root();
-    QList<RURU_OBJECT*> receiving_tree;
-    add_shown(&receiving_tree, receiving);
-    const QList<RURU_OBJECT*> roots = [this] {
-        QList<RURU_OBJECT*> list;
+    if (attached) {
+        // Inputs stand where their parent's arrangement puts them, and every later edit lays
+        // them out there again: the trees they now cover make room instead, except the
+        // Result's, which the tree that took the drop leaves room for.
+        RURU_OBJECT* receiving = target->get_root();
+        QList<RURU_OBJECT*> receiving_tree;
+        add_shown(&receiving_tree, receiving);
+        QList<RURU_OBJECT*> roots;
         for (RURU_OBJECT* object : *m_object_array)
-            if (object->is_root())
-                list.append(object);
-        return list;
-    }();
-    for (RURU_OBJECT* root : roots) {
-        if (root == receiving)
-            continue;
-        QList<RURU_OBJECT*> tree;
-        add_shown(&tree, root);
-        if (!covers(receiving_tree, tree))
-            continue;
-        if (root->get_type() == RURU_OBJECT::RURU_RESULT) {
-            move_trees({receiving}, nearest_free_offset({receiving}, *m_object_array));
-            receiving_tree.clear();
-            add_shown(&receiving_tree, receiving);
-        } else {
-            move_trees({root}, nearest_free_offset({root}, *m_object_array));
+            if (object->is_root() && object != receiving && !free_tops.contains(object))
+                roots.append(object);
+        for (RURU_OBJECT* root : roots) {
+            QList<RURU_OBJECT*> tree;
+            add_shown(&tree, root);
+            if (!covers(receiving_tree, tree))
+                continue;
+            if (root->get_type() == RURU_OBJECT::RURU_RESULT) {
+                move_trees({receiving}, nearest_free_offset({receiving}, *m_object_array));
+                receiving_tree.clear();
+                add_shown(&receiving_tree, receiving);
+            } else {
+                move_trees({root}, nearest_free_offset({root}, *m_object_array));
+            }
         }
     }
+    // What stays free (dropped on empty space, or on an object without room for it) goes to the
+    // nearest free place, all of it together, as it was laid out.
+    if (!free_tops.isEmpty())
+        move_trees(free_tops, nearest_free_offset(free_tops, *m_object_array));
 }
 
 void RURU_OBJECT_WIDGET::on_edit_copy()

@@ -209,30 +209,34 @@ TEST_F(CanvasDropPlaceTest, ObjectsDroppedOverOthersMoveToTheNearestFreePlace)
         WAY way;
         QPoint at;      // where the dropped object's top-left would stand, from the node x's top-left
         QPoint landed;  // where it lands
+        bool onto_x = false;  // pasted onto x, which stands at the layout's spacing below the Result
     };
-    // The node x spans 0..100 by 0..20 and its output stub reaches 7 past its right edge; 10
-    // clear units around it put a dropped object's top at 31. A detector (its input stub 11
-    // left of its body) dropped over x's right end is nearer to the free place to its right.
+    // The node x spans 0..100 by 0..20 and its output stub reaches 7 past its right edge; the
+    // spacing the layout keeps between stacked inputs puts a dropped object's top at 30. A
+    // detector (its input stub 11 left of its body) dropped over x's right end is nearer to
+    // the free place to its right. A paste onto an object without room leaves the copy free,
+    // so it is placed as on empty space.
     const CASE cases[] = {
-        {"library entry just below the node's top", LIBRARY, QPoint(0, 22), QPoint(0, 31)},
-        {"library entry over the node's right end", LIBRARY, QPoint(95, -10), QPoint(107 + 11 + 11, -10)},
-        {"node row over the node's foot", NODE_ROW, QPoint(0, 25), QPoint(0, 31)},
-        {"paste over the node's foot", PASTE, QPoint(0, 25), QPoint(0, 31)},
-        {"Shift move over the node's foot", SHIFT_MOVE, QPoint(0, 25), QPoint(0, 31)},
-        {"copy by a drag over the node's foot", DRAG_COPY, QPoint(0, 25), QPoint(0, 31)},
+        {"library entry just below the node's top", LIBRARY, QPoint(0, 22), QPoint(0, 30)},
+        {"library entry over the node's right end", LIBRARY, QPoint(95, -10), QPoint(107 + 10 + 11, -10)},
+        {"node row over the node's foot", NODE_ROW, QPoint(0, 25), QPoint(0, 30)},
+        {"paste over the node's foot", PASTE, QPoint(0, 25), QPoint(0, 30)},
+        {"Shift move over the node's foot", SHIFT_MOVE, QPoint(0, 25), QPoint(0, 30)},
+        {"copy by a drag over the node's foot", DRAG_COPY, QPoint(0, 25), QPoint(0, 30)},
         {"library entry on empty space", LIBRARY, QPoint(-250, 150), QPoint(-250, 150)},
+        {"paste onto the node, which has no room for it", PASTE, QPoint(50, 10), QPoint(50, 30), true},
     };
     const QPoint origin(300, 200);
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);
         open_diagram(result(""));
-        place(result_object(), QPoint(900, 700));
+        place(result_object(), c.onto_x ? origin - QPoint(0, 30) : QPoint(900, 700));
         make(RURU_OBJECT::RURU_NODE_OBJECT, origin, "x");
         RURU_OBJECT* y = make(RURU_OBJECT::RURU_NODE_OBJECT, QPoint(300, 600), "y");
         settle();
         canvas()->save_undo_state(true);
         const QPoint at = origin + c.at;
-        ASSERT_EQ(canvas()->hit_test(at), nullptr) << "dropped on empty space";
+        ASSERT_EQ(canvas()->hit_test(at) != nullptr, c.onto_x);
         RURU_OBJECT* dropped = nullptr;
         switch (c.way) {
         case LIBRARY:
@@ -287,6 +291,8 @@ TEST_F(CanvasDropPlaceTest, ObjectsDroppedOverOthersMoveToTheNearestFreePlace)
         EXPECT_EQ(*dropped->get_top_left(), origin + c.landed);
         ASSERT_NE(named("x"), nullptr);
         EXPECT_EQ(*named("x")->get_top_left(), origin) << "what stood there stays";
+        EXPECT_TRUE(named("x")->get_inputs().isEmpty());
+        EXPECT_EQ(*result_object()->get_top_left(), c.onto_x ? origin - QPoint(0, 30) : QPoint(900, 700));
         EXPECT_TRUE(overlapping().isEmpty()) << overlapping().join(' ').toStdString();
         m_drags = 0;
         close_frame();
