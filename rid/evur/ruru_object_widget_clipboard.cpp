@@ -17,6 +17,9 @@
 #include <QScrollBar>
 #include <QTreeView>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const char* const NODE_CLIPBOARD_FORMAT = "RURU_NODE_CLIPBOARD_FORMAT";
@@ -91,8 +94,10 @@ bool overlaps(const QList<RURU_OBJECT*>& placed, QPoint offset, const QList<QRec
 }
 
 // The shortest move that takes the trees rooted at `tops` off every other shown object of
-// `all`; (0, 0) when they are clear already. A free place lies where an edge of a placed
-// object, gap included, meets an edge of another object, so only such moves are tried.
+// `all`, the trees moving as one; (0, 0) when they are clear already. The nearest free place
+// lies where the edge of the moved trees' bounds, room included, meets an edge of another
+// object (the bounds beyond the farthest edge are always free), so only such moves are tried,
+// nearest first.
 QPoint nearest_free_offset(const QList<RURU_OBJECT*>& tops, const QList<RURU_OBJECT*>& all)
 {
     QList<RURU_OBJECT*> placed;
@@ -102,31 +107,35 @@ QPoint nearest_free_offset(const QList<RURU_OBJECT*>& tops, const QList<RURU_OBJ
     for (RURU_OBJECT* object : all)
         if (!object->is_hidden() && !placed.contains(object))
             others.append(footprint(object));
-    if (!overlaps(placed, QPoint(0, 0), others))
+    if (placed.isEmpty() || !overlaps(placed, QPoint(0, 0), others))
         return QPoint(0, 0);
-    QList<int> xs{0};
-    QList<int> ys{0};
-    for (RURU_OBJECT* object : placed) {
-        const QRect own = footprint(object);
-        for (const QRect& other : others) {
-            xs << other.right() + s_placement_gap - own.left() << other.left() - s_placement_gap - own.right();
-            ys << other.bottom() + s_placement_gap - own.top() << other.top() - s_placement_gap - own.bottom();
-        }
+    QRect bounds;
+    for (RURU_OBJECT* object : placed)
+        bounds = bounds.united(footprint(object));
+    std::vector<int> xs{0};
+    std::vector<int> ys{0};
+    for (const QRect& other : others) {
+        xs.push_back(other.right() + s_placement_gap - bounds.left());
+        xs.push_back(other.left() - s_placement_gap - bounds.right());
+        ys.push_back(other.bottom() + s_placement_gap - bounds.top());
+        ys.push_back(other.top() - s_placement_gap - bounds.bottom());
     }
-    QPoint best;
-    qint64 best_distance = -1;
-    for (int dx : xs) {
-        for (int dy : ys) {
-            const qint64 distance = qint64(dx) * dx + qint64(dy) * dy;
-            if (best_distance != -1 && distance >= best_distance)
-                continue;
-            if (overlaps(placed, QPoint(dx, dy), others))
-                continue;
-            best = QPoint(dx, dy);
-            best_distance = distance;
-        }
+    for (std::vector<int>* axis : {&xs, &ys}) {
+        std::sort(axis->begin(), axis->end());
+        axis->erase(std::unique(axis->begin(), axis->end()), axis->end());
     }
-    return best;
+    std::vector<QPoint> moves;
+    moves.reserve(xs.size() * ys.size());
+    for (int dx : xs)
+        for (int dy : ys)
+            moves.emplace_back(dx, dy);
+    const auto distance = [](const QPoint& move) { return qint64(move.x()) * move.x() + qint64(move.y()) * move.y(); };
+    std::stable_sort(moves.begin(), moves.end(),
+                     [&](const QPoint& a, const QPoint& b) { return distance(a) < distance(b); });
+    for (const QPoint& move : moves)
+        if (!overlaps(placed, move, others))
+            return move;
+    return QPoint(0, 0);
 }
 
 void move_trees(const QList<RURU_OBJECT*>& tops, QPoint offset)
