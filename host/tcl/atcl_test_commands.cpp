@@ -667,6 +667,69 @@ int cmd_context(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_OK;
 }
 
+// click_at CLASS X Y ?MODIFIER ...?: as a user's left click at (X, Y) in the editor's widget of
+// that Qt class with the keys named held ("shift", "ctrl"): a menu still open closes, the widget
+// takes the focus as its focus policy takes clicks, and the press and release reach it. 1 when
+// it was clicked; an error for a point outside the widget or a key it does not know.
+int cmd_click_at(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc < 4) {
+        Tcl_WrongNumArgs(interp, 1, objv, "class x y ?modifier ...?");
+        return TCL_ERROR;
+    }
+    int x = 0;
+    int y = 0;
+    if (Tcl_GetIntFromObj(interp, objv[2], &x) != TCL_OK || Tcl_GetIntFromObj(interp, objv[3], &y) != TCL_OK)
+        return TCL_ERROR;
+    Qt::KeyboardModifiers modifiers;
+    for (int i = 4; i < objc; ++i) {
+        const std::string key = Tcl_GetString(objv[i]);
+        if (key == "shift")
+            modifiers |= Qt::ShiftModifier;
+        else if (key == "ctrl")
+            modifiers |= Qt::ControlModifier;
+        else
+            return fail(interp, "no key \"" + key + "\": expected shift or ctrl");
+    }
+    QWidget* window = editor_window();
+    if (window == nullptr)
+        return fail(interp, NO_WINDOW);
+    QWidget* target = editor_widget(window, Tcl_GetString(objv[1]));
+    if (target == nullptr)
+        return fail(interp, std::string("the editor shows no ") + Tcl_GetString(objv[1]));
+    const std::string outside = outside_widget(target, Tcl_GetString(objv[1]), x, y);
+    if (!outside.empty())
+        return fail(interp, outside);
+    close_popups();
+    QPoint at(x, y);
+    for (QWidget* w = target; w != nullptr; w = w->parentWidget()) {
+        if (w->isEnabled() && w->rect().contains(at) && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+            take_click_focus(w);
+            break;
+        }
+        if (w->isWindow())
+            break;
+        at += w->pos();
+    }
+    const QPoint local(x, y);
+    const QPoint global = target->mapToGlobal(local);
+    // The keys are held for the click: what the widget asks of the keyboard meanwhile says so.
+    host_test::set_keyboard_modifiers(int(modifiers));
+    host_test::set_cursor_pos(global.x(), global.y());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                      modifiers);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(global), Qt::LeftButton, Qt::NoButton,
+                        modifiers);
+    QCoreApplication::sendEvent(target, &release);
+    host_test::clear_cursor_pos();
+    host_test::clear_keyboard_modifiers();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(true));
+    return TCL_OK;
+}
+
 // choose TEXT: as a user picking the entry TEXT of the editor's first visible, enabled list
 // that has it. 1 when one had it.
 int cmd_choose(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
@@ -1098,6 +1161,7 @@ constexpr COMMAND_ROW COMMANDS[] = {
     {"focus", cmd_focus},           {"action", cmd_action},
     {"fill", cmd_fill},             {"modal_dialogs", cmd_modal_dialogs},
     {"context", cmd_context},       {"choose", cmd_choose},
+    {"click_at", cmd_click_at},
 };
 
 }  // namespace
