@@ -8,14 +8,23 @@
 // opened another setup, closed the window or deleted the instance inside the dialog's loop
 // would free them under it. Holding the events here covers every dialog, present and future,
 // without each one checking again at OK. The host's own test machinery inside a dialog (the
-// armed command, the modal time-out) runs from Qt's timers and goes on.
+// armed command, the modal time-out) runs from Qt's timers and goes on. They also wait from a
+// modal window's showing until the loop it ran in has returned: the caller of `exec()` still
+// uses what the dialog held once it has closed (File > Export writes after OK), and the closed
+// dialog's loop may run one more pass before `exec()` returns.
 
 #include "atcl_glue.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <climits>
 
 #include <tcl.h>
 
@@ -30,6 +39,32 @@ constexpr int EVENTS_A_PASS = 64;
 
 QPointer<QTimer> s_timer;
 bool s_serving = false;
+// The loop level a modal window was shown from: events wait while a loop above it runs.
+int s_hold_above = INT_MAX;
+
+int loop_level()
+{
+    return QThread::currentThread()->loopLevel();
+}
+
+// Sees each modal window shown, before the loop of its `exec()` starts.
+class MODAL_WATCH : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && object->isWidgetType()) {
+            const QWidget* widget = static_cast<QWidget*>(object);
+            if (widget->isWindow() && widget->isModal())
+                s_hold_above = std::min(s_hold_above, loop_level());
+        }
+        return false;
+    }
+};
+
+QPointer<MODAL_WATCH> s_watch;
 
 bool modal_window_open()
 {
@@ -43,6 +78,9 @@ void serve_pass()
     // Tcl's events wait for that handler, as they would in Tcl's own loop.
     if (s_serving || modal_window_open())
         return;
+    if (loop_level() > s_hold_above)
+        return;
+    s_hold_above = INT_MAX;
     Tcl_Interp* interp = atcl_get_interpreter();
     s_serving = true;
     for (int n = 0; n < EVENTS_A_PASS; ++n) {
@@ -62,6 +100,8 @@ void atcl_serve_events()
 {
     if (s_timer != nullptr || QCoreApplication::instance() == nullptr)
         return;
+    s_watch = new MODAL_WATCH(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(s_watch.data());
     s_timer = new QTimer(QCoreApplication::instance());
     s_timer->setInterval(PASS_MS);
     QObject::connect(s_timer.data(), &QTimer::timeout, serve_pass);
@@ -71,4 +111,6 @@ void atcl_serve_events()
 void atcl_stop_serving_events()
 {
     delete s_timer.data();
+    delete s_watch.data();
+    s_hold_above = INT_MAX;
 }

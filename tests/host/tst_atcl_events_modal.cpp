@@ -92,8 +92,14 @@ TEST_F(ModalTclEvents, ModalWindowsHoldTclEvents)
         // The application's pass is due before the window opens: it comes first in its loop.
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         QTimer::singleShot(100, dialog.get(), [&dialog] {
-            if (dialog->isVisible())
-                dialog->done(QDialog::Rejected);
+            if (!dialog->isVisible())
+                return;
+            // Closed, but its exec() not yet returned (its loop may run one more pass): the
+            // caller still uses what the dialog held.
+            dialog->hide();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            QCoreApplication::processEvents();
+            dialog->done(QDialog::Rejected);
         });
         dialog->exec();
         host_test::enable();
