@@ -12,7 +12,6 @@
 #include "ruru_resource_estimate.h"
 #include "ruru_tx_manager.h"
 #include "ruru_util.h"
-#include "sdr_session.h"
 #include "thr_drl.h"
 
 #include <QAction>
@@ -404,15 +403,11 @@ void RURU_INSTANCE_WIDGET::update_overall_status()
             m_status_line->setText(RURU_REROUTE_DESIGN_STR);
         return;
     }
-    // A setup Run refuses (a flow value its counter cannot hold, a node the design lacks) is
-    // not ready, whatever the device holds.
-    if (SDR_TX_SESSION* session = m_tx_manager->get_tx_session()) {
-        for (int i = 0; i < session->get_num_instances(); ++i) {
-            if (!session->is_power_up_view(i) && !m_tx_manager->get_build_faults(i, true).isEmpty()) {
-                m_status_line->setText(RURU_CORRECT_SETUP_STR);
-                return;
-            }
-        }
+    // The current instance's setup that Run refuses (a flow value its counter cannot hold, a
+    // node the design lacks) is not ready, whatever the device holds.
+    if (!m_tx_manager->get_build_faults(-1, true).isEmpty()) {
+        m_status_line->setText(RURU_CORRECT_SETUP_STR);
+        return;
     }
     // Synchronous on every refresh; the host's scan reads the chain as it stands.
     CHI_CONTROL_NODES_SCAN scan(hardware.toLocal8Bit().constData(), device.toLocal8Bit().constData());
