@@ -47,7 +47,6 @@ public:
     static QString RURU_NO_INSTANCES_STR;
     static QString RURU_NO_NODES_STR;
     static QString RURU_READY_TO_ACQUIRE_STR;
-    static QString RURU_CORRECT_SETUP_STR;
     static QString RURU_NOT_RUNNING_STR;
     static QString RURU_ACQUISITION_IN_PROGRESS_STR;
     static QString RURU_WAITING_FOR_CLOCK_STR;
