@@ -25,6 +25,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -146,16 +147,17 @@ struct RUN {
 // loops (Qt's, and Tcl's while a script waits in it) watch.
 constexpr int END_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
 int s_signal_pipe[2] = {-1, -1};
-volatile std::sig_atomic_t s_signalled = 0;
+// Two signals may be handled at once, each in a thread of its own: only one finds it unset.
+std::atomic<int> s_signalled{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only use a lock-free atomic");
 
 extern "C" void on_end_signal(int number)
 {
-    if (s_signalled != 0) {
+    if (s_signalled.exchange(number) != 0) {
         ::signal(number, SIG_DFL);
         ::raise(number);
         return;
     }
-    s_signalled = number;
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(number);
     (void)!::write(s_signal_pipe[1], &byte, 1);
@@ -198,7 +200,10 @@ bool catch_end_signals()
     Tcl_CreateFileHandler(s_signal_pipe[0], TCL_READABLE, on_signal_pipe_for_tcl, nullptr);
     struct sigaction action {};
     action.sa_handler = on_end_signal;
+    // One at a time: a second signal finds the first one's mark.
     sigemptyset(&action.sa_mask);
+    for (int number : END_SIGNALS)
+        sigaddset(&action.sa_mask, number);
     action.sa_flags = SA_RESTART;
     for (int number : END_SIGNALS)
         if (::sigaction(number, &action, nullptr) != 0)
