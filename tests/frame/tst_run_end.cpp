@@ -320,8 +320,10 @@ ENDED end_unsaved(const UNSAVED_CASE& c, const QString& settings_dir, const QStr
     QByteArray out_bytes;
     ENDED ended;
     if (how[0].startsWith(QLatin1String("signal"))) {
-        while (!out_bytes.contains("ready\n") && !deadline.hasExpired() && process.waitForReadyRead(1000))
+        while (!out_bytes.contains("ready\n") && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(1000);
             out_bytes += process.readAllStandardOutput();
+        }
         if (!out_bytes.contains("ready\n")) {
             process.kill();
             process.waitForFinished();
