@@ -42,6 +42,9 @@ TEST_STATE& state();
 // Next scripted answer, or -1 when the queue is empty.
 int take_answer();
 void record_failure(const std::string& text);
+// The failures recorded for questions that found no answer queued (an unanswered question
+// ends a run with 2); those a script cleared are not counted.
+int unanswered_questions();
 
 // Called by host_test::reset(), so that each family clears its own test state.
 void add_reset_hook(void (*hook)());

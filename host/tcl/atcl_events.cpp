@@ -113,4 +113,18 @@ void atcl_stop_serving_events()
     delete s_timer.data();
     delete s_watch.data();
     s_hold_above = INT_MAX;
+    // Tcl tells a background error (an error in a callback) at its next idle moment, which a
+    // run that ends now would never reach: what the script left pending is dropped first, then
+    // the errors already made are told. The script's result and error stay for the caller.
+    Tcl_Interp* interp = atcl_get_interpreter();
+    if (interp == nullptr)
+        return;
+    Tcl_InterpState kept = Tcl_SaveInterpState(interp, TCL_OK);
+    Tcl_Obj* drop = Tcl_NewStringObj("foreach id [after info] { after cancel $id }", -1);
+    Tcl_IncrRefCount(drop);
+    Tcl_EvalObjEx(interp, drop, TCL_EVAL_GLOBAL);
+    Tcl_DecrRefCount(drop);
+    for (int n = 0; n < EVENTS_A_PASS && Tcl_DoOneEvent(TCL_IDLE_EVENTS | TCL_DONT_WAIT) != 0; ++n)
+        ;
+    Tcl_RestoreInterpState(interp, kept);
 }
