@@ -106,18 +106,27 @@ int atcl_eval_file(Tcl_Interp* interp, const char* path);
 // failures, debug_log, answers, open, save, close, process_events, grab, quit). TCL_OK, or
 // TCL_ERROR without an interpreter.
 int atcl_register_host_test_commands(Tcl_Interp* interp);
+// In the regression-test mode they also make a background error (an error in an `after`
+// callback or a channel handler) a failure of the run, told on stderr with its script and line,
+// unless the script handles it itself (its `bgerror` procedure or `interp bgerror` handler).
 // Host only: true once brimlow::test::quit has asked the application to end; *code (may be
 // null) gets the exit code it asked for.
 bool atcl_quit_requested(int* code);
-// Host only: makes `exit` in scripts the application's: it asks about unsaved changes as File >
-// Exit does; Cancel makes it an error "the exit was cancelled..." for the script, else the
-// application's event loop ends with the code and the script unwinds to its first caller.
+// Host only: makes `exit` in scripts the application's: it stops the acquisitions still
+// running (their captures a change), then asks about unsaved changes as File > Exit does; Cancel
+// makes it an error "the exit was cancelled..." for the script, else (also when a question found
+// no answer queued) the application's event loop ends with the code and the script unwinds to
+// its first caller.
 // Tcl_Exit reached otherwise (a child interpreter's exit) asks the same, then ends the process
 // at once.
 int atcl_register_exit_command(Tcl_Interp* interp);
 // Host only: true once a script's `exit` was answered and the application ends; *code (may be
 // null) gets its exit code. The callers that run scripts report nothing for the unwound script.
 bool atcl_exit_requested(int* code);
+// Host only: ends the run with code as an exit does, asking nothing: a script running (or
+// waiting in `vwait`) unwinds, the application's event loop ends, and the windows answer at the
+// end of the run. For a signal, served from the event loop.
+void atcl_exit_on_signal(int code);
 // Host only: called by each caller that runs a script, once it has returned: at the top
 // level the interpreter, unwound by an exit, evaluates again.
 void atcl_end_exit_unwind(Tcl_Interp* interp);
@@ -126,6 +135,8 @@ void atcl_end_exit_unwind(Tcl_Interp* interp);
 // callbacks) from the application's event loop until atcl_stop_serving_events, so that they
 // fire while the window runs as they would in Tcl's own loop. Needs the application object.
 void atcl_serve_events();
+// Stops serving them, drops what scripts left pending (`after`, `after idle`) and tells the
+// background errors made so far, which Tcl would tell at its next idle moment.
 void atcl_stop_serving_events();
 
 // Objects that the host's commands made for scripts (location schemas, "loc_schema_<n>"), by

@@ -15,11 +15,15 @@
 class FIO_SAFE_WRITE : public QIODevice {
 public:
     explicit FIO_SAFE_WRITE(const QString& path);
+    // The save of the setup that holder (an editor window's session) holds open: the one write
+    // that may replace it. Every other write to a setup a window holds open is refused.
+    FIO_SAFE_WRITE(const QString& path, const void* holder);
     // Cancels a write that was not committed.
     ~FIO_SAFE_WRITE() override;
 
-    // False when the temporary file cannot be made (missing folder, no rights) or the target
-    // exists and is no regular file (a directory, a FIFO, a device); errorString() says why.
+    // False when the temporary file cannot be made (missing folder, no rights), the target
+    // exists and is no regular file (a directory, a FIFO, a device) or it is a setup an editor
+    // window of this process holds open (a link to one too); errorString() says why.
     bool open();
     // Flushes and syncs what was written, then replaces the target. False, with the old file
     // whole, when any of it failed (or a write failed before); errorString() says why.

@@ -449,6 +449,10 @@ public:
     bool set_jtag_chain_name(const char* name);
     const char* get_jtag_device_name() const;
     bool set_jtag_device_name(const char* name);
+    // The same for names a scan of the chain found: stored and saved like the user's, but no
+    // change of theirs, so they leave the setup's modified mark as it was.
+    bool set_found_jtag_chain_name(const char* name);
+    bool set_found_jtag_device_name(const char* name);
     const char* get_sif_file_name() const;
     bool set_sif_file_name(const char* name);  // null: none
     // Stores a copy of the file's bytes as a new entry at the end, under `name` (null or

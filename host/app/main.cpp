@@ -9,6 +9,7 @@
 #include "atcl_glue.h"
 #include "host_test.h"
 #include "msg_watch.h"
+#include "tst_test_mode.h"
 #include "tst_unattended.h"
 #include "qui_frame.h"
 
@@ -21,13 +22,20 @@
 #include <QLibrary>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,19 +141,95 @@ struct RUN {
     QLibrary* wizard_library = nullptr;
 };
 
+// The signals that end a run (a closed terminal, a logout, Ctrl+C, a time-out's kill): the
+// first ends it as a run's end does, served from the event loop; a second ends the process at
+// once. The handler only writes the signal's number into a pipe, whose reading end the event
+// loops (Qt's, and Tcl's while a script waits in it) watch.
+constexpr int END_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+int s_signal_pipe[2] = {-1, -1};
+// Two signals may be handled at once, each in a thread of its own: only one finds it unset.
+std::atomic<int> s_signalled{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only use a lock-free atomic");
+
+extern "C" void on_end_signal(int number)
+{
+    if (s_signalled.exchange(number) != 0) {
+        ::signal(number, SIG_DFL);
+        ::raise(number);
+        return;
+    }
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(number);
+    (void)!::write(s_signal_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+int s_ending_signal = 0;
+
+std::string signal_name(int number)
+{
+    switch (number) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "signal " + std::to_string(number);
+    }
+}
+
+void end_on_signal()
+{
+    unsigned char byte = 0;
+    while (::read(s_signal_pipe[0], &byte, 1) == 1)
+        if (s_ending_signal == 0)
+            s_ending_signal = byte;
+    if (s_ending_signal != 0)
+        atcl_exit_on_signal(128 + s_ending_signal);
+}
+
+extern "C" void on_signal_pipe_for_tcl(ClientData, int)
+{
+    end_on_signal();
+}
+
+bool catch_end_signals()
+{
+    if (::pipe2(s_signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
+        return false;
+    auto* notifier = new QSocketNotifier(s_signal_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, end_on_signal);
+    Tcl_CreateFileHandler(s_signal_pipe[0], TCL_READABLE, on_signal_pipe_for_tcl, nullptr);
+    struct sigaction action {};
+    action.sa_handler = on_end_signal;
+    // One at a time: a second signal finds the first one's mark.
+    sigemptyset(&action.sa_mask);
+    for (int number : END_SIGNALS)
+        sigaddset(&action.sa_mask, number);
+    action.sa_flags = SA_RESTART;
+    for (int number : END_SIGNALS)
+        if (::sigaction(number, &action, nullptr) != 0)
+            return false;
+    return true;
+}
+
 // Every way out of a run, once its event loop has ended and no script runs: the windows
 // answer for their changes and go, the module unloads (freeing what it holds), the
-// interpreter goes. Returns the run's exit code: a change left unsaved makes a run that would
-// have ended with 0 end with 1.
+// interpreter goes. Returns the run's exit code (host_ui::run_end_code): a change left unsaved
+// makes a run that would have ended with 0 end with 1, an unanswered question ends it with 2.
+// A run a signal ended ends with 128 and the signal's number.
 int end_run(RUN& run, int exit_code)
 {
     // What a script left pending (an `after` not yet due) is dropped with the interpreter.
     atcl_stop_serving_events();
     // Windows the user closed (File > Exit, a script's exit) have answered for their changes
     // already, the documents of the host's main window with it; the others answer now, an
-    // acquisition still running stopped first.
-    if (!host_ui::answer_for_shown_windows() && exit_code == 0)
-        exit_code = 1;
+    // acquisition still running stopped first. After a signal no one answers but the queue of
+    // the regression-test mode.
+    std::string no_one_answers;
+    if (s_ending_signal != 0 && !tst_is_regtest_mode())
+        no_one_answers = "the run was ended by " + signal_name(s_ending_signal) + " and no one could answer";
+    const bool all_saved =
+        host_ui::answer_for_shown_windows(no_one_answers.empty() ? nullptr : no_one_answers.c_str());
+    exit_code = s_ending_signal != 0 ? 128 + s_ending_signal : host_ui::run_end_code(exit_code, all_saved);
     delete run.frame.data();
     delete run.host_frame.data();
     // The wizard's window holds the module's objects: it goes before the module.
@@ -215,6 +299,8 @@ int main(int argc, char** argv)
     atcl_register_host_test_commands(interp);
     atcl_register_exit_command(interp);
     atcl_serve_events();
+    if (!catch_end_signals())
+        std::fprintf(stderr, "brimlow: cannot catch SIGTERM, SIGINT and SIGHUP: %s\n", std::strerror(errno));
 
     QLibrary module(module_file(options));
     module.setLoadHints(QLibrary::ExportExternalSymbolsHint);

@@ -87,7 +87,69 @@ QString refusal(const QString& target)
     return QString();
 }
 
+// The setups the editor windows of this process hold open, by their holder (host_internal::hold_setup).
+struct HELD_SETUPS {
+    std::mutex mutex;
+    std::map<const void*, QString> paths;
+};
+
+HELD_SETUPS& held_setups()
+{
+    static HELD_SETUPS* s_held = new HELD_SETUPS;
+    return *s_held;
+}
+
+// The name a file has with its folder's links resolved (the file itself may be missing).
+QString resolved(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? clean(path) : QDir(folder).filePath(info.fileName());
+}
+
+// Whether two names reach one file: the same file on disk (a link of either kind, another
+// spelling), or the same name where no file is yet.
+bool same_file(const QString& a, const QString& b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    const bool a_there = ::stat(QFile::encodeName(a).constData(), &sa) == 0;
+    const bool b_there = ::stat(QFile::encodeName(b).constData(), &sb) == 0;
+    if (a_there && b_there)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return !a_there && !b_there && resolved(final_target(a)) == resolved(final_target(b));
+}
+
+// Why a write to target would replace a setup that a window other than holder holds open, or
+// empty. The setup's own window saves it (its holder); nothing else writes over it.
+QString held_refusal(const QString& target, const void* holder)
+{
+    HELD_SETUPS& held = held_setups();
+    const std::lock_guard<std::mutex> lock(held.mutex);
+    QString setup;
+    for (const auto& [owner, path] : held.paths) {
+        if (!same_file(target, path))
+            continue;
+        if (owner == holder && holder != nullptr)
+            return QString();
+        setup = path;
+    }
+    if (setup.isEmpty())
+        return QString();
+    return QStringLiteral("it is the setup \"%1\" that an editor window holds open").arg(QDir::toNativeSeparators(setup));
+}
+
 }  // namespace
+
+void host_internal::hold_setup(const void* holder, const QString& path)
+{
+    HELD_SETUPS& held = held_setups();
+    const std::lock_guard<std::mutex> lock(held.mutex);
+    if (path.isEmpty())
+        held.paths.erase(holder);
+    else
+        held.paths[holder] = clean(path);
+}
 
 struct FIO_SAFE_WRITE::IMPL {
     // Writes are gathered into pieces of this size before they go to the file: a writer that
@@ -108,6 +170,7 @@ struct FIO_SAFE_WRITE::IMPL {
     }
 
     QString path;
+    const void* holder = nullptr;  // the window whose setup this save writes, if any
     QString target;  // the file the commit replaces, fixed at the open
     FIO_TEMP_FILE file;
     QByteArray pending;
@@ -138,6 +201,11 @@ struct FIO_SAFE_WRITE::IMPL {
 };
 
 FIO_SAFE_WRITE::FIO_SAFE_WRITE(const QString& path) : m_impl(std::make_unique<IMPL>(path)) {}
+
+FIO_SAFE_WRITE::FIO_SAFE_WRITE(const QString& path, const void* holder) : FIO_SAFE_WRITE(path)
+{
+    m_impl->holder = holder;
+}
 
 FIO_SAFE_WRITE::~FIO_SAFE_WRITE()
 {
@@ -172,6 +240,11 @@ bool FIO_SAFE_WRITE::open(OpenMode mode)
         return false;
     }
     m_impl->target = final_target(m_impl->path);
+    const QString held = held_refusal(m_impl->target, m_impl->holder);
+    if (!held.isEmpty()) {
+        setErrorString(held);
+        return false;
+    }
     if (const int error = m_impl->file.create(m_impl->target)) {
         setErrorString(error_text(error));
         return false;
@@ -248,7 +321,9 @@ bool FIO_SAFE_WRITE::commit()
     // A long write leaves time for the target to become something else (a FIFO, a link to a
     // device or elsewhere); that is refused as at the open, and left as it is.
     if (!m_impl->failed) {
-        const QString refused = refusal(m_impl->target);
+        QString refused = refusal(m_impl->target);
+        if (refused.isEmpty())
+            refused = held_refusal(m_impl->target, m_impl->holder);
         if (!refused.isEmpty())
             fail(refused);
     }

@@ -42,6 +42,9 @@ TEST_STATE& state();
 // Next scripted answer, or -1 when the queue is empty.
 int take_answer();
 void record_failure(const std::string& text);
+// The failures recorded for questions that found no answer queued (an unanswered question
+// ends a run with 2); those a script cleared are not counted.
+int unanswered_questions();
 
 // Called by host_test::reset(), so that each family clears its own test state.
 void add_reset_hook(void (*hook)());
@@ -60,6 +63,11 @@ bool write_settings_file(const QString& path, bool fresh, long long max_bytes,
 // than 1 MB"). The file is read again only once it changed: a look-up of an unchanged file
 // costs one stat.
 FIO_READ_REFUSAL read_settings_file(const QString& path, long long max_bytes, QVariantMap* values, std::string* reason);
+
+// The setup an editor window holds open (holder: its session), or none for an empty path. No
+// safe write (h/fio_safe_write.h) replaces a held setup, but the holder's own save
+// (FIO_SAFE_WRITE's holder): the write is refused, naming the setup.
+void hold_setup(const void* holder, const QString& path);
 
 // The acquisitions still running are asked to stop, as their Stop button asks (each then
 // reports its end, with the capture made so far, on the event loop); the number still running.

@@ -32,6 +32,13 @@ void record_failure(const std::string& text)
     state().failures.push_back(text);
 }
 
+int unanswered_questions()
+{
+    // Each recorder of an unanswered question words its failure "unanswered ...".
+    return int(std::count_if(state().failures.begin(), state().failures.end(),
+                             [](const std::string& f) { return f.rfind("unanswered ", 0) == 0; }));
+}
+
 namespace {
 
 std::vector<void (*)()>& reset_hooks()

@@ -6,6 +6,8 @@
 #include "design_model.h"
 #include "hdb_design.h"
 
+#include <QString>
+
 #include <memory>
 #include <string>
 
@@ -42,8 +44,9 @@ bool create_post_fitting_database();
 // The keypoint files of a compile: ".map.kpt" from the state machines, ".cmp.kpt" from the
 // post-fitting renames (format in h/kpt_keypoints.h).
 void keypoint_texts(const DESIGN_MODEL& model, std::string* map_text, std::string* cmp_text);
-// Writes "<db dir><revision>.map.kpt" and ".cmp.kpt"; false without a design or on a failed write.
-bool write_keypoints();
+// Writes "<db dir><revision>.map.kpt" and ".cmp.kpt"; false without a design or on a failed write,
+// which names the file and the reason (both empty without a design).
+bool write_keypoints(QString* file = nullptr, QString* reason = nullptr);
 
 // Called by load and unload for the other families' state.
 void acf_load(const DESIGN_MODEL& model, const std::string& project_dir, bool read_saved);

@@ -384,7 +384,7 @@ void keypoint_texts(const DESIGN_MODEL& model, std::string* map_text, std::strin
     *cmp_text = cmp.str();
 }
 
-bool write_keypoints()
+bool write_keypoints(QString* file, QString* reason)
 {
     const DESIGN_MODEL* m = model();
     const std::string dir = db_dir();
@@ -394,9 +394,28 @@ bool write_keypoints()
     std::string cmp_text;
     keypoint_texts(*m, &map_text, &cmp_text);
     const QString base = QString::fromStdString(dir + m->revision);
-    return QDir().mkpath(QString::fromStdString(dir))
-           && fio_safe_write_file(base + QStringLiteral(".map.kpt"), QByteArray::fromStdString(map_text))
-           && fio_safe_write_file(base + QStringLiteral(".cmp.kpt"), QByteArray::fromStdString(cmp_text));
+    QString failed;
+    QString why;
+    if (!QDir().mkpath(QString::fromStdString(dir))) {
+        failed = QString::fromStdString(dir);
+        why = QStringLiteral("the folder cannot be made");
+    } else {
+        const std::pair<QString, const std::string*> files[] = {{base + QStringLiteral(".map.kpt"), &map_text},
+                                                                 {base + QStringLiteral(".cmp.kpt"), &cmp_text}};
+        for (const auto& [name, text] : files) {
+            if (!fio_safe_write_file(name, QByteArray::fromStdString(*text), &why)) {
+                failed = name;
+                break;
+            }
+        }
+    }
+    if (failed.isEmpty())
+        return true;
+    if (file != nullptr)
+        *file = failed;
+    if (reason != nullptr)
+        *reason = why;
+    return false;
 }
 
 }  // namespace host_design

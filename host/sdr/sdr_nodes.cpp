@@ -195,6 +195,55 @@ void dissolve_group(NODE_ROWS& rows, int group)
     rows.erase(rows.begin() + group);
 }
 
+// The name a new group gets: its first member's bus, that is the member's name without a bit
+// index ("dp|sum" for "dp|sum[3]"), or where a row of the lists already has that name the first
+// of "NAME (2)", "NAME (3)", ... that none has, so that no node and no other group shares it.
+std::string new_group_name(const std::string& first_member, const std::vector<const NODE_ROWS*>& lists)
+{
+    std::string base = first_member;
+    if (!base.empty() && base.back() == ']') {
+        const std::string::size_type open = base.rfind('[');
+        if (open != std::string::npos && open > 0 && open + 2 < base.size()
+            && std::all_of(base.begin() + std::ptrdiff_t(open) + 1, base.end() - 1,
+                           [](char c) { return c >= '0' && c <= '9'; }))
+            base.erase(open);
+    }
+    std::unordered_set<std::string> taken;
+    for (const NODE_ROWS* list : lists)
+        for (const NODE_ROW& r : *list)
+            taken.insert(r.name);
+    std::string name = base;
+    for (int n = 2; taken.count(name) != 0; ++n)
+        name = base + " (" + std::to_string(n) + ")";
+    return name;
+}
+
+// Takes the leaf rows of these names out of `rows` (the first standalone or member row of each
+// name not taken yet, in the order of the names), leaving the groups they stood in with their
+// other members; answers the rows taken and where the first of them stood, -1 when none was.
+NODE_ROWS take_leaves(NODE_ROWS& rows, const std::vector<std::string>& names, int* first)
+{
+    std::vector<int> at;
+    for (const std::string& n : names) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const NODE_ROW& x = rows[i];
+            if (!is_group_kind(x.kind) && x.name == n && std::find(at.begin(), at.end(), int(i)) == at.end()) {
+                at.push_back(int(i));
+                break;
+            }
+        }
+    }
+    NODE_ROWS taken;
+    *first = at.empty() ? -1 : *std::min_element(at.begin(), at.end());
+    for (int i : at)
+        taken.push_back(rows[std::size_t(i)]);
+    std::vector<int> sorted = at;
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (int i : sorted)
+        rows.erase(rows.begin() + i);
+    return taken;
+}
+
 // Reorders the members of the same-named group in `other` to follow `rows`' member order.
 void mirror_member_order(const NODE_ROWS& rows, int group, NODE_ROWS& other)
 {
@@ -699,7 +748,11 @@ bool SDR_NODES_FACADE<B>::group_node(int first, int last, int flags)
     for (int i = first; i <= last; ++i)
         if (list[std::size_t(i)].kind != SDR_NODE_STANDALONE)
             return false;
+    std::vector<const NODE_ROWS*> lists{&list};
+    for (const NODE_ROWS* o : other_lists())
+        lists.push_back(o);
     NODE_ROW g = list[std::size_t(first)];
+    g.name = new_group_name(g.name, lists);
     g.kind = SDR_NODE_GROUP_EXPANDED;
     g.gtype = SDR_GTYPE_HEXADECIMAL;
     g.link = flags;
@@ -736,38 +789,37 @@ bool SDR_NODES_FACADE<B>::link_group_node(int group, int link_flags)
             (*o)[std::size_t(og)].link = link_flags;
             continue;
         }
-        // Group the same wires there: the standalone rows of the members' names, in this
-        // group's order, at the place of the first of them.
-        std::vector<int> at;
-        for (const std::string& n : names) {
-            for (std::size_t i = 0; i < o->size(); ++i) {
-                const NODE_ROW& x = (*o)[i];
-                if (x.kind == SDR_NODE_STANDALONE && x.name == n
-                    && std::find(at.begin(), at.end(), int(i)) == at.end()) {
-                    at.push_back(int(i));
-                    break;
-                }
-            }
-        }
-        if (at.empty() || int(o->size()) >= MAX_ROWS)
+        // Group the same wires there, in this group's order, at the place of the first of
+        // them: a wire another group holds there leaves that group, so that both lists show
+        // this group as it is (a group left without members goes).
+        if (int(o->size()) >= MAX_ROWS)
             continue;
+        NODE_ROWS work = *o;
+        int pos = -1;
+        NODE_ROWS members = take_leaves(work, names, &pos);
+        if (members.empty())
+            continue;
+        // Where the first of them stood, in the list without the taken rows: a group whose
+        // members they were now ends before it, or loses it from between its members.
+        int place = pos;
+        if (place < int(work.size()) && is_member_kind(work[std::size_t(place)].kind)) {
+            const int holder = group_of(work, place);
+            if (holder >= 0)
+                place = group_end(work, holder);
+        }
         NODE_ROWS block;
         NODE_ROW og_row = data_copy(g);
         og_row.capture = g.capture;
         block.push_back(og_row);
-        for (int i : at) {
-            NODE_ROW m = (*o)[std::size_t(i)];
+        for (NODE_ROW& m : members) {
             m.kind = SDR_NODE_GROUP_MEMBER;
             block.push_back(std::move(m));
         }
-        const int pos = *std::min_element(at.begin(), at.end());
-        std::vector<int> sorted = at;
-        std::sort(sorted.rbegin(), sorted.rend());
-        for (int i : sorted)
-            o->erase(o->begin() + i);
-        o->insert(o->begin() + pos, std::make_move_iterator(block.begin()),
-                  std::make_move_iterator(block.end()));
-        normalise_rows(*o);
+        place -= drop_empty_groups(work, place);
+        work.insert(work.begin() + std::clamp(place, 0, int(work.size())), std::make_move_iterator(block.begin()),
+                    std::make_move_iterator(block.end()));
+        normalise_rows(work);
+        o->swap(work);
     }
     lists_changed();
     return true;

@@ -22,8 +22,10 @@ const char* text_or_null(const std::optional<std::string>& text)
     return text ? text->c_str() : nullptr;
 }
 
-// Stores a text setting; null clears it. Marks the setup modified when it changed.
-bool assign_setting(SDR_SESSION_DATA* data, std::optional<std::string>& field, const char* value)
+// Stores a text setting; null clears it. Marks the setup modified when it changed, unless it
+// is no change of the user's.
+bool assign_setting(SDR_SESSION_DATA* data, std::optional<std::string>& field, const char* value,
+                    bool user_change = true)
 {
     if (data == nullptr)
         return false;
@@ -33,7 +35,8 @@ bool assign_setting(SDR_SESSION_DATA* data, std::optional<std::string>& field, c
     if (field == next)
         return false;
     field = std::move(next);
-    data->set_sticky_modified();
+    if (user_change)
+        data->set_sticky_modified();
     return true;
 }
 
@@ -71,6 +74,18 @@ bool SDR_TX_SESSION::set_jtag_device_name(const char* name)
 {
     SDR_SESSION_DATA* data = data_of(this);
     return data != nullptr && assign_setting(data, data->m_jtag_device, name);
+}
+
+bool SDR_TX_SESSION::set_found_jtag_chain_name(const char* name)
+{
+    SDR_SESSION_DATA* data = data_of(this);
+    return data != nullptr && assign_setting(data, data->m_jtag_hardware, name, false);
+}
+
+bool SDR_TX_SESSION::set_found_jtag_device_name(const char* name)
+{
+    SDR_SESSION_DATA* data = data_of(this);
+    return data != nullptr && assign_setting(data, data->m_jtag_device, name, false);
 }
 
 const char* SDR_TX_SESSION::get_sif_file_name() const

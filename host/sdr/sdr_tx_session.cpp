@@ -9,6 +9,7 @@
 
 #include "../core/host_internal.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,9 @@ struct FILE_STAMP {
     ino_t ino = 0;
     off_t size = 0;
     timespec mtime {};
+    // Set by the system at every change, and by nobody else: a rewrite that puts the
+    // modification time back (touch -r) still moves it.
+    timespec ctime {};
 
     static FILE_STAMP of(const struct stat& st)
     {
@@ -36,6 +40,7 @@ struct FILE_STAMP {
         stamp.ino = st.st_ino;
         stamp.size = st.st_size;
         stamp.mtime = st.st_mtim;
+        stamp.ctime = st.st_ctim;
         return stamp;
     }
     // Unknown for a file that is not there (or no regular file).
@@ -44,12 +49,42 @@ struct FILE_STAMP {
         struct stat st {};
         return ::stat(path.c_str(), &st) == 0 ? of(st) : FILE_STAMP();
     }
-    bool operator==(const FILE_STAMP& o) const
+    // The same file, of the same size and modification time: what only the change time may tell
+    // apart.
+    bool same_but_ctime(const FILE_STAMP& o) const
     {
         return known == o.known && dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec
                && mtime.tv_nsec == o.mtime.tv_nsec;
     }
+    bool operator==(const FILE_STAMP& o) const
+    {
+        return same_but_ctime(o) && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
 };
+
+// A digest of the bytes of a file, to tell a rewrite from a change of the file's own data (a
+// chmod, a new hard link) where only the change time moved. Empty when it cannot be read.
+QByteArray digest_of(QIODevice& file)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    char piece[1 << 16];
+    for (;;) {
+        const qint64 n = file.read(piece, sizeof piece);
+        if (n < 0)
+            return QByteArray();
+        if (n == 0)
+            return hash.result();
+        hash.addData(QByteArrayView(piece, n));
+    }
+}
+
+QByteArray digest_of(const std::string& path)
+{
+    QFile file;
+    if (fio_open_regular_file(QString::fromStdString(path), &file, -1, nullptr) != FIO_READ_REFUSAL::NONE)
+        return QByteArray();
+    return digest_of(file);
+}
 
 struct SDR_SESSION_IMPL {
     struct ENTRY {
@@ -62,8 +97,9 @@ struct SDR_SESSION_IMPL {
     bool owned = false;
     std::string path;
     // The file at path as this session last read or wrote it; unknown for a session that
-    // never did.
+    // never did. With the digest of its bytes then.
     FILE_STAMP stamp;
+    QByteArray digest;
     mutable std::vector<ENTRY> m_entries;
     mutable unsigned long long m_entries_generation = 0;  // 0: never built
 
@@ -180,6 +216,10 @@ bool confirm_overwrite(const SDR_SESSION_IMPL& session, const std::string& targe
     // A file that is gone has nothing to lose.
     if (!now.known || now == session.stamp)
         return true;
+    // Only the change time moved: the same bytes are a chmod or a link, a rewrite that put the
+    // modification time back has others.
+    if (now.same_but_ctime(session.stamp) && !session.digest.isEmpty() && digest_of(target) == session.digest)
+        return true;
     MSG_YN msg(nullptr);
     msg.fill_args("%1!s! has been changed on disk since it was opened. Overwrite it?/QHOST_CHANGED_ON_DISK", target);
     return msg.show(0) == MSG_BASE::MSG_YES;
@@ -221,6 +261,7 @@ bool SDR_TX_SESSION::create_session(const char* path)
     m_impl->data = data;
     m_impl->owned = true;
     m_impl->path = has_path ? path : "";
+    host_internal::hold_setup(m_impl, QString::fromStdString(m_impl->path));
     return true;
 }
 
@@ -262,6 +303,8 @@ bool SDR_TX_SESSION::open_session(const char* path)
         show_open_error(path, reason);
         return false;
     }
+    file.seek(0);
+    const QByteArray digest = digest_of(file);
     close_session();
     // A file already open elsewhere stays registered there; this copy saves elsewhere.
     if (repo.get_session_opened(path) != nullptr)
@@ -274,6 +317,8 @@ bool SDR_TX_SESSION::open_session(const char* path)
     m_impl->owned = true;
     m_impl->path = path;
     m_impl->stamp = stamp;
+    m_impl->digest = digest;
+    host_internal::hold_setup(m_impl, QString::fromUtf8(path));
     if (!changes.empty())
         show_open_changes(path, changes);
     return true;
@@ -320,7 +365,7 @@ bool SDR_TX_SESSION::save_session(const char* path, std::string* reason)
     if (!confirm_overwrite(*m_impl, target))
         return fail(QStringLiteral("it has been changed on disk since it was opened"));
     commit_session(nullptr);
-    FIO_SAFE_WRITE file(file_name);
+    FIO_SAFE_WRITE file(file_name, m_impl);
     if (!file.open())
         return fail(file.errorString());
     const bool written = write_lmx(file, *data);
@@ -337,6 +382,8 @@ bool SDR_TX_SESSION::save_session(const char* path, std::string* reason)
     data->mark_saved();
     m_impl->path = target;
     m_impl->stamp = FILE_STAMP::of(target);
+    m_impl->digest = digest_of(target);
+    host_internal::hold_setup(m_impl, file_name);
     return true;
 }
 
@@ -357,6 +404,8 @@ void SDR_TX_SESSION::close_session()
     m_impl->owned = false;
     m_impl->path.clear();
     m_impl->stamp = FILE_STAMP();
+    m_impl->digest.clear();
+    host_internal::hold_setup(m_impl, QString());
 }
 
 bool SDR_TX_SESSION::commit_session(const char*)

@@ -125,6 +125,17 @@ void pad(QByteArray* out, qsizetype start, int width)
         out->append(width - used, ' ');
 }
 
+// The name, or where it is taken the first of "NAME (2)", "NAME (3)", ... that is free; taken
+// from then on.
+std::string unique_name(const std::string& name, std::set<std::string>* taken)
+{
+    std::string unique = name;
+    for (int n = 2; taken->count(unique) != 0; ++n)
+        unique = name + " (" + std::to_string(n) + ")";
+    taken->insert(unique);
+    return unique;
+}
+
 }  // namespace
 
 struct ICE_DATA_LOG_EXPORTER::DATABASE {
@@ -338,10 +349,15 @@ bool ICE_DATA_LOG_EXPORTER::create_vector_database(SDR_DATA_LOG* log, ICE_DATA_L
     // What the log captured and the node list no longer holds (a node whose data capture was
     // turned off since, or that left the list) follows as single bits under the wire's name:
     // a file of the log holds every signal it captured.
+    // Listed means shown as a node: a group of the wire's name does not show the wire.
     std::set<std::string> listed;
-    for (int row = 0; row < count; ++row)
+    for (int row = 0; row < count; ++row) {
+        const SDR_DATA_NODE_DISPLAY_TYPE type = nodes->get_node_display_type(row);
+        if (type == SDR_NODE_GROUP_EXPANDED || type == SDR_NODE_GROUP_COLLAPSED)
+            continue;
         if (const char* name = nodes->get_node_name(row))
             listed.insert(name);
+    }
     for (int w = 0; w < log->get_num_wires(); ++w) {
         const char* name = log->get_wire_name_at(w);
         if (name == nullptr || listed.count(name) != 0)
@@ -356,6 +372,16 @@ bool ICE_DATA_LOG_EXPORTER::create_vector_database(SDR_DATA_LOG* log, ICE_DATA_L
         db->leaves.push_back({std::move(bits), false});
         db->columns.push_back(std::move(column));
     }
+    // No two columns of a file share a name, so that a reader by name gets the bits it names:
+    // the file's own columns keep theirs, then each node its name, then each group its name;
+    // a name already taken gets " (2)", " (3)", ..., the first one free.
+    std::set<std::string> taken;
+    if (format != ICE_EXPORT_VCD)
+        taken = {"sample", "time (s)", "time (ms)", "time (us)", "time (ns)", "time (ps)", "segment", "cycles left out"};
+    for (const bool bus : {false, true})
+        for (COLUMN& column : db->columns)
+            if (column.bus == bus)
+                column.path = unique_name(column.path, &taken);
     m_database = std::move(db);
     return true;
 }
@@ -509,6 +535,7 @@ struct SCOPE {
     std::vector<std::pair<std::string, std::string>> vars;  // declaration body, code
     std::vector<std::unique_ptr<SCOPE>> children;
     std::map<std::string, SCOPE*> by_name;
+    std::set<std::string> var_names;
 
     SCOPE* child(const std::string& part)
     {
@@ -560,12 +587,18 @@ bool ICE_DATA_LOG_EXPORTER::DATABASE::write_vcd(FIO_SAFE_WRITE_BUFFER* out) cons
         const std::string code = ICE_DATA_LOG_EXPORTER::get_identifier_code(static_cast<long long>(c) + 1);
         codes.push_back(code);
         const int width = int(columns[c].leaves.size());
-        std::string body = std::to_string(columns[c].bus ? width : 1) + ' ' + code + ' ' + vcd_token(parts.back());
+        // Names that differ only where a token cannot hold the character stay apart too.
+        const std::string token = vcd_token(parts.back());
+        std::string var = token;
+        for (int n = 2; scope->var_names.count(var) != 0; ++n)
+            var = token + "_(" + std::to_string(n) + ")";
+        scope->var_names.insert(var);
+        std::string body = std::to_string(columns[c].bus ? width : 1) + ' ' + code + ' ' + var;
         if (columns[c].bus)
             body += " [" + std::to_string(width - 1) + ":0]";
         scope->vars.emplace_back(body, code);
         if (scope == top)
-            root_names.push_back(vcd_token(parts.back()));
+            root_names.push_back(var);
     }
     std::string marker = "trigger";
     while (std::find(root_names.begin(), root_names.end(), marker) != root_names.end())

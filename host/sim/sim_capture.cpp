@@ -310,7 +310,10 @@ FLOW_RUN run_flow(const CAPTURE_JOB& job, SOURCE& source, int depth, int segment
     const bool qualified = storage.type() == SDR_SQTYPE_STATE_BASED;
     const bool segmented = segments > 1 || (ts.segmented && segment < depth);
     const int pre = pre_trigger_count(ts.position, segment);
-    std::int64_t t = pre;
+    // The flow runs from the acquisition's first cycle, so that its start_store and stop_store
+    // act there as the Start/Stop qualifier's conditions do; a trigger it reaches before the
+    // pre-trigger samples could be stored is not taken (the sequential search starts there too).
+    std::int64_t t = 0;
     FLOW_CONDITIONS conditions(job, source, t);
     std::vector<bool> entered;
     auto step = [&](bool report) {

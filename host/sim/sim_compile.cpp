@@ -136,7 +136,15 @@ bool run_flow(QUI_FRAME_WND* frame, int flow, const QString&)
                     trigger->m_compiled_crc = trigger->get_crc_value(false);
         use_programming_file(frame, session, programming_file);
         host_design::create_post_fitting_database();
-        host_design::write_keypoints();
+        QString keypoints;
+        QString why;
+        if (!host_design::write_keypoints(&keypoints, &why) && !keypoints.isEmpty()) {
+            MSG_W msg(nullptr);
+            msg.fill_args("Cannot write keypoint file \"%1!s!\": %2!s!/WHOST_COMPILE_KEYPOINTS",
+                          QDir::toNativeSeparators(keypoints).toStdString(), why.toStdString());
+            tell_messages(QStringLiteral("Warning: ") + QString::fromStdString(msg.get_text()));
+            msg.show(0);
+        }
         tell_messages(QStringLiteral("Info: Compiled \"%1\" (%2 instances): wrote programming file \"%3\"")
                           .arg(QDir::toNativeSeparators(path))
                           .arg(session->instances().size())

@@ -9,6 +9,7 @@
 
 #include "atcl_glue.h"
 
+#include "../core/host_internal.h"
 #include "../ui/ui_internal.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,18 @@ namespace {
 bool s_exit_asked = false;
 int s_exit_code = 0;
 
+const char* const EXITING = "the application is exiting";
+
+// The script running unwinds to its first caller (no `catch` stops it).
+void unwind(Tcl_Interp* interp)
+{
+    // The cancellation takes its message object for its own.
+    Tcl_CancelEval(interp, Tcl_NewStringObj(EXITING, -1), nullptr, TCL_CANCEL_UNWIND);
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(EXITING, -1));
+    // What a callback's unwinding is told as (a background error's handler): no fault.
+    Tcl_SetErrorCode(interp, "BRIMLOW", "EXIT", nullptr);
+}
+
 // exit ?returnCode?
 int cmd_exit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
@@ -37,7 +50,13 @@ int cmd_exit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     if (objc == 2 && Tcl_GetIntFromObj(interp, objv[1], &code) != TCL_OK)
         return TCL_ERROR;
     if (!s_exit_asked) {
-        if (!host_ui::close_all_windows()) {
+        // A running acquisition would keep its window open: it stops, and its captures are a
+        // change the window asks about.
+        host_ui::stop_acquisitions();
+        const int unanswered = host_internal::unanswered_questions();
+        // A question that found no answer queued got Cancel from no one: the run ends (with 2)
+        // rather than wait for an answer that cannot come.
+        if (!host_ui::close_all_windows() && host_internal::unanswered_questions() == unanswered) {
             Tcl_SetObjResult(interp, Tcl_NewStringObj("the exit was cancelled: a window was kept open", -1));
             return TCL_ERROR;
         }
@@ -45,22 +64,18 @@ int cmd_exit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         s_exit_code = code;
         QCoreApplication::exit(code);
     }
-    // The cancellation takes its message object for its own.
-    const char* const EXITING = "the application is exiting";
-    Tcl_CancelEval(interp, Tcl_NewStringObj(EXITING, -1), nullptr, TCL_CANCEL_UNWIND);
-    Tcl_SetObjResult(interp, Tcl_NewStringObj(EXITING, -1));
+    unwind(interp);
     return TCL_ERROR;
 }
 
 // Tcl_Exit reached past the command above (a child interpreter's own exit): Tcl does not let
 // this return, and the command that called it still runs, so nothing is freed here. The
-// windows answer as at the end of a run, then the process ends with the code (1 for 0 when a
-// change was left unsaved); a Cancel cannot keep the run here.
+// windows answer as at the end of a run, then the process ends with the code as a run's end
+// gives it (host_ui::run_end_code); a Cancel cannot keep the run here.
 void on_tcl_exit(ClientData code)
 {
     int status = int(reinterpret_cast<intptr_t>(code));
-    if (!host_ui::answer_for_shown_windows() && status == 0)
-        status = 1;
+    status = host_ui::run_end_code(status, host_ui::answer_for_shown_windows());
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);
@@ -84,6 +99,20 @@ bool atcl_exit_requested(int* code)
     if (code != nullptr)
         *code = s_exit_code;
     return true;
+}
+
+void atcl_exit_on_signal(int code)
+{
+    if (s_exit_asked)
+        return;
+    s_exit_asked = true;
+    s_exit_code = code;
+    QCoreApplication::exit(code);
+    // A script waiting in `vwait` or running stops where it is; the windows answer at the end
+    // of the run.
+    Tcl_Interp* interp = atcl_get_interpreter();
+    if (interp != nullptr && Tcl_InterpActive(interp))
+        unwind(interp);
 }
 
 void atcl_end_exit_unwind(Tcl_Interp* interp)

@@ -12,6 +12,7 @@
 #include "qui_frame.h"
 #include "tst_test_mode.h"
 
+#include "../core/host_internal.h"
 #include "../ui/ui_internal.h"
 
 #include <QAbstractButton>
@@ -50,6 +51,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -667,6 +669,69 @@ int cmd_context(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_OK;
 }
 
+// click_at CLASS X Y ?MODIFIER ...?: as a user's left click at (X, Y) in the editor's widget of
+// that Qt class with the keys named held ("shift", "ctrl"): a menu still open closes, the widget
+// takes the focus as its focus policy takes clicks, and the press and release reach it. 1 when
+// it was clicked; an error for a point outside the widget or a key it does not know.
+int cmd_click_at(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc < 4) {
+        Tcl_WrongNumArgs(interp, 1, objv, "class x y ?modifier ...?");
+        return TCL_ERROR;
+    }
+    int x = 0;
+    int y = 0;
+    if (Tcl_GetIntFromObj(interp, objv[2], &x) != TCL_OK || Tcl_GetIntFromObj(interp, objv[3], &y) != TCL_OK)
+        return TCL_ERROR;
+    Qt::KeyboardModifiers modifiers;
+    for (int i = 4; i < objc; ++i) {
+        const std::string key = Tcl_GetString(objv[i]);
+        if (key == "shift")
+            modifiers |= Qt::ShiftModifier;
+        else if (key == "ctrl")
+            modifiers |= Qt::ControlModifier;
+        else
+            return fail(interp, "no key \"" + key + "\": expected shift or ctrl");
+    }
+    QWidget* window = editor_window();
+    if (window == nullptr)
+        return fail(interp, NO_WINDOW);
+    QWidget* target = editor_widget(window, Tcl_GetString(objv[1]));
+    if (target == nullptr)
+        return fail(interp, std::string("the editor shows no ") + Tcl_GetString(objv[1]));
+    const std::string outside = outside_widget(target, Tcl_GetString(objv[1]), x, y);
+    if (!outside.empty())
+        return fail(interp, outside);
+    close_popups();
+    QPoint at(x, y);
+    for (QWidget* w = target; w != nullptr; w = w->parentWidget()) {
+        if (w->isEnabled() && w->rect().contains(at) && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+            take_click_focus(w);
+            break;
+        }
+        if (w->isWindow())
+            break;
+        at += w->pos();
+    }
+    const QPoint local(x, y);
+    const QPoint global = target->mapToGlobal(local);
+    // The keys are held for the click: what the widget asks of the keyboard meanwhile says so.
+    host_test::set_keyboard_modifiers(int(modifiers));
+    host_test::set_cursor_pos(global.x(), global.y());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                      modifiers);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(global), Qt::LeftButton, Qt::NoButton,
+                        modifiers);
+    QCoreApplication::sendEvent(target, &release);
+    host_test::clear_cursor_pos();
+    host_test::clear_keyboard_modifiers();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(true));
+    return TCL_OK;
+}
+
 // choose TEXT: as a user picking the entry TEXT of the editor's first visible, enabled list
 // that has it. 1 when one had it.
 int cmd_choose(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
@@ -1075,6 +1140,53 @@ int cmd_quit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_OK;
 }
 
+// The regression-test mode's background-error handler: an error in a callback fails the run.
+// A script's own `bgerror` procedure still answers for it, through Tcl's own handler (which
+// tells on stderr when that procedure fails), and a script's `interp bgerror` replaces this.
+int cmd_background_error(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc != 3) {
+        Tcl_WrongNumArgs(interp, 1, objv, "message options");
+        return TCL_ERROR;
+    }
+    auto option = [&](const char* key) {
+        Tcl_Obj* name = Tcl_NewStringObj(key, -1);
+        Tcl_IncrRefCount(name);
+        Tcl_Obj* value = nullptr;
+        Tcl_DictObjGet(nullptr, objv[2], name, &value);
+        Tcl_DecrRefCount(name);
+        return value != nullptr ? std::string(Tcl_GetString(value)) : std::string();
+    };
+    // A callback's `exit` unwinds it with an error, which is the run's end, not a fault.
+    if (option("-errorcode") == "BRIMLOW EXIT")
+        return TCL_OK;
+    Tcl_CmdInfo own;
+    if (Tcl_GetCommandInfo(interp, "::bgerror", &own) != 0) {
+        Tcl_Obj* call[] = {Tcl_NewStringObj("::tcl::Bgerror", -1), objv[1], objv[2]};
+        Tcl_IncrRefCount(call[0]);
+        const int code = Tcl_EvalObjv(interp, 3, call, TCL_EVAL_GLOBAL);
+        Tcl_DecrRefCount(call[0]);
+        return code;
+    }
+    const std::string info = option("-errorinfo");
+    const std::string line = option("-errorline");
+    // Tcl's trace ends with what ran the callback: ("after" script), and the like.
+    const size_t last = info.find_last_of('\n');
+    std::string where = last == std::string::npos ? std::string() : info.substr(last + 1);
+    where.erase(0, where.find_first_not_of(" \t"));
+    if (where.size() > 2 && where.front() == '(' && where.back() == ')')
+        where = where.substr(1, where.size() - 2);
+    else
+        where.clear();
+    std::string failure = std::string("background error: ") + Tcl_GetString(objv[1]);
+    if (!where.empty())
+        failure += " (" + where + (line.empty() ? std::string() : ", line " + line) + ")";
+    std::fprintf(stderr, "brimlow: %s\n%s\n", failure.c_str(), info.c_str());
+    std::fflush(stderr);
+    host_internal::record_failure(failure);
+    return TCL_OK;
+}
+
 struct COMMAND_ROW {
     const char* name;
     Tcl_ObjCmdProc* proc;
@@ -1098,6 +1210,7 @@ constexpr COMMAND_ROW COMMANDS[] = {
     {"focus", cmd_focus},           {"action", cmd_action},
     {"fill", cmd_fill},             {"modal_dialogs", cmd_modal_dialogs},
     {"context", cmd_context},       {"choose", cmd_choose},
+    {"click_at", cmd_click_at},
 };
 
 }  // namespace
@@ -1120,6 +1233,12 @@ int atcl_register_host_test_commands(Tcl_Interp* interp)
     for (const COMMAND_ROW& row : COMMANDS) {
         const std::string name = std::string("::brimlow::test::") + row.name;
         Tcl_CreateObjCommand(interp, name.c_str(), row.proc, nullptr, nullptr);
+    }
+    if (tst_is_regtest_mode()) {
+        const char* const HANDLER = "::brimlow::regtest_background_error";
+        Tcl_CreateObjCommand(interp, HANDLER, cmd_background_error, nullptr, nullptr);
+        if (Tcl_Eval(interp, (std::string("interp bgerror {} ") + HANDLER).c_str()) != TCL_OK)
+            return TCL_ERROR;
     }
     return TCL_OK;
 }

@@ -269,9 +269,13 @@ bool QUI_FRAME_WND::save_modified(bool ask)
         const QString name = m_file_path.isEmpty() ? get_document_title() : m_file_path;
         MSG_YNC msg(nullptr);
         msg.fill_args("Save changes to \"%1!s!\"?/QHOST_SAVE_CHANGES", name.toStdString());
+        const int unanswered = host_internal::unanswered_questions();
         const int answer = msg.show(0);
         if (answer == MSG_BASE::MSG_CANCEL) {
-            host_internal::last_save_failure() = "Cancel was answered to saving it";
+            // With an empty queue the question gets Cancel, which nobody answered.
+            host_internal::last_save_failure() = host_internal::unanswered_questions() > unanswered
+                                                     ? "no answer was queued for saving it"
+                                                     : "Cancel was answered to saving it";
             return false;
         }
         if (answer != MSG_BASE::MSG_YES)

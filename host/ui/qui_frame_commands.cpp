@@ -130,11 +130,13 @@ void set_assignment(ACF_MANAGER* acf, int type, const std::string& value)
     acf->set_global_assignment(params);
 }
 
+}  // namespace
+
+namespace host_ui {
+
 // How long the end of a run waits for the acquisitions it stopped to report their end.
 constexpr int STOP_WAIT_MS = 30000;
 
-// Stops the acquisitions still running and lets them report, their captures with them; false
-// when one has not ended in time.
 bool stop_acquisitions()
 {
     host_test::ACQ_SIMULATOR& acq = host_test::acq();
@@ -155,10 +157,6 @@ bool stop_acquisitions()
     QCoreApplication::processEvents();
     return acq.running() == 0;
 }
-
-}  // namespace
-
-namespace host_ui {
 
 // The project names its analyser setup with the assignments the editor writes when a save
 // enables the file: 1181 "On", 1179 and 56 the path relative to the project.
@@ -250,7 +248,7 @@ bool close_all_windows()
     return true;
 }
 
-bool answer_for_shown_windows()
+bool answer_for_shown_windows(const char* no_one_answers)
 {
     stop_acquisitions();
     bool all_saved = true;
@@ -260,6 +258,14 @@ bool answer_for_shown_windows()
         if (!frame->isVisible())
             continue;
         const QString file = frame->get_file_path().isEmpty() ? frame->get_document_title() : frame->get_file_path();
+        if (no_one_answers != nullptr) {
+            // The documents of an MDI main window are its children, which answer for themselves.
+            if (!frame->isWindowModified() || frame->get_mdi_area() != nullptr)
+                continue;
+            all_saved = false;
+            std::fprintf(stderr, "brimlow: %s was not saved: %s\n", qPrintable(file), no_one_answers);
+            continue;
+        }
         host_internal::last_save_failure().clear();
         const MSG_WATCH watch;
         if (frame->save_modified(true))
@@ -276,6 +282,13 @@ bool answer_for_shown_windows()
     }
     std::fflush(stderr);
     return all_saved;
+}
+
+int run_end_code(int asked, bool all_saved)
+{
+    if (host_internal::unanswered_questions() > 0)
+        return 2;
+    return !all_saved && asked == 0 ? 1 : asked;
 }
 
 void show_about(QWidget* parent)

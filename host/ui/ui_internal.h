@@ -79,12 +79,19 @@ void run_tcl_script(QUI_FRAME_WND* frame);
 // for its unsaved changes; false when one was kept open (Cancel). The windows stay (hidden)
 // until the run ends.
 bool close_all_windows();
+// Stops the acquisitions still running and lets them report, their captures with them (a
+// change of their windows); false when one has not ended in time.
+bool stop_acquisitions();
 // The end of a run that no user ends by closing the windows (a script's end, quit, a child
-// interpreter's exit): the acquisitions still running are stopped and report their captures,
-// then every window still shown answers for its unsaved changes as at File > Exit. Each change
-// that was not saved (a failed save, Cancel) is told on stderr with the file and why; false
-// when any was not.
-bool answer_for_shown_windows();
+// interpreter's exit, a signal): the acquisitions still running are stopped and report their
+// captures, then every window still shown answers for its unsaved changes as at File > Exit.
+// Each change that was not saved (a failed save, Cancel, no answer queued) is told on stderr
+// with the file and why; false when any was not. With no_one_answers nothing is asked: each
+// window with changes is told as not saved, for that reason.
+bool answer_for_shown_windows(const char* no_one_answers = nullptr);
+// The code a run ends with: 2 once a question found no answer queued (whatever code was asked
+// for), else the code asked for, 1 instead of 0 when a change was left unsaved.
+int run_end_code(int asked, bool all_saved);
 // Help > About: the application, its version and the Qt and Tcl it runs on.
 void show_about(QWidget* parent);
 

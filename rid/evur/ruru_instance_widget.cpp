@@ -4,6 +4,7 @@
 #include "chi_control.h"
 #include "mem_alloc_sys.h"
 #include "ruru_assert.h"
+#include "ruru_build_fault.h"
 #include "ruru_control_cmd.h"
 #include "ruru_frame_wnd.h"
 #include "ruru_line_widget.h"
@@ -400,6 +401,15 @@ void RURU_INSTANCE_WIDGET::update_overall_status()
             m_status_line->setText(RURU_COMPILE_DESIGN_STR);
         else if (reroute)
             m_status_line->setText(RURU_REROUTE_DESIGN_STR);
+        return;
+    }
+    // The current instance's setup that Run refuses (a flow value its counter cannot hold, a
+    // node the design lacks) is not ready, whatever the device holds.
+    if (!m_tx_manager->get_build_faults(-1, true).isEmpty()) {
+        // Kept for the status's help like the others, but made when first shown: the module's
+        // globals are built in their fixed order at load.
+        static const QString s_correct_setup = ruru_msg_to_text(MSG_RURU::I::CORRECT_SETUP());
+        m_status_line->setText(s_correct_setup);
         return;
     }
     // Synchronous on every refresh; the host's scan reads the chain as it stands.

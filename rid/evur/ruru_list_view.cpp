@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -135,8 +136,11 @@ QByteArray discontinuity_text(int s, int segment_size, int left_out)
 
 QString RURU_VIEW::get_list_file_name(const QString& session_name, const QString& instance_name)
 {
+    // Only the file's own extension goes: a ".lmx" in a folder's name (proj.lmx.d/) stays, or the
+    // listing would land in another folder.
     QString base = session_name;
-    base.remove(QStringLiteral(".lmx"));
+    if (base.endsWith(QStringLiteral(".lmx")))
+        base.chop(4);
     if (base.isEmpty())
         base = QStringLiteral("LumiscopeList");
     // An instance name may hold "/", which would make a folder of part of the name.
@@ -208,17 +212,44 @@ bool RURU_VIEW::show_list_view(const QString& file_name)
     const bool data_available = log->is_data_available(false);
     const unsigned char* valid = log->get_sample_depth() >= depth ? log->get_packed_valid() : nullptr;
 
-    // ---- classification and legend ----
+    // ---- names ----
+    // No two keys share a name, so that a reader by name gets the bits it names: each node
+    // and each signal captured but not shown keeps its name, then each group its own; a name
+    // already taken gets " (2)", " (3)", ..., the first one free.
     std::vector<LIST_NODE> rows(std::size_t(std::max(count, 0)));
+    const std::vector<std::pair<QString, QString>> hidden_captures = manager->get_hidden_captures(-1);
+    std::vector<QByteArray> hidden_names;
+    {
+        std::set<QByteArray> taken;
+        const auto claim = [&](const QByteArray& name) {
+            QByteArray unique = name;
+            for (int k = 2; taken.count(unique) != 0; ++k)
+                unique = name + " (" + QByteArray::number(k) + ')';
+            taken.insert(unique);
+            return unique;
+        };
+        for (int n = 0; n < count; ++n) {
+            LIST_NODE& row = rows[std::size_t(n)];
+            QString name;
+            manager->get_node(n, &row.type, &name, nullptr, nullptr, nullptr, nullptr, nullptr, -1, nullptr);
+            row.name = name.toLocal8Bit();
+            if (!is_head(row.type))
+                row.name = claim(row.name);
+        }
+        for (const auto& hidden : hidden_captures)
+            hidden_names.push_back(claim(hidden.first.toLocal8Bit()));
+        for (LIST_NODE& row : rows)
+            if (is_head(row.type))
+                row.name = claim(row.name);
+    }
+
+    // ---- classification and legend ----
     QByteArray& text = out.buffer();
     text += "Signal Legend:\n\nKey        Signal Name\n\n";
     int keys = 0;
     bool listed = false;
     for (int n = 0; n < count; ++n) {
         LIST_NODE& row = rows[std::size_t(n)];
-        QString name;
-        manager->get_node(n, &row.type, &name, nullptr, nullptr, nullptr, nullptr, nullptr, -1, nullptr);
-        row.name = name.toLocal8Bit();
         row.wire = nodes->get_data_wire_index(n);
         row.bits = log->get_packed_bits(row.wire);
         const auto write_key_line = [&](bool marker) {
@@ -269,8 +300,9 @@ bool RURU_VIEW::show_list_view(const QString& file_name)
     // What the log captured and the node list no longer shows follows, named with why, as the
     // Data tab names it.
     std::vector<LIST_HIDDEN> hidden;
-    for (const auto& [name, why] : manager->get_hidden_captures(-1)) {
-        hidden.push_back({name.toLocal8Bit(), name.toUtf8(), keys++});
+    for (std::size_t h = 0; h < hidden_captures.size(); ++h) {
+        const auto& [name, why] = hidden_captures[h];
+        hidden.push_back({hidden_names[h], name.toUtf8(), keys++});
         const qsizetype start = text.size();
         text += QByteArray::number(hidden.back().key);
         pad_to(&text, start, 8);

@@ -315,10 +315,12 @@ void RURU_OBJECT::draw_lines(QPainter* painter, bool angled, bool multiple_input
         } else if (count >= 1 && inputs == 0) {
             stub(2);
         }
-        if (angled && count == RURU_ANY_COUNT && input != RURU_PORT_NONE) {
+        // The dot marks where the input wires join: an open stub joins nothing, and a dot at
+        // its end would look like a wire ending on it.
+        if (angled && count == RURU_ANY_COUNT && input != RURU_PORT_NONE && inputs > 0) {
             const QPoint tail = get_tail(2);
             const int s = input == RURU_PORT_BUS ? 4 : 2;
-            const int d = inputs > 0 ? -16 : -8;
+            const int d = -16;
             painter->setBrush(QBrush(BLACK, Qt::SolidPattern));
             painter->drawEllipse(
                 inclusive_rect(tail.x() - s + d, tail.y() - 1 - s, tail.x() + s + 1 + d, tail.y() + s));

@@ -37,6 +37,16 @@ const char* const SOURCE = "rid/evur/ruru_object_widget";
 // The switch "sed_show_equation", read at the first paint of the process: -1 not read yet.
 int s_sed_show_equation = -1;
 
+// Objects that are drawn but left out of the condition (trees not wired into the Result) are
+// drawn faded, with their lines of the listing, as a schematic tool shows parts excluded from
+// the design.
+const qreal s_outside_opacity = 0.35;
+
+qreal opacity_of(RURU_OBJECT* object)
+{
+    return object->get_root()->get_type() == RURU_OBJECT::RURU_RESULT ? 1.0 : s_outside_opacity;
+}
+
 const char* const ERROR_MESSAGE[] = {
     "",
     "Output of the trigger expression must be a single bit.",
@@ -425,12 +435,17 @@ void RURU_OBJECT_WIDGET::paintEvent(QPaintEvent*)
 
     const bool focus = hasFocus();
     const bool incremental = m_tx_manager->is_incremental_compile();
-    for (RURU_OBJECT* object : *m_object_array)
+    for (RURU_OBJECT* object : *m_object_array) {
+        painter.setOpacity(opacity_of(object));
         object->draw(&painter, m_multiple_input, m_show_bitmaps, focus, incremental);
+    }
     QPoint mouse = mapFromGlobal(QCursor::pos());
     client_to_zoom(&mouse);
-    for (RURU_OBJECT* object : *m_object_array)
+    for (RURU_OBJECT* object : *m_object_array) {
+        painter.setOpacity(opacity_of(object));
         object->draw_lines(&painter, m_angled, m_multiple_input, mouse);
+    }
+    painter.setOpacity(1.0);
 
     if (focus && !m_drag_active && (QApplication::mouseButtons() & Qt::LeftButton)) {
         const QRect rubber_band = QRect(m_press_point, m_move_point).normalized();
@@ -503,6 +518,7 @@ void RURU_OBJECT_WIDGET::draw_equation_listing(QPainter* painter, const QRect& a
         RURU_OBJECT* object = m_object_array->at(i);
         if (!object->is_root() || object->get_type() == RURU_OBJECT::RURU_RESULT)
             continue;
+        painter->setOpacity(opacity_of(object));
         painter->drawText(rect, Qt::AlignLeft | Qt::AlignTop, object->get_equation(pass, 0));
         rect.translate(0, metrics.height());
     }

@@ -254,6 +254,10 @@ private:
     void arrange_whole_diagram();
     // What a drag over the canvas would do there; entering, moving and dropping alike.
     void offer_drop_action(QDropEvent* event);
+    // After a paste or a drop, arranged: no object of it stands over another. Objects from
+    // `first_new` on in the list are the new ones; `target` is the object they became inputs
+    // of, or null.
+    void clear_place_of_drop(int first_new, RURU_OBJECT* target);
     // The source of a drop, through the seam.
     QObject* get_drop_source(const QDropEvent* event) const;
     void refresh_selection_enablers();

@@ -17,6 +17,9 @@
 #include <QScrollBar>
 #include <QTreeView>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const char* const NODE_CLIPBOARD_FORMAT = "RURU_NODE_CLIPBOARD_FORMAT";
@@ -37,6 +40,121 @@ bool is_fixed_type(const RURU_OBJECT* object)
 {
     const int type = object->get_type();
     return type == RURU_OBJECT::RURU_INCREMENTAL_CONDITION || type == RURU_OBJECT::RURU_RESULT;
+}
+
+// Room kept between a placed object and its neighbours: at least the spacing the arrangement
+// leaves between the inputs it stacks (a top 10 below the bottom above), so open stubs never
+// touch and never look wired.
+const int s_placement_gap = 10;
+
+// A footprint with the room it keeps around it.
+QRect with_room(const QRect& rect)
+{
+    const int room = s_placement_gap - 1;
+    return rect.adjusted(-room, -room, room, room);
+}
+
+// What an object takes of the canvas: its body with the ports beside it.
+QRect footprint(const RURU_OBJECT* object)
+{
+    QRect rect = object->get_rect();
+    const RURU_OBJECT::RURU_DISPLAY_TYPE display = object->get_display_type();
+    if (RURU_OBJECT::DISPLAY_OUTPUT_TYPE[display] != RURU_OBJECT::RURU_PORT_NONE) {
+        QRect port;
+        object->get_output_port(&port);
+        rect = rect.united(port);
+    }
+    if (RURU_OBJECT::DISPLAY_INPUT_COUNT[display] > 0) {
+        QRect port;
+        object->get_input_port(&port, 2);
+        rect = rect.united(port);
+    }
+    return rect;
+}
+
+// The shown objects of the tree rooted at `top`.
+void add_shown(QList<RURU_OBJECT*>* list, RURU_OBJECT* top)
+{
+    if (top->is_hidden())
+        return;
+    list->append(top);
+    for (RURU_OBJECT* input : top->get_inputs())
+        add_shown(list, input);
+}
+
+bool overlaps(const QList<RURU_OBJECT*>& placed, QPoint offset, const QList<QRect>& others)
+{
+    for (RURU_OBJECT* object : placed) {
+        const QRect rect = with_room(footprint(object).translated(offset));
+        for (const QRect& other : others)
+            if (rect.intersects(other))
+                return true;
+    }
+    return false;
+}
+
+// The shortest move that takes the trees rooted at `tops` off every other shown object of
+// `all`, the trees moving as one; (0, 0) when they are clear already. The nearest free place
+// lies where the edge of the moved trees' bounds, room included, meets an edge of another
+// object (the bounds beyond the farthest edge are always free), so only such moves are tried,
+// nearest first.
+QPoint nearest_free_offset(const QList<RURU_OBJECT*>& tops, const QList<RURU_OBJECT*>& all)
+{
+    QList<RURU_OBJECT*> placed;
+    for (RURU_OBJECT* top : tops)
+        add_shown(&placed, top);
+    QList<QRect> others;
+    for (RURU_OBJECT* object : all)
+        if (!object->is_hidden() && !placed.contains(object))
+            others.append(footprint(object));
+    if (placed.isEmpty() || !overlaps(placed, QPoint(0, 0), others))
+        return QPoint(0, 0);
+    QRect bounds;
+    for (RURU_OBJECT* object : placed)
+        bounds = bounds.united(footprint(object));
+    std::vector<int> xs{0};
+    std::vector<int> ys{0};
+    for (const QRect& other : others) {
+        xs.push_back(other.right() + s_placement_gap - bounds.left());
+        xs.push_back(other.left() - s_placement_gap - bounds.right());
+        ys.push_back(other.bottom() + s_placement_gap - bounds.top());
+        ys.push_back(other.top() - s_placement_gap - bounds.bottom());
+    }
+    for (std::vector<int>* axis : {&xs, &ys}) {
+        std::sort(axis->begin(), axis->end());
+        axis->erase(std::unique(axis->begin(), axis->end()), axis->end());
+    }
+    std::vector<QPoint> moves;
+    moves.reserve(xs.size() * ys.size());
+    for (int dx : xs)
+        for (int dy : ys)
+            moves.emplace_back(dx, dy);
+    const auto distance = [](const QPoint& move) { return qint64(move.x()) * move.x() + qint64(move.y()) * move.y(); };
+    std::stable_sort(moves.begin(), moves.end(),
+                     [&](const QPoint& a, const QPoint& b) { return distance(a) < distance(b); });
+    for (const QPoint& move : moves)
+        if (!overlaps(placed, move, others))
+            return move;
+    return QPoint(0, 0);
+}
+
+void move_trees(const QList<RURU_OBJECT*>& tops, QPoint offset)
+{
+    if (offset.isNull())
+        return;
+    for (RURU_OBJECT* top : tops)
+        top->move(offset);
+}
+
+bool covers(const QList<RURU_OBJECT*>& tree, const QList<RURU_OBJECT*>& other_tree)
+{
+    for (RURU_OBJECT* object : tree) {
+        const QRect rect = with_room(footprint(object));
+        for (RURU_OBJECT* other : other_tree)
+            if (rect.intersects(footprint(other)))
+                return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -108,12 +226,56 @@ void RURU_OBJECT_WIDGET::paste(QPoint* anchor)
         if (object->is_root())
             object->on_mouse_move(*anchor);
     delete_duplicate_names(&m_clipboard_array);
+    const int first_new = int(m_object_array->size());
     clone_array(m_object_array, m_clipboard_array, target);
     generate_names_for_unnamed_objects();
     arrange_objects();
+    clear_place_of_drop(first_new, target);
     update();
     save_undo_state(true);
     resizeEvent(nullptr);
+}
+
+void RURU_OBJECT_WIDGET::clear_place_of_drop(int first_new, RURU_OBJECT* target)
+{
+    QList<RURU_OBJECT*> free_tops;
+    bool attached = false;
+    for (int i = first_new; i < m_object_array->size(); ++i) {
+        RURU_OBJECT* object = m_object_array->at(i);
+        if (object->is_root())
+            free_tops.append(object);
+        else if (target != nullptr && object->get_root() == target->get_root())
+            attached = true;
+    }
+    if (attached) {
+        // Inputs stand where their parent's arrangement puts them, and every later edit lays
+        // them out there again: the trees they now cover make room instead, except the
+        // Result's, which the tree that took the drop leaves room for.
+        RURU_OBJECT* receiving = target->get_root();
+        QList<RURU_OBJECT*> receiving_tree;
+        add_shown(&receiving_tree, receiving);
+        QList<RURU_OBJECT*> roots;
+        for (RURU_OBJECT* object : *m_object_array)
+            if (object->is_root() && object != receiving && !free_tops.contains(object))
+                roots.append(object);
+        for (RURU_OBJECT* root : roots) {
+            QList<RURU_OBJECT*> tree;
+            add_shown(&tree, root);
+            if (!covers(receiving_tree, tree))
+                continue;
+            if (root->get_type() == RURU_OBJECT::RURU_RESULT) {
+                move_trees({receiving}, nearest_free_offset({receiving}, *m_object_array));
+                receiving_tree.clear();
+                add_shown(&receiving_tree, receiving);
+            } else {
+                move_trees({root}, nearest_free_offset({root}, *m_object_array));
+            }
+        }
+    }
+    // What stays free (dropped on empty space, or on an object without room for it) goes to the
+    // nearest free place, all of it together, as it was laid out.
+    if (!free_tops.isEmpty())
+        move_trees(free_tops, nearest_free_offset(free_tops, *m_object_array));
 }
 
 void RURU_OBJECT_WIDGET::on_edit_copy()

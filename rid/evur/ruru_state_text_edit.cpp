@@ -940,6 +940,16 @@ void select_word(QTextCursor* cursor)
     cursor->setPosition(block.position() + end, QTextCursor::KeepAnchor);
 }
 
+// The counter a flow text that ends in "counter <operator>" compares; empty when it ends in no
+// comparison.
+QString compared_name(const QString& before)
+{
+    static const QRegularExpression s_comparison(
+        QStringLiteral(R"(([^\s;:()!&|<>=]+)\s*(?:<=|==|!=|>=|<|>)\s*$)"));
+    const QRegularExpressionMatch match = s_comparison.match(before);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 // A number as the host reads one: decimal digits only, and within the range of the widest
 // counter (32 bits), which is all a click may change.
 bool read_flow_number(const QString& word, quint32* value)
@@ -1244,6 +1254,24 @@ bool RURU_STATE_TEXT_EDIT::eventFilter(QObject* object, QEvent* event)
     return QTextEdit::eventFilter(object, event);
 }
 
+QString RURU_STATE_TEXT_EDIT::compared_counter(const QString& before, int* width)
+{
+    const QString name = compared_name(before);
+    if (name.isEmpty())
+        return QString();
+    const int count = m_tx_manager->get_counter_count(m_instance);
+    for (int i = 0; i < count; ++i) {
+        int counter_width = 0;
+        unsigned initial = 0;
+        const char* counter = m_tx_manager->get_counter_name(i, m_instance, &counter_width, &initial);
+        if (counter != nullptr && name == QString::fromUtf8(counter)) {
+            *width = counter_width;
+            return name;
+        }
+    }
+    return QString();
+}
+
 bool RURU_STATE_TEXT_EDIT::is_underlined(QPoint pos, QString* word)
 {
     const QTextCursor cursor = cursorForPosition(pos);
@@ -1275,14 +1303,23 @@ void RURU_STATE_TEXT_EDIT::mouseReleaseEvent(QMouseEvent* event)
         show_tooltips(RURU_TOOLTIPS_DELAY_LATER);
         return;
     }
-    // A runtime-configurable token is a trigger condition: not while the instance acquires.
-    if (!m_tx_manager->is_edit_allowed(RURU_EDIT_RUNTIME))
+    // A runtime-configurable token is a trigger condition: not while the instance acquires,
+    // which the user is told as for every other refused edit.
+    if (!m_tx_manager->check_edit_allowed(RURU_EDIT_RUNTIME))
         return;
     // Proposals still pending from the last key would replace or hide what the click opens.
     m_timer.stop();
     quint32 number = 0;
     if (read_flow_number(word, &number)) {
-        RURU_TRIGGER_VALUE_DLG dialog(QString::number(number, 2), 32, this, SDR_GTYPE_UNSIGNED);
+        // A number is the value a counter is compared with: the dialog takes only what that
+        // counter holds, as the flow's check at Run does.
+        QTextCursor at = cursorForPosition(event->position().toPoint());
+        select_word(&at);
+        int width = 32;
+        const QString counter = compared_counter(toPlainText().left(at.selectionStart()), &width);
+        RURU_TRIGGER_VALUE_DLG dialog(QString::number(number, 2), width, this, SDR_GTYPE_UNSIGNED);
+        if (!counter.isEmpty())
+            dialog.set_counter(counter);
         if (dialog.exec() == QDialog::Accepted) {
             m_completer_type = RURU_COMPLETER_TYPE_CHANGE;
             const QString pattern = dialog.get_value_edit()->text();

@@ -182,6 +182,9 @@ public:
 
     void show_tooltips(RURU_TOOLTIPS_DELAY delay);
     bool is_underlined(QPoint pos, QString* word);
+    // The counter of this flow that the text before a number compares, with its width; empty
+    // (width untouched) when that text compares none.
+    QString compared_counter(const QString& before, int* width);
 
     int get_state_index() const { return m_state_index; }
     QCompleter* get_completer() const

@@ -387,6 +387,12 @@ bool RURU_TRIGGER_VALUE_DLG::check_width() const
     // would lose bits or turn negative: refused in every use.
     if (get_needed_bits(m_value_edit->text(), m_display_type) <= m_width)
         return true;
+    if (!m_counter.isEmpty()) {
+        const quint64 most = m_width >= 64 ? ~quint64(0) : (quint64(1) << m_width) - 1;
+        ruru_show_msg(MSG_RURU::O::FLOW_VALUE_OUT_OF_RANGE(QString::number(most).toUtf8().constData(),
+                                                           m_counter.toUtf8().constData()));
+        return false;
+    }
     ruru_show_msg(MSG_RURU::O::CONVERSION_OVER_BOUNDS(m_width));
     return false;
 }

@@ -46,6 +46,10 @@ public:
     bool is_find_mode() const { return m_view != nullptr; }
     // Find mode: the value text of the last search, as typed.
     const QString& get_result_text() const { return m_result_text; }
+    // The value is one a flow compares the counter of that name with: a value over the width
+    // is refused naming the counter's range.
+    void set_counter(const QString& name) { m_counter = name; }
+    const QString& get_counter() const { return m_counter; }
 
     // The radix index a display type opens in.
     static int get_radix_index(SDR_DATA_GROUP_DISPLAY_TYPE type);
@@ -92,4 +96,5 @@ private:
     bool m_mnemonic_mode;
     RURU_VIEW* m_view = nullptr;
     QString m_result_text;
+    QString m_counter;
 };

@@ -29,7 +29,12 @@ struct CHECK_CONTEXT {
     HDB_INSTANCE_NAME* m_post_fitting;   // null unless incremental compilation has a database
 };
 
-enum DESIGN_NODE { UNCHECKED, MISSING, BUS, SINGLE };
+enum DESIGN_NODE { UNCHECKED, MISSING, BUS, INSTANCE, HIDDEN, SINGLE };
+
+// The host's entry kinds (hdb_design.h).
+constexpr int BIT_KIND = 0;
+constexpr int INSTANCE_KIND = 2;
+constexpr int HIDDEN_KIND = 5;
 
 // What the design holds under a name, in the database the name was taken from.
 DESIGN_NODE find_in_design(const CHECK_CONTEXT& c, const char* name, bool post_fitting)
@@ -40,7 +45,12 @@ DESIGN_NODE find_in_design(const CHECK_CONTEXT& c, const char* name, bool post_f
     const HDB_INSTANCE_NAME* entry = root->find_in_descendants(name, false);
     if (entry == nullptr || !entry->check_flag(HDB_INSTANCE_NAME_FLAG::EXISTS))
         return MISSING;
-    return entry->get_kind() == 0 && entry->size_dimension() == 0 ? SINGLE : BUS;
+    switch (entry->get_kind()) {
+    case BIT_KIND: return entry->size_dimension() == 0 ? SINGLE : BUS;
+    case INSTANCE_KIND: return INSTANCE;
+    case HIDDEN_KIND: return HIDDEN;
+    default: return BUS;
+    }
 }
 
 QString quoted(const char* name)
@@ -64,6 +74,14 @@ void check_single_node(const CHECK_CONTEXT& c, const char* name, bool post_fitti
         break;
     case BUS:
         faults->append({field, QStringLiteral("its %1 %2 is a bus, not a single node").arg(what, quoted(name)),
+                        QLatin1String(effect)});
+        break;
+    case INSTANCE:
+        faults->append({field, QStringLiteral("its %1 %2 is an instance of the design, not a single node").arg(what, quoted(name)),
+                        QLatin1String(effect)});
+        break;
+    case HIDDEN:
+        faults->append({field, QStringLiteral("its %1 %2 is hidden in the design, no node that can be tapped").arg(what, quoted(name)),
                         QLatin1String(effect)});
         break;
     default:

@@ -34,9 +34,12 @@ bool RURU_TX_MANAGER::set_jtag_hardware(const QString& name, bool notify)
     if (is_empty() || m_tx_session == nullptr)
         return false;
     // An empty name is stored like any other (no hardware chosen); the result says whether
-    // one is named.
+    // one is named. Without notify the pane stores what a scan found: no change of the user's.
     if (name != from_host(m_tx_session->get_jtag_chain_name())) {
-        m_tx_session->set_jtag_chain_name(name.toLocal8Bit().constData());
+        if (notify)
+            m_tx_session->set_jtag_chain_name(name.toLocal8Bit().constData());
+        else
+            m_tx_session->set_found_jtag_chain_name(name.toLocal8Bit().constData());
         if (notify) {
             update_all_views(nullptr, 0x20000004);
             update_modified_flag();
@@ -50,9 +53,12 @@ bool RURU_TX_MANAGER::set_jtag_device(const QString& name, bool notify)
     if (is_empty() || m_tx_session == nullptr)
         return false;
     if (name != from_host(m_tx_session->get_jtag_device_name())) {
-        m_tx_session->set_jtag_device_name(name.toLocal8Bit().constData());
-        if (notify)
+        if (notify) {
+            m_tx_session->set_jtag_device_name(name.toLocal8Bit().constData());
             update_modified_flag();
+        } else {
+            m_tx_session->set_found_jtag_device_name(name.toLocal8Bit().constData());
+        }
     }
     return !name.isEmpty();
 }

@@ -125,12 +125,21 @@ std::vector<std::pair<QString, QString>> RURU_TX_MANAGER::get_hidden_captures(in
     if (shown == nullptr)
         return hidden;
     // A node the trigger's list still holds had its Data Enable turned off; any other left
-    // the node list.
+    // the node list. A group of the wire's name shows no node of it.
+    const auto holds_node = [](SDR_TX_SIGNAL_NODES* nodes, const char* name) {
+        for (int n = 0; n < nodes->get_node_count(); ++n) {
+            const SDR_DATA_NODE_DISPLAY_TYPE type = nodes->get_node_display_type(n);
+            if (type != SDR_NODE_GROUP_EXPANDED && type != SDR_NODE_GROUP_COLLAPSED
+                && qstrcmp(nodes->get_node_name(n), name) == 0)
+                return true;
+        }
+        return false;
+    };
     for (int w = 0; w < log->get_num_wires(); ++w) {
         const char* name = log->get_wire_name_at(w);
-        if (name == nullptr || shown->find_node(name) >= 0)
+        if (name == nullptr || holds_node(shown, name))
             continue;
-        hidden.emplace_back(QString::fromUtf8(name), trigger != nullptr && trigger->find_node(name) >= 0
+        hidden.emplace_back(QString::fromUtf8(name), trigger != nullptr && holds_node(trigger, name)
                                                          ? QStringLiteral("Data Enable turned off since the capture")
                                                          : QStringLiteral("removed from the node list since the capture"));
     }

@@ -379,6 +379,10 @@ bool RURU_TX_MANAGER::ungroup_node(int node)
     SDR_TX_SIGNAL_NODES* nodes = is_empty() ? nullptr : get_nodes(-1);
     if (nodes == nullptr)
         return false;
+    // With linked groups, the group goes from both tabs, also one read from a setup that did
+    // not link it: linking it first makes the other tab's group of its wires the same one.
+    if (m_cfg_link_groups && is_group_node(node) && !(nodes->get_group_link_flags(node) & SDR_LINK_GROUP))
+        nodes->link_group_node(node, get_group_link_type());
     const bool rc = nodes->ungroup_node(node);
     update_modified_flag();
     return rc;

@@ -1,6 +1,7 @@
 // Runs on the simulated target of a state-based trigger flow: the target runs the flow cycle by
-// cycle from the first searched cycle, triggers where its trigger action runs, stores what its
-// storing actions say, and keeps in the log where the flow stood when the capture ended.
+// cycle from the acquisition's first cycle, triggers where its trigger action runs once the
+// pre-trigger samples can be stored (cycle 64 here), stores what its storing actions say, and
+// keeps in the log where the flow stood when the capture ended.
 
 #include "acq_fixture.h"
 #include "ruru_object.h"
@@ -59,8 +60,9 @@ protected:
 
 TEST_F(FlowAcquisitionTest, TheTriggerComesWhereTheFlowRunsItAndTheLogKeepsWhereItStopped)
 {
-    // From cycle 64: count[2] rises at 68, 76, 84, so c1 is 3 after 84; at 85 the flow sets f1
-    // and goes to ST2, where count[4] next rises at 112.
+    // From cycle 0: count[2] rises at 4, 12, 20, so c1 is 3 after 20; at 21 the flow sets f1
+    // and goes to ST2, where count[4] rises at 48, too early for the 64 samples before the
+    // trigger, and next at 80.
     SDR_DATA_LOG* log = run_flow("state ST1:\n  if (c1 == 3) begin set f1; goto ST2; end\n"
                                  "  else if (condition1) increment c1;\n\n"
                                  "state ST2:\n  if (condition2) trigger;");
@@ -68,7 +70,7 @@ TEST_F(FlowAcquisitionTest, TheTriggerComesWhereTheFlowRunsItAndTheLogKeepsWhere
     ASSERT_EQ(log->get_sample_depth(), 128);
     EXPECT_EQ(log->get_data_trigger_position(), 64);
     for (int s = 0; s < 128; ++s)
-        ASSERT_EQ(cycle_of(log, s), 112 - 64 + s) << "sample " << s;
+        ASSERT_EQ(cycle_of(log, s), 80 - 64 + s) << "sample " << s;
     EXPECT_EQ(log->get_state_value(), 1);
     EXPECT_EQ(log->get_flag_value(0), 1);
     EXPECT_EQ(log->get_counter_value(0), 3u);
@@ -83,14 +85,14 @@ TEST_F(FlowAcquisitionTest, TheTriggerComesWhereTheFlowRunsItAndTheLogKeepsWhere
 TEST_F(FlowAcquisitionTest, CountersWrapAtTheirWidthAndTheTargetWaitsForAFlowThatNeverTriggers)
 {
     // A 4-bit counter goes round: the 16th rise of count[2] sets f1 and takes c1 from 15 to 0,
-    // the 17th counts it to 1 and the 18th, at 68 + 17 * 8 = 204, goes to ST2, where count[4]
-    // rises next at 208.
+    // the 17th counts it to 1 and the 18th, at 4 + 17 * 8 = 140, goes to ST2, where count[4]
+    // rises next at 144.
     SDR_DATA_LOG* log = run_flow("state ST1:\n  if (condition1 && c1 == 1 && f1) goto ST2;\n"
                                  "  else if (condition1 && c1 == 15) begin set f1; increment c1; end\n"
                                  "  else if (condition1) increment c1;\n\n"
                                  "state ST2:\n  if (condition2) trigger;");
     ASSERT_NE(log, nullptr);
-    EXPECT_EQ(cycle_of(log, 64), 208);
+    EXPECT_EQ(cycle_of(log, 64), 144);
     EXPECT_EQ(log->get_counter_value(0), 1u);
     EXPECT_EQ(log->get_flag_value(0), 1);
 
@@ -110,10 +112,10 @@ TEST_F(FlowAcquisitionTest, CountersWrapAtTheirWidthAndTheTargetWaitsForAFlowTha
 TEST_F(FlowAcquisitionTest, AStateBasedStorageQualifierStoresWhatTheFlowSays)
 {
     ASSERT_TRUE(trigger()->set_storage_qualifier_type(SDR_SQTYPE_STATE_BASED));
-    // Storing starts off (the flow has a start_store). At 68 the flow starts storing and goes
+    // Storing starts off (the flow has a start_store). At 4 the flow starts storing and goes
     // to B, where every rise of count[2] stops storing for the next cycle and every other
-    // cycle starts it again: from 69 on, cycles 5 mod 8 but 69 are not stored. count[4]
-    // rises at 80.
+    // cycle starts it again: from 5 on, cycles 5 mod 8 but 5 are not stored. count[4] rises
+    // at 16 and 48, before the 64 samples before the trigger could be stored, and at 80.
     SDR_DATA_LOG* log = run_flow("state A:\n  if (condition1) begin start_store; goto B; end\n\n"
                                  "state B:\n  if (condition2) trigger;\n  else if (condition1) stop_store;\n"
                                  "  else start_store;");
@@ -121,8 +123,8 @@ TEST_F(FlowAcquisitionTest, AStateBasedStorageQualifierStoresWhatTheFlowSays)
     ASSERT_EQ(log->get_data_trigger_position(), 64);
     std::vector<int> expected(128, -1);
     int s = 63;
-    for (int t = 79; t >= 69; --t)
-        if (t == 69 || t % 8 != 5)
+    for (int t = 79; t >= 5 && s >= 0; --t)
+        if (t == 5 || t % 8 != 5)
             expected[std::size_t(s--)] = t;
     expected[64] = 80;
     s = 65;
@@ -170,13 +172,13 @@ TEST_F(FlowAcquisitionTest, AnAdvancedConditionHoldsWhereItsExpressionDoesAlsoLo
     SDR_DATA_LOG* log = run_flow("state A:\n  if (condition1) trigger;");
     ASSERT_NE(log, nullptr);
     EXPECT_EQ(cycle_of(log, 64), 88);
-    // After 200 rises of count[4] (the 200th at 80 + 199 * 32 = 6448) the flow waits in B from
-    // 6450 until count[4:3] reads 3, at 6456.
+    // After 200 rises of count[4] (the 200th at 16 + 199 * 32 = 6384) the flow waits in B from
+    // 6386 until count[4:3] reads 3, at 6392.
     log = run_flow("state A:\n  if (c1 == 200) goto B;\n  else if (condition2) increment c1;\n\n"
                    "state B:\n  if (condition1) trigger;");
     ASSERT_NE(log, nullptr);
     for (int s = 0; s < 128; ++s)
-        ASSERT_EQ(cycle_of(log, s), (6456 - 64 + s) % 1024) << "sample " << s;
+        ASSERT_EQ(cycle_of(log, s), (6392 - 64 + s) % 1024) << "sample " << s;
     EXPECT_EQ(log->get_counter_value(0), 200u);
 }
 

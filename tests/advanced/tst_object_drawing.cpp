@@ -290,23 +290,27 @@ TEST_F(DrawingTest, InvalidWiresAreRed)
     EXPECT_EQ(lines(), QStringList{QStringLiteral("404,10-393,10 w1 #000000")});
 }
 
-TEST_F(DrawingTest, OpenStubsAndDotsOfObjectsWithoutInputs)
+TEST_F(DrawingTest, OpenStubsOfObjectsWithoutInputsEndInNoDot)
 {
     RURU_OBJECT* gate = make(nullptr, {{"type", "Logical Operator"}, {"logical", "Logical And"}}, 200, 0);
     RURU_OBJECT* bus = make(nullptr, {{"type", "Bus"}}, 200, 200);
     RURU_OBJECT* less = make(nullptr, {{"type", "Comparison Operator"}, {"comparison", "Less Than"}}, 200, 300);
 
+    // An open stub joins no wires: it ends in no junction dot, whatever its inputs carry.
     draw_lines({gate});
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("204,50-193,50 w1 #000000"), QStringLiteral("300,50-307,50 w1 #000000")}));
-    auto dots = ops(PAINT_OP::ELLIPSE);
-    ASSERT_EQ(dots.size(), 1u);
-    EXPECT_EQ(dots[0].rect.toRect(), inclusive(200 - 2 - 8, 47, 200 + 3 - 8, 52)) << "6 across, ending the stub";
+    EXPECT_TRUE(ops(PAINT_OP::ELLIPSE).empty());
 
     draw_lines({bus});
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("204,210-193,210 w3 #000000"), QStringLiteral("300,210-313,210 w3 #000000")}));
-    dots = ops(PAINT_OP::ELLIPSE);
+    EXPECT_TRUE(ops(PAINT_OP::ELLIPSE).empty());
+    // Once wires join there, the dot sits on the joining line: 10 across for bus inputs.
+    leaf(bus, "a", 70, 190);
+    leaf(bus, "b", 70, 220);
+    draw_lines({bus});
+    const auto dots = ops(PAINT_OP::ELLIPSE);
     ASSERT_EQ(dots.size(), 1u);
-    EXPECT_EQ(dots[0].rect.toRect(), inclusive(200 - 4 - 8, 205, 200 + 5 - 8, 214)) << "10 across for bus inputs";
+    EXPECT_EQ(dots[0].rect.toRect(), inclusive(200 - 4 - 16, 205, 200 + 5 - 16, 214)) << "10 across for bus inputs";
 
     draw_lines({less});
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("204,%1-193,%1 w3 #000000").arg(less->get_tail(1).y()),

@@ -1,8 +1,12 @@
 # brimlow on a copy of the example, in the regression-test mode. While it holds the setup,
 # something else changes the file, as DISK_CASE says: "other" a second brimlow on the same file
 # adds a mnemonic table and saves; "saved other" the same after this window saved the file;
-# "rewritten" another program writes the file's bytes again, in place; "deleted" it removes the
-# file; "none" nothing happens. Then the user changes a trigger (lumi_0's level 1 made
+# "rewritten" another program writes the file's bytes again, in place ("rewritten, time kept"
+# and puts the modification time back); "deleted" it removes the file; "permissions changed"
+# and "hard link made" change only the file's change time; "none" nothing happens.
+# The window's own writes before the change: "saved twice" it saved the file already, "saved
+# as" it saved under another name and back, "compiled" a compile saved it, "exported" it saved
+# and printed to a file. Then the user changes a trigger (lumi_0's level 1 made
 # Advanced) and saves, with DISK_ANSWERS queued for the questions after the project's (No).
 # With DISK_END set the script ends instead of saving and the end of the run asks. Tells on its
 # output each question about a change on disk ("asked: TEXT") and the save's result
@@ -33,6 +37,15 @@ proc other_brimlow_saves {} {
     }
 }
 
+# Another program writes the file's bytes again, in place, lumi_1 renamed lumi_9: the same size.
+proc rewrite_in_place {} {
+    set channel [open $::setup r+]
+    set text [read $channel]
+    seek $channel 0
+    puts -nonewline $channel [string map {lumi_1 lumi_9} $text]
+    close $channel
+}
+
 brimlow::test::process_events
 brimlow::test::choose {Allow all changes}
 switch -- $::env(DISK_CASE) {
@@ -42,14 +55,46 @@ switch -- $::env(DISK_CASE) {
         save $setup
         other_brimlow_saves
     }
-    rewritten {
-        set channel [open $setup r+]
-        set text [read $channel]
-        seek $channel 0
-        puts -nonewline $channel [string map {lumi_1 lumi_9} $text]
-        close $channel
+    rewritten { rewrite_in_place }
+    {rewritten, time kept} {
+        # As `touch -r` of a copy does: the modification time put back to the nanosecond.
+        set kept [file join $::env(DISK_SCRATCH) kept.lmx]
+        exec cp -p $setup $kept
+        rewrite_in_place
+        exec touch -r $kept $setup
+        if {[file mtime $setup] != [file mtime $kept] || [file size $setup] != [file size $kept]} {
+            error "the rewrite changed the file's size or time"
+        }
     }
     deleted { file delete $setup }
+    {permissions changed} { file attributes $setup -permissions 0600 }
+    {hard link made} { file link -hard [file join $::env(DISK_SCRATCH) hard.lmx] $setup }
+    {saved twice} { save $setup }
+    {saved as} {
+        save [file join $::env(DISK_SCRATCH) other.lmx]
+        save $setup
+    }
+    compiled {
+        # Yes to recompiling, Yes to saving the change first, No to the project question.
+        click {Scan Chain}
+        brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET
+        click Setup
+        expect "the depth" [brimlow::test::choose 512] 1
+        brimlow::test::process_events
+        brimlow::test::answers 6 6 7
+        click Run
+        brimlow::test::run_until_idle
+        expect "the compile's questions answered" [brimlow::test::answers] 0
+        if {![file exists [file join $::env(DISK_SCRATCH) setup.sif]]} {
+            error "the compile wrote no programming file: [brimlow::test::messages]"
+        }
+    }
+    exported {
+        save $setup
+        if {![brimlow::test::print [file join $::env(DISK_SCRATCH) printed.pdf]]} {
+            error "nothing printed"
+        }
+    }
 }
 change_trigger
 expect_no_failure "before the save"

@@ -425,8 +425,9 @@ switch -- $::env(PROGRAMMED_WAY) {
         } every_cycle 256
     }
     runtime {
-        # lumi_0 counts "wait" from cycle 64 on, a cycle a step, and triggers at 5.
-        set flow {state ST1:&#10;  if (wait == 5)&#10;    trigger;&#10;  else&#10;    increment wait;&#10;&#10;state ST2:&#10;  trigger;&#10;}
+        # lumi_0 counts "wait" from cycle 0 on, a cycle a step, and triggers at 70 (after its 64
+        # samples before the trigger).
+        set flow {state ST1:&#10;  if (wait == 70)&#10;    trigger;&#10;  else&#10;    increment wait;&#10;&#10;state ST2:&#10;  trigger;&#10;}
         set text [read_file $copy]
         regexp {<attr k="state_machine_flow_expression" v="([^"]*)"/>} $text -> shipped
         write_file $copy [replace_first $text $shipped $flow]
@@ -441,17 +442,17 @@ switch -- $::env(PROGRAMMED_WAY) {
         click Run
         expect "run" [brimlow::test::run_until_idle] 0
         save $copy
-        expect "the compiled value's trigger cycle" [trigger_cycle [lindex [captures $copy lumi_0] end]] 69
+        expect "the compiled value's trigger cycle" [trigger_cycle [lindex [captures $copy lumi_0] end]] 70
 
-        # In the locked mode the user clicks the underlined 5 and enters 9.
+        # In the locked mode the user clicks the underlined 70 and enters 90.
         click Setup
         expect "locked" [brimlow::test::choose {Allow trigger condition changes only}] 1
         click {State-Based Trigger Flow}
-        brimlow::test::arm {brimlow::test::fill Value: 9}
-        expect "the value clicked" [brimlow::test::click_text RURU_STATE_TEXT_EDIT 5] 1
+        brimlow::test::arm {brimlow::test::fill Value: 90}
+        expect "the value clicked" [brimlow::test::click_text RURU_STATE_TEXT_EDIT 70] 1
         expect "the value dialog answered" [brimlow::test::armed_error] ""
         save $copy
-        expect "the new value in the setup" [regexp {wait == 9} [instance_text $copy lumi_0]] 1
+        expect "the new value in the setup" [regexp {wait == 90} [instance_text $copy lumi_0]] 1
         expect "after the change" [status_line] {Ready to acquire}
         set told [llength [brimlow::test::messages]]
         instance lumi_0
@@ -459,7 +460,7 @@ switch -- $::env(PROGRAMMED_WAY) {
         expect "run with the new value" [brimlow::test::run_until_idle] 0
         expect "nothing asked or said" [lrange [brimlow::test::messages] $told end] {}
         save $copy
-        expect "the new value's trigger cycle" [trigger_cycle [lindex [captures $copy lumi_0] end]] 73
+        expect "the new value's trigger cycle" [trigger_cycle [lindex [captures $copy lumi_0] end]] 90
     }
 }
 finish

@@ -1,6 +1,9 @@
 # brimlow on a copy of the example, in the regression-test mode, ended without a user to close
 # its window: at the script's end (--exit-after-script), by brimlow::test::quit or by a child
-# interpreter's exit, as END_HOW says ("end", "quit CODE", "child CODE"). Before it ends, with
+# interpreter's exit, as END_HOW says ("end", "quit CODE", "child CODE"); by an `exit` from an
+# `after` callback while the window runs ("callback CODE") or while the script waits in `vwait`
+# ("callback-vwait CODE"); or by a signal the test sends once this tells "ready" on stdout
+# ("signal NAME", "signal-vwait NAME"). Before it ends, with
 # END_ACQUIRE lumi_1 runs repeatedly and is still acquiring after a few captures; with
 # END_CHANGE the user made a change (lumi_0's trigger level 1 made Advanced); with END_BREAK
 # the setup's folder is gone, so that a save of it fails. The answers in END_ANSWERS wait for
@@ -40,5 +43,19 @@ switch -- $how {
     child {
         interp create child
         child eval [list exit $code]
+    }
+    callback { after 100 [list exit $code] }
+    callback-vwait {
+        after 100 [list exit $code]
+        vwait forever
+    }
+    signal {
+        puts ready
+        flush stdout
+    }
+    signal-vwait {
+        puts ready
+        flush stdout
+        vwait forever
     }
 }

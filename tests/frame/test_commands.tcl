@@ -143,6 +143,9 @@ expect "no dialog" [brimlow::test::modal_dialogs] ""
 # A mouse cannot click outside the widget.
 expect_outside {brimlow::test::context RURU_VIEW -1 10} RURU_VIEW -1 10
 expect_outside {brimlow::test::context RURU_VIEW 10 100000} RURU_VIEW 10 100000
+expect_outside {brimlow::test::click_at RURU_VIEW -1 10 shift} RURU_VIEW -1 10
+expect "a key click_at does not know" [list [catch {brimlow::test::click_at RURU_VIEW 10 10 alt} error] $error] \
+    {1 {no key "alt": expected shift or ctrl}}
 
 # ---- context: the canvas's menu opens and the command returns; click chooses from it ----
 ruru_switch_to_advanced_view -combobox_type 3
@@ -170,7 +173,7 @@ brimlow::test::answers 7
 expect "close" [brimlow::test::close] 1
 set shot [file rootname $copy].png
 foreach command [list {click {Scan Chain}} {click {Program Device}} {click Run} run_until_idle \
-                     {select lumi_0} {focus RURU_VIEW} {context RURU_VIEW 10 10} {action 620} \
+                     {select lumi_0} {focus RURU_VIEW} {context RURU_VIEW 10 10} {click_at RURU_VIEW 10 10} {action 620} \
                      {choose {Allow all changes}} [list grab $shot] [list print $shot.pdf] file save \
                      close [list open $copy]] {
     set code [catch {brimlow::test::[lindex $command 0] {*}[lrange $command 1 end]} error]

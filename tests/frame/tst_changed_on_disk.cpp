@@ -34,7 +34,17 @@ constexpr DISK_CASE DISK_CASES[] = {
     {"another brimlow saved, Yes", "other", "6", false, true, true, false, 0},
     {"another brimlow saved over this window's save, No", "saved other", "7", false, true, false, true, 0},
     {"another program rewrote it in place, No", "rewritten", "7", false, true, false, false, 0},
+    {"another program rewrote it in place and put its time back, No", "rewritten, time kept", "7", false, true, false,
+     false, 0},
     {"another program deleted it", "deleted", "", false, false, true, false, 0},
+    // The change time moved, the bytes did not: nothing to lose.
+    {"another program changed its permissions", "permissions changed", "", false, false, true, false, 0},
+    {"another program made a hard link to it", "hard link made", "", false, false, true, false, 0},
+    // The window's own saves change the file too: none of them counts as another's change.
+    {"this window saved it before", "saved twice", "", false, false, true, false, 0},
+    {"this window saved it under another name and back", "saved as", "", false, false, true, false, 0},
+    {"this window's compile saved it", "compiled", "", false, false, true, false, 0},
+    {"this window saved it and printed to a file", "exported", "", false, false, true, false, 0},
     // The end of the run keeps the promise too: not overwritten, said, and not 0.
     {"another brimlow saved, the run ends, No", "other", "7", true, true, false, true, 1},
     {"another brimlow saved, the run ends, Yes", "other", "6", true, true, true, false, 0},
@@ -91,7 +101,7 @@ TEST(ChangedOnDisk, ASaveOverAFileChangedSinceItWasReadAsksFirst)
         const QString saved = read_all(setup);
         EXPECT_EQ(saved.contains(QLatin1String("<level index=\"0\" basic=\"0\">")), c.ours_saved) << both;
         EXPECT_EQ(saved.contains(QLatin1String("FROM_OTHER")), c.theirs_kept) << both;
-        if (std::string(c.disk_case) == "rewritten" && !c.ours_saved)
+        if (QByteArray(c.disk_case).startsWith("rewritten") && !c.ours_saved)
             EXPECT_EQ(saved, QString(example).replace(QLatin1String("lumi_1"), QLatin1String("lumi_9")));
     }
 }

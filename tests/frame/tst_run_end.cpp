@@ -4,10 +4,13 @@
 // with the file untouched; Yes saves); quit and File > Exit chosen by the script end as they
 // do for the user. A run that no user ends (the script's end, quit, a child interpreter's exit)
 // stops an acquisition still running, asks about its captures like any change, and says on
-// stderr which file it could not save and why, ending with a code that is not 0. Every run
-// ends without a sanitizer report.
+// stderr which file it could not save and why, ending with a code that is not 0; a question
+// that finds no answer queued ends it with 2. An `exit` from a callback ends the run as the
+// script's own does, and a signal as the run's end does, where only the queued answers answer.
+// Every run ends without a sanitizer report.
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <sched.h>
 #include <sys/mount.h>
@@ -191,7 +196,8 @@ TEST(RunEnd, EveryPlaceThatRunsAScriptLeavesAnExitToTheEndOfTheRun)
         }
     }
     runners.sort();
-    EXPECT_EQ(runners, (QStringList{QStringLiteral("host/app/main.cpp"), QStringLiteral("host/ui/qui_frame_commands.cpp"),
+    EXPECT_EQ(runners, (QStringList{QStringLiteral("host/app/main.cpp"), QStringLiteral("host/tcl/atcl_events.cpp"),
+                                    QStringLiteral("host/ui/qui_frame_commands.cpp"),
                                     QStringLiteral("host/ui/qui_modal_watcher.cpp")}));
 }
 
@@ -203,14 +209,18 @@ struct UNSAVED_CASE {
     bool acquire;       // lumi_1 runs repeatedly at the end
     bool change;        // lumi_0's level 1 made Advanced
     bool break_folder;  // the setup's folder is gone, so a save fails
-    const char* how;    // "end", "quit CODE" or "child CODE"
+    // "end", "quit CODE", "child CODE", "callback CODE", "callback-vwait CODE", or "signal
+    // NAME..." and "signal-vwait NAME...": the signals sent one right after the other
+    const char* how;
     const char* answers;
-    int code;
+    int code;           // -1: ended by a signal of its own, not by an exit
     bool saved;         // the captures (or the change) are in the file; else it is as it was
     const char* said;   // on stderr, after the setup's path, when not null
+    bool regtest = true;  // else no one can answer (no display)
 };
 
 constexpr char KEPT[] = " was not saved: Cancel was answered to saving it";
+constexpr char NOT_QUEUED[] = " was not saved: no answer was queued for saving it";
 constexpr char NO_FOLDER[] = " was not saved: its folder does not exist";
 // Answers: 6 Yes, 7 No, 2 Cancel; a save asks whether the setup becomes the project's (7).
 constexpr UNSAVED_CASE UNSAVED_CASES[] = {
@@ -230,7 +240,43 @@ constexpr UNSAVED_CASE UNSAVED_CASES[] = {
     {"a change, no folder, a child interpreter's exit, Yes", false, true, true, "child 0", "6 7", 1, false,
      NO_FOLDER},
     {"Run Repeatedly, no folder, the script's end, Yes", true, false, true, "end", "6 7", 1, false, NO_FOLDER},
+    // A question that finds no answer queued ends the run with 2, wherever it is asked.
+    {"a change, the script's end, no answer", false, true, false, "end", "", 2, false, NOT_QUEUED},
+    {"Run Repeatedly, quit 3, no answer", true, false, false, "quit 3", "", 2, false, NOT_QUEUED},
+    {"a change, a child interpreter's exit, no answer", false, true, false, "child 3", "", 2, false, NOT_QUEUED},
+    // An exit from a callback ends the run as the script's own exit does, the window left
+    // running or the script waiting in vwait: the acquisition stops and the answer holds.
+    {"Run Repeatedly, exit 3 from a callback, Yes", true, false, false, "callback 3", "6 7", 3, true, nullptr},
+    {"Run Repeatedly, exit 3 from a callback, No", true, false, false, "callback 3", "7", 3, false, nullptr},
+    {"Run Repeatedly, exit 3 from a callback, no answer", true, false, false, "callback 3", "", 2, false,
+     NOT_QUEUED},
+    {"Run Repeatedly, exit 3 from a callback in vwait, Yes", true, false, false, "callback-vwait 3", "6 7", 3, true,
+     nullptr},
+    {"Run Repeatedly, exit 3 from a callback in vwait, no answer", true, false, false, "callback-vwait 3", "", 2,
+     false, NOT_QUEUED},
+    {"a change, exit 0 from a callback, Yes", false, true, false, "callback 0", "6 7", 0, true, nullptr},
+    // A signal ends the run as its end does, with 128 and the signal's number; a second one at
+    // once.
+    {"Run Repeatedly, SIGTERM, Yes", true, false, false, "signal TERM", "6 7", 143, true, nullptr},
+    {"Run Repeatedly, SIGINT in vwait, No", true, false, false, "signal-vwait INT", "7", 130, false, nullptr},
+    {"Run Repeatedly, SIGHUP, no answer", true, false, false, "signal HUP", "", 129, false, NOT_QUEUED},
+    {"a change, SIGHUP in vwait, Yes", false, true, false, "signal-vwait HUP", "6 7", 129, true, nullptr},
+    {"Run Repeatedly, SIGTERM, no one to answer", true, false, false, "signal TERM", "", 143, false,
+     " was not saved: the run was ended by SIGTERM and no one could answer", false},
+    {"a change, SIGINT in vwait, no one to answer", false, true, false, "signal-vwait INT", "", 130, false,
+     " was not saved: the run was ended by SIGINT and no one could answer", false},
+    {"Run Repeatedly, SIGTERM and SIGHUP", true, false, false, "signal TERM HUP", "6 7", -1, false, nullptr},
+    {"a change, SIGINT and SIGTERM in vwait", false, true, false, "signal-vwait INT TERM", "6 7", -1, false, nullptr},
 };
+
+int signal_number(const QString& name)
+{
+    if (name == QLatin1String("TERM"))
+        return SIGTERM;
+    if (name == QLatin1String("INT"))
+        return SIGINT;
+    return name == QLatin1String("HUP") ? SIGHUP : 0;
+}
 
 // What a run of run_ends_unsaved.tcl on the setup gave.
 struct ENDED {
@@ -253,18 +299,48 @@ ENDED end_unsaved(const UNSAVED_CASE& c, const QString& settings_dir, const QStr
         env.insert(QStringLiteral("END_CHANGE"), QStringLiteral("1"));
     if (c.break_folder)
         env.insert(QStringLiteral("END_BREAK"), QStringLiteral("1"));
+    const QStringList how = QString::fromLatin1(c.how).split(QLatin1Char(' '));
+    QStringList args{setup,
+                     QStringLiteral("--design"),
+                     QStringLiteral(RURU_SOURCE_DIR "/examples/demo.bdsn"),
+                     QStringLiteral("--settings-dir"),
+                     settings_dir,
+                     QStringLiteral("--script"),
+                     QStringLiteral(RURU_SOURCE_DIR "/tests/frame/run_ends_unsaved.tcl")};
+    if (c.regtest)
+        args << QStringLiteral("--regtest");
+    // The window left running once the script has returned.
+    if (how[0] != QLatin1String("callback") && how[0] != QLatin1String("signal"))
+        args << QStringLiteral("--exit-after-script");
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(brimlow, {setup, QStringLiteral("--design"), QStringLiteral(RURU_SOURCE_DIR "/examples/demo.bdsn"),
-                            QStringLiteral("--settings-dir"), settings_dir, QStringLiteral("--regtest"),
-                            QStringLiteral("--script"),
-                            QStringLiteral(RURU_SOURCE_DIR "/tests/frame/run_ends_unsaved.tcl"),
-                            QStringLiteral("--exit-after-script")});
+    process.start(brimlow, args);
+    // A run that hangs fails the case: the time-out kills it.
+    QDeadlineTimer deadline(180000);
+    QByteArray out_bytes;
     ENDED ended;
-    ended.finished = process.waitForFinished(180000);
-    if (!ended.finished)
+    if (how[0].startsWith(QLatin1String("signal"))) {
+        while (!out_bytes.contains("ready\n") && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(1000);
+            out_bytes += process.readAllStandardOutput();
+        }
+        if (!out_bytes.contains("ready\n")) {
+            process.kill();
+            process.waitForFinished();
+            ended.both = (QString::fromLocal8Bit(out_bytes + process.readAllStandardOutput())
+                          + QString::fromLocal8Bit(process.readAllStandardError()))
+                             .toStdString();
+            return ended;
+        }
+        for (int i = 1; i < how.size(); ++i)
+            ::kill(pid_t(process.processId()), signal_number(how[i]));
+    }
+    ended.finished = process.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 1)));
+    if (!ended.finished) {
         process.kill();
-    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        process.waitForFinished();
+    }
+    const QString out = QString::fromLocal8Bit(out_bytes + process.readAllStandardOutput());
     ended.err = QString::fromLocal8Bit(process.readAllStandardError());
     ended.both = (out + ended.err).toStdString();
     ended.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

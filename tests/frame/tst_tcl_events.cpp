@@ -107,6 +107,62 @@ TEST(TclEvents, TimersChannelsAndIdleCallbacksFireWhileTheWindowRuns)
     }
 }
 
+// In the regression-test mode an error in a callback fails the run: told on stderr with its
+// script and line, listed by brimlow::test::failures, and the run does not end with 0; also
+// when the run ends in the same event pass, or with its script. A script's own `bgerror` or
+// `interp bgerror` handler answers for it instead.
+TEST(TclEvents, AnErrorInACallbackFailsARegressionRun)
+{
+    struct BACKGROUND_CASE {
+        const char* name;
+        QByteArray script;
+        bool exit_after_script;
+        int code;
+        const char* said;      // on the output, when not null
+        const char* not_said;  // never on the output, when not null
+    };
+    constexpr char TOLD[] = "background error: it broke (\"after\" script, line 3)";
+    const QByteArray BROKE = "after 0 {\n    set x 1\n    error {it broke}\n}\n";
+    const QByteArray LISTED = "after 300 {\n    puts \"listed: [brimlow::test::failures]\"\n    exit 0\n}\n";
+    const BACKGROUND_CASE cases[] = {
+        {"an after callback, the window running", BROKE + LISTED, false, 2, TOLD, nullptr},
+        {"listed by failures", BROKE + LISTED, false, 2, "listed: {background error: it broke", nullptr},
+        {"an idle callback",
+         QByteArray("after idle {error {idle broke}}\nafter 300 {exit 0}\n"), false, 2,
+         "background error: idle broke (\"after\" script, line 1)", nullptr},
+        {"a channel's readable handler",
+         QByteArray("set f [open {|echo hello} r]\n"
+                    "fileevent $f readable [list apply {{f} { close $f; error {handler broke} }} $f]\n"
+                    "after 500 {exit 0}\n"),
+         false, 2, "background error: handler broke", nullptr},
+        {"an exit's own code is kept", BROKE + "after 300 {exit 3}\n", false, 3, TOLD, nullptr},
+        {"the run ends in the same event pass", BROKE + "after 0 {exit 0}\n", false, 2, TOLD, nullptr},
+        {"the run ends with the script",
+         BROKE + "after 0 {set ::done 1}\nvwait ::done\n", true, 2, TOLD, nullptr},
+        {"a script's bgerror answers for it",
+         "proc bgerror {message} { puts \"own: $message\" }\n" + BROKE + "after 300 {exit 0}\n", false, 0,
+         "own: it broke", "background error"},
+        {"a script's interp bgerror answers for it",
+         "interp bgerror {} [list apply {{message options} { puts \"handled: $message\" }}]\n" + BROKE
+             + "after 300 {exit 0}\n",
+         false, 0, "handled: it broke", "background error"},
+        // A callback's exit unwinds it; that is no error.
+        {"an exit from a callback", QByteArray("after 0 {exit 0}\n"), false, 0, nullptr, "background error"},
+    };
+    for (const BACKGROUND_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const RESULT r = run_brimlow(dir, c.script, c.exit_after_script);
+        ASSERT_TRUE(r.finished) << r.output.toStdString();
+        EXPECT_EQ(r.code, c.code) << r.output.toStdString();
+        if (c.said != nullptr)
+            EXPECT_TRUE(r.output.contains(QLatin1String(c.said))) << r.output.toStdString();
+        if (c.not_said != nullptr)
+            EXPECT_FALSE(r.output.contains(QLatin1String(c.not_said))) << r.output.toStdString();
+        EXPECT_FALSE(r.output.contains(QLatin1String("Sanitizer"))) << r.output.toStdString();
+    }
+}
+
 // Tools > Tcl Scripts... as a user picks a script in its file dialog: the Messages window says
 // that it completed and shows what it wrote to stdout (which still goes to stdout too); a
 // failing script's message names its line.

@@ -3,6 +3,8 @@
 // program's sources and fails on any other read of a path: a new reader must use the checked
 // open, or be reviewed and added below with its reason.
 
+#include "source_code.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -62,53 +64,6 @@ const ALLOWED ALLOWED_READS[] = {
      "and cannot reach the host's checked open, so it opens without blocking and judges what "
      "it opened the same way"},
 };
-
-// The source with comments, #include lines and the contents of string and character literals
-// blanked (lines kept), so that only code is matched.
-QString code_of(const QString& text)
-{
-    QString out = text;
-    const qsizetype n = text.size();
-    auto blank = [&](qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to && i < n; ++i)
-            if (out[i] != QLatin1Char('\n'))
-                out[i] = QLatin1Char(' ');
-    };
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = text[i];
-        const QChar next = i + 1 < n ? text[i + 1] : QChar();
-        if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
-            qsizetype end = text.indexOf(QLatin1Char('\n'), i);
-            end = end < 0 ? n : end;
-            blank(i, end);
-            i = end;
-        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
-            end = end < 0 ? n : end + 2;
-            blank(i, end);
-            i = end;
-        } else if (c == QLatin1Char('R') && next == QLatin1Char('"') && (i == 0 || !text[i - 1].isLetterOrNumber())) {
-            const qsizetype open = text.indexOf(QLatin1Char('('), i + 2);
-            const QString close = QLatin1Char(')') + text.mid(i + 2, open - i - 2) + QLatin1Char('"');
-            qsizetype end = open < 0 ? n : text.indexOf(close, open);
-            end = end < 0 ? n : end + close.size();
-            blank(i + 2, end - 1);
-            i = end;
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            qsizetype j = i + 1;
-            while (j < n && text[j] != c && text[j] != QLatin1Char('\n'))
-                j += text[j] == QLatin1Char('\\') ? 2 : 1;
-            blank(i + 1, j);
-            i = j + 1;
-        } else {
-            ++i;
-        }
-    }
-    // An #include names a header, no file the program reads.
-    static const QRegularExpression s_include(QStringLiteral("^[ \\t]*#[ \\t]*include[^\\n]*"),
-                                              QRegularExpression::MultilineOption);
-    return out.replace(s_include, QString());
-}
 
 // rule -> lines of its matches, per file relative to the source folder.
 std::map<std::string, std::map<std::string, std::vector<int>>> reads_in(const QString& root)
@@ -170,9 +125,9 @@ struct UNBOUNDED {
     const char* reason;
 };
 const UNBOUNDED UNBOUNDED_READS[] = {
-    {"host/sdr/sdr_tx_session.cpp", 1,
+    {"host/sdr/sdr_tx_session.cpp", 2,
      "the setup: read as a stream, each of its parts within a bound of its own (rows, levels, "
-     "depth, nesting), never whole"},
+     "depth, nesting), never whole; and its digest, read in pieces"},
     {"host/sdr/sdr_data.cpp", 1, "the setup, read as above"},
     {"host/ui/qui_frame.cpp", 1, "the printed document's draft, just written by the program itself"},
     {"host/core/fio_safe_write.cpp", 1, "a settings file's draft, just written by the program itself"},

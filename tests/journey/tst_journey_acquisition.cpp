@@ -22,7 +22,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -30,8 +32,9 @@ namespace {
 constexpr int COUNT_BITS = 8;
 
 // A setup with instances lumi_0, lumi_1, ... each sampling count[7:0] on clk; no conditions
-// yet. count[transitional] is a transitional node of the storage qualifier.
-std::string counter_setup(const char* depth, int transitional = -1, int instances = 1)
+// yet. count[transitional] is a transitional node of the storage qualifier; with
+// `storage_enabled` every bit has Storage Enable on, for the qualifier's conditions.
+std::string counter_setup(const char* depth, int transitional = -1, int instances = 1, bool storage_enabled = false)
 {
     std::string rows;
     std::string trigger_rows;
@@ -39,7 +42,8 @@ std::string counter_setup(const char* depth, int transitional = -1, int instance
         const std::string name = "count[" + std::to_string(b) + "]";
         rows += "<row name=\"" + name + "\" type=\"16\"/>\n";
         trigger_rows += "<row name=\"" + name + "\" type=\"16\" cond=\"X\""
-                        + (b == transitional ? " transitional=\"1\"" : "") + "/>\n";
+                        + (b == transitional ? " transitional=\"1\"" : "")
+                        + (storage_enabled ? " sq_input=\"1\"" : "") + "/>\n";
     }
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "<lumiscope_setup format=\"1\" writer=\"brimlow 1.0\">\n <session gui_logging=\"1\">\n";
@@ -272,67 +276,114 @@ TEST_F(JourneyAcquisitionTest, EachSegmentIsTriggeredOnItsOwnAndHoldsItsCycles)
     }
 }
 
-// The storage qualifier types the form offers: transitional storage keeps the trigger and
-// the cycles where a transitional node changes, with break marks when discontinuities are
-// recorded; Input port on a port that is always high every cycle; Conditional and Start/Stop with no
-// condition set every cycle, as Continuous does.
+// The storage qualifier types the form offers, each on nodes that change: every sample holds the
+// cycle the type stores, counted from the design's counter. Transitional keeps the cycles where
+// a transitional node changes, with break marks when discontinuities are recorded; Input port
+// those where its port is high; Conditional those where its condition holds; Start/Stop from a
+// start to the next stop, both kept; with "Disable storage qualifier" ticked, every cycle; and
+// the trigger sample whatever the type says.
 TEST_F(JourneyAcquisitionTest, StorageQualifierTypesStoreWhatTheyShould)
 {
+    using STORES = std::function<bool(int)>;
+    // count[b] at cycle t, and whether it rose there.
+    auto bit = [](int b, int t) { return t >= 0 && ((t >> b) & 1) == 1; };
+    auto rises = [bit](int b, int t) { return bit(b, t) && !bit(b, t - 1); };
     struct Case {
+        const char* name;
         const char* type;
         bool discontinuities;
+        bool disabled;  // "Disable storage qualifier" ticked
+        std::function<void()> set;
+        STORES stores;  // asked for every cycle from 0 on, in order
     };
-    const Case cases[] = {{"Continuous", false}, {"Input port", false},   {"Conditional", false},
-                          {"Start/Stop", false}, {"Transitional", false}, {"Transitional", true}};
+    auto port = [this](const char* node) {
+        return [this, node] { type(form()->get_input_port_edit(), QString::fromLatin1(node)); };
+    };
+    // A Start/Stop window, closed at cycle 0.
+    auto window = [](STORES start, STORES stop) {
+        auto open = std::make_shared<bool>(false);
+        return [=](int t) {
+            const bool stored = (t > 0 && *open) || start(t);
+            *open = stored && !stop(t);
+            return stored;
+        };
+    };
+    const Case cases[] = {
+        {"Continuous", "Continuous", false, false, nullptr, [](int) { return true; }},
+        {"Input port", "Input port", false, false, port("count[2]"), [bit](int t) { return bit(2, t); }},
+        {"Input port, disabled", "Input port", false, true, port("count[2]"), [](int) { return true; }},
+        {"Conditional", "Conditional", false, false,
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(condition(1, -3, SDR_COND_HIGH));
+             ASSERT_NO_FATAL_FAILURE(condition(4, -3, SDR_COND_LOW));
+         },
+         [bit](int t) { return bit(1, t) && !bit(4, t); }},
+        {"Conditional, no condition", "Conditional", false, false, nullptr, [](int) { return true; }},
+        {"Start/Stop", "Start/Stop", false, false,
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(condition(3, -2, SDR_COND_RISING_EDGE));
+             ASSERT_NO_FATAL_FAILURE(condition(1, -1, SDR_COND_RISING_EDGE));
+         },
+         window([rises](int t) { return rises(3, t); }, [rises](int t) { return rises(1, t); })},
+        {"Start/Stop, disabled", "Start/Stop", false, true,
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(condition(3, -2, SDR_COND_RISING_EDGE));
+             ASSERT_NO_FATAL_FAILURE(condition(1, -1, SDR_COND_RISING_EDGE));
+         },
+         [](int) { return true; }},
+        {"Transitional", "Transitional", false, false, nullptr, [bit](int t) { return bit(3, t) != bit(3, t - 1); }},
+        {"Transitional, discontinuities recorded", "Transitional", true, false, nullptr,
+         [bit](int t) { return bit(3, t) != bit(3, t - 1); }},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.type) + (c.discontinuities ? ", discontinuities recorded" : ""));
+        SCOPED_TRACE(c.name);
         host_test::reset();
-        ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128", 3)));
+        ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128", 3, 1, true)));
         choose(form()->get_trigger_position_combo(), QStringLiteral("Pre trigger position"));
         choose(form()->get_storage_type_combo(), QString::fromLatin1(c.type));
         QString stored;
         ASSERT_TRUE(manager()->get_storage_qualifier_type(&stored, 0));
         EXPECT_EQ(stored, c.type);
-        // An input port qualifier reads a node of the design: rst_n, always high.
-        if (stored == QLatin1String("Input port"))
-            type(form()->get_input_port_edit(), QStringLiteral("rst_n"));
+        if (c.set)
+            ASSERT_NO_FATAL_FAILURE(c.set());
         if (c.discontinuities)
             click(form()->get_record_discontinuities_check());
         EXPECT_EQ(manager()->is_record_data_discontinuities_enabled(0), c.discontinuities);
-        ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));  // cycle 17
+        if (c.disabled)
+            click(form()->get_disable_storage_qualifier_check());
+        EXPECT_EQ(manager()->is_disable_storage_qualifier_enabled(0), c.disabled);
+        ASSERT_NO_FATAL_FAILURE(condition(0, 0, SDR_COND_RISING_EDGE));  // cycle 17, the first rise from 16 on
         SDR_DATA_LOG* log = run_once();
         ASSERT_NE(log, nullptr);
         EXPECT_TRUE(host_test::messages().empty());
         ASSERT_EQ(log->get_sample_depth(), 128);
         EXPECT_EQ(log->get_data_trigger_position(), 16);
-        EXPECT_EQ(cycle_of(log, 16), 17);
-        if (std::string(c.type) == "Input port") {
-            // rst_n is high at every cycle: every cycle is stored.
-            for (int s = 0; s < 128; ++s)
-                ASSERT_TRUE(log->is_sample_valid(s)) << s;
-            EXPECT_TRUE(log->get_break_marks().empty());
-            continue;
-        }
-        if (std::string(c.type) != "Transitional") {
-            for (int s = 0; s < 128; ++s) {
-                ASSERT_TRUE(log->is_sample_valid(s)) << s;
-                ASSERT_EQ(cycle_of(log, s), 1 + s) << s;
-            }
-            EXPECT_TRUE(log->get_break_marks().empty());
-            continue;
-        }
-        // count[3] changes at every cycle t % 8 == 0 from cycle 8 on: cycles 8 and 16 before
-        // the trigger, 24, 32, ... after it.
+
+        // The cycle each sample should hold (-1: none): the trigger at sample 16, the last 16
+        // stored cycles before it, the stored ones after it.
+        constexpr int TRIGGER = 17;
+        std::vector<int> before;
+        for (int t = 0; t < TRIGGER; ++t)
+            if (c.stores(t))
+                before.push_back(t);
+        c.stores(TRIGGER);
+        std::vector<int> cycles(128, -1);
+        for (int s = 15, i = int(before.size()) - 1; s >= 0 && i >= 0; --s, --i)
+            cycles[std::size_t(s)] = before[std::size_t(i)];
+        cycles[16] = TRIGGER;
+        for (int t = TRIGGER + 1, s = 17; s < 128; ++t)
+            if (c.stores(t))
+                cycles[std::size_t(s++)] = t;
         std::vector<int> breaks;
         for (int s = 0; s < 128; ++s) {
-            const int cycle = s < 14 ? -1 : s == 14 ? 8 : s == 15 ? 16 : s == 16 ? 17 : 8 * (s - 14);
-            ASSERT_EQ(log->is_sample_valid(s), cycle >= 0) << s;
+            const int cycle = cycles[std::size_t(s)];
+            ASSERT_EQ(log->is_sample_valid(s), cycle >= 0) << "sample " << s;
             if (cycle >= 0)
-                ASSERT_EQ(cycle_of(log, s), cycle % MOD) << s;
-            if (s == 15 || s >= 17)
+                ASSERT_EQ(cycle_of(log, s), cycle % MOD) << "sample " << s;
+            if (c.discontinuities && s > 0 && cycles[std::size_t(s - 1)] >= 0 && cycle > cycles[std::size_t(s - 1)] + 1)
                 breaks.push_back(s);
         }
-        EXPECT_EQ(log->get_break_marks(), c.discontinuities ? breaks : std::vector<int>{});
+        EXPECT_EQ(log->get_break_marks(), breaks);
     }
 }
 

@@ -666,8 +666,8 @@ TEST_F(JourneyFlowTest, AStoredInitialValueItsCounterCannotHoldOpensAsTheValueTh
 
 // A flow value made configurable at runtime changes on the programmed device without a compile:
 // for each option of the Resources pane, lumi_0 with a flow that counts its counter "wait" from
-// 0, one cycle a step, from cycle 64 on (the centre of 128 samples), the option ticked,
-// compiled and programmed; in the locked mode the user clicks the underlined value and picks
+// 0, one cycle a step, from the acquisition's first cycle (its trigger taken from cycle 64 on,
+// the centre of 128 samples), the option ticked, compiled and programmed; in the locked mode the user clicks the underlined value and picks
 // another. The instance stays ready, Run asks nothing, and the capture triggers where the new
 // value says: ctrl|timer counts the cycles, so the trigger sample reads the trigger cycle.
 TEST_F(JourneyFlowTest, ARuntimeFlowValueReachesTheProgrammedDeviceAtTheNextRun)
@@ -683,20 +683,21 @@ TEST_F(JourneyFlowTest, ARuntimeFlowValueReachesTheProgrammedDeviceAtTheNextRun)
     };
     const CASE cases[] = {
         {"Comparison values",
-         "state ST1:\n  if (wait == 5)\n    trigger;\n  else\n    increment wait;\n\nstate ST2:\n  trigger;\n", "5",
-         "9", true, 69, 73},
+         "state ST1:\n  if (wait == 70)\n    trigger;\n  else\n    increment wait;\n\nstate ST2:\n  trigger;\n", "70",
+         "90", true, 70, 90},
+        // != holds from the first cycle: the trigger waits for the samples before it.
         {"Comparison operators",
-         "state ST1:\n  if (wait == 5)\n    trigger;\n  else\n    increment wait;\n\nstate ST2:\n  trigger;\n", "==",
-         "!=", false, 69, 64},
+         "state ST1:\n  if (wait == 70)\n    trigger;\n  else\n    increment wait;\n\nstate ST2:\n  trigger;\n", "==",
+         "!=", false, 70, 64},
         {"Logical operators",
-         "state ST1:\n  if (wait >= 3 && wait >= 6)\n    trigger;\n  else\n    increment wait;\n\nstate ST2:\n"
+         "state ST1:\n  if (wait >= 66 && wait >= 68)\n    trigger;\n  else\n    increment wait;\n\nstate ST2:\n"
          "  trigger;\n",
-         "&&", "||", false, 70, 67},
-        // In ST1 the counter counts every cycle; ST2 triggers at 6, ST1 at 9.
+         "&&", "||", false, 68, 66},
+        // In ST1 the counter counts every cycle; ST2 triggers at 69, ST1 at 72.
         {"Goto state destinations",
-         "state ST1:\n  begin\n    increment wait;\n    if (wait == 3)\n      goto ST2;\n    else if (wait == 9)\n"
-         "      trigger;\n  end\n\nstate ST2:\n  if (wait == 6)\n    trigger;\n  else\n    increment wait;\n",
-         "ST2;", "ST1", false, 70, 73},
+         "state ST1:\n  begin\n    increment wait;\n    if (wait == 66)\n      goto ST2;\n    else if (wait == 72)\n"
+         "      trigger;\n  end\n\nstate ST2:\n  if (wait == 69)\n    trigger;\n  else\n    increment wait;\n",
+         "ST2;", "ST1", false, 69, 72},
     };
     m_instance = 0;
     // The trigger cycle, as the trigger sample's ctrl|timer[7:0] reads it.

@@ -10,7 +10,7 @@
 
 namespace {
 
-// Rows: d[1]{d[1] d[0]} x e1{} e1 e2, where x is a post-fitting node and the group row e1 was left
+// Rows: d{d[1] d[0]} x e1 (2){} e1 e2, where x is a post-fitting node and the group row e1 (2) was left
 // without members (as a foreign writer may leave a list; the host never makes one).
 class NodeHandleTableTest : public NodesFixture {
 protected:
@@ -28,10 +28,10 @@ protected:
         add_nodes({"e1", "e2"});
         ASSERT_TRUE(manager()->group_node(0, 1));
         ASSERT_TRUE(manager()->group_node(4, 5));
-        ASSERT_EQ(node_rows(trigger()), "d[1]{d[1] d[0]} x e1{e1 e2}");
+        ASSERT_EQ(node_rows(trigger()), "d{d[1] d[0]} x e1 (2){e1 e2}");
         ASSERT_TRUE(host_test::set_node_display_type_unchecked(trigger(), 5, SDR_NODE_STANDALONE));
         ASSERT_TRUE(host_test::set_node_display_type_unchecked(trigger(), 6, SDR_NODE_STANDALONE));
-        ASSERT_EQ(node_rows(trigger()), "d[1]{d[1] d[0]} x e1{e1 e2");
+        ASSERT_EQ(node_rows(trigger()), "d{d[1] d[0]} x e1 (2){e1 e2");
         ASSERT_TRUE(trigger()->set_trigger_level(4));
     }
 
@@ -330,7 +330,7 @@ TEST_F(NodeHandleTableTest, InTheDataTabTheRowsAreTheDataListsAndTriggerValuesAr
     ASSERT_TRUE(trigger()->set_trigger_condition(SINGLE, 0, SDR_COND_HIGH));
     manager()->set_list_view_mode(true);
     // The data list holds only what is captured as data.
-    ASSERT_EQ(node_rows(signals_list()).substr(0, 12), "d[1]{d[0]} x");
+    ASSERT_EQ(node_rows(signals_list()).substr(0, 9), "d{d[0]} x");
     RURU_NODE x = node(2);
     EXPECT_STREQ(x.get_name(), "x");
     EXPECT_EQ(x.get_trigger_pattern(0), SDR_COND_DISABLED);

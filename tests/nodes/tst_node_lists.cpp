@@ -123,7 +123,7 @@ TEST_F(NodeListTest, ConditionOnABusReachesEveryMemberWhileTheDataTabIsShown)
     add_nodes({"t", "d[1]", "d[0]"});
     ASSERT_TRUE(manager()->group_node(1, 2));
     ASSERT_TRUE(trigger()->set_capture_type(0, SDR_CAPTURE_TRIGGER));
-    ASSERT_EQ(node_rows(trigger()), "t d[1]{d[1] d[0]}");
+    ASSERT_EQ(node_rows(trigger()), "t d{d[1] d[0]}");
     m_frame->get_layout_widget()->update_instance_tabs();
     m_frame->get_layout_widget()->get_data_setup_tab_widget(-1)->setCurrentIndex(0);
     ASSERT_EQ(manager()->get_node_count(-1), 3);

@@ -67,20 +67,100 @@ TEST_F(NodesTest, GroupLeavesTheDataListWithItsLastMemberAndComesBackWithTheFirs
     insert({"x", "bus[1]", "bus[0]"});
     ASSERT_TRUE(T->group_node(1, 2, 0));
     ASSERT_TRUE(T->link_group_node(1, SDR_LINK_GROUP | SDR_LINK_PROPERTIES));
-    EXPECT_EQ(rows(T), "x:0 bus[1]:1 bus[1]:3 bus[0]:4");
-    EXPECT_EQ(rows(D), "x:0 bus[1]:1 bus[1]:3 bus[0]:4");
+    EXPECT_EQ(rows(T), "x:0 bus:1 bus[1]:3 bus[0]:4");
+    EXPECT_EQ(rows(D), "x:0 bus:1 bus[1]:3 bus[0]:4");
 
     T->set_capture_type(2, SDR_CAPTURE_TRIGGER);
-    EXPECT_EQ(rows(D), "x:0 bus[1]:1 bus[0]:4");
+    EXPECT_EQ(rows(D), "x:0 bus:1 bus[0]:4");
     T->set_capture_type(3, SDR_CAPTURE_NONE);
     EXPECT_EQ(rows(D), "x:0");
 
     // Back in the trigger list's order, with the group.
     T->set_capture_type(3, SDR_CAPTURE_DATA);
     T->set_capture_type(2, SDR_CAPTURE_DATA);
-    EXPECT_EQ(rows(D), "x:0 bus[1]:1 bus[1]:3 bus[0]:4");
+    EXPECT_EQ(rows(D), "x:0 bus:1 bus[1]:3 bus[0]:4");
     EXPECT_EQ(T->get_data_wire_index(1), -1);
     EXPECT_EQ(T->get_data_wire_index(3), 2);
+}
+
+TEST_F(NodesTest, ANewGroupIsNamedAfterItsFirstMembersBusByANameNoRowHas)
+{
+    struct CASE {
+        const char* what;
+        std::vector<const char*> nodes;
+        int first, last;
+        const char* name;
+    };
+    const CASE cases[] = {
+        {"the bits of a bus", {"s[3]", "s[2]"}, 0, 1, "s"},
+        {"a bit and another node", {"s[3]", "v"}, 0, 1, "s"},
+        {"a node without a bit index", {"v", "s[3]"}, 0, 1, "v (2)"},
+        {"the bus's name is a node's", {"s", "s[0]"}, 1, 1, "s (2)"},
+        {"and the next one a group's", {"s", "s (2)", "s[0]"}, 2, 2, "s (3)"},
+        {"an index that is no number", {"s[a]", "t"}, 0, 1, "s[a] (2)"},
+        {"a hierarchy", {"top|dp|sum[12]"}, 0, 0, "top|dp|sum"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        TEST_SESSION t;
+        ASSERT_TRUE(t.session.create_session(nullptr));
+        SDR_TX_TRIGGER* list = t.session.get_trigger_at(0);
+        for (const char* n : c.nodes)
+            ASSERT_GE(list->insert(n, SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, false), 0);
+        ASSERT_TRUE(list->group_node(c.first, c.last, 0));
+        EXPECT_STREQ(list->get_node_name(c.first), c.name);
+        EXPECT_EQ(list->get_node_display_type(c.first), SDR_NODE_GROUP_EXPANDED);
+    }
+    // A group of the data list only still takes a name the trigger's list has for none.
+    insert({"g[0]", "g[1]"});
+    ASSERT_TRUE(T->group_node(0, 1, 0));
+    ASSERT_TRUE(D->group_node(1, 1, 0));
+    EXPECT_EQ(rows(D), "g[0]:0 g (2):1 g[1]:4");
+}
+
+// A linked group is the same group in the other list, whatever groups held its wires there.
+TEST_F(NodesTest, ALinkedGroupTakesItsWiresOutOfTheOtherListsGroups)
+{
+    struct CASE {
+        const char* what;
+        bool in_data;              // grouped in the data list, else in the trigger's
+        std::vector<int> ungroup;  // in the list grouped, before grouping
+        int first, last;
+        const char* trigger_rows;
+        const char* data_rows;
+    };
+    // Ungrouped in one list only, the bus keeps its name in the other: the new group takes
+    // another.
+    const CASE cases[] = {
+        {"every wire of the other list's bus, and a loose one", false, {0}, 0, 4,
+         "s (2):1 s[3]:3 s[2]:3 s[1]:3 s[0]:3 v:4", "s (2):1 s[3]:3 s[2]:3 s[1]:3 s[0]:3 v:4"},
+        {"two wires of the bus: it keeps the others", false, {0}, 2, 4,
+         "s[3]:0 s[2]:0 s (2):1 s[1]:3 s[0]:3 v:4", "s:1 s[3]:3 s[2]:4 s (2):1 s[1]:3 s[0]:3 v:4"},
+        {"the bus's first wire alone: after the bus", false, {0}, 0, 0,
+         "s (2):1 s[3]:4 s[2]:0 s[1]:0 s[0]:0 v:0", "s:1 s[2]:3 s[1]:3 s[0]:4 s (2):1 s[3]:4 v:0"},
+        {"from the data list", true, {0}, 1, 4,
+         "s:1 s[3]:4 s (2):1 s[2]:3 s[1]:3 s[0]:3 v:4", "s[3]:0 s (2):1 s[2]:3 s[1]:3 s[0]:3 v:4"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        TEST_SESSION session;
+        ASSERT_TRUE(session.session.create_session(nullptr));
+        T = session.session.get_trigger_at(0);
+        D = session.session.get_signal_set_at(0);
+        insert({"s[3]", "s[2]", "s[1]", "s[0]", "v"});
+        // The bus as a setup stores it: grouped in both lists, not linked.
+        ASSERT_TRUE(T->group_node(0, 3, 0));
+        ASSERT_TRUE(T->set_group_node_name(0, "s"));
+        ASSERT_TRUE(D->group_node(0, 3, 0));
+        ASSERT_TRUE(D->set_group_node_name(0, "s"));
+        SDR_TX_SIGNAL_NODES* list = c.in_data ? static_cast<SDR_TX_SIGNAL_NODES*>(D) : T;
+        for (int g : c.ungroup)
+            ASSERT_TRUE(list->ungroup_node(g));
+        ASSERT_TRUE(list->group_node(c.first, c.last, 0));
+        ASSERT_TRUE(list->link_group_node(c.first, SDR_LINK_GROUP));
+        EXPECT_EQ(rows(T), c.trigger_rows);
+        EXPECT_EQ(rows(D), c.data_rows);
+    }
 }
 
 TEST_F(NodesTest, LinkedGroupsMirrorRenameDisplayTypeAndUngrouping)
@@ -127,7 +207,7 @@ TEST_F(NodesTest, AliasesAreUniqueInAList)
 TEST_F(NodesTest, MovesAndCopiesReturnTheIndexAfterThePlacedBlock)
 {
     insert({"a", "b", "c", "g1", "g0"});
-    ASSERT_TRUE(T->group_node(3, 4, 0));  // a b c G g1 g0
+    ASSERT_TRUE(T->group_node(3, 4, 0));  // a b c G g1 g0, G named "g1 (2)": a node has the name g1
     struct CASE {
         const char* what;
         bool copy;
@@ -137,12 +217,12 @@ TEST_F(NodesTest, MovesAndCopiesReturnTheIndexAfterThePlacedBlock)
         const char* rows;
     };
     const CASE cases[] = {
-        {"move up", false, 2, 2, 0, false, 1, "c:0 a:0 b:0 g1:1 g1:3 g0:4"},
-        {"move a group down", false, 3, 3, 0, false, 3, "g1:1 g1:3 g0:4 a:0 b:0 c:0"},
-        {"join a group", false, 0, 0, 5, true, 5, "b:0 c:0 g1:1 g1:3 a:3 g0:4"},
-        {"into a group without joining lands before it", false, 0, 0, 4, false, 3, "b:0 c:0 a:0 g1:1 g1:3 g0:4"},
-        {"copy to the end", true, 0, 1, 6, false, 8, "a:0 b:0 c:0 g1:1 g1:3 g0:4 a:0 b:0"},
-        {"copy a member out of its group", true, 4, 4, 0, false, 1, "g1:0 a:0 b:0 c:0 g1:1 g1:3 g0:4"},
+        {"move up", false, 2, 2, 0, false, 1, "c:0 a:0 b:0 g1 (2):1 g1:3 g0:4"},
+        {"move a group down", false, 3, 3, 0, false, 3, "g1 (2):1 g1:3 g0:4 a:0 b:0 c:0"},
+        {"join a group", false, 0, 0, 5, true, 5, "b:0 c:0 g1 (2):1 g1:3 a:3 g0:4"},
+        {"into a group without joining lands before it", false, 0, 0, 4, false, 3, "b:0 c:0 a:0 g1 (2):1 g1:3 g0:4"},
+        {"copy to the end", true, 0, 1, 6, false, 8, "a:0 b:0 c:0 g1 (2):1 g1:3 g0:4 a:0 b:0"},
+        {"copy a member out of its group", true, 4, 4, 0, false, 1, "g1:0 a:0 b:0 c:0 g1 (2):1 g1:3 g0:4"},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);

@@ -294,7 +294,7 @@ TEST_F(ListViewTest, ATargetReplacedDuringALongListingIsLeftAsItIs)
 
 // ---- the default file and how it is shown ----
 
-TEST(ListViewFileName, SessionLessLmxThenInstanceWithoutSlashes)
+TEST(ListViewFileName, SessionLessItsLmxExtensionThenInstanceWithoutSlashes)
 {
     const struct {
         const char* session;
@@ -303,7 +303,10 @@ TEST(ListViewFileName, SessionLessLmxThenInstanceWithoutSlashes)
     } cases[] = {
         {"", "lumi_0", "LumiscopeList_lumi_0.txt"},
         {"/d/setup.lmx", "lumi_0", "/d/setup_lumi_0.txt"},
-        {"/d/a.lmx.b.lmx", "i", "/d/a.b_i.txt"},
+        {"/d/a.lmx.b.lmx", "i", "/d/a.lmx.b_i.txt"},
+        // A folder's ".lmx" is part of the path, not the file's extension.
+        {"/proj.lmx.d/examples/demo.lmx", "lumi_1", "/proj.lmx.d/examples/demo_lumi_1.txt"},
+        {"/proj.lmx.d/examples/demo", "lumi_1", "/proj.lmx.d/examples/demo_lumi_1.txt"},
         {"/d/A.LMX", "i", "/d/A.LMX_i.txt"},
         {".lmx", "top/sub/x", "LumiscopeList_top_sub_x.txt"},
         {"/d/s.lmx", "x; touch y", "/d/s_x; touch y.txt"},

@@ -160,8 +160,8 @@ TEST_F(ViewNodesTest, GroupingRowsTwoFiveAndSixMovesThemBehindRowTwoAndGroupsThe
     ASSERT_TRUE(view()->on_update_node_group());
     const int depth = undo_depth();
     view()->on_node_group();
-    // The new group row takes the first member's name (the host's choice).
-    EXPECT_EQ(list(), (ROWS{"n0:0", "n1:0", "n2:1", "n2:3", "n5:3", "n6:4", "n3:0", "n4:0", "n7:0"}));
+    // The new group row is named after its first member, by a name no node has.
+    EXPECT_EQ(list(), (ROWS{"n0:0", "n1:0", "n2 (2):1", "n2:3", "n5:3", "n6:4", "n3:0", "n4:0", "n7:0"}));
     EXPECT_EQ(undo_depth(), depth + 1);
     EXPECT_TRUE(selected().empty());
     EXPECT_EQ(take_hints().back(), 0x20000001u);
@@ -242,11 +242,11 @@ TEST_F(ViewNodesTest, AGroupRightUnderABusUngroupedFromTheMenuLeavesItsMembersSt
     };
     const CASE cases[] = {
         {"one node", sum + node("dp|valid", "cond=\"1\""), {5},
-         "dp|sum{dp|sum[3] dp|sum[2] dp|sum[1] dp|sum[0]} dp|valid{dp|valid}", "Xh"},
+         "dp|sum{dp|sum[3] dp|sum[2] dp|sum[1] dp|sum[0]} dp|valid (2){dp|valid}", "Xh"},
         {"two nodes", timer + node("ctrl|busy", "cond=\"R\"") + node("ctrl|start") + bus("data", {"data[1]", "data[0]"}),
          {9, 10},
          "ctrl|timer{ctrl|timer[7] ctrl|timer[6] ctrl|timer[5] ctrl|timer[4] ctrl|timer[3] ctrl|timer[2] "
-         "ctrl|timer[1] ctrl|timer[0]} ctrl|busy{ctrl|busy ctrl|start} data{data[1] data[0]}",
+         "ctrl|timer[1] ctrl|timer[0]} ctrl|busy (2){ctrl|busy ctrl|start} data{data[1] data[0]}",
          "0Ah"},
     };
     for (const CASE& c : cases) {
@@ -279,8 +279,8 @@ TEST_F(ViewNodesTest, EveryRowKeepsItsGroupThroughTheEditsNextToABusAndTheirUndo
         const char* after;
     };
     const CASE cases[] = {
-        {"group the node under a bus", plain, GROUP, {3}, 0, false, "A{a1 a0} s{s} t B{b1 b0} u"},
-        {"group two nodes between buses", plain, GROUP, {3, 4}, 0, false, "A{a1 a0} s{s t} B{b1 b0} u"},
+        {"group the node under a bus", plain, GROUP, {3}, 0, false, "A{a1 a0} s (2){s} t B{b1 b0} u"},
+        {"group two nodes between buses", plain, GROUP, {3, 4}, 0, false, "A{a1 a0} s (2){s t} B{b1 b0} u"},
         {"ungroup the group under a bus", grouped, UNGROUP, {3}, 0, false, "A{a1 a0} s t B{b1 b0} u"},
         {"ungroup the bus above a group", grouped, UNGROUP, {0}, 0, false, "a1 a0 G{s t} B{b1 b0} u"},
         {"ungroup both", grouped, UNGROUP, {0, 3}, 0, false, "a1 a0 s t B{b1 b0} u"},

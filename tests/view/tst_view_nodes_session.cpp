@@ -164,7 +164,7 @@ TEST_F(ViewNodesSessionTest, AUserBuildsABusKeepsItAndTakesItApart)
     ASSERT_TRUE(group_action->isEnabled());
     group_action->trigger();
     step("group");
-    ASSERT_EQ(rows(), "clk noise irq rst_n count[0]{count[0] count[1] count[2] count[3]}");
+    ASSERT_EQ(rows(), "clk noise irq rst_n count{count[0] count[1] count[2] count[3]}");
 
     // Octal, then hexadecimal, from the display-format submenu.
     QMenu* formats = m_frame->get_bus_display_format_menu();
@@ -246,7 +246,7 @@ TEST_F(ViewNodesSessionTest, AUserBuildsABusKeepsItAndTakesItApart)
     view()->window()->activateWindow();
     view()->setFocus();
     process();
-    ASSERT_EQ(rows(), "clk noise irq rst_n count[0]{count[0] count[1] count[2] count[3]}");
+    ASSERT_EQ(rows(), "clk noise irq rst_n count{count[0] count[1] count[2] count[3]}");
     SDR_DATA_GROUP_DISPLAY_TYPE type = SDR_GTYPE_INVALID;
     manager()->get_node_group_display_type(4, &type);
     EXPECT_EQ(int(type), 0);

@@ -1,0 +1,231 @@
+# brimlow on a copy of the example, lumi_0 captured: one modal dialog of the editor (DIALOG) is
+# open when an `after` timer of the script is due that changes the setup under it (TIMER: opens
+# another setup, closes the window, deletes the instance, the capture's data log or all nodes,
+# runs, programs, saves, exits). The dialog stays open past the timer's time, then OK or Cancel
+# (ANSWER) closes it. With TIMER_FROM_MENU the timer comes from a script run from Tools > Tcl
+# Scripts..., as a user arms one. The timer fires only once the dialog has closed; the dialog did its work on
+# what it held (an export writes its file), nothing raised an internal error or a failure, and
+# the timer did its work after it.
+# brimlow runs it with --regtest --exit-after-script: an error here ends the run with exit code 1.
+
+source [file join [file dirname [info script]] .. common setup_copies.tcl]
+
+set dialog $::env(DIALOG)
+set timer $::env(TIMER)
+set answer $::env(ANSWER)
+# Long enough for the dialog to be open before it is due.
+set delay 300
+
+set folder [open_example_copy "dialog $dialog $timer $answer"]
+set other [file join $folder other.lmx]
+file copy $::env(RURU_DEMO_SETUP) $other
+set exported [file join $folder export.csv]
+
+expect "lock mode" [brimlow::test::choose {Allow all changes}] 1
+click {Scan Chain}
+click {Program Device}
+expect "lumi_0" [brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET] 1
+click lumi_0
+click Run
+expect "captured" [brimlow::test::run_until_idle] 0
+
+# ---- What the timer does; it first notes the modal windows open as it runs ----
+set ::fired 0
+set ::open_when_fired {}
+set ::timer_error {}
+proc timer_fired {timer} {
+    set ::open_when_fired [brimlow::test::modal_dialogs]
+    set ::fired 1
+    if {[catch {timer_action $timer} error]} {
+        set ::timer_error $error
+    }
+}
+proc timer_action {timer} {
+    switch -- $timer {
+        open_file {
+            # The capture is a change: not saved.
+            brimlow::test::answers 7
+            ruru_open_file -filename $::other
+        }
+        close_window {
+            brimlow::test::answers 7
+            brimlow::test::close
+        }
+        delete_instance {
+            brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET
+            brimlow::test::answers 6
+            brimlow::test::action 233
+        }
+        delete_log {
+            # lumi_0's only trigger, the capture the dialog shows with it.
+            brimlow::test::select trig_1 RURU_LOG_WIDGET
+            brimlow::test::answers 6
+            brimlow::test::action 107
+        }
+        delete_nodes {
+            ruru_delete_all_node_in_view
+        }
+        run {
+            brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET
+            brimlow::test::click Run
+            brimlow::test::run_until_idle
+        }
+        program {
+            brimlow::test::click {Program Device}
+        }
+        save {
+            save [brimlow::test::file]
+        }
+        exit {
+            # The run ends with the timer's code: 9 when a modal window was still open.
+            brimlow::test::answers 7
+            file delete -force $::folder
+            exit [expr {$::open_when_fired eq "" ? 7 : 9}]
+        }
+        default {
+            error "no timer action $timer"
+        }
+    }
+    brimlow::test::process_events
+}
+
+# ---- The dialog: where it opens from, and the command its OK leaves to the armed script ----
+proc view_focus {tab} {
+    click $tab
+    expect "focus on the node list" [brimlow::test::focus RURU_VIEW] 1
+}
+proc canvas {} {
+    click Setup
+    ruru_switch_to_advanced_view -combobox_type 3
+    brimlow::test::process_events
+}
+set ok_fill {}
+switch -- $dialog {
+    export {
+        view_focus Data
+        set ok_fill [list brimlow::test::fill {File name:} $exported {Export format:} {Comma Separated Values - (*.csv)}]
+        set opener {brimlow::test::action 144}
+    }
+    time_units {
+        view_focus Data
+        set opener {brimlow::test::action 610}
+    }
+    insert_time_bar {
+        view_focus Data
+        set opener {brimlow::test::action 603}
+    }
+    find_bus_value {
+        click Data
+        # A right click on the bus ctrl|timer selects it.
+        expect "the bus's menu" [brimlow::test::context RURU_VIEW 140 53] 1
+        set opener {brimlow::test::action 304}
+    }
+    mnemonic_table_setup {
+        view_focus Setup
+        set opener {brimlow::test::action 310}
+    }
+    state_machine_nodes {
+        view_focus Setup
+        set opener {brimlow::test::action 284}
+    }
+    find {
+        view_focus Setup
+        set opener {brimlow::test::action 167}
+    }
+    canvas_find {
+        canvas
+        expect "focus on the canvas" [brimlow::test::focus RURU_OBJECT_WIDGET] 1
+        set opener {brimlow::test::action 167}
+    }
+    canvas_properties {
+        canvas
+        expect "the canvas's menu" [brimlow::test::context RURU_OBJECT_WIDGET 503 160] 1
+        set opener {brimlow::test::click Properties...}
+    }
+    open_dialog {
+        # The capture is a change: not saved as the example opens.
+        set ok_fill "brimlow::test::answers 7; [list brimlow::test::fill {File name:} $::env(RURU_DEMO_SETUP)]"
+        set opener {brimlow::test::click Open...}
+    }
+    tcl_scripts {
+        set script [file join $folder nothing.tcl]
+        write_file $script "set nothing 1\n"
+        set ok_fill [list brimlow::test::fill {File name:} $script]
+        set opener {brimlow::test::click {Tcl Scripts...}}
+    }
+    default {
+        error "no dialog $dialog"
+    }
+}
+
+# Inside the dialog: the events of the window run until the timer is past due, as while a user
+# reads the dialog; then OK (the fill, else the armed command's own OK) or Cancel.
+set ::open_at_due {}
+proc hold_then {due answer ok_fill} {
+    while {[clock milliseconds] < $due + 300} {
+        brimlow::test::process_events
+        after 10
+    }
+    set ::open_at_due [brimlow::test::modal_dialogs]
+    if {$answer eq "Cancel"} {
+        error "Cancel"
+    }
+    uplevel #0 $ok_fill
+}
+
+if {[info exists ::env(TIMER_FROM_MENU)]} {
+    # As a user arms it: a script of one line run from Tools > Tcl Scripts...
+    set armer [file join $folder timer.tcl]
+    write_file $armer "[list after $delay [list timer_fired $timer]]\n"
+    brimlow::test::arm [list brimlow::test::fill {File name:} $armer]
+    expect "Tools > Tcl Scripts..." [brimlow::test::click {Tcl Scripts...}] 1
+} else {
+    after $delay [list timer_fired $timer]
+}
+set due [expr {[clock milliseconds] + $delay}]
+brimlow::test::arm [list hold_then $due $answer $ok_fill]
+set opened [eval $opener]
+expect "$dialog opened" $opened 1
+expect "the dialog open when the timer was due" [expr {$::open_at_due ne ""}] 1
+if {$answer eq "Cancel"} {
+    expect "Cancel" [brimlow::test::armed_error] Cancel
+    set failures [brimlow::test::failures -clear]
+    expect "only the Cancel failed" [llength $failures] 1
+}
+expect "the timer waited for the dialog" $::fired 0
+if {$dialog eq "export"} {
+    expect "the export written" [file exists $exported] [expr {$answer eq "OK"}]
+}
+expect_no_failure "$dialog closed"
+
+# The timer fires once the dialog has closed.
+set until [expr {[clock milliseconds] + 5000}]
+while {!$::fired && [clock milliseconds] < $until} {
+    brimlow::test::process_events
+    after 10
+}
+expect "the timer fired" $::fired 1
+expect "no modal window open as it fired" $::open_when_fired {}
+expect "the timer's $timer" $::timer_error {}
+# What the timer did shows.
+switch -- $timer {
+    open_file {
+        expect "the other setup open" [brimlow::test::file] $other
+    }
+    close_window {
+        expect "the window closed" [catch {brimlow::test::file} error] 1
+    }
+    delete_instance {
+        expect "lumi_0 gone" [brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET] 0
+    }
+    delete_log {
+        expect "trig_1 gone" [brimlow::test::select trig_1 RURU_LOG_WIDGET] 0
+    }
+}
+expect_no_failure "the timer's $timer after $dialog"
+if {$timer ne "close_window"} {
+    # The capture and what the timer changed are not saved.
+    brimlow::test::answers 7 7
+    brimlow::test::open $::env(RURU_DEMO_SETUP)
+}
+file delete -force $folder
