@@ -71,10 +71,11 @@ bh_stop
 # lumi_1's flow starts and stops storing on ctrl|busy, triggers on irq, State-based qualifier.
 dir=$(bh_fresh)
 python3 - "$dir/demo.lmx" <<'PY'
-import sys
+import re, sys
 text = open(sys.argv[1]).read()
+text = re.sub(r'(<trigger name="trig_1" levels="1" position="1" sq="0" flow="0") crc_compiled="[0-9A-F]+">', r'\1>', text, count=1)
 flow = "state ST1:&#10;  if (condition3)&#10;    trigger;&#10;  else if (condition1)&#10;    start_store;&#10;  else if (condition2)&#10;    stop_store;&#10;"
-text = text.replace('<row name="dp|valid" type="16"/>\n    <trigger name="trig_1" levels="1" position="1" sq="0" flow="0" crc_compiled="127352DF">',
+text = text.replace('<row name="dp|valid" type="16"/>\n    <trigger name="trig_1" levels="1" position="1" sq="0" flow="0">',
     '<row name="dp|valid" type="16"/>\n<row name="ctrl|busy" type="16"/>\n<row name="irq" type="16"/>\n'
     '<trigger name="trig_1" levels="3" position="1" sq="4" flow="1">', 1)
 text = text.replace('<row name="dp|valid" type="16" cond="1"/>\n    </trigger>',
