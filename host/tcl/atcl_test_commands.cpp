@@ -613,6 +613,41 @@ private:
     bool m_caught = false;
 };
 
+// The editor's widget of the class named, for a click at (X, Y) in it: a menu still open closes
+// first (its own loop, were it shown again, would wait for a person), then the focus goes as any
+// click gives it, to the first widget under the point, from the target up, whose focus policy
+// takes clicks. nullptr, with the error, when no window or no such widget shows the point.
+QWidget* press_point(Tcl_Interp* interp, Tcl_Obj* class_name, int x, int y)
+{
+    QWidget* window = editor_window();
+    if (window == nullptr) {
+        fail(interp, NO_WINDOW);
+        return nullptr;
+    }
+    QWidget* target = editor_widget(window, Tcl_GetString(class_name));
+    if (target == nullptr) {
+        fail(interp, std::string("the editor shows no ") + Tcl_GetString(class_name));
+        return nullptr;
+    }
+    const std::string outside = outside_widget(target, Tcl_GetString(class_name), x, y);
+    if (!outside.empty()) {
+        fail(interp, outside);
+        return nullptr;
+    }
+    close_popups();
+    QPoint at(x, y);
+    for (QWidget* w = target; w != nullptr; w = w->parentWidget()) {
+        if (w->isEnabled() && w->rect().contains(at) && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+            take_click_focus(w);
+            break;
+        }
+        if (w->isWindow())
+            break;
+        at += w->pos();
+    }
+    return target;
+}
+
 // context CLASS X Y: as a user's right click at (X, Y) in the editor's widget of that Qt class:
 // a menu still open closes, the click gives the focus as the widget's focus policy takes it,
 // the widget shows its context menu there and the command returns with it open (one that
@@ -626,29 +661,9 @@ int cmd_context(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     int y = 0;
     if (Tcl_GetIntFromObj(interp, objv[2], &x) != TCL_OK || Tcl_GetIntFromObj(interp, objv[3], &y) != TCL_OK)
         return TCL_ERROR;
-    QWidget* window = editor_window();
-    if (window == nullptr)
-        return fail(interp, NO_WINDOW);
-    QWidget* target = editor_widget(window, Tcl_GetString(objv[1]));
+    QWidget* target = press_point(interp, objv[1], x, y);
     if (target == nullptr)
-        return fail(interp, std::string("the editor shows no ") + Tcl_GetString(objv[1]));
-    const std::string outside = outside_widget(target, Tcl_GetString(objv[1]), x, y);
-    if (!outside.empty())
-        return fail(interp, outside);
-    // A right click elsewhere first closes the menu still open (whose own loop, were it shown
-    // again, would wait for a person), then gives the focus as any click does: to the first
-    // widget under the point, from the target up, whose focus policy takes clicks.
-    close_popups();
-    QPoint at(x, y);
-    for (QWidget* w = target; w != nullptr; w = w->parentWidget()) {
-        if (w->isEnabled() && w->rect().contains(at) && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
-            take_click_focus(w);
-            break;
-        }
-        if (w->isWindow())
-            break;
-        at += w->pos();
-    }
+        return TCL_ERROR;
     const QPoint local(x, y);
     const QPoint global = target->mapToGlobal(local);
     host_test::set_cursor_pos(global.x(), global.y());
@@ -693,26 +708,9 @@ int cmd_click_at(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]
         else
             return fail(interp, "no key \"" + key + "\": expected shift or ctrl");
     }
-    QWidget* window = editor_window();
-    if (window == nullptr)
-        return fail(interp, NO_WINDOW);
-    QWidget* target = editor_widget(window, Tcl_GetString(objv[1]));
+    QWidget* target = press_point(interp, objv[1], x, y);
     if (target == nullptr)
-        return fail(interp, std::string("the editor shows no ") + Tcl_GetString(objv[1]));
-    const std::string outside = outside_widget(target, Tcl_GetString(objv[1]), x, y);
-    if (!outside.empty())
-        return fail(interp, outside);
-    close_popups();
-    QPoint at(x, y);
-    for (QWidget* w = target; w != nullptr; w = w->parentWidget()) {
-        if (w->isEnabled() && w->rect().contains(at) && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
-            take_click_focus(w);
-            break;
-        }
-        if (w->isWindow())
-            break;
-        at += w->pos();
-    }
+        return TCL_ERROR;
     const QPoint local(x, y);
     const QPoint global = target->mapToGlobal(local);
     // The keys are held for the click: what the widget asks of the keyboard meanwhile says so.
