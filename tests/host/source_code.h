@@ -1,8 +1,17 @@
 #pragma once
 // What the source guards (tst_read_guard.cpp, tst_write_guard.cpp) match: a source's code alone.
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
 #include <QString>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 // The source with comments, #include lines and the contents of string and character literals
 // blanked (lines kept), so that only code is matched.
@@ -51,3 +60,39 @@ inline QString code_of(const QString& text)
     return out.replace(s_include, QString());
 }
 
+
+// A kind of place a guard looks for: its name and the pattern of its code.
+struct SOURCE_RULE {
+    const char* name;
+    const char* pattern;
+};
+
+// file relative to the source folder -> rule -> lines of its matches.
+using SOURCE_MATCHES = std::map<std::string, std::map<std::string, std::vector<int>>>;
+
+// Every match of the rules in the code of the module's, the host's and the plug-ins' sources.
+inline SOURCE_MATCHES matches_in(const QString& root, const std::vector<SOURCE_RULE>& rules)
+{
+    SOURCE_MATCHES found;
+    for (const char* folder : {"rid", "host", "plugins", "h"}) {
+        QDirIterator it(QDir(root).filePath(QString::fromLatin1(folder)),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.c"),
+                         QStringLiteral("*.hpp"), QStringLiteral("*.inc")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            const QString code = code_of(QString::fromUtf8(file.readAll()));
+            const std::string name = QDir(root).relativeFilePath(path).toStdString();
+            for (const SOURCE_RULE& rule : rules) {
+                const QRegularExpression re(QString::fromLatin1(rule.pattern));
+                for (auto m = re.globalMatch(code); m.hasNext();) {
+                    const qsizetype at = m.next().capturedStart();
+                    found[name][rule.name].push_back(int(code.left(at).count(QLatin1Char('\n'))) + 1);
+                }
+            }
+        }
+    }
+    return found;
+}

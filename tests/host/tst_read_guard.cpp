@@ -20,10 +20,7 @@
 namespace {
 
 // Ways of opening a path for reading, as the sources spell them.
-struct RULE {
-    const char* name;
-    const char* pattern;
-};
+using RULE = SOURCE_RULE;
 const RULE RULES[] = {
     {"a file opened for reading", R"(\bopen\s*\([^;{}]*\b(ReadOnly|ReadWrite)\b)"},
     {"QSettings on a path", R"(\bQSettings\s+\w+\s*[({]|\bQSettings\s*[({]|\bnew\s+QSettings\b)"},
@@ -65,31 +62,9 @@ const ALLOWED ALLOWED_READS[] = {
      "it opened the same way"},
 };
 
-// rule -> lines of its matches, per file relative to the source folder.
-std::map<std::string, std::map<std::string, std::vector<int>>> reads_in(const QString& root)
+SOURCE_MATCHES reads_in(const QString& root)
 {
-    std::map<std::string, std::map<std::string, std::vector<int>>> found;
-    for (const char* folder : {"rid", "host", "plugins", "h"}) {
-        QDirIterator it(QDir(root).filePath(QString::fromLatin1(folder)),
-                        {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.c"),
-                         QStringLiteral("*.hpp"), QStringLiteral("*.inc")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile file(path);
-            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-            const QString code = code_of(QString::fromUtf8(file.readAll()));
-            const std::string name = QDir(root).relativeFilePath(path).toStdString();
-            for (const RULE& rule : RULES) {
-                const QRegularExpression re(QString::fromLatin1(rule.pattern));
-                for (auto m = re.globalMatch(code); m.hasNext();) {
-                    const qsizetype at = m.next().capturedStart();
-                    found[name][rule.name].push_back(int(code.left(at).count(QLatin1Char('\n'))) + 1);
-                }
-            }
-        }
-    }
-    return found;
+    return matches_in(root, std::vector<RULE>(std::begin(RULES), std::end(RULES)));
 }
 
 TEST(ReadGuard, EveryReadOfAPathGoesThroughTheCheckedOpenOrIsAReviewedException)

@@ -19,10 +19,7 @@
 
 namespace {
 
-struct RULE {
-    const char* name;
-    const char* pattern;
-};
+using RULE = SOURCE_RULE;
 
 // Ways of writing a file other than the safe path, as the sources spell them.
 const RULE WRITE_RULES[] = {
@@ -99,33 +96,7 @@ const RULE WRITER_RULE = {"a write through the safe path",
 // A write that names the window whose setup it is: the one write allowed over a held setup.
 const RULE HOLDER_RULE = {"a write as a window's own save", R"(\bFIO_SAFE_WRITE\s+\w+\s*\([^;(){}]*,)"};
 
-// rule -> lines of its matches, per file relative to the source folder.
-using FOUND = std::map<std::string, std::map<std::string, std::vector<int>>>;
-FOUND matches_in(const QString& root, const std::vector<RULE>& rules)
-{
-    FOUND found;
-    for (const char* folder : {"rid", "host", "plugins", "h"}) {
-        QDirIterator it(QDir(root).filePath(QString::fromLatin1(folder)),
-                        {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.c"),
-                         QStringLiteral("*.hpp"), QStringLiteral("*.inc")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile file(path);
-            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-            const QString code = code_of(QString::fromUtf8(file.readAll()));
-            const std::string name = QDir(root).relativeFilePath(path).toStdString();
-            for (const RULE& rule : rules) {
-                const QRegularExpression re(QString::fromLatin1(rule.pattern));
-                for (auto m = re.globalMatch(code); m.hasNext();) {
-                    const qsizetype at = m.next().capturedStart();
-                    found[name][rule.name].push_back(int(code.left(at).count(QLatin1Char('\n'))) + 1);
-                }
-            }
-        }
-    }
-    return found;
-}
+using FOUND = SOURCE_MATCHES;
 
 TEST(WriteGuard, EveryWriteOfAFileGoesThroughTheSafePathOrIsAReviewedException)
 {
