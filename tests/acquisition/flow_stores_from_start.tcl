@@ -120,8 +120,10 @@ for {set b 7} {$b >= 0} {incr b -1} {
 }
 set flow "state ST1:&#10;  if (condition3)&#10;    trigger;&#10;  else if (condition1)&#10;    start_store;&#10;  else if (condition2)&#10;    stop_store;&#10;"
 set text [read_file $copy]
+# lumi_1's trigger as shipped, whatever check of the compile it holds.
+regexp {<trigger name="trig_1" levels="1" position="1" sq="0" flow="0"[^>]*>} $text shipped_trigger
 set text [replace_first $text \
-    "<row name=\"dp|valid\" type=\"16\"/>\n    <trigger name=\"trig_1\" levels=\"1\" position=\"1\" sq=\"0\" flow=\"0\" crc_compiled=\"127352DF\">" \
+    "<row name=\"dp|valid\" type=\"16\"/>\n    $shipped_trigger" \
     "<row name=\"dp|valid\" type=\"16\"/>\n$count_rows<row name=\"ctrl|busy\" type=\"16\"/>\n<row name=\"irq\" type=\"16\"/>\n<trigger name=\"trig_1\" levels=\"3\" position=\"1\" sq=\"4\" flow=\"1\">"]
 set text [replace_first $text \
     "<row name=\"dp|valid\" type=\"16\" cond=\"1\"/>\n    </trigger>" \
