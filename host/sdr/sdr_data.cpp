@@ -728,9 +728,21 @@ unsigned crc32_update(unsigned crc, const std::string& text)
 unsigned SDR_TRIGGER_DATA::get_crc_value(bool flag) const
 {
     // Every compile-bound setting (sdr_setting_uses); with the flag, incrementally routed
-    // (post-fitting) rows stay out.
+    // (post-fitting) rows stay out. A condition is checked by the text it triggers on, as the
+    // compile builds it: its drawing's while the editor holds one, which a save stores only
+    // later.
     const ATTRS flow = flow_attributes();
-    return crc32_update(0, check_text(SETTING_SOURCE{m_set->state(), m_state, flow, flag}));
+    SETTING_SOURCE source{m_set->state(), m_state, flow, flag};
+    std::array<std::string, NUM_CONDITIONS> conditions;
+    if (has_roots()) {
+        for (int i = 0; i < NUM_CONDITIONS; ++i) {
+            const bool basic = i >= SDR_MAX_TRIGGER_LEVELS ? m_state.sq_basic[std::size_t(i - SDR_MAX_TRIGGER_LEVELS)][0]
+                                                           : i >= m_state.levels || m_state.level[std::size_t(i)].basic[0];
+            conditions[std::size_t(i)] = basic ? std::string() : current_expression(i, false);
+        }
+        source.conditions = &conditions;
+    }
+    return crc32_update(0, check_text(source));
 }
 
 unsigned SDR_TRIGGER_DATA::get_power_up_crc_value() const

@@ -39,19 +39,28 @@ std::string optional_text(const std::optional<std::string>& value)
     return value.has_value() ? "=" + *value : std::string();
 }
 
+// The text condition `index` triggers on (levels 0..9, then the storage qualifier's).
+const std::string& condition_text(const SETTING_SOURCE& s, std::size_t index)
+{
+    if (s.conditions != nullptr)
+        return (*s.conditions)[index];
+    return index < SDR_MAX_TRIGGER_LEVELS ? s.trigger.level[index].expression
+                                          : s.trigger.sq_expression[index - SDR_MAX_TRIGGER_LEVELS];
+}
+
 // The Basic/Advanced choice and advanced text of a storage qualifier condition.
 void sq_check(const SETTING_SOURCE& s, std::string* text)
 {
     for (std::size_t i = 0; i < s.trigger.sq_basic.size(); ++i)
         if (!s.trigger.sq_basic[i][0])
-            add(text, "s" + std::to_string(i) + condition_structure(s.trigger.sq_expression[i]));
+            add(text, "s" + std::to_string(i) + condition_structure(condition_text(s, SDR_MAX_TRIGGER_LEVELS + i)));
 }
 
 void level_check(const SETTING_SOURCE& s, std::string* text)
 {
     for (int i = 0; i < s.trigger.levels && i < SDR_MAX_TRIGGER_LEVELS; ++i) {
         const LEVEL_STATE& l = s.trigger.level[std::size_t(i)];
-        add(text, l.basic[0] ? "b" : "a" + condition_structure(l.expression));
+        add(text, l.basic[0] ? "b" : "a" + condition_structure(condition_text(s, std::size_t(i))));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "sdr_model.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct SETTING_SOURCE {
     const TRIGGER_STATE& trigger;
     const ATTRS& flow;  // the state machine's pairs
     bool fixed = false;  // without the rows an incremental route may change
+    // The texts the conditions trigger on (levels, then the storage qualifier's): a drawn
+    // condition's own, which a save stores only later; null for the stored ones.
+    const std::array<std::string, NUM_CONDITIONS>* conditions = nullptr;
 };
 
 // A setting of a node row (the trigger's rows, which hold every node).

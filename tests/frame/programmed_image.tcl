@@ -11,9 +11,14 @@
 #             is ticked in "Allow all changes"
 #   storage_advanced  the same lumi_1; the qualifier's condition is switched to Advanced with
 #             nothing drawn
-# No capture shows a node, a flow or a condition the device was not given; a power-up trigger
-# or a storage setting changed since the programming says the device needs programming again,
-# and a runtime value reaches the device at the next Run without a compile. The storage cases
+#   drawing   the example as shipped reads ready once programmed; then lumi_1 triggers on its
+#             advanced condition 'dp|valid'; a Logical Not is inserted before the node on its
+#             canvas, and the setup is not saved
+#   drawing_value  lumi_1 triggers where count[1:0] equals a value configurable at runtime, 3;
+#             the value is set to 0 in the object's properties on the canvas, not saved
+# No capture shows a node, a flow or a condition the device was not given; a power-up trigger,
+# a storage setting or a drawing changed since the programming says the device needs programming
+# again, and a runtime value reaches the device at the next Run without a compile. The storage cases
 # are checked sample by sample against the example design computed here. brimlow runs it with --regtest
 # --exit-after-script: an error here ends the run with exit code 1, naming every problem found.
 
@@ -304,6 +309,106 @@ proc storage_case {copy change stores count} {
     expect "samples stored after the change" $stored $count
 }
 
+# lumi_1 of the example triggering on the advanced condition `expression`, with count[9:0] to
+# read back each sample's cycle.
+proc drawing_copy {copy expression} {
+    set text [read_file $::env(RURU_DEMO_SETUP)]
+    set rows ""
+    for {set b 9} {$b >= 0} {incr b -1} {
+        append rows "<row name=\"count\[$b\]\" type=\"16\"/>\n"
+    }
+    set text [replace_first $text "<row name=\"dp|valid\" type=\"16\"/>\n" "<row name=\"dp|valid\" type=\"16\"/>\n$rows"]
+    set text [replace_first $text "<row name=\"dp|valid\" type=\"16\" cond=\"1\"/>\n" \
+                  "<row name=\"dp|valid\" type=\"16\" cond=\"1\"/>\n$rows<level index=\"0\" basic=\"0\" expression=\"$expression\"/>\n"]
+    write_file $copy $text
+}
+proc dp_valid {t} {
+    design_bit dp|valid $t
+}
+proc not_dp_valid {t} {
+    expr {![design_bit dp|valid $t]}
+}
+# count[1:0] of the design at cycle t is `value`.
+proc count_low {value t} {
+    expr {$t % 4 == $value}
+}
+
+# The capture triggered at the first cycle from 128 on where `holds` (a command given the cycle)
+# answers 1, at sample 128, every cycle stored: each sample's dp|valid and count[9:0] are the
+# design's at its cycle.
+proc expect_trigger {what capture holds} {
+    lassign $capture trigger - wires valid
+    expect "$what: the trigger sample" $trigger 128
+    expect "$what: every sample holds data" [string first 0 $valid] -1
+    set at 128
+    while {![{*}$holds $at]} {
+        incr at
+    }
+    for {set s 0} {$s < 256} {incr s} {
+        set t [expr {$at - 128 + $s}]
+        foreach node {dp|valid count[9] count[8] count[7] count[6] count[5] count[4] count[3] count[2] count[1]
+                      count[0]} {
+            if {![dict exists $wires $node]} {
+                lappend ::problems "$what: no $node captured"
+                return
+            }
+            if {[string index [dict get $wires $node] $s] != [design_bit $node $t]} {
+                lappend ::problems "$what: $node at sample $s is not the design's at cycle $t\
+                    (the trigger expected at cycle $at)"
+                return
+            }
+        }
+    }
+}
+
+# The drawing case: lumi_1 on `expression`, compiled, programmed and captured where `before`
+# holds; then, in "Allow all changes" and without a save, the object at (x, y) of the canvas is
+# selected with a click and `action` (Insert, Properties) is chosen, its dialog filled by
+# `fill`. With `compile` the status leaves "Ready to acquire", Run asks to recompile and the
+# capture of the device compiled and programmed again triggers where `after` holds; without,
+# the status stays, Run asks nothing and the next capture triggers where `after` holds.
+proc drawing_case {copy expression before x y action fill compile after} {
+    drawing_copy $copy $expression
+    open_setup $copy
+    click lumi_1
+    expect "lock mode" [brimlow::test::choose {Allow all changes}] 1
+    compile_and_program $copy
+    expect "programmed" [status_line] {Ready to acquire}
+    expect_trigger "as programmed" [run_lumi_1 $copy "as programmed"] $before
+
+    click {Advanced Trigger 1}
+    expect "the object selected" [brimlow::test::click_at RURU_OBJECT_WIDGET $x $y] 1
+    brimlow::test::arm $fill
+    expect "the object's dialog" [brimlow::test::action $action] 1
+    expect "the dialog filled" [brimlow::test::armed_error] ""
+    brimlow::test::process_events
+    set told [llength [brimlow::test::messages]]
+    instance lumi_1
+    set status [status_line]
+    expect "the status after the change" $status \
+        [expr {$compile ? {Compile the project to continue} : {Ready to acquire}}]
+    if {$status eq {Ready to acquire}} {
+        click Run
+        expect "run" [brimlow::test::run_until_idle] 0
+        expect "nothing asked or said" [lrange [brimlow::test::messages] $told end] {}
+    } else {
+        # Yes to recompile, Yes to save the change first, No to making the setup the project's.
+        brimlow::test::answers 6 6 7
+        click Run
+        expect "the questions to recompile and save" [brimlow::test::answers] 0
+        expect "Run asks to recompile" \
+            [string match {The design has changed*} [lindex [brimlow::test::messages] $told 2]] 1
+        click {Program Device}
+        brimlow::test::process_events
+        expect "programmed again" [status_line] {Ready to acquire}
+        instance lumi_1
+        click Run
+        expect "run after the compile" [brimlow::test::run_until_idle] 0
+    }
+    save $copy
+    expect_trigger "after the change" [lindex [captures $copy lumi_1] end] $after
+}
+
 set folder [open_example_copy "programmed [string map {_ { }} $::env(PROGRAMMED_WAY)]"]
 set copy [file join $folder demo.lmx]
 
@@ -423,6 +528,32 @@ switch -- $::env(PROGRAMMED_WAY) {
             expect "the qualifier's condition advanced" \
                 [regexp {<sq_level index="0" basic="0"} [instance_text $copy lumi_1]] 1
         } every_cycle 256
+    }
+    drawing {
+        # The example as shipped, opened and programmed: its drawings are the ones it was
+        # compiled with (lumi_0's storage qualifier is advanced with nothing drawn).
+        click {Scan Chain}
+        click {Program Device}
+        foreach name {lumi_0 lumi_1} {
+            instance $name
+            expect "the example's $name programmed" [status_line] {Ready to acquire}
+        }
+        # A Logical Not inserted between the node object and the Result.
+        drawing_case $copy {'dp|valid'} dp_valid 382 165 12 {
+            brimlow::test::choose {Logical Operator}
+            brimlow::test::click Parameters
+            brimlow::test::fill Setting: {Logical Not}
+        } 1 not_dp_valid
+    }
+    drawing_value {
+        # The objects named as the canvas names them; the bus value object's value, configurable
+        # at runtime, set from 3 to 0.
+        drawing_case $copy \
+            {'comparison_0':(compare('bus_value_0':(variable(3)),==,'bus_0':({'count[1]','count[0]'}),vc,uc))} \
+            {count_low 3} 317 150 15 {
+                brimlow::test::click Parameters
+                brimlow::test::fill Setting: 0
+            } 0 {count_low 0}
     }
     runtime {
         # lumi_0 counts "wait" from cycle 0 on, a cycle a step, and triggers at 70 (after its 64
