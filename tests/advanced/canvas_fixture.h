@@ -9,6 +9,9 @@
 #include "ruru_tx_manager.h"
 
 #include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -16,7 +19,9 @@
 #include <QWheelEvent>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace canvas_xml {
 
@@ -41,6 +46,8 @@ class CanvasFixture : public FrameFixture {
 protected:
     int m_drags = 0;
     std::function<Qt::DropAction(QDrag*)> m_on_drag;
+    // What the drops of `drop` carried: kept until the test ends, as a drag's data outlives its drop.
+    std::vector<std::unique_ptr<QMimeData>> m_data;
 
     RURU_OBJECT_WIDGET* canvas() const { return layout()->get_object_widget(); }
     RURU_TRIGGER_OBJECT* root(int level = 0) const
@@ -266,5 +273,23 @@ protected:
         QWheelEvent event(QPointF(200, 200), QPointF(canvas()->mapToGlobal(QPoint(200, 200))), QPoint(), QPoint(0, delta),
                           Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(canvas(), &event);
+    }
+
+    // A drag from another widget onto the canvas, dropped at a model point.
+    void drop(QObject* source, const char* format, QPoint at)
+    {
+        m_data.push_back(std::make_unique<QMimeData>());
+        QMimeData* data = m_data.back().get();
+        data->setData(QString::fromLatin1(format), QByteArray());
+        canvas()->set_drop_source_reader([source](const QDropEvent*) { return source; });
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &enter);
+        QDragMoveEvent move(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &move);
+        ASSERT_NE(move.dropAction(), Qt::IgnoreAction);
+        QDropEvent dropped(QPointF(at), actions, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &dropped);
+        process();
     }
 };

@@ -26,23 +26,6 @@ namespace {
 
 class CanvasDropPlaceTest : public CanvasFixture {
 protected:
-    // A drag from another widget onto the canvas, dropped at a model point.
-    void drop(QObject* source, const char* format, QPoint at)
-    {
-        m_data.push_back(std::make_unique<QMimeData>());
-        QMimeData* data = m_data.back().get();
-        data->setData(QString::fromLatin1(format), QByteArray());
-        canvas()->set_drop_source_reader([source](const QDropEvent*) { return source; });
-        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-        QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas(), &enter);
-        QDragMoveEvent move(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas(), &move);
-        ASSERT_NE(move.dropAction(), Qt::IgnoreAction);
-        QDropEvent dropped(QPointF(at), actions, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas(), &dropped);
-        process();
-    }
     // An entry of the object library ("" for the top-level entries) dropped at a point.
     void drop_entry(const char* group, const char* entry, QPoint at)
     {
@@ -136,7 +119,6 @@ protected:
         return offsets;
     }
 
-    std::vector<std::unique_ptr<QMimeData>> m_data;
 };
 
 constexpr int DARK = 100;  // the darkest level of anything faded lies above this

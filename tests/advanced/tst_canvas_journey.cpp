@@ -138,7 +138,6 @@ protected:
 
     QString m_file;
     RURU_OPERATOR_WIDGET* m_palette = nullptr;
-    std::vector<std::unique_ptr<QMimeData>> m_data;
 };
 
 TEST_F(CanvasJourneyTest, BuildWireUndoRedoSaveAndReopen)

@@ -87,23 +87,6 @@ protected:
         QTest::keyClick(canvas(), Qt::Key(code), modifiers);
         process();
     }
-    // A drag from another widget onto the canvas, dropped at a model point.
-    void drop(QObject* source, const char* format, QPoint at)
-    {
-        m_data.push_back(std::make_unique<QMimeData>());
-        QMimeData* data = m_data.back().get();
-        data->setData(QString::fromLatin1(format), QByteArray());
-        canvas()->set_drop_source_reader([source](const QDropEvent*) { return source; });
-        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-        QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas(), &enter);
-        QDragMoveEvent move(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas(), &move);
-        ASSERT_NE(move.dropAction(), Qt::IgnoreAction);
-        QDropEvent dropped(QPointF(at), actions, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas(), &dropped);
-        process();
-    }
     // The object library's Edge & Level Detector dropped at a point.
     void drop_detector(QPoint at)
     {
@@ -163,7 +146,6 @@ protected:
         return found;
     }
 
-    std::vector<std::unique_ptr<QMimeData>> m_data;
 };
 
 // A condition whose stored expression cannot be rebuilt shows the Result alone. An object
