@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStylePainter>
@@ -200,6 +201,7 @@ RURU_OBJECT_WIDGET::~RURU_OBJECT_WIDGET()
     m_context_menu = nullptr;
     free_array(&m_clipboard_array);
     free_array(&m_drag_array);
+    show_condition(nullptr);
 }
 
 QString RURU_OBJECT_WIDGET::get_error_message(int error)
@@ -288,15 +290,14 @@ void RURU_OBJECT_WIDGET::on_update(QObject*, int hint)
     if ((hint & 0x100) == 0)
         return;
     if (hint & 0x10000000) {
-        m_object_array = nullptr;
-        m_undo_list = nullptr;
+        show_condition(nullptr);
         m_undo_position = -1;
         update();
         return;
     }
-    m_object_array = m_tx_manager->get_object_array();
-    m_undo_list = m_tx_manager->get_undo_list();
-    m_undo_position = m_tx_manager->get_undo_position();
+    RURU_TRIGGER_OBJECT* condition = m_tx_manager->get_shown_condition();
+    show_condition(condition);
+    m_undo_position = condition != nullptr ? condition->m_undo_position : 0;
     if (m_object_array != nullptr) {
         for (RURU_OBJECT* object : *m_object_array)
             object->set_parent_view(this);
@@ -324,6 +325,38 @@ void RURU_OBJECT_WIDGET::on_update(QObject*, int hint)
     }
     resizeEvent(nullptr);
     update();
+}
+
+void RURU_OBJECT_WIDGET::show_condition(RURU_TRIGGER_OBJECT* condition)
+{
+    if (condition != m_condition) {
+        if (m_condition != nullptr)
+            m_condition->m_canvases.removeAll(this);
+        if (condition != nullptr)
+            condition->m_canvases.append(this);
+        m_condition = condition;
+    }
+    m_object_array = condition != nullptr ? &condition->m_objects : nullptr;
+    m_undo_list = condition != nullptr ? &condition->m_undo_list : nullptr;
+}
+
+void RURU_OBJECT_WIDGET::forget_condition(RURU_TRIGGER_OBJECT* condition)
+{
+    if (condition != m_condition)
+        return;
+    show_condition(nullptr);
+    m_undo_position = -1;
+    m_error_type = RURU_OBJECT::RURU_NO_ERROR;
+    m_error_object = nullptr;
+    update();
+    // The manager learns what it shows now only once the deletion is done: the canvas asks it
+    // then, unless the window went meanwhile.
+    QMetaObject::invokeMethod(
+        m_tx_manager, [canvas = QPointer<RURU_OBJECT_WIDGET>(this)] {
+            if (canvas != nullptr)
+                canvas->on_update(nullptr, 0x100);
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- Painting ----

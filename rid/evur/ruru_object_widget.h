@@ -21,6 +21,7 @@ class QScrollBar;
 class QTreeView;
 class RURU_FRAME_WND;
 class RURU_OPERATOR_WIDGET;
+class RURU_TRIGGER_OBJECT;
 class RURU_TX_MANAGER;
 struct RURU_FIND_STATE;
 
@@ -54,6 +55,10 @@ public:
     void client_to_zoom(QPoint* point) const;
     void client_to_zoom(QRect* rect) const;
     void zoom_to_client(QRect* rect) const;
+
+    // The shown condition is being freed: the canvas lets go of everything in it at once and
+    // shows what the manager shows once the deletion is done.
+    void forget_condition(RURU_TRIGGER_OBJECT* condition);
 
     // Lays out every root object and repaints.
     void arrange_objects();
@@ -225,6 +230,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The condition shown (null: none), whose object and snapshot lists the canvas works in.
+    void show_condition(RURU_TRIGGER_OBJECT* condition);
     // Runs the enablers of every entry of the context menu.
     void update_context_menu();
     // The union of the rectangles of the objects that are shown.
@@ -267,6 +274,8 @@ private:
 
     QScrollBar* m_vscroll_bar = nullptr;
     QScrollBar* m_hscroll_bar = nullptr;
+    // The lists of m_condition, or null; forget_condition drops them as the condition goes.
+    RURU_TRIGGER_OBJECT* m_condition = nullptr;
     QList<RURU_OBJECT*>* m_object_array = nullptr;
     QList<RURU_OBJECT*> m_clipboard_array;
     QList<RURU_OBJECT*> m_drag_array;

@@ -2,6 +2,7 @@
 
 #include "ruru_assert.h"
 #include "ruru_object.h"
+#include "ruru_object_widget.h"
 
 namespace {
 const char* const SOURCE = "rid/evur/ruru_object";
@@ -9,6 +10,8 @@ const char* const SOURCE = "rid/evur/ruru_object";
 
 RURU_TRIGGER_OBJECT::~RURU_TRIGGER_OBJECT()
 {
+    for (RURU_OBJECT_WIDGET* canvas : QList<RURU_OBJECT_WIDGET*>(m_canvases))
+        canvas->forget_condition(this);
     qDeleteAll(m_objects);
     m_objects.clear();
     for (QList<RURU_OBJECT*>* snapshot : m_undo_list) {

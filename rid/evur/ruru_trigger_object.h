@@ -7,6 +7,7 @@
 #include <QList>
 
 class RURU_OBJECT;
+class RURU_OBJECT_WIDGET;
 
 class RURU_TRIGGER_OBJECT : public SDR_TX_TREE_OBJECT {
 public:
@@ -46,4 +47,7 @@ public:
     // The condition kept the stored expression it could not be rebuilt from when the canvas
     // took snapshot 0: it keeps it while its diagram draws what that snapshot draws.
     bool m_kept_at_first = false;
+    // The canvases that show the condition. A deletion frees it whatever command, key or script
+    // asked for it; going, it tells them, so that none keeps a pointer into it.
+    QList<RURU_OBJECT_WIDGET*> m_canvases;
 };

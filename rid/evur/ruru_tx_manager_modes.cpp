@@ -273,6 +273,10 @@ RURU_TRIGGER_OBJECT* RURU_TX_MANAGER::get_shown_advanced_root(bool* advanced)
         return nullptr;
     if (trigger_level < 0 && !RURU_CHECK(trigger_level >= -3 && trigger_level <= -1, SOURCE))
         return nullptr;
+    // The instance's trigger deleted in the Data Log pane: its tabs show until they are built
+    // again, with no condition left to show.
+    if (m_tx_trigger == nullptr)
+        return nullptr;
     RURU_TRIGGER_OBJECT* root = get_advanced_root(m_tx_trigger, trigger_level);
     if (root == nullptr)
         RURU_REPORT("root != NULL", SOURCE);
