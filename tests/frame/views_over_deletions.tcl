@@ -8,7 +8,7 @@
 # DELETION is one of
 #   log_trigger   trig_1 in the Data Log pane, Delete Data Log (Edit > Delete there), Yes
 #   log_entry     the capture's own entry under trig_1 deleted the same way
-#   log_all       Select All Data Logs in the pane, then Delete Data Log, Yes
+#   log_all       a second capture, Select All Data Logs in the pane, then Delete Data Log, Yes
 #   log_tcl       a script's timer selects trig_1 and deletes it as the pane's Delete key does
 #   instance      lumi_0 selected in the instance pane, Delete Instance, Yes
 #   nodes         every node of the node list deleted (ruru_delete_all_node_in_view)
@@ -110,6 +110,12 @@ proc delete {deletion folder tab} {
             delete_in_log
         }
         log_all {
+            # Two captures, so that the selection holds several entries.
+            expect "lumi_0" [brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET] 1
+            click Run
+            expect "captured again" [brimlow::test::run_until_idle] 0
+            # The capture shows in the Data tab: back to the view's.
+            click $tab
             expect "trig_1 in the Data Log pane" [brimlow::test::select trig_1 RURU_LOG_WIDGET] 1
             expect "Select All Data Logs" [brimlow::test::action 112] 1
             delete_in_log
