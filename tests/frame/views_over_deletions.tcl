@@ -158,7 +158,13 @@ proc delete {deletion folder tab} {
             brimlow::test::focus RURU_VIEW
             brimlow::test::action 585
             brimlow::test::process_events
-            brimlow::test::action 586
+            # Undo took the page of the condition away: Redo from the Setup tab's node list,
+            # then back to the view's tab.
+            click Setup
+            brimlow::test::focus RURU_VIEW
+            brimlow::test::action 396
+            brimlow::test::process_events
+            brimlow::test::click $tab
         }
         run {
             expect "lumi_0" [brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET] 1
