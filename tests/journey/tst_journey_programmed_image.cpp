@@ -266,6 +266,9 @@ TEST_F(JourneyProgrammedImageTest, ACaptureFollowsTheProgrammedConditionWhatever
     QTest::mouseClick(button(22), Qt::LeftButton);
     process();
     EXPECT_EQ(host_test::pending_answers(), 0) << "Run asked nothing";
+    while (host_test::acq().step(1) > 0) {
+    }
+    process();
     EXPECT_EQ(host_test::acq().running(), 0);
     EXPECT_TRUE(captures(1, after).empty()) << "a capture of a condition the device does not hold";
 
