@@ -343,10 +343,8 @@ void RURU_TX_MANAGER::begin_action(int instance, RURU_EDIT_KIND kind)
 void RURU_TX_MANAGER::end_action(RURU_CHECK_COMPILATION_STATUS status, int instance)
 {
     if (SDR_TX_INSTANCE* tx = find_tx_instance(instance)) {
-        bool outermost = false;
         auto open = m_open_steps.find(tx);
         if (open != m_open_steps.end() && --open->depth <= 0) {
-            outermost = true;
             // What the step did to the structure the device is compiled with decides over
             // what its command said; a step that replaced the trigger changed it all.
             SDR_TX_TRIGGER* trigger = find_tx_trigger(instance);
@@ -359,9 +357,6 @@ void RURU_TX_MANAGER::end_action(RURU_CHECK_COMPILATION_STATUS status, int insta
         tx->end_action();
         if (status == RURU_CHECK || (status == RURU_CHECK_IF_POWERUP && is_powerup_trigger(instance)))
             update_all_views(nullptr, 0x4000010);
-        else if (outermost)
-            // The status follows what the step did, whatever its command expected of it.
-            update_all_views(nullptr, 0x10);
     }
     enable_undo_redo_actions(this);
 }
