@@ -272,6 +272,12 @@ public:
     // the flow and stops where it says.
     void set_flow_stop(SDR_TX_INSTANCE* instance, int state, const std::vector<int>& flags,
                        const std::vector<unsigned>& counters);
+    // One pass of the device on the instance into the log, as Run makes it (the image the
+    // device was programmed with, the runtime settings the setup has now), but below the
+    // refusal of a setup whose compile-bound settings the device no longer holds: what the
+    // device itself would capture. False when the device holds no image of the instance or
+    // the pass did not trigger.
+    bool capture_as_programmed(SDR_TX_INSTANCE* instance, SDR_DATA_LOG* log);
     // The CRC the device holds for the instance, 0 for none.
     unsigned programmed_crc(SDR_TX_INSTANCE* instance) const;
     // The level (SDR_DATA_TRIGGER_CONDITION) the instance's trigger-out pin took at its last

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace sdr {
 
@@ -753,13 +754,19 @@ unsigned SDR_TRIGGER_DATA::get_power_up_crc_value() const
     // What the power-up capture reads of the copy: each row's conditions, each level's and
     // the storage qualifier's choice of basic or advanced and the advanced texts, trigger in
     // and out.
-    std::string text = "p";
+    // Of the nodes, as the trigger's check: not of groups, nor of the order the rows show.
+    std::set<std::string> nodes;
     for (const NODE_ROW& r : m_state.rows) {
-        text += r.name + '\x1f';
+        if (is_group_kind(r.kind))
+            continue;
+        std::string node = r.name + '\x1f';
         for (std::uint8_t c : r.pcond)
-            text += char('0' + c);
-        text += '\x1e';
+            node += char('0' + c);
+        nodes.insert(std::move(node));
     }
+    std::string text = "p";
+    for (const std::string& node : nodes)
+        text += node + '\x1e';
     for (int i = 0; i < m_state.levels && i < SDR_MAX_TRIGGER_LEVELS; ++i) {
         const LEVEL_STATE& l = m_state.level[std::size_t(i)];
         text += std::string("|") + (l.enabled[1] ? "e" : "d") + (l.basic[1] ? "b" : "a" + current_expression(i, true));

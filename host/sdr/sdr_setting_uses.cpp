@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <set>
+#include <unordered_map>
 
 namespace sdr {
 
@@ -93,6 +95,17 @@ void counters_check(const SETTING_SOURCE& s, std::string* text)
     if (s.trigger.state_based)
         for (const FLOW_ITEM& c : s.trigger.counters)
             add(text, "c" + c.name + ":" + std::to_string(c.width) + ":" + std::to_string(c.initial));
+}
+
+// The data nodes of the signal set: a set of names, whatever groups show them and in what order.
+void data_nodes_check(const SETTING_SOURCE& s, std::string* text)
+{
+    std::set<std::string> names;
+    for (const NODE_ROW& r : s.set.rows)
+        if (!is_group_kind(r.kind) && (!s.fixed || r.tap != SDR_TAP_POST_FITTING))
+            names.insert(r.name);
+    for (const std::string& name : names)
+        add(text, "d" + name);
 }
 
 const std::vector<ROW_SETTING>& make_row_settings()
@@ -182,9 +195,7 @@ const std::vector<INSTANCE_SETTING>& make_instance_settings()
         {lmx::E_SIGNAL_SET, lmx::A_TRIGGER_OUT_NODE, U::COMPILE, CHECK(add(t, flag(s.set.trigger_out_node))), nullptr,
          nullptr},
         // The data nodes: their names and taps are the trigger's rows'.
-        {lmx::E_SIGNAL_SET, lmx::E_ROW, U::COMPILE,
-         CHECK(for (const NODE_ROW& r : s.set.rows) if (!s.fixed || r.tap != SDR_TAP_POST_FITTING) add(t, "d" + r.name)),
-         nullptr, nullptr},
+        {lmx::E_SIGNAL_SET, lmx::E_ROW, U::COMPILE, CHECK(data_nodes_check(s, t)), nullptr, nullptr},
         {lmx::E_SIGNAL_SET, lmx::A_NAME, U::NONE, nullptr, nullptr, nullptr},
         {lmx::E_SIGNAL_SET, lmx::A_CLOCK_INVALID, U::NONE, nullptr, nullptr, nullptr},
         {lmx::E_SIGNAL_SET, lmx::A_TOP, U::NONE, nullptr, nullptr, nullptr},
@@ -296,15 +307,21 @@ SETTING_USE setting_use(const std::string& element, const std::string& attribute
 
 std::string check_text(const SETTING_SOURCE& source)
 {
-    std::string text;
+    // The device is built with nodes: a group's row, its name and kind, and the order the
+    // lists show the nodes in are the editor's display. Each node once, by its settings.
+    std::set<std::string> nodes;
     for (const NODE_ROW& r : source.trigger.rows) {
-        if (source.fixed && r.tap == SDR_TAP_POST_FITTING)
+        if (is_group_kind(r.kind) || (source.fixed && r.tap == SDR_TAP_POST_FITTING))
             continue;
+        std::string node;
         for (const ROW_SETTING& s : row_settings())
             if (s.use == SETTING_USE::COMPILE && s.check != nullptr)
-                s.check(r, &text);
-        text += '\x1e';
+                s.check(r, &node);
+        nodes.insert(std::move(node));
     }
+    std::string text;
+    for (const std::string& node : nodes)
+        text += node + '\x1e';
     for (const INSTANCE_SETTING& s : instance_settings())
         if (s.use == SETTING_USE::COMPILE && s.check != nullptr)
             s.check(source, &text);
@@ -314,16 +331,24 @@ std::string check_text(const SETTING_SOURCE& source)
 void take_runtime_settings(const TRIGGER_STATE& now, TRIGGER_STATE* run)
 {
     const auto taken = [](SETTING_USE use) { return use == SETTING_USE::RUNTIME || use == SETTING_USE::POWER_UP; };
-    if (now.rows.size() == run->rows.size()) {
-        for (std::size_t i = 0; i < run->rows.size(); ++i) {
-            NODE_ROW& row = run->rows[i];
-            const NODE_ROW& setting = now.rows[i];
-            if (setting.name != row.name || setting.kind != row.kind)
-                continue;
-            for (const ROW_SETTING& s : row_settings())
-                if (taken(s.use) && s.take != nullptr)
-                    s.take(setting, &row);
-        }
+    // By node, whatever groups and order the lists show: the n-th row of a node takes the
+    // settings of the setup's n-th row of it (its last, when the setup shows it fewer times).
+    std::unordered_map<std::string, std::vector<const NODE_ROW*>> rows_of;
+    for (const NODE_ROW& r : now.rows)
+        if (!is_group_kind(r.kind))
+            rows_of[r.name].push_back(&r);
+    std::unordered_map<std::string, std::size_t> seen;
+    for (NODE_ROW& row : run->rows) {
+        if (is_group_kind(row.kind))
+            continue;
+        const auto found = rows_of.find(row.name);
+        if (found == rows_of.end())
+            continue;
+        const std::size_t n = seen[row.name]++;
+        const NODE_ROW& setting = *found->second[std::min(n, found->second.size() - 1)];
+        for (const ROW_SETTING& s : row_settings())
+            if (taken(s.use) && s.take != nullptr)
+                s.take(setting, &row);
     }
     for (const INSTANCE_SETTING& s : instance_settings())
         if (taken(s.use) && s.take != nullptr)

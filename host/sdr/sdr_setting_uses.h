@@ -59,12 +59,14 @@ const std::vector<INSTANCE_SETTING>& instance_settings();
 // node rows); `known` false, and NONE, for one the list lacks.
 SETTING_USE setting_use(const std::string& element, const std::string& attribute, bool* known = nullptr);
 
-// The text the trigger's check is the CRC of: each compile-bound setting; with the source's
-// `fixed`, without the rows an incremental route may change (post-fitting taps).
+// The text the trigger's check is the CRC of: each compile-bound setting, of each node (not of
+// groups, nor of the order the rows show the nodes in); with the source's `fixed`, without the
+// rows an incremental route may change (post-fitting taps).
 std::string check_text(const SETTING_SOURCE& source);
 
-// The runtime settings of the setup as it stands onto the state a device runs. Row by row only
-// where the rows are the device's (a compile-bound change leaves the device's own).
+// The runtime settings of the setup as it stands onto the state a device runs: each node row
+// of the device takes those of the setup's row of the same node, whatever groups show it; a
+// node the setup no longer has keeps the device's own.
 void take_runtime_settings(const TRIGGER_STATE& now, TRIGGER_STATE* run);
 
 // An advanced condition without the values a run sets: its runtime variables.

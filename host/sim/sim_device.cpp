@@ -264,6 +264,22 @@ unsigned ACQ_SIMULATOR::programmed_crc(SDR_TX_INSTANCE* instance) const
     return it == programmed.end() ? 0 : it->second;
 }
 
+bool ACQ_SIMULATOR::capture_as_programmed(SDR_TX_INSTANCE* instance, SDR_DATA_LOG* log)
+{
+    if (instance == nullptr || log == nullptr)
+        return false;
+    auto* setup = static_cast<SDR_INSTANCE_DATA*>(instance);
+    const auto& images = host_sim::device().images;
+    const auto image = images.find(host_sim::node_word(*setup));
+    if (image == images.end() || image->second == nullptr)
+        return false;
+    const host_sim::CAPTURE_PLAN plan = host_sim::plan_capture(host_sim::make_device_job(*image->second, setup, false));
+    if (plan.capture == nullptr)
+        return false;
+    static_cast<SDR_LOG_DATA*>(log)->copy_contents(*plan.capture);
+    return true;
+}
+
 int ACQ_SIMULATOR::trigger_out_level(SDR_TX_INSTANCE* instance) const
 {
     if (instance == nullptr)

@@ -117,4 +117,35 @@ TEST_F(AdvancedAcquisitionTest, AConditionWithAnErrorStartsNoAcquisition)
     m_pane.reset(new STATUS_PANE(manager()));  // their receivers never hear anything
 }
 
+// Below every refusal of Run and the status: the device's own pass. The instance triggers on
+// 'count[3]', compiled into the device; then its condition is drawn anew as !'count[3]' (a
+// change that needs a compile) and not compiled. The pass the device makes still triggers where
+// count[3] is first high, at cycle 72, and never where the drawing says (cycle 64).
+TEST_F(AdvancedAcquisitionTest, TheDevicesPassFollowsTheProgrammedConditionWhateverTheSetupNowDraws)
+{
+    add_nodes({"count[0]", "count[1]", "count[2]", "count[3]", "count[4]"});
+    ASSERT_TRUE(trigger()->set_trigger_level_basic_condition(0, false));
+    ASSERT_NO_FATAL_FAILURE(set_condition_text("'count[3]'"));
+    host_test::acq().program(session());
+    const unsigned programmed = host_test::acq().programmed_crc(instance());
+    ASSERT_EQ(trigger()->get_data_trigger()->get_crc_value(false), programmed);
+
+    ASSERT_NO_FATAL_FAILURE(set_condition_text("!'count[3]'"));
+    ASSERT_NE(trigger()->get_data_trigger()->get_crc_value(false), programmed) << "the drawing needs a compile";
+    ASSERT_TRUE(session()->create_new_log(0));
+    SDR_DATA_LOG* log = session()->get_log_at(0, false);
+    ASSERT_TRUE(host_test::acq().capture_as_programmed(instance(), log)) << "the device's pass captured nothing";
+    const int depth = 128;
+    const int pre = 64;
+    const int cycle = 72;
+    ASSERT_EQ(log->get_sample_depth(), depth);
+    ASSERT_EQ(log->get_data_trigger_position(), pre);
+    // Sample s holds cycle - pre + s.
+    for (int bit = 0; bit < 5; ++bit) {
+        const std::string wire = "count[" + std::to_string(bit) + "]";
+        for (int s = 0; s < depth; ++s)
+            ASSERT_EQ(log->get_wire_bit(wire.c_str(), s), ((cycle - pre + s) >> bit) & 1) << wire << " at sample " << s;
+    }
+}
+
 }  // namespace

@@ -60,7 +60,7 @@ TEST(SetupProgrammingFileTest, TheSifManagerAttachesTheFileTheSetupNamesWherever
         // The setup still names the file as it did, and holds it attached with both instances.
         const QString text = read_all(project + QStringLiteral("/demo.lmx"));
         EXPECT_TRUE(text.contains(QLatin1String("sif_file=\"demo.sif\""))) << text.left(400).toStdString();
-        EXPECT_TRUE(text.contains(QLatin1String("<embedded_sif name=\"demo.sif\" id=\"18006E00,F1661036;18006E01,A43EAAA9\">")))
+        EXPECT_TRUE(text.contains(QLatin1String("<embedded_sif name=\"demo.sif\" id=\"18006E00,BFE1032F;18006E01,65223DC4\">")))
             << text.toStdString();
     }
 }

@@ -225,11 +225,11 @@ TEST_F(JourneyProgrammedImageTest, ThePowerUpCaptureUsesTheConditionsProgrammed)
     EXPECT_TRUE(host_test::failures().empty());
 }
 
-// The device's image, below the lock, the acquisition's refusals and the check: lumi_1 triggers
+// A drawing changed after the programming, as the window meets it: lumi_1 triggers
 // on its advanced condition 'dp|valid', compiled and programmed; then the condition is drawn
 // anew through the host's tree interface, as '!'dp|valid'' (what the canvas hands on), and not
-// saved. Either the status leaves "Ready to acquire", or the capture still triggers where the
-// programmed condition holds: the device never runs a condition it was not given.
+// saved. The status leaves "Ready to acquire" and Run, not recompiled, captures nothing; once
+// compiled and programmed again, the capture triggers where the drawing holds.
 TEST_F(JourneyProgrammedImageTest, ACaptureFollowsTheProgrammedConditionWhateverTheSetupNowDraws)
 {
     open_example("<row name=\"dp|valid\" type=\"16\" cond=\"1\"/>\n",
@@ -257,13 +257,27 @@ TEST_F(JourneyProgrammedImageTest, ACaptureFollowsTheProgrammedConditionWhatever
     manager()->update_all_views(nullptr, 0x4000010);
     process();
     refresh();
-    if (status_line() != "Ready to acquire")
-        return;
+    // The drawing needs a compile: the status says so, and Run, answered No to recompiling,
+    // captures nothing (the device's own pass below this refusal is the host's test).
+    ASSERT_EQ(status_line(), "Compile the project to continue");
     const int after = data_trigger(1)->get_num_logs();
+    host_test::push_answers({MSG_BASE::MSG_NO});
+    select({{1, false}});
+    QTest::mouseClick(button(22), Qt::LeftButton);
+    process();
+    EXPECT_EQ(host_test::pending_answers(), 0) << "Run asked nothing";
+    while (host_test::acq().step(1) > 0) {
+    }
+    process();
+    EXPECT_EQ(host_test::acq().running(), 0);
+    EXPECT_TRUE(captures(1, after).empty()) << "a capture of a condition the device does not hold";
+
+    // Compiled and programmed again, the capture triggers where the drawing holds.
+    ASSERT_NO_FATAL_FAILURE(compile_and_program());
     ASSERT_NO_FATAL_FAILURE(acquire_to_end(1));
     logs = captures(1, after);
     ASSERT_EQ(logs.size(), 1u);
-    EXPECT_EQ(logs[0]->get_wire_bit("dp|valid", logs[0]->get_data_trigger_position()), 1)
-        << "the capture triggered on a condition the device was not given";
+    EXPECT_EQ(logs[0]->get_wire_bit("dp|valid", logs[0]->get_data_trigger_position()), 0)
+        << "the capture triggered on the condition compiled before";
     EXPECT_TRUE(host_test::failures().empty());
 }

@@ -177,7 +177,7 @@ std::vector<CASE> cases()
         {"trigger", "pin_cond", 1, POWER_UP, added(TRIGGER_1, trigger_tag, " pin_cond=\"R\"")},
         {"trigger", "pout_cond", 1, POWER_UP, added(TRIGGER_1, trigger_tag, " pout_cond=\"L\"")},
         {"trigger", "configurable", 0, PLAIN, {{TRIGGER_0, "flow=\"1\"", "flow=\"1\" configurable=\"2\""}}},
-        {"trigger", "crc_compiled", 1, PLAIN, {{TRIGGER_1, "crc_compiled=\"A43EAAA9\"", "crc_compiled=\"00000001\""}}},
+        {"trigger", "crc_compiled", 1, PLAIN, {{TRIGGER_1, "crc_compiled=\"65223DC4\"", "crc_compiled=\"00000001\""}}},
         {"trigger", "incremental", 1, PLAIN, added(TRIGGER_1, trigger_tag, " incremental=\"1\"")},
         {"trigger", "out_latency", 1, PLAIN, added(TRIGGER_1, trigger_tag, " out_latency=\"3\"")},
         {"trigger", "expanded", 1, PLAIN, added(TRIGGER_1, trigger_tag, " expanded=\"1\"")},

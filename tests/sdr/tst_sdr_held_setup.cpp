@@ -135,6 +135,42 @@ TEST_F(HeldSetupTest, ASetupOpenedFromItsFileIsHeldAsItIsRead)
     ASSERT_TRUE(b.session.save_session(nullptr));
 }
 
+// The refusal comes at each end of a write: at the open, before a temporary file is made or a
+// byte taken; and at the commit, for a setup a window took the name of while the write ran.
+TEST_F(HeldSetupTest, AWriteIsRefusedAtItsOpenAndAgainAtItsCommit)
+{
+    const std::string setup = path("setup.lmx");
+    const std::string refusal =
+        "it is the setup \"" + QDir::cleanPath(QString::fromStdString(setup)).toStdString() + "\" that an editor window holds open";
+    const QStringList none;
+    {
+        TEST_SESSION a;
+        ASSERT_TRUE(a.session.create_session(nullptr));
+        ASSERT_TRUE(a.session.save_session(setup.c_str()));
+        const QByteArray before = read(setup);
+        FIO_SAFE_WRITE out(QString::fromStdString(setup));
+        EXPECT_FALSE(out.open());
+        EXPECT_EQ(out.errorString().toStdString(), refusal);
+        EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.tmp*"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden),
+                  none)
+            << "a temporary file made for a refused write";
+        EXPECT_EQ(read(setup), before);
+    }
+    QFile::remove(QString::fromStdString(setup));
+
+    // Opened while no window held the name; a new setup named so comes before the commit.
+    FIO_SAFE_WRITE out(QString::fromStdString(setup));
+    ASSERT_TRUE(out.open()) << out.errorString().toStdString();
+    ASSERT_EQ(out.write("other"), 5);
+    TEST_SESSION b;
+    ASSERT_TRUE(b.session.create_session(setup.c_str()));
+    EXPECT_FALSE(out.commit());
+    EXPECT_EQ(out.errorString().toStdString(), refusal);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(setup)));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.tmp*"), QStringLiteral(".*")}, QDir::Files | QDir::Hidden),
+              none);
+}
+
 // The host's writers with names of their own, each given the name of the open setup.
 TEST_F(HeldSetupTest, TheHostsWritersRefuseTheOpenSetup)
 {

@@ -3,6 +3,9 @@
 
 #include "sdr_test_support.h"
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 class NodesTest : public SdrFixture {
@@ -116,6 +119,44 @@ TEST_F(NodesTest, ANewGroupIsNamedAfterItsFirstMembersBusByANameNoRowHas)
     ASSERT_TRUE(T->group_node(0, 1, 0));
     ASSERT_TRUE(D->group_node(1, 1, 0));
     EXPECT_EQ(rows(D), "g[0]:0 g (2):1 g[1]:4");
+}
+
+// The device's checks (the trigger's, incrementally routed or not, and the power-up one) are of
+// nodes: groups, their names and kinds, and the order the lists show the nodes in are the
+// editor's display. Each edit in turn, in either list; then a node's own change does count.
+TEST_F(NodesTest, GroupsAreNoPartOfTheDevicesChecks)
+{
+    insert({"x", "bus[1]", "bus[0]", "y"});
+    ASSERT_TRUE(m_t.session.set_power_up_trigger_mode(0, true));
+    SDR_DATA_TRIGGER* data = T->get_data_trigger();
+    const auto checks = [&] {
+        return std::vector<unsigned>{data->get_crc_value(false), data->get_crc_value(true), data->get_power_up_crc_value()};
+    };
+    const std::vector<unsigned> before = checks();
+    ASSERT_NE(before[2], 0u);
+    struct EDIT {
+        const char* what;
+        std::function<bool()> edit;
+    };
+    const EDIT edits[] = {
+        {"Group bus[1], bus[0]", [&] { return T->group_node(1, 2, 0); }},
+        {"the group renamed", [&] { return T->set_group_node_name(1, "sum"); }},
+        {"the group named as a node", [&] { return T->set_group_node_name(1, "y"); }},
+        {"collapsed", [&] { return T->toggle_node(1); }},
+        {"Ungroup", [&] { return T->ungroup_node(1); }},
+        {"y moved to the top", [&] { return T->move_before_node(3, 3, 0, false) >= 0; }},
+        {"Group all four", [&] { return T->group_node(0, 3, 0); }},
+        {"Group in the data list", [&] { return D->group_node(1, 2, 0); }},
+        {"Ungroup there", [&] { return D->ungroup_node(1); }},
+        {"Ungroup all four", [&] { return T->ungroup_node(0); }},
+    };
+    for (const EDIT& e : edits) {
+        SCOPED_TRACE(e.what);
+        ASSERT_TRUE(e.edit());
+        EXPECT_EQ(checks(), before) << rows(T);
+    }
+    ASSERT_TRUE(T->rename_node(T->find_node("y"), "z"));
+    EXPECT_NE(checks()[0], before[0]) << "a node renamed";
 }
 
 // A linked group is the same group in the other list, whatever groups held its wires there.

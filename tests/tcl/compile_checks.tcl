@@ -44,7 +44,7 @@ set demo_design [read_file [file join $examples demo.bdsn]]
 
 set flow {<attr k="state_machine_flow_expression" v="state ST1:&#10;  if (condition1)&#10;    goto ST2;&#10;&#10;state ST2:&#10;  if (condition2)&#10;    trigger;&#10;"/>}
 set lumi_1_set {<signal_set name="set_1" clock="clk" depth="256" ram="0" top="top">}
-set lumi_1_trigger {<trigger name="trig_1" levels="1" position="1" sq="0" flow="0" crc_compiled="A43EAAA9">}
+set lumi_1_trigger {<trigger name="trig_1" levels="1" position="1" sq="0" flow="0" crc_compiled="65223DC4">}
 set lumi_1_row {<row name="dp|valid" type="16"/>}
 set lumi_1_trigger_row {<row name="dp|valid" type="16" cond="1"/>}
 set lumi_0_sq {<sq_level index="0" basic="0"/>}

@@ -129,11 +129,6 @@ proc tab_rows {file tab} {
     }
     return $rows
 }
-# The names of the trigger's rows: what the compile takes.
-proc trigger_names {file} {
-    set text [lumi_1_text $file]
-    return [regexp -all -inline {<row name="[^"]*"} [string range $text [string first <trigger $text] end]]
-}
 
 # The captured bits of each wire of lumi_1's capture, by wire name: a string of 0 and 1, one
 # per sample.
@@ -279,8 +274,6 @@ proc listing_value {c s width} {
 }
 
 set depth 256
-# What the example was compiled with: a setup that differs is compiled before it captures.
-set compiled [trigger_names $::env(RURU_DEMO_SETUP)]
 foreach case $cases {
     lassign $case what change steps want
     set folder [open_example_copy "groups"]
@@ -305,14 +298,9 @@ foreach case $cases {
     expect "$what: the Setup tab's rows" [canon [tab_rows $copy Setup]] $want
     expect "$what: the Data tab's rows" [canon [tab_rows $copy Data]] $want
 
-    # A capture: a setup whose compile changed is compiled first (saved, it asks only that).
+    # A capture: groups are no part of what the device is built from, so Run asks nothing (a
+    # question would find no answer queued and end the run).
     click {Program Device}
-    if {[trigger_names $copy] ne $compiled} {
-        brimlow::test::answers 6
-        click Run
-        expect "$what: the question to recompile" [brimlow::test::answers] 0
-        click {Program Device}
-    }
     click Run
     expect "$what: captured" [brimlow::test::run_until_idle] 0
     click Data
