@@ -54,6 +54,21 @@ int cmd_vwait(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv
     return TCL_ERROR;
 }
 
+// interp create ...: a child interpreter's `update` and `vwait` serve the same events (Tcl's
+// loop is one for the thread): they wait as the application's do.
+int cmd_interp(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    const int code = call_original(data, interp, objc, objv);
+    if (code != TCL_OK || objc < 2)
+        return code;
+    // As Tcl takes the subcommand: "create" or a prefix no other subcommand has.
+    const char* sub = Tcl_GetString(objv[1]);
+    const std::size_t length = std::strlen(sub);
+    if (length >= 2 && std::strncmp(sub, "create", length) == 0)
+        atcl_hold_script_waits(Tcl_GetChild(interp, Tcl_GetStringResult(interp)));
+    return code;
+}
+
 void wrap(Tcl_Interp* interp, const char* name, Tcl_ObjCmdProc* proc)
 {
     Tcl_CmdInfo info;
@@ -71,4 +86,5 @@ void atcl_hold_script_waits(Tcl_Interp* interp)
         return;
     wrap(interp, "::update", cmd_update);
     wrap(interp, "::vwait", cmd_vwait);
+    wrap(interp, "::interp", cmd_interp);
 }

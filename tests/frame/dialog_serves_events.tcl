@@ -1,9 +1,9 @@
 # brimlow on a copy of the example, lumi_0 captured, File > Export open: the command armed for
 # the dialog arms a timer that opens another setup (which would free the capture the dialog
 # exports), then serves events as SERVE says: Tcl's `update` or `update idletasks`, `vwait` for
-# the timer's variable, or brimlow::test::process_events. The timer waits for the dialog to
-# close: the export writes its file, and the timer fires after it. A `vwait` inside the dialog
-# would wait for ever: it fails at once, saying why.
+# the timer's variable, brimlow::test::process_events, or a child interpreter's `update`. The
+# timer waits for the dialog to close: the export writes its file, and the timer fires after it.
+# A `vwait` inside the dialog would wait for ever: it fails at once, saying why.
 # brimlow runs it with --regtest --exit-after-script: an error here ends the run with exit code 1.
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
@@ -53,6 +53,13 @@ proc inside_export {serve exported} {
         process_events {
             after 0 open_other
             brimlow::test::process_events
+        }
+        child_update {
+            # A child interpreter serves the same events.
+            interp create child
+            after 0 open_other
+            child eval update
+            interp delete child
         }
     }
     set ::fired_inside $::fired
