@@ -138,6 +138,12 @@ void atcl_serve_events();
 // Stops serving them, drops what scripts left pending (`after`, `after idle`) and tells the
 // background errors made so far, which Tcl would tell at its next idle moment.
 void atcl_stop_serving_events();
+// Host only: whether Tcl's events wait now: a modal window is open, or the loop it ran in has
+// not yet returned.
+bool atcl_events_held();
+// Host only: a script's own `update` and `vwait` in interp serve no Tcl event while they wait
+// (atcl_serve_events does it for the application's interpreter).
+void atcl_hold_script_waits(Tcl_Interp* interp);
 
 // Objects that the host's commands made for scripts (location schemas, "loc_schema_<n>"), by
 // name: true and *object set when interp's host knows the name, else false and *object 0.

@@ -76,9 +76,7 @@ void serve_pass()
 {
     // A handler that opens a dialog runs a loop of its own, in which this timer fires again:
     // Tcl's events wait for that handler, as they would in Tcl's own loop.
-    if (s_serving || modal_window_open())
-        return;
-    if (loop_level() > s_hold_above)
+    if (s_serving || atcl_events_held())
         return;
     s_hold_above = INT_MAX;
     Tcl_Interp* interp = atcl_get_interpreter();
@@ -96,10 +94,16 @@ void serve_pass()
 
 }  // namespace
 
+bool atcl_events_held()
+{
+    return modal_window_open() || loop_level() > s_hold_above;
+}
+
 void atcl_serve_events()
 {
     if (s_timer != nullptr || QCoreApplication::instance() == nullptr)
         return;
+    atcl_hold_script_waits(atcl_get_interpreter());
     s_watch = new MODAL_WATCH(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(s_watch.data());
     s_timer = new QTimer(QCoreApplication::instance());

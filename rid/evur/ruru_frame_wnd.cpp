@@ -207,6 +207,11 @@ RURU_FRAME_WND::~RURU_FRAME_WND()
     m_tx_manager->close_document();
     // The panes hold the manager: nothing of them may reach it from here on.
     m_tx_manager->set_layout_widget(nullptr);
+    // They go before it: as the instance pages go one by one, the page left current is shown
+    // (in a window still on screen, as inside the host's main window) and its panes read the
+    // manager.
+    delete m_layout_widget;
+    m_layout_widget = nullptr;
     delete m_tx_manager;
     m_tx_manager = nullptr;
 }
