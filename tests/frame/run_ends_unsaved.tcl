@@ -6,8 +6,9 @@
 # ("signal NAME", "signal-vwait NAME"). Before it ends, with
 # END_ACQUIRE lumi_1 runs repeatedly and is still acquiring after a few captures; with
 # END_CHANGE the user made a change (lumi_0's trigger level 1 made Advanced); with END_BREAK
-# the setup's folder is gone, so that a save of it fails. The answers in END_ANSWERS wait for
-# the questions the end asks.
+# the setup's folder is gone, so that a save of it fails; with END_HOLD the end's save of the
+# setup holds at its first write until a line comes on stdin (brimlow::test::hold_save). The
+# answers in END_ANSWERS wait for the questions the end asks.
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
 
@@ -32,6 +33,9 @@ if {[info exists ::env(END_CHANGE)]} {
 }
 if {[info exists ::env(END_BREAK)]} {
     file delete -force [file dirname [brimlow::test::file]]
+}
+if {[info exists ::env(END_HOLD)]} {
+    brimlow::test::hold_save [brimlow::test::file]
 }
 expect_no_failure "before the end"
 brimlow::test::answers {*}$::env(END_ANSWERS)
