@@ -263,3 +263,32 @@ TEST(EndSignals, ATimeOutsKillSavesWithTheQueuedAnswers)
     EXPECT_EQ(QDir(project).entryList(QDir::Files | QDir::Hidden | QDir::System).join(QLatin1Char(' ')).toStdString(),
                   "setup.lmx");
 }
+
+// brimlow keeps the signals blocked in each of its threads for the thread that takes them; a
+// program a script starts takes them as usual: one that sends itself SIGTERM ends there.
+TEST(EndSignals, AProgramAScriptStartsTakesTheSignalsAsUsual)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("child.tcl"));
+    ASSERT_TRUE(write_all(script, "if {[catch {exec sh -c {kill -TERM $$; echo went on}} message]} {\n"
+                                  "    puts \"ended: $message\"\n"
+                                  "} else {\n"
+                                  "    puts \"not ended: $message\"\n"
+                                  "}\n"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow")),
+                  {QStringLiteral("--settings-dir"), dir.path(), QStringLiteral("--script"), script,
+                   QStringLiteral("--exit-after-script")});
+    const bool finished = process.waitForFinished(180000);
+    if (!finished)
+        process.kill();
+    const QString output = QString::fromLocal8Bit(process.readAll());
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QLatin1String("ended: child killed"))) << output.toStdString();
+}
