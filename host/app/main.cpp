@@ -297,8 +297,13 @@ void end_on_signal()
     while (::read(s_signal_pipe[0], &byte, 1) == 1)
         if (s_ending_signal == 0)
             s_ending_signal = byte;
-    if (s_ending_signal != 0)
-        atcl_exit_on_signal(128 + s_ending_signal);
+    if (s_ending_signal == 0)
+        return;
+    // Outside the regression-test mode no one answers from now on: a question waiting now
+    // ends unanswered (its loop ends with the application's).
+    if (!tst_is_regtest_mode())
+        host_ui::set_ending_signal(signal_name(s_ending_signal));
+    atcl_exit_on_signal(128 + s_ending_signal);
 }
 
 extern "C" void on_signal_pipe_for_tcl(ClientData, int)

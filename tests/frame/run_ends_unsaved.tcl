@@ -3,7 +3,8 @@
 # interpreter's exit, as END_HOW says ("end", "quit CODE", "child CODE"); by an `exit` from an
 # `after` callback while the window runs ("callback CODE") or while the script waits in `vwait`
 # ("callback-vwait CODE"); or by a signal the test sends once this tells "ready" on stdout
-# ("signal NAME", "signal-vwait NAME"). Before it ends, with
+# ("signal NAME", "signal-vwait NAME"), or while Run's question to recompile waits for a user
+# ("recompile": lumi_0's sample depth changed after the chain was scanned). Before it ends, with
 # END_ACQUIRE lumi_1 runs repeatedly and is still acquiring after a few captures; with
 # END_CHANGE the user made a change (lumi_0's trigger level 1 made Advanced); with END_BREAK
 # the setup's folder is gone, so that a save of it fails; with END_HOLD the end's save of the
@@ -61,5 +62,15 @@ switch -- $how {
         puts ready
         flush stdout
         vwait forever
+    }
+    recompile {
+        click {Scan Chain}
+        brimlow::test::choose {Allow all changes}
+        brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET
+        click Setup
+        brimlow::test::choose 512
+        brimlow::test::process_events
+        click Run
+        puts "the script went on"
     }
 }

@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "x_display.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -291,4 +293,85 @@ TEST(EndSignals, AProgramAScriptStartsTakesTheSignalsAsUsual)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QLatin1String("ended: child killed"))) << output.toStdString();
+}
+
+namespace {
+
+struct WAITING_CASE {
+    const char* name;
+    const char* how;     // END_HOW of run_ends_unsaved.tcl
+    bool change;         // a change made before
+    int number;          // the signal sent once the question shows
+    const char* said;    // after the setup's path on stderr
+};
+
+constexpr WAITING_CASE WAITING_CASES[] = {
+    {"the end's Save changes?, SIGTERM", "end", true, SIGTERM,
+     " was not saved: the run was ended by SIGTERM before the question about saving it was answered"},
+    {"the end's Save changes?, SIGINT", "end", true, SIGINT,
+     " was not saved: the run was ended by SIGINT before the question about saving it was answered"},
+    {"exit's Save changes? from a callback, SIGTERM", "callback 3", true, SIGTERM,
+     " was not saved: the run was ended by SIGTERM before the question about saving it was answered"},
+    {"Run's question to recompile, SIGTERM", "recompile", false, SIGTERM,
+     " was not saved: the run was ended by SIGTERM and no one could answer"},
+};
+
+}  // namespace
+
+// On a display, outside the regression-test mode, a question waits for a user. A signal then
+// ends the run as a signal's end does: the script goes no further, nothing more is asked, and
+// stderr says that nothing was answered.
+TEST(EndSignals, ASignalWhileAQuestionWaitsOnADisplayAnswersNothing)
+{
+    const QByteArray example = read_all(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
+    ASSERT_FALSE(example.isEmpty());
+    for (const WAITING_CASE& c : WAITING_CASES) {
+        SCOPED_TRACE(c.name);
+        XVFB_DISPLAY display;
+        const QString name = display.start();
+        if (name.isEmpty())
+            GTEST_SKIP() << "no Xvfb (scripts/setup installs xvfb)";
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("project")));
+        const QString setup = dir.filePath(QStringLiteral("project/setup.lmx"));
+        ASSERT_TRUE(write_all(setup, example));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), name);
+        env.insert(QStringLiteral("END_ANSWERS"), QString());
+        env.insert(QStringLiteral("END_HOW"), QString::fromLatin1(c.how));
+        if (c.change)
+            env.insert(QStringLiteral("END_CHANGE"), QStringLiteral("1"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow")),
+                      {setup, QStringLiteral("--design"), QStringLiteral(RURU_SOURCE_DIR "/examples/demo.bdsn"),
+                       QStringLiteral("--settings-dir"), dir.path(), QStringLiteral("--script"),
+                       QStringLiteral(RURU_SOURCE_DIR "/tests/frame/run_ends_unsaved.tcl"),
+                       QStringLiteral("--exit-after-script")});
+        // The question's box (the main window is titled by its setup).
+        const QDeadlineTimer deadline(180000);
+        while (!display.shows_window("Brimlow") && !deadline.hasExpired() && !process.waitForFinished(100)) {
+        }
+        const bool asked = process.state() != QProcess::NotRunning && display.shows_window("Brimlow");
+        if (asked)
+            ::kill(pid_t(process.processId()), c.number);
+        const bool finished = process.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 1)));
+        if (!finished) {
+            process.kill();
+            process.waitForFinished();
+        }
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        const std::string both = (out + err).toStdString();
+        ASSERT_TRUE(asked) << both;
+        ASSERT_TRUE(finished) << both;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << both;
+        EXPECT_EQ(process.exitCode(), 128 + c.number) << both;
+        EXPECT_FALSE(out.contains(QLatin1String("the script went on"))) << both;
+        EXPECT_FALSE(err.contains(QLatin1String("Cancel was answered"))) << both;
+        EXPECT_TRUE(err.contains(QDir::cleanPath(setup) + QLatin1String(c.said))) << both;
+        EXPECT_FALSE(err.contains(QLatin1String("Sanitizer"))) << both;
+        EXPECT_EQ(read_all(setup), example);
+    }
 }
