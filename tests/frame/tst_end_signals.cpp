@@ -120,7 +120,9 @@ public:
     // typed at the terminal.
     void send(const QString& list)
     {
+        // A process that ended has no id: 0 would signal the test's own group.
         const pid_t pid = pid_t(m_process.processId());
+        ASSERT_GT(pid, 0) << both();
         for (const QString& what : list.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (what == QLatin1String("^C")) {
                 ASSERT_EQ(::write(m_terminal.master, "\x03", 1), 1) << std::strerror(errno);
@@ -351,11 +353,13 @@ TEST(EndSignals, ASignalWhileAQuestionWaitsOnADisplayAnswersNothing)
                        QStringLiteral("--exit-after-script")});
         // The question's box (the main window is titled by its setup).
         const QDeadlineTimer deadline(180000);
-        while (!display.shows_window("Brimlow") && !deadline.hasExpired() && !process.waitForFinished(100)) {
+        bool asked = false;
+        while (!(asked = display.shows_window("Brimlow")) && !deadline.hasExpired() && !process.waitForFinished(100)) {
         }
-        const bool asked = process.state() != QProcess::NotRunning && display.shows_window("Brimlow");
-        if (asked)
-            ::kill(pid_t(process.processId()), c.number);
+        // A process that ended has no id: 0 would signal the test's own group.
+        const pid_t pid = pid_t(process.processId());
+        if (asked && pid > 0)
+            ::kill(pid, c.number);
         const bool finished = process.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 1)));
         if (!finished) {
             process.kill();
