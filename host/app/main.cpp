@@ -13,10 +13,12 @@
 #include "tst_unattended.h"
 #include "qui_frame.h"
 
+#include "../core/fio_temp_file.h"
 #include "../ui/ui_internal.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QLibrary>
@@ -25,16 +27,20 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -141,27 +147,136 @@ struct RUN {
     QLibrary* wizard_library = nullptr;
 };
 
-// The signals that end a run (a closed terminal, a logout, Ctrl+C, a time-out's kill): the
-// first ends it as a run's end does, served from the event loop; a second ends the process at
-// once. The handler only writes the signal's number into a pipe, whose reading end the event
-// loops (Qt's, and Tcl's while a script waits in it) watch.
+// The signals that end a run (a closed terminal, a logout, Ctrl+C, a time-out's kill). Every
+// thread blocks them, from the start of main() on (a thread inherits the mask of the thread
+// that starts it), and a thread of our own takes them with sigwaitinfo, so that what is done
+// then is plain code, not a signal handler's. The first starts the run's end: its number goes
+// into a pipe whose reading end the event loops (Qt's, and Tcl's while a script waits in it)
+// watch. While that end is under way the three signals again change nothing, whichever comes
+// and from whatever program: a time-out sends its signal to the process and again to its
+// group, a closed terminal's SIGHUP comes from the terminal and again from the shell, a logout
+// sends SIGTERM and then SIGHUP. Only a Ctrl+C typed at the terminal (a SIGINT the terminal
+// itself sends) cuts the end short: stderr names each file not saved, the temporary file of a
+// save under way goes, and the process ends by that SIGINT.
 constexpr int END_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
 int s_signal_pipe[2] = {-1, -1};
-// Two signals may be handled at once, each in a thread of its own: only one finds it unset.
-std::atomic<int> s_signalled{0};
-static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only use a lock-free atomic");
 
-extern "C" void on_end_signal(int number)
+sigset_t end_signal_set()
 {
-    if (s_signalled.exchange(number) != 0) {
-        ::signal(number, SIG_DFL);
-        ::raise(number);
-        return;
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : END_SIGNALS)
+        sigaddset(&set, number);
+    return set;
+}
+
+void unblock_end_signals()
+{
+    const sigset_t set = end_signal_set();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// Before any thread starts.
+void block_end_signals()
+{
+    const sigset_t set = end_signal_set();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    // A program a script starts (Tcl's exec forks) takes them as usual.
+    ::pthread_atfork(nullptr, nullptr, unblock_end_signals);
+}
+
+// The files a cut-short end names: a line for each window shown with changes, kept current
+// from the windows' own events, since the thread that ends the process cannot ask them.
+struct UNSAVED {
+    std::mutex mutex;
+    std::map<const QObject*, std::string> lines;
+};
+
+UNSAVED& unsaved()
+{
+    static UNSAVED* s_unsaved = new UNSAVED;
+    return *s_unsaved;
+}
+
+class UNSAVED_WATCH : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ModifiedChange:
+        case QEvent::WindowTitleChange:
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (auto* frame = qobject_cast<QUI_FRAME_WND*>(watched))
+                note(frame);
+            break;
+        default:
+            break;
+        }
+        return false;
     }
-    const int saved = errno;
-    const unsigned char byte = static_cast<unsigned char>(number);
-    (void)!::write(s_signal_pipe[1], &byte, 1);
-    errno = saved;
+
+private:
+    void note(QUI_FRAME_WND* frame)
+    {
+        // As the run's end finds them (host_ui::answer_for_shown_windows): the documents of an
+        // MDI main window are its children.
+        std::string line;
+        if (frame->isVisible() && frame->isWindowModified() && frame->get_mdi_area() == nullptr) {
+            const QString file = frame->get_file_path().isEmpty() ? frame->get_document_title() : frame->get_file_path();
+            line = "brimlow: " + file.toStdString() + " was not saved: a Ctrl+C cut the run's end short\n";
+        }
+        UNSAVED& all = unsaved();
+        const std::lock_guard<std::mutex> lock(all.mutex);
+        if (all.lines.count(frame) == 0)
+            connect(frame, &QObject::destroyed, this, [](QObject* gone) {
+                UNSAVED& all = unsaved();
+                const std::lock_guard<std::mutex> lock(all.mutex);
+                all.lines.erase(gone);
+            });
+        all.lines[frame] = line;
+    }
+};
+
+[[noreturn]] void cut_end_short()
+{
+    {
+        UNSAVED& all = unsaved();
+        const std::lock_guard<std::mutex> lock(all.mutex);
+        for (const auto& [frame, line] : all.lines)
+            (void)!::write(STDERR_FILENO, line.data(), line.size());
+    }
+    fio_end_safe_writes();
+    ::signal(SIGINT, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, SIGINT);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(SIGINT);
+    std::_Exit(128 + SIGINT);
+}
+
+void take_end_signals()
+{
+    const sigset_t set = end_signal_set();
+    int first = 0;
+    for (;;) {
+        siginfo_t info {};
+        const int number = ::sigwaitinfo(&set, &info);
+        if (number <= 0)
+            continue;
+        if (first == 0) {
+            first = number;
+            const unsigned char byte = static_cast<unsigned char>(number);
+            (void)!::write(s_signal_pipe[1], &byte, 1);
+        } else if (number == SIGINT && info.si_code == SI_KERNEL) {
+            // The terminal's own SIGINT: a key typed, which no program repeats.
+            cut_end_short();
+        }
+    }
 }
 
 int s_ending_signal = 0;
@@ -182,8 +297,13 @@ void end_on_signal()
     while (::read(s_signal_pipe[0], &byte, 1) == 1)
         if (s_ending_signal == 0)
             s_ending_signal = byte;
-    if (s_ending_signal != 0)
-        atcl_exit_on_signal(128 + s_ending_signal);
+    if (s_ending_signal == 0)
+        return;
+    // Outside the regression-test mode no one answers from now on: a question waiting now
+    // ends unanswered (its loop ends with the application's).
+    if (!tst_is_regtest_mode())
+        host_ui::set_ending_signal(signal_name(s_ending_signal));
+    atcl_exit_on_signal(128 + s_ending_signal);
 }
 
 extern "C" void on_signal_pipe_for_tcl(ClientData, int)
@@ -191,23 +311,24 @@ extern "C" void on_signal_pipe_for_tcl(ClientData, int)
     end_on_signal();
 }
 
+// Without the pipe or the thread the signals take their usual course: they end the process.
 bool catch_end_signals()
 {
-    if (::pipe2(s_signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
+    if (::pipe2(s_signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        unblock_end_signals();
         return false;
+    }
+    try {
+        std::thread(take_end_signals).detach();
+    } catch (const std::system_error& e) {
+        unblock_end_signals();
+        errno = e.code().value();
+        return false;
+    }
     auto* notifier = new QSocketNotifier(s_signal_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, end_on_signal);
     Tcl_CreateFileHandler(s_signal_pipe[0], TCL_READABLE, on_signal_pipe_for_tcl, nullptr);
-    struct sigaction action {};
-    action.sa_handler = on_end_signal;
-    // One at a time: a second signal finds the first one's mark.
-    sigemptyset(&action.sa_mask);
-    for (int number : END_SIGNALS)
-        sigaddset(&action.sa_mask, number);
-    action.sa_flags = SA_RESTART;
-    for (int number : END_SIGNALS)
-        if (::sigaction(number, &action, nullptr) != 0)
-            return false;
+    QCoreApplication::instance()->installEventFilter(new UNSAVED_WATCH(QCoreApplication::instance()));
     return true;
 }
 
@@ -258,6 +379,7 @@ static void open_design_file(const QString& path, int line)
 
 int main(int argc, char** argv)
 {
+    block_end_signals();
     // The X platform takes -name/--name (and a few more) out of the line for itself: the
     // wizard's options are read from the line as it was given.
     const QStringList given = wizard_line(argc, argv);

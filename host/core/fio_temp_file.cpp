@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <mutex>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,7 +45,41 @@ QByteArray name_for(const QByteArray& name, const QByteArray& ending, long name_
     return name.left(keep) + ending;
 }
 
+// The temporary files of the safe writes under way, for an end that cuts them short
+// (fio_end_safe_writes). A file is listed from the open that makes it to the rename or unlink
+// that ends it, each done under the lock with its listing, so that the list never misses a
+// file of ours nor names one that is no longer ours.
+struct LIVE_FILES {
+    std::mutex mutex;
+    std::vector<QByteArray> paths;
+
+    void forget(const QByteArray& path)
+    {
+        for (auto it = paths.begin(); it != paths.end(); ++it)
+            if (*it == path) {
+                paths.erase(it);
+                return;
+            }
+    }
+};
+
+LIVE_FILES& live_files()
+{
+    static LIVE_FILES* s_live = new LIVE_FILES;
+    return *s_live;
+}
+
 }  // namespace
+
+void fio_end_safe_writes()
+{
+    LIVE_FILES& live = live_files();
+    // Never unlocked: no safe write makes or puts in place a file after this.
+    live.mutex.lock();
+    for (const QByteArray& path : live.paths)
+        ::unlink(path.constData());
+    live.paths.clear();
+}
 
 FIO_TEMP_FILE::~FIO_TEMP_FILE()
 {
@@ -66,12 +103,21 @@ int FIO_TEMP_FILE::create(const QString& target)
     const long name_max = name_max_of(folder);
     for (int attempt = 0; attempt < NAME_TRIES; ++attempt) {
         m_path = prefix + name_for(name, random_ending(), name_max);
-        // Until it has the target's permissions, nobody else may read it.
-        m_fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+        int error = 0;
+        {
+            LIVE_FILES& live = live_files();
+            const std::lock_guard<std::mutex> lock(live.mutex);
+            // Until it has the target's permissions, nobody else may read it.
+            m_fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+            if (m_fd >= 0)
+                live.paths.push_back(m_path);
+            else
+                error = errno;
+        }
         if (m_fd >= 0)
             break;
-        if (errno != EEXIST)
-            return errno;
+        if (error != EEXIST)
+            return error;
     }
     if (m_fd < 0)
         return EEXIST;
@@ -121,8 +167,11 @@ int FIO_TEMP_FILE::replace()
 {
     if (m_fd >= 0 || m_path.isEmpty())
         return EBADF;
+    LIVE_FILES& live = live_files();
+    const std::lock_guard<std::mutex> lock(live.mutex);
     if (::rename(m_path.constData(), m_target.constData()) != 0)
         return errno;
+    live.forget(m_path);
     m_path.clear();
     return 0;
 }
@@ -134,7 +183,10 @@ void FIO_TEMP_FILE::remove()
         m_fd = -1;
     }
     if (!m_path.isEmpty()) {
+        LIVE_FILES& live = live_files();
+        const std::lock_guard<std::mutex> lock(live.mutex);
         ::unlink(m_path.constData());
+        live.forget(m_path);
         m_path.clear();
     }
 }

@@ -33,3 +33,7 @@ private:
     QByteArray m_path;    // the temporary file's, encoded
     QByteArray m_target;  // encoded
 };
+
+// For a process that ends at once: removes the temporary file of every safe write under way,
+// and no safe write makes or puts in place a file after it (it holds them until the end).
+void fio_end_safe_writes();

@@ -51,9 +51,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -1138,6 +1141,28 @@ int cmd_quit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_OK;
 }
 
+// hold_save FILE: the next save of FILE stops at its first write, its temporary file made,
+// says "holding the save of FILE" on stdout and goes on once a line (or the end) comes on
+// stdin, so that a test acts while a save is under way.
+int cmd_hold_save(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 1, 1, "file") != TCL_OK)
+        return TCL_ERROR;
+    const std::string path = Tcl_GetString(objv[1]);
+    host_test::during_safe_write(
+        1,
+        [path] {
+            std::printf("holding the save of %s\n", path.c_str());
+            std::fflush(stdout);
+            char c = 0;
+            ssize_t got = 0;
+            while ((got = ::read(STDIN_FILENO, &c, 1)) != 0 && (got > 0 ? c != '\n' : errno == EINTR)) {
+            }
+        },
+        path);
+    return TCL_OK;
+}
+
 // The regression-test mode's background-error handler: an error in a callback fails the run.
 // A script's own `bgerror` procedure still answers for it, through Tcl's own handler (which
 // tells on stderr when that procedure fails), and a script's `interp bgerror` replaces this.
@@ -1209,6 +1234,7 @@ constexpr COMMAND_ROW COMMANDS[] = {
     {"fill", cmd_fill},             {"modal_dialogs", cmd_modal_dialogs},
     {"context", cmd_context},       {"choose", cmd_choose},
     {"click_at", cmd_click_at},
+    {"hold_save", cmd_hold_save},
 };
 
 }  // namespace

@@ -272,10 +272,15 @@ bool QUI_FRAME_WND::save_modified(bool ask)
         const int unanswered = host_internal::unanswered_questions();
         const int answer = msg.show(0);
         if (answer == MSG_BASE::MSG_CANCEL) {
-            // With an empty queue the question gets Cancel, which nobody answered.
-            host_internal::last_save_failure() = host_internal::unanswered_questions() > unanswered
-                                                     ? "no answer was queued for saving it"
-                                                     : "Cancel was answered to saving it";
+            // With an empty queue the question gets Cancel, which nobody answered; so does one
+            // whose wait a signal's end cut short.
+            if (!host_ui::ending_signal().empty())
+                host_internal::last_save_failure() =
+                    "the run was ended by " + host_ui::ending_signal() + " before the question about saving it was answered";
+            else
+                host_internal::last_save_failure() = host_internal::unanswered_questions() > unanswered
+                                                         ? "no answer was queued for saving it"
+                                                         : "Cancel was answered to saving it";
             return false;
         }
         if (answer != MSG_BASE::MSG_YES)

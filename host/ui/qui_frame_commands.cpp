@@ -248,6 +248,26 @@ bool close_all_windows()
     return true;
 }
 
+namespace {
+
+std::string& ending_signal_name()
+{
+    static std::string* s_name = new std::string;
+    return *s_name;
+}
+
+}  // namespace
+
+void set_ending_signal(const std::string& name)
+{
+    ending_signal_name() = name;
+}
+
+const std::string& ending_signal()
+{
+    return ending_signal_name();
+}
+
 bool answer_for_shown_windows(const char* no_one_answers)
 {
     stop_acquisitions();
@@ -258,6 +278,12 @@ bool answer_for_shown_windows(const char* no_one_answers)
         if (!frame->isVisible())
             continue;
         const QString file = frame->get_file_path().isEmpty() ? frame->get_document_title() : frame->get_file_path();
+        // A signal that ended the run while an earlier window asked leaves no one to answer.
+        std::string none_answer;
+        if (no_one_answers == nullptr && !ending_signal().empty()) {
+            none_answer = "the run was ended by " + ending_signal() + " and no one could answer";
+            no_one_answers = none_answer.c_str();
+        }
         if (no_one_answers != nullptr) {
             // The documents of an MDI main window are its children, which answer for themselves.
             if (!frame->isWindowModified() || frame->get_mdi_area() != nullptr)

@@ -89,6 +89,11 @@ bool stop_acquisitions();
 // with the file and why; false when any was not. With no_one_answers nothing is asked: each
 // window with changes is told as not saved, for that reason.
 bool answer_for_shown_windows(const char* no_one_answers = nullptr);
+// The signal that ended the run outside the regression-test mode ("SIGTERM"), told as its end
+// begins; empty before. From then on no one answers: a question that waited got no answer, and
+// the windows ask nothing more.
+void set_ending_signal(const std::string& name);
+const std::string& ending_signal();
 // The code a run ends with: 2 once a question found no answer queued (whatever code was asked
 // for), else the code asked for, 1 instead of 0 when a change was left unsaved.
 int run_end_code(int asked, bool all_saved);

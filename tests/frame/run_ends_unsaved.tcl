@@ -3,11 +3,13 @@
 # interpreter's exit, as END_HOW says ("end", "quit CODE", "child CODE"); by an `exit` from an
 # `after` callback while the window runs ("callback CODE") or while the script waits in `vwait`
 # ("callback-vwait CODE"); or by a signal the test sends once this tells "ready" on stdout
-# ("signal NAME", "signal-vwait NAME"). Before it ends, with
+# ("signal NAME", "signal-vwait NAME"), or while Run's question to recompile waits for a user
+# ("recompile": lumi_0's sample depth changed after the chain was scanned). Before it ends, with
 # END_ACQUIRE lumi_1 runs repeatedly and is still acquiring after a few captures; with
 # END_CHANGE the user made a change (lumi_0's trigger level 1 made Advanced); with END_BREAK
-# the setup's folder is gone, so that a save of it fails. The answers in END_ANSWERS wait for
-# the questions the end asks.
+# the setup's folder is gone, so that a save of it fails; with END_HOLD the end's save of the
+# setup holds at its first write until a line comes on stdin (brimlow::test::hold_save). The
+# answers in END_ANSWERS wait for the questions the end asks.
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
 
@@ -33,6 +35,9 @@ if {[info exists ::env(END_CHANGE)]} {
 if {[info exists ::env(END_BREAK)]} {
     file delete -force [file dirname [brimlow::test::file]]
 }
+if {[info exists ::env(END_HOLD)]} {
+    brimlow::test::hold_save [brimlow::test::file]
+}
 expect_no_failure "before the end"
 brimlow::test::answers {*}$::env(END_ANSWERS)
 set how [lindex $::env(END_HOW) 0]
@@ -57,5 +62,15 @@ switch -- $how {
         puts ready
         flush stdout
         vwait forever
+    }
+    recompile {
+        click {Scan Chain}
+        brimlow::test::choose {Allow all changes}
+        brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET
+        click Setup
+        brimlow::test::choose 512
+        brimlow::test::process_events
+        click Run
+        puts "the script went on"
     }
 }

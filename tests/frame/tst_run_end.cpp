@@ -255,8 +255,8 @@ constexpr UNSAVED_CASE UNSAVED_CASES[] = {
     {"Run Repeatedly, exit 3 from a callback in vwait, no answer", true, false, false, "callback-vwait 3", "", 2,
      false, NOT_QUEUED},
     {"a change, exit 0 from a callback, Yes", false, true, false, "callback 0", "6 7", 0, true, nullptr},
-    // A signal ends the run as its end does, with 128 and the signal's number; a second one at
-    // once.
+    // A signal ends the run as its end does, with 128 and the signal's number; a program's
+    // signals again change nothing in that end (tst_end_signals.cpp).
     {"Run Repeatedly, SIGTERM, Yes", true, false, false, "signal TERM", "6 7", 143, true, nullptr},
     {"Run Repeatedly, SIGINT in vwait, No", true, false, false, "signal-vwait INT", "7", 130, false, nullptr},
     {"Run Repeatedly, SIGHUP, no answer", true, false, false, "signal HUP", "", 129, false, NOT_QUEUED},
@@ -265,8 +265,8 @@ constexpr UNSAVED_CASE UNSAVED_CASES[] = {
      " was not saved: the run was ended by SIGTERM and no one could answer", false},
     {"a change, SIGINT in vwait, no one to answer", false, true, false, "signal-vwait INT", "", 130, false,
      " was not saved: the run was ended by SIGINT and no one could answer", false},
-    {"Run Repeatedly, SIGTERM and SIGHUP", true, false, false, "signal TERM HUP", "6 7", -1, false, nullptr},
-    {"a change, SIGINT and SIGTERM in vwait", false, true, false, "signal-vwait INT TERM", "6 7", -1, false, nullptr},
+    {"Run Repeatedly, SIGHUP and SIGTERM", true, false, false, "signal HUP TERM", "6 7", 129, true, nullptr},
+    {"a change, SIGINT and SIGTERM in vwait", false, true, false, "signal-vwait INT TERM", "6 7", 130, true, nullptr},
 };
 
 int signal_number(const QString& name)

@@ -6,12 +6,15 @@
 #include "fio_safe_write.h"
 #include "host_fixture.h"
 
+#include "../../host/core/fio_temp_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <sys/stat.h>
@@ -193,6 +196,31 @@ TEST_F(SafeWriteTest, AWriteNeverCommittedLeavesTheOldFile)
     EXPECT_FALSE(cancelled.commit());
     EXPECT_EQ(read(file), "old");
     EXPECT_EQ(files(), QStringList{"data.bin"});
+}
+
+// A process that ends at once (a Ctrl+C typed during the run's end) first removes the
+// temporary file of each write under way; a file already put in place stays. The writes are
+// held from then on, so this runs in a child process of its own (the test run again).
+TEST_F(SafeWriteTest, AnEndThatCutsWritesShortRemovesTheirTemporaryFiles)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString done = path("done.bin");
+    const QString held = path("held.bin");
+    write(held, "old");
+    const auto cut_short = [&] {
+        const bool written = fio_safe_write_file(done, "whole");
+        FIO_SAFE_WRITE first(held);
+        FIO_SAFE_WRITE second(path("new.bin"));
+        const bool open = first.open() && first.write("new bytes") == 9 && second.open();
+        const bool under_way = files().size() == 4;
+        fio_end_safe_writes();
+        const QStringList left{QStringLiteral("done.bin"), QStringLiteral("held.bin")};
+        const bool removed = files() == left && read(held) == "old" && read(done) == "whole";
+        // The child's own folder: its fixture's, which no destructor removes after _Exit.
+        QDir(m_dir.path()).removeRecursively();
+        std::_Exit(written && open && under_way && removed ? 0 : 1);
+    };
+    EXPECT_EXIT(cut_short(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SafeWriteTest, ATargetInAMissingFolderOrThatIsAFolderIsRefused)
