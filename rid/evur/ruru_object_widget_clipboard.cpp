@@ -278,6 +278,20 @@ void RURU_OBJECT_WIDGET::clear_place_of_drop(int first_new, RURU_OBJECT* target)
         move_trees(free_tops, nearest_free_offset(free_tops, *m_object_array));
 }
 
+void RURU_OBJECT_WIDGET::clear_place_of_move(const QList<RURU_OBJECT*>& moved)
+{
+    // A free tree moved by the mouse lands as a dropped one does: over other objects it goes to
+    // the nearest free place, all of it together. The Result's tree stays where it is put.
+    QList<RURU_OBJECT*> free_tops;
+    for (RURU_OBJECT* object : moved) {
+        RURU_OBJECT* top = object->get_root();
+        if (!is_fixed_type(top) && !free_tops.contains(top))
+            free_tops.append(top);
+    }
+    if (!free_tops.isEmpty())
+        move_trees(free_tops, nearest_free_offset(free_tops, *m_object_array));
+}
+
 void RURU_OBJECT_WIDGET::on_edit_copy()
 {
     if (!hasFocus())
