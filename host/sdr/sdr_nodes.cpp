@@ -195,19 +195,33 @@ void dissolve_group(NODE_ROWS& rows, int group)
     rows.erase(rows.begin() + group);
 }
 
-// The name a new group gets: its first member's bus, that is the member's name without a bit
-// index ("dp|sum" for "dp|sum[3]"), or where a row of the lists already has that name the first
-// of "NAME (2)", "NAME (3)", ... that none has, so that no node and no other group shares it.
-std::string new_group_name(const std::string& first_member, const std::vector<const NODE_ROWS*>& lists)
+// The bus a node's name says it is a bit of ("dp|sum" for "dp|sum[3]"), or "" for a name
+// without a bit index.
+std::string bus_of(const std::string& name)
 {
-    std::string base = first_member;
-    if (!base.empty() && base.back() == ']') {
-        const std::string::size_type open = base.rfind('[');
-        if (open != std::string::npos && open > 0 && open + 2 < base.size()
-            && std::all_of(base.begin() + std::ptrdiff_t(open) + 1, base.end() - 1,
-                           [](char c) { return c >= '0' && c <= '9'; }))
-            base.erase(open);
-    }
+    if (name.empty() || name.back() != ']')
+        return std::string();
+    const std::string::size_type open = name.rfind('[');
+    if (open == std::string::npos || open == 0 || open + 2 >= name.size()
+        || !std::all_of(name.begin() + std::ptrdiff_t(open) + 1, name.end() - 1,
+                        [](char c) { return c >= '0' && c <= '9'; }))
+        return std::string();
+    return name.substr(0, open);
+}
+
+// The name a new group gets: its members' bus when every member is a bit of that one bus
+// ("dp|sum" for "dp|sum[3]" .. "dp|sum[1]"), else its first member's own name, so that no
+// group is taken for a bus it is not; where a row of the lists already has that name, the
+// first of "NAME (2)", "NAME (3)", ... that none has, so that no node and no other group
+// shares it.
+std::string new_group_name(const NODE_ROWS& rows, int first, int last, const std::vector<const NODE_ROWS*>& lists)
+{
+    std::string base = bus_of(rows[std::size_t(first)].name);
+    for (int i = first; i <= last && !base.empty(); ++i)
+        if (bus_of(rows[std::size_t(i)].name) != base)
+            base.clear();
+    if (base.empty())
+        base = rows[std::size_t(first)].name;
     std::unordered_set<std::string> taken;
     for (const NODE_ROWS* list : lists)
         for (const NODE_ROW& r : *list)
@@ -752,7 +766,7 @@ bool SDR_NODES_FACADE<B>::group_node(int first, int last, int flags)
     for (const NODE_ROWS* o : other_lists())
         lists.push_back(o);
     NODE_ROW g = list[std::size_t(first)];
-    g.name = new_group_name(g.name, lists);
+    g.name = new_group_name(list, first, last, lists);
     g.kind = SDR_NODE_GROUP_EXPANDED;
     g.gtype = SDR_GTYPE_HEXADECIMAL;
     g.link = flags;

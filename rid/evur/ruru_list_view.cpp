@@ -56,6 +56,7 @@ struct LIST_NODE {
     bool connected = false;
     int wire = -1;
     const unsigned char* bits = nullptr;  // the wire's samples, packed; null when the log lacks it
+    bool inverted = false;                // shown inverted, as the Data tab shows it
 };
 
 // A captured bit as get_bit reads it, off the packed samples when the log has them.
@@ -252,6 +253,7 @@ bool RURU_VIEW::show_list_view(const QString& file_name)
         LIST_NODE& row = rows[std::size_t(n)];
         row.wire = nodes->get_data_wire_index(n);
         row.bits = log->get_packed_bits(row.wire);
+        row.inverted = !is_head(row.type) && nodes->is_node_signal_inverted(n);
         const auto write_key_line = [&](bool marker) {
             const qsizetype start = text.size();
             text += QByteArray::number(row.key);
@@ -347,7 +349,7 @@ bool RURU_VIEW::show_list_view(const QString& file_name)
              ++m) {
             group.wires.push_back(rows[std::size_t(m)].wire);
             group.wire_bits.push_back(rows[std::size_t(m)].bits);
-            group.inverted.push_back(nodes->is_node_signal_inverted(m));
+            group.inverted.push_back(rows[std::size_t(m)].inverted);
         }
         for (int s = 0; s < depth; ++s)
             if (kept_at(log, valid, s))
@@ -404,7 +406,7 @@ bool RURU_VIEW::show_list_view(const QString& file_name)
                     text += 'x';
                 pad_to(&text, cell, width + 1);
             } else if (data_available) {
-                text += row.connected ? (bit_at(log, row.bits, row.wire, s) ? '1' : '0') : 'x';
+                text += row.connected ? (bit_at(log, row.bits, row.wire, s) != row.inverted ? '1' : '0') : 'x';
                 text.append(width, ' ');
             }
         }

@@ -265,6 +265,9 @@ private:
     // `first_new` on in the list are the new ones; `target` is the object they became inputs
     // of, or null.
     void clear_place_of_drop(int first_new, RURU_OBJECT* target);
+    // After a move by the mouse, arranged: no free tree of the `moved` objects stands over
+    // another object.
+    void clear_place_of_move(const QList<RURU_OBJECT*>& moved);
     // The source of a drop, through the seam.
     QObject* get_drop_source(const QDropEvent* event) const;
     void refresh_selection_enablers();

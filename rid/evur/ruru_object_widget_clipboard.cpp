@@ -15,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSet>
 #include <QTreeView>
 
 #include <algorithm>
@@ -274,6 +275,23 @@ void RURU_OBJECT_WIDGET::clear_place_of_drop(int first_new, RURU_OBJECT* target)
     }
     // What stays free (dropped on empty space, or on an object without room for it) goes to the
     // nearest free place, all of it together, as it was laid out.
+    if (!free_tops.isEmpty())
+        move_trees(free_tops, nearest_free_offset(free_tops, *m_object_array));
+}
+
+void RURU_OBJECT_WIDGET::clear_place_of_move(const QList<RURU_OBJECT*>& moved)
+{
+    // A free tree moved by the mouse lands as a dropped one does: over other objects it goes to
+    // the nearest free place, all of it together. The Result's tree stays where it is put.
+    QList<RURU_OBJECT*> free_tops;
+    QSet<RURU_OBJECT*> seen;
+    for (RURU_OBJECT* object : moved) {
+        RURU_OBJECT* top = object->get_root();
+        if (!is_fixed_type(top) && !seen.contains(top)) {
+            seen.insert(top);
+            free_tops.append(top);
+        }
+    }
     if (!free_tops.isEmpty())
         move_trees(free_tops, nearest_free_offset(free_tops, *m_object_array));
 }

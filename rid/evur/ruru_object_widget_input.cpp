@@ -402,18 +402,24 @@ void RURU_OBJECT_WIDGET::mouseReleaseEvent(QMouseEvent* event)
             last_parent = parent;
         }
     }
+    const bool moved = point != m_press_point;
     m_move_point = QPoint(-1, -1);
     m_press_point = QPoint(0, 0);
+    QList<RURU_OBJECT*> dragged;
     if (m_drag_active) {
         for (RURU_OBJECT* object : *m_object_array) {
-            if (object->m_dragging)
+            if (object->m_dragging) {
+                dragged.append(object);
                 object->end_drag();
-            else
+            } else {
                 object->select(false, false, false);
+            }
         }
         m_drag_active = false;
     }
     arrange_objects();
+    if (moved && !dragged.isEmpty())
+        clear_place_of_move(dragged);
     if (m_undo_pending) {
         m_undo_pending = false;
         save_undo_state(true);

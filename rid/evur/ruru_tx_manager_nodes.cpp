@@ -496,6 +496,10 @@ bool RURU_TX_MANAGER::rename_group(int node, const QString& name)
     SDR_TX_SIGNAL_NODES* nodes = is_empty() ? nullptr : get_nodes(-1);
     if (nodes == nullptr)
         return false;
+    // With linked groups a rename is one in both tabs, as Ungroup is, also of a group read from
+    // a setup that did not link it.
+    if (m_cfg_link_groups && is_group_node(node) && !(nodes->get_group_link_flags(node) & SDR_LINK_GROUP))
+        nodes->link_group_node(node, get_group_link_type());
     const bool rc = nodes->set_group_node_name(node, name.toLocal8Bit().constData());
     if (rc) {
         update_modified_flag();

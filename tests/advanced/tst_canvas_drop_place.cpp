@@ -185,7 +185,7 @@ TEST_F(CanvasDropPlaceTest, AnOperatorDroppedOntoTheResultLandsOverNoFreeObject)
 // node list, a paste, a move by a Shift drag. What stood there stays.
 TEST_F(CanvasDropPlaceTest, ObjectsDroppedOverOthersMoveToTheNearestFreePlace)
 {
-    enum WAY { LIBRARY, NODE_ROW, PASTE, SHIFT_MOVE, DRAG_COPY };
+    enum WAY { LIBRARY, NODE_ROW, PASTE, SHIFT_MOVE, DRAG_COPY, PLAIN_MOVE };
     struct CASE {
         const char* what;
         WAY way;
@@ -205,6 +205,7 @@ TEST_F(CanvasDropPlaceTest, ObjectsDroppedOverOthersMoveToTheNearestFreePlace)
         {"paste over the node's foot", PASTE, QPoint(0, 25), QPoint(0, 30)},
         {"Shift move over the node's foot", SHIFT_MOVE, QPoint(0, 25), QPoint(0, 30)},
         {"copy by a drag over the node's foot", DRAG_COPY, QPoint(0, 25), QPoint(0, 30)},
+        {"plain move over the node's foot", PLAIN_MOVE, QPoint(0, 25), QPoint(0, 30)},
         {"library entry on empty space", LIBRARY, QPoint(-250, 150), QPoint(-250, 150)},
         {"paste onto the node, which has no room for it", PASTE, QPoint(50, 10), QPoint(50, 30), true},
     };
@@ -268,6 +269,18 @@ TEST_F(CanvasDropPlaceTest, ObjectsDroppedOverOthersMoveToTheNearestFreePlace)
             EXPECT_EQ(named("y") == dropped, c.way == SHIFT_MOVE) << "a move leaves one y, a copy two";
             break;
         }
+        case PLAIN_MOVE: {
+            // y, free, grabbed by its body without a key (the open hand) and dragged there.
+            const QPoint grab = *y->get_top_left() + QPoint(50, 10);
+            focus();
+            hover(grab);
+            ASSERT_EQ(RURU_OBJECT_WIDGET::m_object_widget_cursor, int(Qt::OpenHandCursor));
+            gesture(grab, {(grab + at + QPoint(50, 10)) / 2, at + QPoint(50, 10)});
+            process();
+            EXPECT_EQ(m_drags, 0);
+            dropped = y;
+            break;
+        }
         }
         ASSERT_NE(dropped, nullptr);
         EXPECT_EQ(*dropped->get_top_left(), origin + c.landed);
@@ -276,6 +289,64 @@ TEST_F(CanvasDropPlaceTest, ObjectsDroppedOverOthersMoveToTheNearestFreePlace)
         EXPECT_TRUE(named("x")->get_inputs().isEmpty());
         EXPECT_EQ(*result_object()->get_top_left(), c.onto_x ? origin - QPoint(0, 30) : QPoint(900, 700));
         EXPECT_TRUE(overlapping().isEmpty()) << overlapping().join(' ').toStdString();
+        m_drags = 0;
+        close_frame();
+        open_frame();
+    }
+}
+
+// A free object dragged onto the Result without a key is moved, not wired: it goes to the
+// nearest place where it covers nothing, as a drop or a paste there does, and the Result keeps
+// its place and stays without input. With Shift the same drag wires it into the Result.
+TEST_F(CanvasDropPlaceTest, AFreeObjectMovedOntoTheResultMovesAsideUnlessShiftWiresIt)
+{
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "Shift" : "no key");
+        open_diagram(result(""));
+        place(result_object(), QPoint(500, 300));
+        RURU_OBJECT* y = make(RURU_OBJECT::RURU_NODE_OBJECT, QPoint(100, 100), "y");
+        settle();
+        canvas()->save_undo_state(true);
+        const QPoint grab = *y->get_top_left() + QPoint(50, 10);
+        const QPoint onto = result_object()->get_rect().center();
+        if (shift) {
+            m_on_drag = [&](QDrag* drag) {
+                const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+                canvas()->set_drop_source_reader([this](const QDropEvent*) { return canvas(); });
+                QDragEnterEvent enter(onto, actions, drag->mimeData(), Qt::LeftButton, Qt::ShiftModifier);
+                QApplication::sendEvent(canvas(), &enter);
+                QDragMoveEvent move(onto, actions, drag->mimeData(), Qt::LeftButton, Qt::ShiftModifier);
+                QApplication::sendEvent(canvas(), &move);
+                QDropEvent dropped_event(QPointF(onto), actions, drag->mimeData(), Qt::LeftButton, Qt::ShiftModifier);
+                QApplication::sendEvent(canvas(), &dropped_event);
+                return move.dropAction();
+            };
+            hover(grab, Qt::ShiftModifier);
+            press(grab, Qt::ShiftModifier);
+            release(grab, Qt::ShiftModifier);
+            process();
+            m_on_drag = nullptr;
+            EXPECT_EQ(m_drags, 1);
+            y = named("y");
+            ASSERT_NE(y, nullptr);
+            EXPECT_EQ(result_object()->get_inputs(), QList<RURU_OBJECT*>{y}) << "Shift wires";
+        } else {
+            focus();
+            hover(grab);
+            ASSERT_EQ(RURU_OBJECT_WIDGET::m_object_widget_cursor, int(Qt::OpenHandCursor));
+            gesture(grab, {(grab + onto) / 2, onto});
+            process();
+            EXPECT_EQ(m_drags, 0);
+            EXPECT_TRUE(result_object()->get_inputs().isEmpty()) << "a move wires nothing";
+            EXPECT_EQ(y->get_parent(), nullptr);
+            // Beside the Result, near where it was let go.
+            const QPoint let_go = onto - QPoint(50, 10);
+            EXPECT_LT((*y->get_top_left() - let_go).manhattanLength(), 150);
+            EXPECT_NE(*y->get_top_left(), let_go) << "it does not stay over the Result";
+        }
+        EXPECT_EQ(*result_object()->get_top_left(), QPoint(500, 300)) << "the Result stays";
+        EXPECT_TRUE(overlapping().isEmpty()) << overlapping().join(' ').toStdString();
+        EXPECT_TRUE(host_test::internal_errors().empty());
         m_drags = 0;
         close_frame();
         open_frame();

@@ -4,7 +4,7 @@
 # Bus Value (2) dropped onto it, a Logical And dropped onto the Result where the Inequality
 # stands, dp|valid dropped onto the And; the save; the Inequality wired in by its output; the
 # save; Undo; dp|valid dropped over the free Inequality; Arrange All Objects; a copy pasted
-# over the free node. The window is made 1400x880 and the hierarchy and data log panes are
+# over the free node; a free node dragged onto the Result without a key. The window is made 1400x880 and the hierarchy and data log panes are
 # closed. The points were read off pictures shown at 98% (1372x882): at() scales them.
 . "$(dirname "$0")/lib.sh"
 dir=$(bh_fresh)
@@ -55,5 +55,6 @@ at 1000 650; bh_key ctrl+z; sleep 1; bh_shot undo-wire
 at 114 374; drag 114 374 600 520; bh_shot valid-dropped-over        # over the free Inequality
 bh_ctx "$(p 1100)" "$(p 400)" > /dev/null; bh_pick "Arrange All Objects"; sleep 1; bh_shot arranged
 at 938 462; bh_key ctrl+c; at 960 470; bh_key ctrl+v; sleep 1; bh_shot pasted-onto-free-node
+at 1000 650; drag 936 463 938 433; bh_shot free-node-moved-onto-result  # plain drag: moves aside
 save
 bh_stop

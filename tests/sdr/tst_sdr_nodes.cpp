@@ -86,7 +86,9 @@ TEST_F(NodesTest, GroupLeavesTheDataListWithItsLastMemberAndComesBackWithTheFirs
     EXPECT_EQ(T->get_data_wire_index(3), 2);
 }
 
-TEST_F(NodesTest, ANewGroupIsNamedAfterItsFirstMembersBusByANameNoRowHas)
+// A group takes a bus's name only when every member is a bit of that bus: a reader of its name
+// takes each member for one.
+TEST_F(NodesTest, ANewGroupIsNamedAfterItsMembersBusOrItsFirstMemberByANameNoRowHas)
 {
     struct CASE {
         const char* what;
@@ -96,7 +98,9 @@ TEST_F(NodesTest, ANewGroupIsNamedAfterItsFirstMembersBusByANameNoRowHas)
     };
     const CASE cases[] = {
         {"the bits of a bus", {"s[3]", "s[2]"}, 0, 1, "s"},
-        {"a bit and another node", {"s[3]", "v"}, 0, 1, "s"},
+        {"a bit and another node", {"s[3]", "v"}, 0, 1, "s[3] (2)"},
+        {"bits of two buses", {"s[1]", "s[0]", "t[0]"}, 0, 2, "s[1] (2)"},
+        {"a bit of a bus whose name ends in one", {"s[1]", "s[1][0]"}, 0, 1, "s[1] (2)"},
         {"a node without a bit index", {"v", "s[3]"}, 0, 1, "v (2)"},
         {"the bus's name is a node's", {"s", "s[0]"}, 1, 1, "s (2)"},
         {"and the next one a group's", {"s", "s (2)", "s[0]"}, 2, 2, "s (3)"},
@@ -174,13 +178,13 @@ TEST_F(NodesTest, ALinkedGroupTakesItsWiresOutOfTheOtherListsGroups)
     // another.
     const CASE cases[] = {
         {"every wire of the other list's bus, and a loose one", false, {0}, 0, 4,
-         "s (2):1 s[3]:3 s[2]:3 s[1]:3 s[0]:3 v:4", "s (2):1 s[3]:3 s[2]:3 s[1]:3 s[0]:3 v:4"},
+         "s[3] (2):1 s[3]:3 s[2]:3 s[1]:3 s[0]:3 v:4", "s[3] (2):1 s[3]:3 s[2]:3 s[1]:3 s[0]:3 v:4"},
         {"two wires of the bus: it keeps the others", false, {0}, 2, 4,
-         "s[3]:0 s[2]:0 s (2):1 s[1]:3 s[0]:3 v:4", "s:1 s[3]:3 s[2]:4 s (2):1 s[1]:3 s[0]:3 v:4"},
+         "s[3]:0 s[2]:0 s[1] (2):1 s[1]:3 s[0]:3 v:4", "s:1 s[3]:3 s[2]:4 s[1] (2):1 s[1]:3 s[0]:3 v:4"},
         {"the bus's first wire alone: after the bus", false, {0}, 0, 0,
          "s (2):1 s[3]:4 s[2]:0 s[1]:0 s[0]:0 v:0", "s:1 s[2]:3 s[1]:3 s[0]:4 s (2):1 s[3]:4 v:0"},
         {"from the data list", true, {0}, 1, 4,
-         "s:1 s[3]:4 s (2):1 s[2]:3 s[1]:3 s[0]:3 v:4", "s[3]:0 s (2):1 s[2]:3 s[1]:3 s[0]:3 v:4"},
+         "s:1 s[3]:4 s[2] (2):1 s[2]:3 s[1]:3 s[0]:3 v:4", "s[3]:0 s[2] (2):1 s[2]:3 s[1]:3 s[0]:3 v:4"},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);
