@@ -57,9 +57,6 @@ void expect_internal_error(const std::string& condition);
 const std::vector<INTERNAL_ERROR_RECORD>& internal_errors();
 // Unanswered questions, unexpected internal errors and expectations not met.
 std::vector<std::string> failures();
-// The failures not yet told on stderr (a background error is told as it happens), each marked
-// told: what the end of a run lists.
-std::vector<std::string> failures_to_tell();
 // Forget the failures and the internal errors recorded so far (expectations stay), so that a
 // script that provoked them on purpose can go on without failing the run.
 void clear_failures();

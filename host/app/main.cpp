@@ -13,6 +13,7 @@
 #include "tst_unattended.h"
 #include "qui_frame.h"
 
+#include "../core/host_internal.h"
 #include "../ui/ui_internal.h"
 
 #include <QApplication>
@@ -240,7 +241,7 @@ int end_run(RUN& run, int exit_code)
     Tcl_DeleteInterp(run.interp);
     if (host_test::is_enabled() && !host_test::failures().empty()) {
         // Each once: a background error was told as it happened.
-        for (const auto& f : host_test::failures_to_tell())
+        for (const auto& f : host_internal::failures_to_tell())
             std::fprintf(stderr, "brimlow: %s\n", f.c_str());
         return exit_code != 0 ? exit_code : 2;
     }

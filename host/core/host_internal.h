@@ -59,6 +59,9 @@ std::string offered_answers(const std::vector<OFFERED_ANSWER>& offered);
 void record_failure(const std::string& text);
 // A failure told on stderr as it happened: the end of a run does not list it again.
 void record_told_failure(const std::string& text);
+// The failures (host_test::failures) not yet told on stderr, each marked told: what the end of
+// a run lists.
+std::vector<std::string> failures_to_tell();
 // The failures recorded for questions that found no answer queued, or none they offer (an
 // unanswered question ends a run with 2); those a script cleared are not counted.
 int unanswered_questions();

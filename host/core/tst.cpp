@@ -68,6 +68,20 @@ int unanswered_questions()
                              [](const std::string& f) { return f.rfind("unanswered ", 0) == 0; }));
 }
 
+std::vector<std::string> failures_to_tell()
+{
+    std::vector<std::string> untold;
+    auto& s = state();
+    for (size_t i = 0; i < s.failures.size(); ++i) {
+        if (!s.failures_told[i])
+            untold.push_back(s.failures[i]);
+        s.failures_told[i] = true;
+    }
+    for (const auto& e : s.expected_errors)
+        untold.push_back("expected internal error not raised: " + e);
+    return untold;
+}
+
 namespace {
 
 std::vector<void (*)()>& reset_hooks()
@@ -194,19 +208,6 @@ std::vector<std::string> failures()
     return all;
 }
 
-std::vector<std::string> failures_to_tell()
-{
-    std::vector<std::string> untold;
-    auto& s = state();
-    for (size_t i = 0; i < s.failures.size(); ++i) {
-        if (!s.failures_told[i])
-            untold.push_back(s.failures[i]);
-        s.failures_told[i] = true;
-    }
-    for (const auto& e : s.expected_errors)
-        untold.push_back("expected internal error not raised: " + e);
-    return untold;
-}
 
 void clear_failures()
 {

@@ -102,6 +102,11 @@ void tell_background_error(Tcl_Obj* message, Tcl_Obj* options, const std::string
 // the error it was given; otherwise Tcl tells it, as for any handler.
 int handled(Tcl_Interp* interp, int code, Tcl_Obj* message, Tcl_Obj* options, const std::string& handler)
 {
+    // A handler's `exit` unwound it: the run ends, as the handler decided.
+    if (atcl_exit_requested(nullptr)) {
+        Tcl_ResetResult(interp);
+        return TCL_OK;
+    }
     if (code == TCL_BREAK)
         return TCL_BREAK;  // the errors still waiting are dropped, as Tcl's handlers drop them
     if (code != TCL_ERROR)
@@ -156,8 +161,10 @@ int cmd_background_error(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* cons
     }
     Tcl_CmdInfo own;
     const bool has_bgerror = Tcl_GetCommandInfo(interp, "::bgerror", &own) != 0;
-    if (!tst_is_regtest_mode())
-        return tcl_handler(interp, message, options);
+    if (!tst_is_regtest_mode()) {
+        const int code = tcl_handler(interp, message, options);
+        return atcl_exit_requested(nullptr) ? TCL_OK : code;
+    }
     if (has_bgerror) {
         // As Tcl calls it: errorInfo and errorCode as the callback left them.
         Tcl_Obj* info = Tcl_NewStringObj(option(options, "-errorinfo").c_str(), -1);

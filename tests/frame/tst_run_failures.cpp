@@ -333,6 +333,33 @@ TEST(CallbackErrors, AnExitFromACallbackIsNoError)
     }
 }
 
+// A handler of the script's may end the run with `exit`: that is its decision, no failure of
+// the handler.
+TEST(CallbackErrors, AHandlerThatExitsEndsTheRunAsAsked)
+{
+    struct HANDLER_EXIT_CASE {
+        const char* name;
+        const char* handler;
+        bool regtest;
+    };
+    const HANDLER_EXIT_CASE cases[] = {
+        {"bgerror, --regtest", "proc bgerror {m} { exit 4 }\n", true},
+        {"bgerror", "proc bgerror {m} { exit 4 }\n", false},
+        {"interp bgerror, --regtest", "interp bgerror {} [list apply {{m o} { exit 4 }}]\n", true},
+        {"interp bgerror", "interp bgerror {} [list apply {{m o} { exit 4 }}]\n", false},
+    };
+    for (const HANDLER_EXIT_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const RUN r = run_brimlow(dir, QByteArray(c.handler) + "after 0 {error {it broke}}\n", {false, c.regtest, false});
+        ASSERT_TRUE(r.finished) << r.both;
+        EXPECT_EQ(r.code, 4) << r.both;
+        EXPECT_FALSE(r.err.contains(QLatin1String("the application is exiting"))) << r.both;
+        EXPECT_FALSE(r.err.contains(QLatin1String("handler"))) << r.both;
+        expect_clean(r);
+    }
+}
+
 // A background error is told on stderr once, with its trace, when it happens: the end of the
 // run does not list it again.
 TEST(CallbackErrors, EachBackgroundErrorIsToldOnce)
