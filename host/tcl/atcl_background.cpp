@@ -4,10 +4,10 @@
 // (an `interp bgerror` handler, else a `bgerror` procedure), as Tcl would. A callback that an
 // `exit` unwound made no error and reaches no handler.
 //
-// In the regression-test mode an error no handler of the script's takes fails the run, told on
-// stderr with its script and line; so does a handler of the script's that fails (one naming no
-// command among them), with the error it was given. Tcl would tell only the handler's failure,
-// and nothing would fail the run.
+// A handler of the script's that fails (one naming no command among them) is told on stderr
+// with the error it was given (Tcl would tell only the handler's failure). In the regression-
+// test mode that fails the run, and so does an error no handler of the script's takes, told on
+// stderr with its script and line.
 //
 // A script's `interp bgerror` sets the handler the host's passes errors on to: the host's
 // handler stays Tcl's, so that the host hears of a handler's failure.
@@ -69,12 +69,14 @@ std::string interpreter_of(Tcl_Interp* interp)
     return ", interpreter " + path;
 }
 
-// A failure told on stderr now, with Tcl's trace: the end of the run does not list it again.
+// Told on stderr now, with Tcl's trace; in the regression-test mode a failure of the run, which
+// its end does not list again.
 void tell(const std::string& failure, const std::string& trace)
 {
     std::fprintf(stderr, "brimlow: %s\n%s\n", failure.c_str(), trace.c_str());
     std::fflush(stderr);
-    host_internal::record_told_failure(failure);
+    if (tst_is_regtest_mode())
+        host_internal::record_told_failure(failure);
 }
 
 void tell_background_error(Tcl_Obj* message, Tcl_Obj* options, const std::string& interpreter)
@@ -98,8 +100,8 @@ void tell_background_error(Tcl_Obj* message, Tcl_Obj* options, const std::string
     tell(failure, info);
 }
 
-// The end of a handler of the script's. In the regression-test mode a failure fails the run with
-// the error it was given; otherwise Tcl tells it, as for any handler.
+// The end of a handler of the script's. A failure is told with the error it was given, and in
+// the regression-test mode fails the run.
 int handled(Tcl_Interp* interp, int code, Tcl_Obj* message, Tcl_Obj* options, const std::string& handler)
 {
     // A handler's `exit` unwound it: the run ends, as the handler decided.
@@ -111,8 +113,6 @@ int handled(Tcl_Interp* interp, int code, Tcl_Obj* message, Tcl_Obj* options, co
         return TCL_BREAK;  // the errors still waiting are dropped, as Tcl's handlers drop them
     if (code != TCL_ERROR)
         return TCL_OK;
-    if (!tst_is_regtest_mode())
-        return TCL_ERROR;
     const std::string failed = Tcl_GetStringResult(interp);
     Tcl_Obj* failed_options = Tcl_GetReturnOptions(interp, code);
     Tcl_IncrRefCount(failed_options);
@@ -125,7 +125,8 @@ int handled(Tcl_Interp* interp, int code, Tcl_Obj* message, Tcl_Obj* options, co
     return TCL_OK;
 }
 
-// Tcl's own handler: it calls a `bgerror` procedure, else prints the trace on stderr.
+// Tcl's own handler, for an interpreter without a `bgerror` procedure: it prints the trace on
+// stderr.
 int tcl_handler(Tcl_Interp* interp, Tcl_Obj* message, Tcl_Obj* options)
 {
     Tcl_Obj* call[] = {Tcl_NewStringObj("::tcl::Bgerror", -1), message, options};
@@ -160,12 +161,7 @@ int cmd_background_error(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* cons
         return handled(interp, code, message, options, handler);
     }
     Tcl_CmdInfo own;
-    const bool has_bgerror = Tcl_GetCommandInfo(interp, "::bgerror", &own) != 0;
-    if (!tst_is_regtest_mode()) {
-        const int code = tcl_handler(interp, message, options);
-        return atcl_exit_requested(nullptr) ? TCL_OK : code;
-    }
-    if (has_bgerror) {
+    if (Tcl_GetCommandInfo(interp, "::bgerror", &own) != 0) {
         // As Tcl calls it: errorInfo and errorCode as the callback left them.
         Tcl_Obj* info = Tcl_NewStringObj(option(options, "-errorinfo").c_str(), -1);
         Tcl_Obj* code_words = Tcl_NewStringObj(option(options, "-errorcode").c_str(), -1);
@@ -177,6 +173,8 @@ int cmd_background_error(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* cons
         Tcl_DecrRefCount(call[0]);
         return handled(interp, code, message, options, "bgerror");
     }
+    if (!tst_is_regtest_mode())
+        return tcl_handler(interp, message, options);
     tell_background_error(message, options, interpreter_of(interp));
     return TCL_OK;
 }
