@@ -106,9 +106,14 @@ int atcl_eval_file(Tcl_Interp* interp, const char* path);
 // failures, debug_log, answers, open, save, close, process_events, grab, quit). TCL_OK, or
 // TCL_ERROR without an interpreter.
 int atcl_register_host_test_commands(Tcl_Interp* interp);
-// In the regression-test mode they also make a background error (an error in an `after`
-// callback or a channel handler) a failure of the run, told on stderr with its script and line,
-// unless the script handles it itself (its `bgerror` procedure or `interp bgerror` handler).
+// They also serve the background errors (atcl_serve_background_errors).
+// Host only: the host's handler of background errors (errors in `after` callbacks, idle
+// callbacks, channel handlers) in the interpreter and each child interpreter its scripts create:
+// a callback an exit unwound reaches no handler; the script's own (its `interp bgerror`
+// handler, else its `bgerror` procedure) decides. In the regression-test mode an error no
+// handler of the script's takes is a failure of the run, told on stderr with its script and
+// line, and so is a handler of the script's that fails, with the error it was given.
+void atcl_serve_background_errors(Tcl_Interp* interp);
 // Host only: true once brimlow::test::quit has asked the application to end; *code (may be
 // null) gets the exit code it asked for.
 bool atcl_quit_requested(int* code);
@@ -123,6 +128,10 @@ int atcl_register_exit_command(Tcl_Interp* interp);
 // Host only: true once a script's `exit` was answered and the application ends; *code (may be
 // null) gets its exit code. The callers that run scripts report nothing for the unwound script.
 bool atcl_exit_requested(int* code);
+// Host only: why the windows an exit left open were not saved, when a question it asked found
+// no answer it offers (the exit then ends the run); null otherwise. The end of the run tells it
+// for them instead of asking again.
+const char* atcl_exit_unanswered_save();
 // Host only: ends the run with code as an exit does, asking nothing: a script running (or
 // waiting in `vwait`) unwinds, the application's event loop ends, and the windows answer at the
 // end of the run. For a signal, served from the event loop.
@@ -144,6 +153,9 @@ bool atcl_events_held();
 // Host only: a script's own `update` and `vwait` in interp serve no Tcl event while they wait
 // (atcl_serve_events does it for the application's interpreter).
 void atcl_hold_script_waits(Tcl_Interp* interp);
+// Host only: drops the `after` timers and idle callbacks of the interpreter and of every child
+// interpreter, also those due now: the run ends.
+void atcl_drop_script_events();
 
 // Objects that the host's commands made for scripts (location schemas, "loc_schema_<n>"), by
 // name: true and *object set when interp's host knows the name, else false and *object 0.

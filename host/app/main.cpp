@@ -14,6 +14,7 @@
 #include "qui_frame.h"
 
 #include "../core/fio_temp_file.h"
+#include "../core/host_internal.h"
 #include "../ui/ui_internal.h"
 
 #include <QApplication>
@@ -360,7 +361,8 @@ int end_run(RUN& run, int exit_code)
     run.module->unload();
     Tcl_DeleteInterp(run.interp);
     if (host_test::is_enabled() && !host_test::failures().empty()) {
-        for (const auto& f : host_test::failures())
+        // Each once: a background error was told as it happened.
+        for (const auto& f : host_internal::failures_to_tell())
             std::fprintf(stderr, "brimlow: %s\n", f.c_str());
         return exit_code != 0 ? exit_code : 2;
     }

@@ -32,6 +32,8 @@ struct TEST_STATE {
     std::vector<host_test::INTERNAL_ERROR_RECORD> internal_errors;
     std::vector<std::string> expected_errors;  // not yet met
     std::vector<std::string> failures;
+    std::vector<bool> failures_told;  // one for each failure
+    int refused_answer = -1;
     std::vector<std::string> contract_warnings;
     std::vector<std::string> debug_log;
     std::vector<std::string> trace;
@@ -39,11 +41,29 @@ struct TEST_STATE {
 
 TEST_STATE& state();
 
-// Next scripted answer, or -1 when the queue is empty.
-int take_answer();
+// A button of a question and the answer that picks it.
+struct OFFERED_ANSWER {
+    int answer;
+    const char* button;
+};
+// The next scripted answer, for the question named `question` (its help key, or the kind and
+// text of a box) that offers those buttons. A queue that is empty, or whose next answer is none
+// of those buttons (that answer is used up), leaves the question unanswered: a failure
+// "unanswered question QUESTION", saying which answer it did not offer, and -1.
+int take_answer(const std::string& question, const std::vector<OFFERED_ANSWER>& offered);
+// The answer the last unanswered question found queued although it does not offer it; -1 when
+// that question found none queued.
+int last_refused_answer();
+// "6 Yes, 7 No, 2 Cancel": the answers of those buttons.
+std::string offered_answers(const std::vector<OFFERED_ANSWER>& offered);
 void record_failure(const std::string& text);
-// The failures recorded for questions that found no answer queued (an unanswered question
-// ends a run with 2); those a script cleared are not counted.
+// A failure told on stderr as it happened: the end of a run does not list it again.
+void record_told_failure(const std::string& text);
+// The failures (host_test::failures) not yet told on stderr, each marked told: what the end of
+// a run lists.
+std::vector<std::string> failures_to_tell();
+// The failures recorded for questions that found no answer queued, or none they offer (an
+// unanswered question ends a run with 2); those a script cleared are not counted.
 int unanswered_questions();
 
 // Called by host_test::reset(), so that each family clears its own test state.

@@ -33,6 +33,18 @@ int safe_answer(MSG_BASE::MSG_KIND kind)
     return kind == MSG_BASE::KIND_YN ? MSG_BASE::MSG_NO : MSG_BASE::MSG_CANCEL;
 }
 
+// The buttons a question shows, with the answers that pick them.
+std::vector<host_internal::OFFERED_ANSWER> offered_answers(MSG_BASE::MSG_KIND kind)
+{
+    switch (kind) {
+    case MSG_BASE::KIND_YN: return {{MSG_BASE::MSG_YES, "Yes"}, {MSG_BASE::MSG_NO, "No"}};
+    case MSG_BASE::KIND_YNC:
+        return {{MSG_BASE::MSG_YES, "Yes"}, {MSG_BASE::MSG_NO, "No"}, {MSG_BASE::MSG_CANCEL, "Cancel"}};
+    case MSG_BASE::KIND_OC: return {{MSG_BASE::MSG_OK, "OK"}, {MSG_BASE::MSG_CANCEL, "Cancel"}};
+    default: return {};
+    }
+}
+
 host_test::MESSAGE_RECORD make_record(const MSG_BASE& msg)
 {
     host_test::MESSAGE_RECORD r;
@@ -235,11 +247,9 @@ int MSG_BASE::show(int)
     host_test::MESSAGE_RECORD r = make_record(*this);
     r.shown = true;
     if (is_question()) {
-        int answer = host_internal::take_answer();
-        if (answer < 0) {
+        int answer = host_internal::take_answer(m_help_key, offered_answers(m_kind));
+        if (answer < 0)
             answer = safe_answer(m_kind);
-            host_internal::record_failure("unanswered question " + m_help_key);
-        }
         r.answer = answer;
     } else {
         r.answer = MSG_OK;

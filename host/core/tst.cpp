@@ -17,19 +17,48 @@ TEST_STATE& state()
     return *s_state;
 }
 
-int take_answer()
+int take_answer(const std::string& question, const std::vector<OFFERED_ANSWER>& offered)
 {
-    auto& answers = state().answers;
-    if (answers.empty())
+    auto& s = state();
+    if (s.answers.empty()) {
+        s.refused_answer = -1;
+        record_failure("unanswered question " + question);
         return -1;
-    int answer = answers.front();
-    answers.pop_front();
-    return answer;
+    }
+    const int answer = s.answers.front();
+    s.answers.pop_front();
+    for (const OFFERED_ANSWER& o : offered)
+        if (o.answer == answer)
+            return answer;
+    s.refused_answer = answer;
+    record_failure("unanswered question " + question + " (the queued answer " + std::to_string(answer)
+                   + " is none of its buttons: " + offered_answers(offered) + ")");
+    return -1;
+}
+
+int last_refused_answer()
+{
+    return state().refused_answer;
+}
+
+std::string offered_answers(const std::vector<OFFERED_ANSWER>& offered)
+{
+    std::string text;
+    for (const OFFERED_ANSWER& o : offered)
+        text += (text.empty() ? "" : ", ") + std::to_string(o.answer) + " " + o.button;
+    return text;
 }
 
 void record_failure(const std::string& text)
 {
     state().failures.push_back(text);
+    state().failures_told.push_back(false);
+}
+
+void record_told_failure(const std::string& text)
+{
+    state().failures.push_back(text);
+    state().failures_told.push_back(true);
 }
 
 int unanswered_questions()
@@ -37,6 +66,20 @@ int unanswered_questions()
     // Each recorder of an unanswered question words its failure "unanswered ...".
     return int(std::count_if(state().failures.begin(), state().failures.end(),
                              [](const std::string& f) { return f.rfind("unanswered ", 0) == 0; }));
+}
+
+std::vector<std::string> failures_to_tell()
+{
+    std::vector<std::string> untold;
+    auto& s = state();
+    for (size_t i = 0; i < s.failures.size(); ++i) {
+        if (!s.failures_told[i])
+            untold.push_back(s.failures[i]);
+        s.failures_told[i] = true;
+    }
+    for (const auto& e : s.expected_errors)
+        untold.push_back("expected internal error not raised: " + e);
+    return untold;
 }
 
 namespace {
@@ -107,6 +150,8 @@ void reset()
     s.internal_errors.clear();
     s.expected_errors.clear();
     s.failures.clear();
+    s.failures_told.clear();
+    s.refused_answer = -1;
     s.contract_warnings.clear();
     s.debug_log.clear();
     s.trace.clear();
@@ -163,9 +208,11 @@ std::vector<std::string> failures()
     return all;
 }
 
+
 void clear_failures()
 {
     state().failures.clear();
+    state().failures_told.clear();
 }
 
 void clear_internal_errors()

@@ -76,7 +76,8 @@ void serve_pass()
 {
     // A handler that opens a dialog runs a loop of its own, in which this timer fires again:
     // Tcl's events wait for that handler, as they would in Tcl's own loop.
-    if (s_serving || atcl_events_held())
+    // Nothing of a script runs once its exit ends the run.
+    if (s_serving || atcl_events_held() || atcl_exit_requested(nullptr))
         return;
     s_hold_above = INT_MAX;
     Tcl_Interp* interp = atcl_get_interpreter();
@@ -123,12 +124,35 @@ void atcl_stop_serving_events()
     Tcl_Interp* interp = atcl_get_interpreter();
     if (interp == nullptr)
         return;
+    atcl_drop_script_events();
     Tcl_InterpState kept = Tcl_SaveInterpState(interp, TCL_OK);
-    Tcl_Obj* drop = Tcl_NewStringObj("foreach id [after info] { after cancel $id }", -1);
+    for (int n = 0; n < EVENTS_A_PASS && Tcl_DoOneEvent(TCL_IDLE_EVENTS | TCL_DONT_WAIT) != 0; ++n)
+        ;
+    Tcl_RestoreInterpState(interp, kept);
+}
+
+void atcl_drop_script_events()
+{
+    Tcl_Interp* interp = atcl_get_interpreter();
+    if (interp == nullptr)
+        return;
+    // Through each interpreter's own `after`, as its script would cancel them; children first.
+    Tcl_InterpState kept = Tcl_SaveInterpState(interp, TCL_OK);
+    Tcl_Obj* drop = Tcl_NewStringObj(
+        "apply {{} {\n"
+        "    set paths [list {}]\n"
+        "    for {set i 0} {$i < [llength $paths]} {incr i} {\n"
+        "        foreach child [interp children [lindex $paths $i]] {\n"
+        "            lappend paths [list {*}[lindex $paths $i] $child]\n"
+        "        }\n"
+        "    }\n"
+        "    foreach path [lreverse $paths] {\n"
+        "        catch {interp eval $path {foreach id [after info] { after cancel $id }}}\n"
+        "    }\n"
+        "}}",
+        -1);
     Tcl_IncrRefCount(drop);
     Tcl_EvalObjEx(interp, drop, TCL_EVAL_GLOBAL);
     Tcl_DecrRefCount(drop);
-    for (int n = 0; n < EVENTS_A_PASS && Tcl_DoOneEvent(TCL_IDLE_EVENTS | TCL_DONT_WAIT) != 0; ++n)
-        ;
     Tcl_RestoreInterpState(interp, kept);
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 // Tcl's own reset of an evaluation it cancelled; it keeps an interpreter cancelled even at its
 // top level until told otherwise.
@@ -26,6 +27,8 @@ namespace {
 
 bool s_exit_asked = false;
 int s_exit_code = 0;
+// Why the window whose question the exit found unanswered was not saved; "" when none was.
+std::string s_unanswered_save;
 
 const char* const EXITING = "the application is exiting";
 
@@ -56,12 +59,21 @@ int cmd_exit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         const int unanswered = host_internal::unanswered_questions();
         // A question that found no answer queued got Cancel from no one: the run ends (with 2)
         // rather than wait for an answer that cannot come.
-        if (!host_ui::close_all_windows() && host_internal::unanswered_questions() == unanswered) {
-            Tcl_SetObjResult(interp, Tcl_NewStringObj("the exit was cancelled: a window was kept open", -1));
-            return TCL_ERROR;
+        host_internal::last_save_failure().clear();
+        if (!host_ui::close_all_windows()) {
+            if (host_internal::unanswered_questions() == unanswered) {
+                Tcl_SetObjResult(interp, Tcl_NewStringObj("the exit was cancelled: a window was kept open", -1));
+                return TCL_ERROR;
+            }
+            // The end of the run tells it, without asking again.
+            s_unanswered_save = host_internal::last_save_failure();
+            if (s_unanswered_save.empty())
+                s_unanswered_save = "no answer was queued for saving it";
         }
         s_exit_asked = true;
         s_exit_code = code;
+        // As in tclsh, nothing of the script's runs after its exit: not the callbacks due now.
+        atcl_drop_script_events();
         QCoreApplication::exit(code);
     }
     unwind(interp);
@@ -99,6 +111,11 @@ bool atcl_exit_requested(int* code)
     if (code != nullptr)
         *code = s_exit_code;
     return true;
+}
+
+const char* atcl_exit_unanswered_save()
+{
+    return s_unanswered_save.empty() ? nullptr : s_unanswered_save.c_str();
 }
 
 void atcl_exit_on_signal(int code)

@@ -300,12 +300,16 @@ int cmd_answers(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     // Outside the test mode a user answers every question: queued answers would go nowhere.
     if (objc > 1 && !host_test::is_enabled())
         return fail(interp, "answers go to questions in the regression-test mode only (--regtest)");
+    // All or nothing: a line that fails queues none of its answers.
+    std::vector<int> answers;
     for (int i = 1; i < objc; ++i) {
         int answer = 0;
         if (Tcl_GetIntFromObj(interp, objv[i], &answer) != TCL_OK)
             return TCL_ERROR;
-        host_test::push_answers({answer});
+        answers.push_back(answer);
     }
+    for (int answer : answers)
+        host_test::push_answers({answer});
     Tcl_SetObjResult(interp, Tcl_NewIntObj(host_test::pending_answers()));
     return TCL_OK;
 }
@@ -1163,53 +1167,6 @@ int cmd_hold_save(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[
     return TCL_OK;
 }
 
-// The regression-test mode's background-error handler: an error in a callback fails the run.
-// A script's own `bgerror` procedure still answers for it, through Tcl's own handler (which
-// tells on stderr when that procedure fails), and a script's `interp bgerror` replaces this.
-int cmd_background_error(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
-{
-    if (objc != 3) {
-        Tcl_WrongNumArgs(interp, 1, objv, "message options");
-        return TCL_ERROR;
-    }
-    auto option = [&](const char* key) {
-        Tcl_Obj* name = Tcl_NewStringObj(key, -1);
-        Tcl_IncrRefCount(name);
-        Tcl_Obj* value = nullptr;
-        Tcl_DictObjGet(nullptr, objv[2], name, &value);
-        Tcl_DecrRefCount(name);
-        return value != nullptr ? std::string(Tcl_GetString(value)) : std::string();
-    };
-    // A callback's `exit` unwinds it with an error, which is the run's end, not a fault.
-    if (option("-errorcode") == "BRIMLOW EXIT")
-        return TCL_OK;
-    Tcl_CmdInfo own;
-    if (Tcl_GetCommandInfo(interp, "::bgerror", &own) != 0) {
-        Tcl_Obj* call[] = {Tcl_NewStringObj("::tcl::Bgerror", -1), objv[1], objv[2]};
-        Tcl_IncrRefCount(call[0]);
-        const int code = Tcl_EvalObjv(interp, 3, call, TCL_EVAL_GLOBAL);
-        Tcl_DecrRefCount(call[0]);
-        return code;
-    }
-    const std::string info = option("-errorinfo");
-    const std::string line = option("-errorline");
-    // Tcl's trace ends with what ran the callback: ("after" script), and the like.
-    const size_t last = info.find_last_of('\n');
-    std::string where = last == std::string::npos ? std::string() : info.substr(last + 1);
-    where.erase(0, where.find_first_not_of(" \t"));
-    if (where.size() > 2 && where.front() == '(' && where.back() == ')')
-        where = where.substr(1, where.size() - 2);
-    else
-        where.clear();
-    std::string failure = std::string("background error: ") + Tcl_GetString(objv[1]);
-    if (!where.empty())
-        failure += " (" + where + (line.empty() ? std::string() : ", line " + line) + ")";
-    std::fprintf(stderr, "brimlow: %s\n%s\n", failure.c_str(), info.c_str());
-    std::fflush(stderr);
-    host_internal::record_failure(failure);
-    return TCL_OK;
-}
-
 struct COMMAND_ROW {
     const char* name;
     Tcl_ObjCmdProc* proc;
@@ -1258,11 +1215,6 @@ int atcl_register_host_test_commands(Tcl_Interp* interp)
         const std::string name = std::string("::brimlow::test::") + row.name;
         Tcl_CreateObjCommand(interp, name.c_str(), row.proc, nullptr, nullptr);
     }
-    if (tst_is_regtest_mode()) {
-        const char* const HANDLER = "::brimlow::regtest_background_error";
-        Tcl_CreateObjCommand(interp, HANDLER, cmd_background_error, nullptr, nullptr);
-        if (Tcl_Eval(interp, (std::string("interp bgerror {} ") + HANDLER).c_str()) != TCL_OK)
-            return TCL_ERROR;
-    }
+    atcl_serve_background_errors(interp);
     return TCL_OK;
 }

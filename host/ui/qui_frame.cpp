@@ -272,15 +272,18 @@ bool QUI_FRAME_WND::save_modified(bool ask)
         const int unanswered = host_internal::unanswered_questions();
         const int answer = msg.show(0);
         if (answer == MSG_BASE::MSG_CANCEL) {
-            // With an empty queue the question gets Cancel, which nobody answered; so does one
-            // whose wait a signal's end cut short.
+            // An unanswered question gets Cancel, which nobody answered; so does one whose wait
+            // a signal's end cut short.
+            const int refused = host_internal::last_refused_answer();
             if (!host_ui::ending_signal().empty())
                 host_internal::last_save_failure() =
                     "the run was ended by " + host_ui::ending_signal() + " before the question about saving it was answered";
             else
-                host_internal::last_save_failure() = host_internal::unanswered_questions() > unanswered
-                                                         ? "no answer was queued for saving it"
-                                                         : "Cancel was answered to saving it";
+                host_internal::last_save_failure() =
+                    host_internal::unanswered_questions() == unanswered ? "Cancel was answered to saving it"
+                    : refused < 0 ? "no answer was queued for saving it"
+                                  : "the answer queued for saving it (" + std::to_string(refused)
+                                        + ") is none of its buttons: 6 Yes, 7 No, 2 Cancel";
             return false;
         }
         if (answer != MSG_BASE::MSG_YES)

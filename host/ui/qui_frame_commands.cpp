@@ -270,6 +270,9 @@ const std::string& ending_signal()
 
 bool answer_for_shown_windows(const char* no_one_answers)
 {
+    // An exit whose question went unanswered ended the run there: its windows are not asked again.
+    if (no_one_answers == nullptr)
+        no_one_answers = atcl_exit_unanswered_save();
     stop_acquisitions();
     bool all_saved = true;
     const QList<QUI_FRAME_WND*> frames = QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list();

@@ -54,20 +54,22 @@ quint64 s_armed_error_arming = 0;
 struct ANSWER_BUTTON {
     int answer;
     QMessageBox::StandardButton button;
+    const char* name;
 };
 
+// In the order the failure of an answer the box does not offer names them.
 constexpr ANSWER_BUTTON ANSWER_BUTTONS[] = {
-    {1, QMessageBox::Ok},
-    {2, QMessageBox::Cancel},
-    {6, QMessageBox::Yes},
-    {7, QMessageBox::No},
+    {6, QMessageBox::Yes, "Yes"},
+    {7, QMessageBox::No, "No"},
+    {1, QMessageBox::Ok, "OK"},
+    {2, QMessageBox::Cancel, "Cancel"},
 };
 
 // Tried in this order when nobody answers: the button that changes nothing.
 constexpr ANSWER_BUTTON SAFE_BUTTONS[] = {
-    {7, QMessageBox::No},
-    {2, QMessageBox::Cancel},
-    {1, QMessageBox::Ok},
+    {7, QMessageBox::No, "No"},
+    {2, QMessageBox::Cancel, "Cancel"},
+    {1, QMessageBox::Ok, "OK"},
 };
 
 std::string describe(const QWidget* w)
@@ -79,18 +81,15 @@ std::string describe(const QWidget* w)
 void answer_message_box(QMessageBox* box)
 {
     const std::string text = box->text().toStdString();
-    int answer = host_internal::take_answer();
+    std::vector<host_internal::OFFERED_ANSWER> offered;
+    for (const ANSWER_BUTTON& a : ANSWER_BUTTONS)
+        if (box->button(a.button) != nullptr)
+            offered.push_back({a.answer, a.name});
+    int answer = host_internal::take_answer("QMessageBox: " + text, offered);
     QAbstractButton* button = nullptr;
-    if (answer < 0) {
-        host_internal::record_failure("unanswered question QMessageBox: " + text);
-    } else {
-        for (const ANSWER_BUTTON& a : ANSWER_BUTTONS)
-            if (a.answer == answer)
-                button = box->button(a.button);
-        if (button == nullptr)
-            host_internal::record_failure("answer " + std::to_string(answer)
-                                          + " has no button in QMessageBox: " + text);
-    }
+    for (const ANSWER_BUTTON& a : ANSWER_BUTTONS)
+        if (answer >= 0 && a.answer == answer)
+            button = box->button(a.button);
     if (button == nullptr) {
         answer = 0;
         for (const ANSWER_BUTTON& a : SAFE_BUTTONS) {

@@ -349,6 +349,16 @@ bool hook_property_dialog(RURU_TCL_CALL& call)
     return RURU_TEST_FRAME_WND::test_property_dialog(&call.error);
 }
 
+// It fills nothing: the dialog it runs in is accepted through its OK once it returns. Outside
+// one it fails as the other steps of the chain do.
+bool hook_property_dialog_accept(RURU_TCL_CALL& call)
+{
+    if (current_dialog<RURU_OBJECT_PROPERTIES_DLG>() != nullptr)
+        return true;
+    call.error = QStringLiteral("no object properties dialog is open");
+    return false;
+}
+
 bool hook_advanced_menu_actions(RURU_TCL_CALL& call)
 {
     return RURU_TEST_OBJECT_WIDGET::test_advanced_context_menu(
@@ -768,7 +778,7 @@ const RURU_TCL_COMMAND RURU_TCL_COMMANDS[RURU_AUTO_COMMAND_COUNT] = {
     {CMD(switch_to_advanced_view), nullptr, true, false, hook_switch_to_advanced_view},
     {CMD(on_property_dialog), arm_property_dialog, true, false, hook_on_property_dialog},
     {CMD(dlg_trigger_property_dialog), nullptr, true, true, hook_property_dialog},
-    {CMD(dlg_trigger_property_dialog_accept), nullptr, false, true, nullptr},
+    {CMD(dlg_trigger_property_dialog_accept), nullptr, false, true, hook_property_dialog_accept},
     {CMD(test_advanced_menu_actions), arm_by_menu_action, true, false, hook_advanced_menu_actions,
      refuse_menu_action},
     {CMD(test_advanced_focus_in), nullptr, true, false, hook_advanced_focus_in},

@@ -30,7 +30,8 @@ struct DISK_CASE {
 constexpr DISK_CASE DISK_CASES[] = {
     {"nothing else wrote it", "none", "", false, false, true, false, 0},
     {"another brimlow saved, No", "other", "7", false, true, false, true, 0},
-    {"another brimlow saved, Cancel", "other", "2", false, true, false, true, 0},
+    // The question offers Yes and No only: Cancel leaves it unanswered, which fails the run.
+    {"another brimlow saved, Cancel", "other", "2", false, true, false, true, 2},
     {"another brimlow saved, Yes", "other", "6", false, true, true, false, 0},
     {"another brimlow saved over this window's save, No", "saved other", "7", false, true, false, true, 0},
     {"another program rewrote it in place, No", "rewritten", "7", false, true, false, false, 0},

@@ -196,7 +196,8 @@ TEST(RunEnd, EveryPlaceThatRunsAScriptLeavesAnExitToTheEndOfTheRun)
         }
     }
     runners.sort();
-    EXPECT_EQ(runners, (QStringList{QStringLiteral("host/app/main.cpp"), QStringLiteral("host/tcl/atcl_events.cpp"),
+    EXPECT_EQ(runners, (QStringList{QStringLiteral("host/app/main.cpp"), QStringLiteral("host/tcl/atcl_background.cpp"),
+                                    QStringLiteral("host/tcl/atcl_events.cpp"),
                                     QStringLiteral("host/ui/qui_frame_commands.cpp"),
                                     QStringLiteral("host/ui/qui_modal_watcher.cpp")}));
 }

@@ -92,6 +92,44 @@ TEST_F(MsgBaseTest, UnansweredQuestionGetsSafeAnswerAndIsAFailure)
     host_test::reset();
 }
 
+// A queued answer that is none of the question's buttons is used up and leaves the question
+// unanswered: the answer that changes nothing, and a failure naming the answer and the buttons.
+TEST_F(MsgBaseTest, AnAnswerTheQuestionDoesNotOfferLeavesItUnanswered)
+{
+    struct Case {
+        MSG_BASE::MSG_KIND kind;
+        int answer;
+        int safe;
+        const char* buttons;
+    };
+    const Case cases[] = {
+        {MSG_BASE::KIND_YN, 2, 7, "6 Yes, 7 No"},      {MSG_BASE::KIND_YN, 1, 7, "6 Yes, 7 No"},
+        {MSG_BASE::KIND_YNC, 1, 2, "6 Yes, 7 No, 2 Cancel"}, {MSG_BASE::KIND_YNC, 0, 2, "6 Yes, 7 No, 2 Cancel"},
+        {MSG_BASE::KIND_YNC, 99, 2, "6 Yes, 7 No, 2 Cancel"}, {MSG_BASE::KIND_OC, 6, 2, "1 OK, 2 Cancel"},
+        {MSG_BASE::KIND_OC, 7, 2, "1 OK, 2 Cancel"},   {MSG_BASE::KIND_OC, -1, 2, "1 OK, 2 Cancel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.buttons) + ": " + std::to_string(c.answer));
+        host_test::reset();
+        std::unique_ptr<MSG_BASE> msg;
+        if (c.kind == MSG_BASE::KIND_YN)
+            msg.reset(new MSG_YN(nullptr));
+        else if (c.kind == MSG_BASE::KIND_YNC)
+            msg.reset(new MSG_YNC(nullptr));
+        else
+            msg.reset(new MSG_OC(nullptr));
+        msg->fill_args("Q?/QID");
+        host_test::push_answers({c.answer, 6});
+        EXPECT_EQ(msg->show(0), c.safe);
+        ASSERT_EQ(host_test::failures().size(), 1u);
+        EXPECT_EQ(host_test::failures()[0], "unanswered question QID (the queued answer " + std::to_string(c.answer)
+                                                + " is none of its buttons: " + c.buttons + ")");
+        // The answer after it waits for the next question.
+        EXPECT_EQ(host_test::pending_answers(), 1);
+    }
+    host_test::reset();
+}
+
 TEST_F(MsgBaseTest, PostedListCarriesItsItemsAndOwnsThem)
 {
     const long before = host_test::mem_live("TEST");

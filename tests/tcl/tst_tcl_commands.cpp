@@ -314,14 +314,12 @@ TEST_F(TclCommandsTest, EveryCommandAnswersUnderItsOwnName)
     }
 }
 
-// Good lines with the editor open that need no dialog: "1" only from the command that acts
-// inside a dialog and touches nothing.
+// Good lines with the editor open that need no dialog.
 const LineCase GOOD_LINES[] = {
     {"ruru_do_locate -schema {-file {New Lumiscope File} -nodes n1}", TCL_OK, ""},
     {"ruru_add_node -filename {} -nodename n2", TCL_OK, ""},
     // A new setup's trigger has one level: list 3.
     {"ruru_switch_to_advanced_view -combobox_type 3", TCL_OK, ""},
-    {"ruru_dlg_trigger_property_dialog_accept", TCL_OK, "1"},
     {"ruru_test_advanced_focus_in", TCL_OK, ""},
     {"ruru_check_locate_enable", TCL_OK, ""},
     {"ruru_set_storage_qualifier -type {Start/Stop}", TCL_OK, ""},
@@ -377,6 +375,8 @@ const OutsideCase OUTSIDE_DIALOGS[] = {
      "mnemonic_dlg != NULL"},
     {"ruru_dlg_trigger_property_dialog", "ruru_dlg_trigger_property_dialog: no object properties dialog is open",
      nullptr},
+    {"ruru_dlg_trigger_property_dialog_accept",
+     "ruru_dlg_trigger_property_dialog_accept: no object properties dialog is open", nullptr},
     {"ruru_dlg_trigger_property_dialog_insert",
      "ruru_dlg_trigger_property_dialog_insert: no object properties dialog is open", nullptr},
     {"ruru_dlg_trigger_time_units_dialog -time 10 -time_unit_index 1",
@@ -471,9 +471,10 @@ TEST_F(TclCommandsTest, WithoutAnEditorTheCommandsFailAndArmNothing)
             EXPECT_EQ(m_code, TCL_ERROR);
             EXPECT_EQ(host_test::armed_command(), "");
         }
-        // This one touches no editor.
-        EXPECT_EQ(eval("ruru_dlg_trigger_property_dialog_accept"), "1");
-        EXPECT_EQ(m_code, TCL_OK);
+        // This one needs no editor, only its dialog.
+        EXPECT_EQ(eval("ruru_dlg_trigger_property_dialog_accept"),
+                  "ruru_dlg_trigger_property_dialog_accept: no object properties dialog is open");
+        EXPECT_EQ(m_code, TCL_ERROR);
         if (situation == CLOSED) {
             EXPECT_EQ(host_test::canonical_text(manager()->get_tx_session()), before);
             EXPECT_EQ(host_test::undo_depth(manager()->get_tx_instance()), 0);

@@ -78,6 +78,35 @@ TEST_F(AfcqDialogTest, UnansweredMessageBoxTakesTheSafeButtonAndFails)
     host_test::reset();
 }
 
+// An answer the box has no button for leaves it unanswered, as an empty queue does.
+TEST_F(AfcqDialogTest, AnAnswerTheBoxDoesNotOfferLeavesItUnanswered)
+{
+    struct Case {
+        QMessageBox::StandardButtons buttons;
+        int answer;
+        QMessageBox::StandardButton clicked;
+        const char* offered;
+    };
+    const Case cases[] = {
+        {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, 1, QMessageBox::No, "6 Yes, 7 No, 2 Cancel"},
+        {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, 99, QMessageBox::No, "6 Yes, 7 No, 2 Cancel"},
+        {QMessageBox::Yes | QMessageBox::No, 2, QMessageBox::No, "6 Yes, 7 No"},
+        {QMessageBox::Ok | QMessageBox::Cancel, 6, QMessageBox::Cancel, "1 OK, 2 Cancel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offered + std::string(": ") + std::to_string(c.answer));
+        host_test::reset();
+        host_test::push_answers({c.answer});
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Brimlow"), QStringLiteral("Recompile?"), c.buttons);
+        EXPECT_EQ(box.exec(), c.clicked);
+        ASSERT_EQ(host_test::failures().size(), 1u);
+        EXPECT_EQ(host_test::failures()[0], "unanswered question QMessageBox: Recompile? (the queued answer "
+                                                + std::to_string(c.answer) + " is none of its buttons: " + c.offered
+                                                + ")");
+    }
+    host_test::reset();
+}
+
 TEST_F(AfcqDialogTest, ModalDialogStillOpenAfterTimeoutIsRejected)
 {
     host_test::modal_timeout_ms(50);
