@@ -9,7 +9,6 @@
 
 #include "../core/host_internal.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <xxhash.h>
 
 using namespace sdr;
 
@@ -62,19 +62,43 @@ struct FILE_STAMP {
     }
 };
 
+namespace {
+
 // A digest of the bytes of a file, to tell a rewrite from a change of the file's own data (a
-// chmod, a new hard link) where only the change time moved. Empty when it cannot be read.
-QByteArray digest_of(QIODevice& file)
+// chmod, a new hard link) where only the change time moved. Taken as the bytes go by, as the
+// setup is read or written: a second pass over a large setup cost as much as reading it. XXH3
+// (128 bits) is made to tell changed data apart at the speed memory delivers it; nothing here
+// needs to withstand a forger, and a cryptographic digest would cost more than the read.
+class FILE_DIGEST {
+public:
+    FILE_DIGEST() : m_state(XXH3_createState()) { XXH3_128bits_reset(m_state); }
+    ~FILE_DIGEST() { XXH3_freeState(m_state); }
+    FILE_DIGEST(const FILE_DIGEST&) = delete;
+    FILE_DIGEST& operator=(const FILE_DIGEST&) = delete;
+
+    void add(const char* data, qint64 size) { XXH3_128bits_update(m_state, data, std::size_t(size)); }
+    QByteArray result() const
+    {
+        XXH128_canonical_t canonical;
+        XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(m_state));
+        return QByteArray(reinterpret_cast<const char*>(canonical.digest), int(sizeof canonical.digest));
+    }
+
+private:
+    XXH3_state_t* m_state;
+};
+
+// Reads the rest of a device into a digest. Empty when it cannot be read.
+QByteArray digest_rest(QIODevice& file, FILE_DIGEST& digest)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
     char piece[1 << 16];
     for (;;) {
         const qint64 n = file.read(piece, sizeof piece);
         if (n < 0)
             return QByteArray();
         if (n == 0)
-            return hash.result();
-        hash.addData(QByteArrayView(piece, n));
+            return digest.result();
+        digest.add(piece, n);
     }
 }
 
@@ -83,8 +107,62 @@ QByteArray digest_of(const std::string& path)
     QFile file;
     if (fio_open_regular_file(QString::fromStdString(path), &file, -1, nullptr) != FIO_READ_REFUSAL::NONE)
         return QByteArray();
-    return digest_of(file);
+    FILE_DIGEST digest;
+    return digest_rest(file, digest);
 }
+
+// The file as the reader reads it, its bytes added to a digest on the way.
+class DIGEST_READ : public QIODevice {
+public:
+    explicit DIGEST_READ(QIODevice& file) : m_file(file) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return QIODevice::bytesAvailable() + m_file.bytesAvailable(); }
+    // The digest of the whole file: what the reader left unread (after the setup's end) is
+    // read now. Empty when a read failed.
+    QByteArray digest() { return m_failed ? QByteArray() : digest_rest(m_file, m_digest); }
+
+protected:
+    qint64 readData(char* data, qint64 size) override
+    {
+        const qint64 n = m_file.read(data, size);
+        if (n > 0)
+            m_digest.add(data, n);
+        else if (n < 0)
+            m_failed = true;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QIODevice& m_file;
+    FILE_DIGEST m_digest;
+    bool m_failed = false;
+};
+
+// The safe write as the writer writes it, each write handed on as it comes and the bytes the
+// file took added to a digest.
+class DIGEST_WRITE : public QIODevice {
+public:
+    explicit DIGEST_WRITE(QIODevice& file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    QByteArray digest() const { return m_digest.result(); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        const qint64 n = m_file.write(data, size);
+        if (n > 0)
+            m_digest.add(data, n);
+        return n;
+    }
+
+private:
+    QIODevice& m_file;
+    FILE_DIGEST m_digest;
+};
+
+}  // namespace
 
 struct SDR_SESSION_IMPL {
     struct ENTRY {
@@ -299,12 +377,12 @@ bool SDR_TX_SESSION::open_session(const char* path)
     auto data = std::make_unique<SDR_SESSION_DATA>(key);
     std::string reason;
     std::vector<std::string> changes;
-    if (!read_lmx(file, *data, &reason, &changes)) {
+    DIGEST_READ reading(file);
+    if (!read_lmx(reading, *data, &reason, &changes)) {
         show_open_error(path, reason);
         return false;
     }
-    file.seek(0);
-    const QByteArray digest = digest_of(file);
+    const QByteArray digest = reading.digest();
     close_session();
     // A file already open elsewhere stays registered there; this copy saves elsewhere.
     if (repo.get_session_opened(path) != nullptr)
@@ -368,7 +446,8 @@ bool SDR_TX_SESSION::save_session(const char* path, std::string* reason)
     FIO_SAFE_WRITE file(file_name, m_impl);
     if (!file.open())
         return fail(file.errorString());
-    const bool written = write_lmx(file, *data);
+    DIGEST_WRITE writing(file);
+    const bool written = write_lmx(writing, *data);
     if (!written || take_failed_commit()) {
         // The test seam stands for a disk that fills up.
         const QString why = written ? QString::fromLocal8Bit(std::strerror(ENOSPC)) : file.errorString();
@@ -382,7 +461,7 @@ bool SDR_TX_SESSION::save_session(const char* path, std::string* reason)
     data->mark_saved();
     m_impl->path = target;
     m_impl->stamp = FILE_STAMP::of(target);
-    m_impl->digest = digest_of(target);
+    m_impl->digest = writing.digest();
     host_internal::hold_setup(m_impl, file_name);
     return true;
 }

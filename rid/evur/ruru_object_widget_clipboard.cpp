@@ -4,6 +4,7 @@
 #include "ruru_object_widget.h"
 
 #include "ruru_operator_widget.h"
+#include "ruru_placement.h"
 #include "ruru_tx_manager.h"
 #include "ruru_view.h"
 
@@ -83,60 +84,24 @@ void add_shown(QList<RURU_OBJECT*>* list, RURU_OBJECT* top)
         add_shown(list, input);
 }
 
-bool overlaps(const QList<RURU_OBJECT*>& placed, QPoint offset, const QList<QRect>& others)
-{
-    for (RURU_OBJECT* object : placed) {
-        const QRect rect = with_room(footprint(object).translated(offset));
-        for (const QRect& other : others)
-            if (rect.intersects(other))
-                return true;
-    }
-    return false;
-}
-
 // The shortest move that takes the trees rooted at `tops` off every other shown object of
-// `all`, the trees moving as one; (0, 0) when they are clear already. The nearest free place
-// lies where the edge of the moved trees' bounds, room included, meets an edge of another
-// object (the bounds beyond the farthest edge are always free), so only such moves are tried,
-// nearest first.
+// `all`, the trees moving as one; (0, 0) when they are clear already (ruru_nearest_free_offset).
 QPoint nearest_free_offset(const QList<RURU_OBJECT*>& tops, const QList<RURU_OBJECT*>& all)
 {
     QList<RURU_OBJECT*> placed;
     for (RURU_OBJECT* top : tops)
         add_shown(&placed, top);
-    QList<QRect> others;
-    for (RURU_OBJECT* object : all)
-        if (!object->is_hidden() && !placed.contains(object))
-            others.append(footprint(object));
-    if (placed.isEmpty() || !overlaps(placed, QPoint(0, 0), others))
-        return QPoint(0, 0);
-    QRect bounds;
+    const QSet<RURU_OBJECT*> moving(placed.begin(), placed.end());
+    std::vector<QRect> rects;
+    rects.reserve(std::size_t(placed.size()));
     for (RURU_OBJECT* object : placed)
-        bounds = bounds.united(footprint(object));
-    std::vector<int> xs{0};
-    std::vector<int> ys{0};
-    for (const QRect& other : others) {
-        xs.push_back(other.right() + s_placement_gap - bounds.left());
-        xs.push_back(other.left() - s_placement_gap - bounds.right());
-        ys.push_back(other.bottom() + s_placement_gap - bounds.top());
-        ys.push_back(other.top() - s_placement_gap - bounds.bottom());
-    }
-    for (std::vector<int>* axis : {&xs, &ys}) {
-        std::sort(axis->begin(), axis->end());
-        axis->erase(std::unique(axis->begin(), axis->end()), axis->end());
-    }
-    std::vector<QPoint> moves;
-    moves.reserve(xs.size() * ys.size());
-    for (int dx : xs)
-        for (int dy : ys)
-            moves.emplace_back(dx, dy);
-    const auto distance = [](const QPoint& move) { return qint64(move.x()) * move.x() + qint64(move.y()) * move.y(); };
-    std::stable_sort(moves.begin(), moves.end(),
-                     [&](const QPoint& a, const QPoint& b) { return distance(a) < distance(b); });
-    for (const QPoint& move : moves)
-        if (!overlaps(placed, move, others))
-            return move;
-    return QPoint(0, 0);
+        rects.push_back(footprint(object));
+    std::vector<QRect> others;
+    others.reserve(std::size_t(all.size()));
+    for (RURU_OBJECT* object : all)
+        if (!object->is_hidden() && !moving.contains(object))
+            others.push_back(footprint(object));
+    return ruru_nearest_free_offset(rects, others, s_placement_gap);
 }
 
 void move_trees(const QList<RURU_OBJECT*>& tops, QPoint offset)

@@ -11,8 +11,11 @@
 
 #include <functional>
 #include <iterator>
+#include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -308,6 +311,104 @@ TEST_F(LmxTest, FailedSaveKeepsTheOldBytes)
         EXPECT_EQ(read_file(file), before);
         EXPECT_TRUE(t.session.is_modified());
         EXPECT_STREQ(t.session.get_path(), "");
+    }
+}
+
+// The digest of the setup a session read or wrote comes from that read or write: a save reads
+// nothing back. Where only the file's change time moved since, a chmod or a new hard link
+// saves unasked, a rewrite of other bytes of the same size with its modification time put
+// back (as touch -r does) asks; after the open as after a save.
+TEST_F(LmxTest, TheDigestOfASetupComesFromItsOwnReadOrWrite)
+{
+    enum CHANGE { PERMISSIONS, HARD_LINK, REWRITE_TIME_KEPT };
+    struct CASE {
+        const char* what;
+        bool opened;  // the session opened the file; else it saved it
+        CHANGE change;
+        bool asked;
+    };
+    const CASE cases[] = {
+        {"opened, permissions changed", true, PERMISSIONS, false},
+        {"opened, a hard link made", true, HARD_LINK, false},
+        {"opened, rewritten with its time put back", true, REWRITE_TIME_KEPT, true},
+        {"saved, permissions changed", false, PERMISSIONS, false},
+        {"saved, a hard link made", false, HARD_LINK, false},
+        {"saved, rewritten with its time put back", false, REWRITE_TIME_KEPT, true},
+    };
+    const std::string question_id = "QHOST_CHANGED_ON_DISK";
+    const auto asked = [&](std::size_t from) {
+        for (std::size_t i = from; i < host_test::messages().size(); ++i)
+            if (host_test::messages()[i].id == question_id)
+                return true;
+        return false;
+    };
+    const auto change_time = [](const std::string& file) {
+        struct stat st {};
+        EXPECT_EQ(::stat(file.c_str(), &st), 0);
+        return std::make_pair(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+    };
+    int round = 0;
+    int reads = 0;  // opens of the file for reading since the hook was set
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = path("digest_" + std::to_string(round) + ".lmx");
+        const std::string link = path("digest_link_" + std::to_string(round++) + ".lmx");
+        TEST_SESSION t;
+        ASSERT_TRUE(t.session.create_session(nullptr));
+        build_log(t);
+        ASSERT_TRUE(t.session.save_session(file.c_str()));
+        if (c.opened) {
+            t.session.close_session();
+            ASSERT_TRUE(t.session.open_session(file.c_str()));
+        } else {
+            reads = 0;
+            host_test::before_read_open([&reads] { ++reads; }, file);
+            t.session.set_undoable_modified_flag();
+            ASSERT_TRUE(t.session.save_session(file.c_str()));
+            EXPECT_EQ(reads, 0) << "the save read its file back";
+        }
+        const std::string bytes = read_file(file);
+        std::string changed = bytes;
+        const auto before = change_time(file);
+        // Each change is made again until the file's change time shows it: the clock that
+        // stamps it may not have moved since the read or write.
+        while (change_time(file) == before) {
+            switch (c.change) {
+            case PERMISSIONS:
+                ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+                ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+                break;
+            case HARD_LINK:
+                ::unlink(link.c_str());
+                ASSERT_EQ(::link(file.c_str(), link.c_str()), 0);
+                break;
+            case REWRITE_TIME_KEPT: {
+                struct stat st {};
+                ASSERT_EQ(::stat(file.c_str(), &st), 0);
+                const std::size_t at = bytes.find("name=\"a\"");
+                ASSERT_NE(at, std::string::npos);
+                changed[at + 6] = 'c';
+                QFile out(QString::fromStdString(file));
+                ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+                ASSERT_EQ(out.write(changed.data(), qint64(changed.size())), qint64(changed.size()));
+                out.close();
+                const timespec times[2] = {st.st_atim, st.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+                break;
+            }
+            }
+        }
+        t.session.set_undoable_modified_flag();
+        const std::size_t shown = host_test::messages().size();
+        if (c.asked)
+            host_test::push_answers({7});
+        std::string reason;
+        EXPECT_EQ(t.session.save_session(file.c_str(), &reason), !c.asked) << reason;
+        EXPECT_EQ(asked(shown), c.asked);
+        if (c.asked)
+            EXPECT_EQ(read_file(file), changed) << "No keeps the other bytes";
+        EXPECT_EQ(host_test::pending_answers(), 0);
+        t.session.close_session();
     }
 }
 
