@@ -376,13 +376,14 @@ int cmd_process_events(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const 
 }
 
 // run_until_idle ?ms?: lets the acquisitions that run go on, the window updating as they
-// report, until none is left or ms milliseconds (10000 without) have passed; then the panes'
-// updates run. Answers how many still run (0: all ended).
+// report, until none is left or ms milliseconds have passed (without: a time-out only a hung
+// run reaches, however busy the machine); then the panes' updates run. Answers how many still
+// run (0: all ended).
 int cmd_run_until_idle(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (need_args(interp, objc, objv, 0, 1, "?ms?") != TCL_OK)
         return TCL_ERROR;
-    int ms = 10000;
+    int ms = 300000;
     if (objc == 2 && Tcl_GetIntFromObj(interp, objv[1], &ms) != TCL_OK)
         return TCL_ERROR;
     if (editor_window() == nullptr)
