@@ -508,14 +508,16 @@ int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 }
 
 // arm SCRIPT: as a module command that opens a dialog, arms SCRIPT for the next modal dialog
-// (regression-test mode only); see qui_prepare_for_modal_dlg_if_in_test for the rule.
+// (regression-test mode only); see qui_prepare_for_modal_dlg_if_in_test for the rule. The
+// script's next steps open the dialog, serving the window's events on the way (a menu, a
+// click): however slow the machine, the arming lapses only for a dialog that never opens.
 int cmd_arm(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (need_args(interp, objc, objv, 1, 1, "script") != TCL_OK)
         return TCL_ERROR;
     if (!tst_is_regtest_mode())
         return fail(interp, "arming works in the regression-test mode only (--regtest)");
-    qui_prepare_for_modal_dlg_if_in_test(Tcl_GetString(objv[1]), 1000);
+    qui_prepare_for_modal_dlg_if_in_test(Tcl_GetString(objv[1]), 300000);
     return TCL_OK;
 }
 
