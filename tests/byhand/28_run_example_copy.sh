@@ -17,6 +17,8 @@ lib=$(bh_census_lib)
 cat > "$co/build/debug/bin/brimlow" <<END
 #!/usr/bin/env bash
 export XLIB_SKIP_ARGB_VISUALS=1 LD_PRELOAD=$lib CENSUS_OUT=$CENSUS
+# The census comes before a sanitizer build's runtime; its own objects live to the end.
+export ASAN_OPTIONS=\${ASAN_OPTIONS:-verify_asan_link_order=0:detect_leaks=0}
 exec "$BH_BIN" "\$@" --settings-dir "$BH_OUT/run-settings"
 END
 chmod +x "$co/scripts/setup" "$co/scripts/build" "$co/build/debug/bin/brimlow"
@@ -34,6 +36,7 @@ run_window() {   # scripts/run in the background, as a user starts it; waits for
     [ -z "$BH_WIN" ] && BH_WIN=$(xdotool search --onlyvisible --name 'demo.lmx' 2>/dev/null | head -1)
     [ -n "$BH_WIN" ] && xdotool windowmove --sync "$BH_WIN" 0 0 2>/dev/null
     sleep 2
+    echo "opened: $(tr '\0' ' ' < "/proc/$(pgrep -n -f "^$BH_BIN ")/cmdline")"
 }
 same_as_shipped() {
     for f in demo.lmx demo.sif demo.bdsn; do
