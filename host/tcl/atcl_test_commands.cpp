@@ -383,13 +383,14 @@ int cmd_process_events(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const 
 }
 
 // run_until_idle ?ms?: lets the acquisitions that run go on, the window updating as they
-// report, until none is left or ms milliseconds (10000 without) have passed; then the panes'
-// updates run. Answers how many still run (0: all ended).
+// report, until none is left or ms milliseconds have passed (without: a time-out only a hung
+// run reaches, however busy the machine); then the panes' updates run. Answers how many still
+// run (0: all ended).
 int cmd_run_until_idle(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (need_args(interp, objc, objv, 0, 1, "?ms?") != TCL_OK)
         return TCL_ERROR;
-    int ms = 10000;
+    int ms = 300000;
     if (objc == 2 && Tcl_GetIntFromObj(interp, objv[1], &ms) != TCL_OK)
         return TCL_ERROR;
     if (editor_window() == nullptr)
@@ -514,14 +515,16 @@ int cmd_click(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 }
 
 // arm SCRIPT: as a module command that opens a dialog, arms SCRIPT for the next modal dialog
-// (regression-test mode only); see qui_prepare_for_modal_dlg_if_in_test for the rule.
+// (regression-test mode only); see qui_prepare_for_modal_dlg_if_in_test for the rule. The
+// script's next steps open the dialog, serving the window's events on the way (a menu, a
+// click): however slow the machine, the arming lapses only for a dialog that never opens.
 int cmd_arm(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (need_args(interp, objc, objv, 1, 1, "script") != TCL_OK)
         return TCL_ERROR;
     if (!tst_is_regtest_mode())
         return fail(interp, "arming works in the regression-test mode only (--regtest)");
-    qui_prepare_for_modal_dlg_if_in_test(Tcl_GetString(objv[1]), 1000);
+    qui_prepare_for_modal_dlg_if_in_test(Tcl_GetString(objv[1]), 300000);
     return TCL_OK;
 }
 

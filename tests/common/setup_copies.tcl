@@ -70,3 +70,11 @@ proc open_example_copy {name} {
     open_setup $copy
     return $folder
 }
+# Lets the flow panes run their check: it runs on a timer of the pane's delay (500 ms) that the
+# events served first start. Once that much time has passed, the next pass of the events runs
+# it, however slow the machine.
+proc flow_check_done {} {
+    brimlow::test::process_events
+    after [expr {500 + 500 / 20 + 50}]
+    brimlow::test::process_events
+}

@@ -11,6 +11,7 @@
 #include "ruru_state_machine_table_view.h"
 #include "sdr_data.h"
 #include "sdr_session.h"
+#include "timers_due.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -143,7 +144,7 @@ protected:
         auto d = std::make_unique<RURU_STATE_MACHINE_DLG>(m_frame.get(), recreate, nullptr);
         d->resize(720, 400);  // both columns in view
         d->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(d.get(), SAFETY_TIMEOUT_MS));
         if (netlist != 0)
             d->get_netlist_combo_box()->setCurrentIndex(netlist);
         process();

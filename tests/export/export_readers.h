@@ -33,7 +33,7 @@ inline bool run_tool(const QString& program, const QStringList& args, QByteArray
     }
     QProcess process;
     process.start(found, args);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
         *error = program.toStdString() + " failed: " + process.readAllStandardError().toStdString();
         return false;

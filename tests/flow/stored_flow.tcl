@@ -13,13 +13,6 @@ proc saved_flow {file} {
     }
     return $flow
 }
-# Lets the flow pane run its check.
-proc settle {} {
-    for {set i 0} {$i < 5} {incr i} {
-        after 100
-        brimlow::test::process_events
-    }
-}
 
 set temp [expr {[info exists ::env(TMPDIR)] ? $::env(TMPDIR) : "/tmp"}]
 set folder [file join [file normalize $temp] "brimlow stored flow [pid]"]
@@ -48,7 +41,7 @@ foreach case $cases {
         click lumi_0
         if {$shown} {
             click {State-Based Trigger Flow}
-            settle
+            flow_check_done
         }
         save $file
         if {[saved_flow $file] ne $flow} {
@@ -57,7 +50,7 @@ foreach case $cases {
         open_setup $file
         click lumi_0
         click {State-Based Trigger Flow}
-        settle
+        flow_check_done
         save $file
         if {[saved_flow $file] ne $flow} {
             error "$what, opened again: saved \"[saved_flow $file]\", not \"$flow\""

@@ -3,6 +3,7 @@
 #include "flow_fixture.h"
 
 #include "ruru_trigger_value_dlg.h"
+#include "timers_due.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -64,7 +65,7 @@ protected:
         m_edit->show();
         m_edit->activateWindow();
         m_edit->setFocus();
-        QTRY_VERIFY(m_edit->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(m_edit->hasFocus(), SAFETY_TIMEOUT_MS);
     }
 
     // Puts the cursor at the end of the text, or just after the n-th occurrence of `after`.
@@ -372,7 +373,7 @@ TEST_F(FlowTextEditTest, TheDelayFollowsTheKeyAndTheTimerNeedsTheFocus)
     other->show();
     other->activateWindow();
     other->setFocus();
-    QTRY_VERIFY(!m_edit->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_edit->hasFocus(), SAFETY_TIMEOUT_MS);
     m_edit->on_timer();
     EXPECT_FALSE(popup()->isVisible());
     EXPECT_FALSE(names_popup()->isVisible());

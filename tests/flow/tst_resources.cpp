@@ -8,6 +8,7 @@
 #include "ruru_resource_controls.h"
 #include "ruru_resources_widget.h"
 #include "sdr_data.h"
+#include "timers_due.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -354,7 +355,7 @@ TEST_F(ResourcesPaneTest, ACounterTakesOnlyAnInitialValueItsWidthHolds)
     open_pane();
     m_pane->resize(354, 500);
     m_pane->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pane.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pane.get(), SAFETY_TIMEOUT_MS));
     RURU_TREE_WIDGET* list = m_pane->get_counter_list();
     ASSERT_EQ(list->topLevelItemCount(), 1);
     int width = 0;

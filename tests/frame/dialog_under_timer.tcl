@@ -2,10 +2,11 @@
 # open when an `after` timer of the script is due that changes the setup under it (TIMER: opens
 # another setup, closes the window, deletes the instance, the capture's data log or all nodes,
 # runs, programs, saves, exits). The dialog stays open past the timer's time, then OK or Cancel
-# (ANSWER) closes it. With TIMER_FROM_MENU the timer comes from a script run from Tools > Tcl
-# Scripts..., as a user arms one. The timer fires only once the dialog has closed; the dialog did its work on
-# what it held (an export writes its file), nothing raised an internal error or a failure, and
-# the timer did its work after it.
+# (ANSWER) closes it. The timer is armed once the dialog is open, however long the dialog takes to
+# open. With TIMER_FROM_MENU the timer comes from a script run from Tools > Tcl Scripts..., as a
+# user arms one: it arms itself again each time it fires until the dialog has opened. The timer
+# fires only once the dialog has closed; the dialog did its work on what it held (an export writes
+# its file), nothing raised an internal error or a failure, and the timer did its work after it.
 # brimlow runs it with --regtest --exit-after-script: an error here ends the run with exit code 1.
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
@@ -13,7 +14,7 @@ source [file join [file dirname [info script]] .. common setup_copies.tcl]
 set dialog $::env(DIALOG)
 set timer $::env(TIMER)
 set answer $::env(ANSWER)
-# Long enough for the dialog to be open before it is due.
+# From the dialog's opening to the timer's time.
 set delay 300
 
 set folder [open_example_copy "dialog $dialog $timer $answer"]
@@ -158,12 +159,25 @@ switch -- $dialog {
     }
 }
 
-# Inside the dialog: the events of the window run until the timer is past due, as while a user
-# reads the dialog; then OK (the fill, else the armed command's own OK) or Cancel.
+# Inside the dialog: the timer is armed (from the menu it is already pending), then the events
+# of the window run until the timer is past due, as while a user reads the dialog; then OK (the
+# fill, else the armed command's own OK) or Cancel.
+set ::dialog_opened 0
+set ::due {}
 set ::open_at_due {}
-proc hold_then {due answer ok_fill} {
-    while {[clock milliseconds] < $due + 300} {
+proc hold_then {answer ok_fill} {
+    set ::dialog_opened 1
+    if {$::due eq ""} {
+        set ::due [expr {[clock milliseconds] + $::delay}]
+        after $::delay [list timer_fired $::timer]
+    }
+    # At least one pass of the events once the timer is past due, however slow each pass.
+    while 1 {
+        set past [expr {[clock milliseconds] >= $::due + 300}]
         brimlow::test::process_events
+        if {$past} {
+            break
+        }
         after 10
     }
     set ::open_at_due [brimlow::test::modal_dialogs]
@@ -173,17 +187,30 @@ proc hold_then {due answer ok_fill} {
     uplevel #0 $ok_fill
 }
 
+# The menu's timer until the dialog opens: it arms itself again, noting when it is due; once the
+# dialog has opened the timer pending is the one that fires after it.
+set ::menu_timer_under {}
+proc menu_timer {} {
+    if {$::dialog_opened} {
+        timer_fired $::timer
+        return
+    }
+    if {[brimlow::test::modal_dialogs] ne ""} {
+        lappend ::menu_timer_under [brimlow::test::modal_dialogs]
+    }
+    set ::due [expr {[clock milliseconds] + 10}]
+    after 10 menu_timer
+}
+
 if {[info exists ::env(TIMER_FROM_MENU)]} {
     # As a user arms it: a script of one line run from Tools > Tcl Scripts...
     set armer [file join $folder timer.tcl]
-    write_file $armer "[list after $delay [list timer_fired $timer]]\n"
+    write_file $armer "[list after 10 menu_timer]\n"
+    set ::due [expr {[clock milliseconds] + 10}]
     brimlow::test::arm [list brimlow::test::fill {File name:} $armer]
     expect "Tools > Tcl Scripts..." [brimlow::test::click {Tcl Scripts...}] 1
-} else {
-    after $delay [list timer_fired $timer]
 }
-set due [expr {[clock milliseconds] + $delay}]
-brimlow::test::arm [list hold_then $due $answer $ok_fill]
+brimlow::test::arm [list hold_then $answer $ok_fill]
 set opened [eval $opener]
 expect "$dialog opened" $opened 1
 expect "the dialog open when the timer was due" [expr {$::open_at_due ne ""}] 1
@@ -193,13 +220,14 @@ if {$answer eq "Cancel"} {
     expect "only the Cancel failed" [llength $failures] 1
 }
 expect "the timer waited for the dialog" $::fired 0
+expect "the menu's timer fired under no dialog" $::menu_timer_under {}
 if {$dialog eq "export"} {
     expect "the export written" [file exists $exported] [expr {$answer eq "OK"}]
 }
 expect_no_failure "$dialog closed"
 
 # The timer fires once the dialog has closed.
-set until [expr {[clock milliseconds] + 5000}]
+set until [expr {[clock milliseconds] + 120000}]
 while {!$::fired && [clock milliseconds] < $until} {
     brimlow::test::process_events
     after 10

@@ -21,10 +21,7 @@ foreach tab {Data Setup {State-Based Trigger Flow}} {
 # The flow tab shows no flow to change (no number of states to choose), and its check, which
 # runs a pause after each refresh, finds nothing to check.
 expect "a number of states to choose" [brimlow::test::choose 3] 0
-for {set i 0} {$i < 10} {incr i} {
-    after 200
-    brimlow::test::run_until_idle
-}
+flow_check_done
 expect_no_failure "the flow tab without a trigger"
 click {Scan Chain}
 brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET

@@ -153,7 +153,7 @@ TEST(DialogUnderTimer, ATimerWaitsForEveryDialogAndTheDialogWorksOnWhatItHolds)
         const ROW& row = *run.row;
         SCOPED_TRACE(std::string(row.dialog) + " open, timer " + row.timer + (row.from_menu ? " from the menu" : "")
                      + ", " + row.answer);
-        const bool finished = run.process->waitForFinished(120000);
+        const bool finished = run.process->waitForFinished(600000);
         if (!finished) {
             run.process->kill();
             run.process->waitForFinished();

@@ -8,6 +8,7 @@
 #include "ruru_state_text_edit.h"
 #include "ruru_state_widget.h"
 #include "ruru_util.h"
+#include "timers_due.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -115,8 +116,9 @@ TEST_F(StatePaneTest, TwoHintsWithinTheDelayGiveOneCheckOnTheRealTimer)
     take_hints();
     pane()->on_update(nullptr, 0x1);
     pane()->on_update(nullptr, 0x20000001);
-    QTRY_VERIFY_WITH_TIMEOUT(!pane()->get_timer()->isActive(), 5000);
-    QTest::qWait(700);
+    QTRY_VERIFY_WITH_TIMEOUT(!pane()->get_timer()->isActive(), SAFETY_TIMEOUT_MS);
+    // A second check would be due by now.
+    ASSERT_TRUE(run_timers_started_before(pane()->get_timer()->interval()));
     EXPECT_EQ(checks(), 1);
 }
 
@@ -180,7 +182,7 @@ TEST_F(StatePaneTest, AStoredFlowOfMoreStatesThanWindowsOpensInOneWindowThatName
         if (tabs()->tabText(i) == QLatin1String("State-Based Trigger Flow"))
             tabs()->setCurrentIndex(i);
     process();
-    QTest::qWait(50);
+    ASSERT_TRUE(run_timers_started_before(0));
     process();
     for (QLabel* label : edit_widget()->findChildren<QLabel*>()) {
         if (!label->text().startsWith(QLatin1String("All States (")))
@@ -206,7 +208,7 @@ TEST_F(StatePaneTest, AStoredFlowOfMoreStatesThanWindowsOpensInOneWindowThatName
     pane()->set_check_delay(0);
     manager()->set_unified_state_text(editors().at(0)->toPlainText() + "\nstate X: goto;");
     process();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !pane()->get_timer()->isActive(); }, SAFETY_TIMEOUT_MS));
     process();
     EXPECT_TRUE(error_text().endsWith(QStringLiteral("(line %1)").arg(count + 1))) << error_text().toStdString();
 }

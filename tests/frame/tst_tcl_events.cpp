@@ -48,7 +48,7 @@ RESULT run_brimlow(const QTemporaryDir& dir, const QByteArray& script, bool exit
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(brimlow, args);
-    r.finished = process.waitForFinished(60000);
+    r.finished = process.waitForFinished(300000);
     if (!r.finished) {
         process.kill();
         process.waitForFinished();
@@ -123,28 +123,30 @@ TEST(TclEvents, AnErrorInACallbackFailsARegressionRun)
     };
     constexpr char TOLD[] = "background error: it broke (\"after\" script, line 3)";
     const QByteArray BROKE = "after 0 {\n    set x 1\n    error {it broke}\n}\n";
-    const QByteArray LISTED = "after 300 {\n    puts \"listed: [brimlow::test::failures]\"\n    exit 0\n}\n";
+    // The ends below come once Tcl is idle, after it has reported the error, however late the
+    // window serves the timers.
+    const QByteArray LISTED =
+        "after 300 {after idle {\n    puts \"listed: [brimlow::test::failures]\"\n    exit 0\n}}\n";
     const BACKGROUND_CASE cases[] = {
         {"an after callback, the window running", BROKE + LISTED, false, 2, TOLD, nullptr},
         {"listed by failures", BROKE + LISTED, false, 2, "listed: {background error: it broke", nullptr},
         {"an idle callback",
-         QByteArray("after idle {error {idle broke}}\nafter 300 {exit 0}\n"), false, 2,
+         QByteArray("after idle {after 0 {after idle {exit 0}}; error {idle broke}}\n"), false, 2,
          "background error: idle broke (\"after\" script, line 1)", nullptr},
         {"a channel's readable handler",
          QByteArray("set f [open {|echo hello} r]\n"
-                    "fileevent $f readable [list apply {{f} { close $f; error {handler broke} }} $f]\n"
-                    "after 500 {exit 0}\n"),
+                    "fileevent $f readable [list apply {{f} { close $f; after 0 {after idle {exit 0}}; error {handler broke} }} $f]\n"),
          false, 2, "background error: handler broke", nullptr},
-        {"an exit's own code is kept", BROKE + "after 300 {exit 3}\n", false, 3, TOLD, nullptr},
+        {"an exit's own code is kept", BROKE + "after 300 {after idle {exit 3}}\n", false, 3, TOLD, nullptr},
         {"the run ends in the same event pass", BROKE + "after 0 {exit 0}\n", false, 2, TOLD, nullptr},
         {"the run ends with the script",
          BROKE + "after 0 {set ::done 1}\nvwait ::done\n", true, 2, TOLD, nullptr},
         {"a script's bgerror answers for it",
-         "proc bgerror {message} { puts \"own: $message\" }\n" + BROKE + "after 300 {exit 0}\n", false, 0,
+         "proc bgerror {message} { puts \"own: $message\" }\n" + BROKE + "after 300 {after idle {exit 0}}\n", false, 0,
          "own: it broke", "background error"},
         {"a script's interp bgerror answers for it",
          "interp bgerror {} [list apply {{message options} { puts \"handled: $message\" }}]\n" + BROKE
-             + "after 300 {exit 0}\n",
+             + "after 300 {after idle {exit 0}}\n",
          false, 0, "handled: it broke", "background error"},
         // A callback's exit unwinds it; that is no error.
         {"an exit from a callback", QByteArray("after 0 {exit 0}\n"), false, 0, nullptr, "background error"},

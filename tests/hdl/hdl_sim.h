@@ -66,7 +66,7 @@ inline bool run(const QString& program, const QStringList& arguments, QString* o
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(600000)) {
         *output = QStringLiteral("%1 did not finish: %2").arg(program, process.errorString());
         return false;
     }

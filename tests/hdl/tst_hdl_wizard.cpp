@@ -136,7 +136,7 @@ TEST_F(HdlWizardTest, WizardModeOkWritesTopLevel1)
                    QStringLiteral("--wizard"), folder, QStringLiteral("--node"), QStringLiteral("a"), QStringLiteral("--node"),
                    QStringLiteral("b"), QStringLiteral("--node"), QStringLiteral("c"), QStringLiteral("--condition"),
                    QStringLiteral("1=") + QString::fromLatin1(condition)});
-    ASSERT_TRUE(brimlow.waitForFinished(120000));
+    ASSERT_TRUE(brimlow.waitForFinished(600000));
     const QString printed = QString::fromLocal8Bit(brimlow.readAllStandardOutput());
     EXPECT_EQ(brimlow.exitCode(), 0) << brimlow.readAllStandardError().toStdString();
     const QString file = QDir(folder).filePath(QStringLiteral("top_level_1.v"));

@@ -6,6 +6,7 @@
 
 #include "atcl_glue.h"
 #include "host_fixture.h"
+#include "timers_due.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -108,7 +109,7 @@ TEST_F(ModalTclEvents, ModalWindowsHoldTclEvents)
         QElapsedTimer clock;
         clock.start();
         while (std::string(Tcl_GetVar(m_interp, "inside", TCL_GLOBAL_ONLY)).find("idle") == std::string::npos
-               && clock.elapsed() < 2000)
+               && clock.elapsed() < SAFETY_TIMEOUT_MS)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         // Once it closed: the timer, then the idle callback, with no modal window open.
         EXPECT_EQ(std::string(Tcl_GetVar(m_interp, "inside", TCL_GLOBAL_ONLY)), "0 idle");

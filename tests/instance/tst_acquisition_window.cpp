@@ -5,6 +5,7 @@
 #include "instance_fixture.h"
 
 #include "ruru_jtag_widget.h"
+#include "timers_due.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -119,7 +120,7 @@ TEST_F(AcquisitionWindowTest, RunRepeatedlyDrawsEachCaptureInTheDataTab)
 {
     m_frame->resize(1200, 800);
     m_frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get(), SAFETY_TIMEOUT_MS));
     QTabWidget* tabs = m_frame->get_layout_widget()->get_data_setup_tab_widget(-1);
     ASSERT_NE(tabs, nullptr);
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());

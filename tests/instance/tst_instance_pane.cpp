@@ -5,6 +5,7 @@
 #include "afcq_action.h"
 #include "ruru_log_widget.h"
 #include "ruru_util.h"
+#include "timers_due.h"
 
 #include <QImage>
 #include <QLabel>
@@ -411,7 +412,7 @@ TEST_F(InstancePaneTest, TheListsKeysActBeforeTheWindowsOnTheSameKeys)
     m_frame->resize(1200, 800);
     m_frame->show();
     m_frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get(), SAFETY_TIMEOUT_MS));
     const auto& messages = host_test::messages();
 
     // Del on an instance row asks before it deletes; F2 opens its name for editing.

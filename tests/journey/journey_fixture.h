@@ -13,6 +13,7 @@
 #include "ruru_jtag_widget.h"
 #include "ruru_log_widget.h"
 #include "ruru_view.h"
+#include "timers_due.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,7 +66,7 @@ protected:
         ASSERT_TRUE(host_test::load_design_file(design.toStdString())) << host_test::design_error();
         m_frame->resize(1200, 800);
         m_frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get(), SAFETY_TIMEOUT_MS));
     }
 
     RURU_LAYOUT_WIDGET* layout() const { return m_frame->get_layout_widget(); }

@@ -13,6 +13,7 @@
 #include "ruru_plugin_option_dlg.h"
 #include "ruru_resource_controls.h"
 #include "ruru_resources_widget.h"
+#include "timers_due.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -650,7 +651,7 @@ TEST_F(JourneyAcquisitionTest, PluginBusShowsTheStatesOfTheCapture)
     m_spy = std::make_unique<QSignalSpy>(manager(), &RURU_TX_MANAGER::updated);
     m_frame->resize(1200, 800);
     m_frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get(), SAFETY_TIMEOUT_MS));
     ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
     choose(form()->get_trigger_position_combo(), QStringLiteral("Pre trigger position"));
     {
@@ -1455,7 +1456,7 @@ TEST_F(JourneyAcquisitionTest, AStopAtAnyStageOfARunLeavesNoLogWithoutData)
     auto step_until = [&](const QString& text) {
         QElapsedTimer clock;
         clock.start();
-        while (cell(0, 1) != text && clock.elapsed() < 60000) {
+        while (cell(0, 1) != text && clock.elapsed() < SAFETY_TIMEOUT_MS) {
             host_test::acq().step(1);
             process();
         }

@@ -5,6 +5,7 @@
 #include "journey_fixture.h"
 
 #include "ruru_state_widget.h"
+#include "timers_due.h"
 
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -102,7 +103,7 @@ TEST_F(DocumentJourneyTest, OpeningASetupAndLettingTheFlowCheckRunLeavesItUnmodi
     m_frame->get_tx_manager()->update_all_views(nullptr, 0x10000001);
     process();
     for (RURU_STATE_WIDGET* pane : panes)
-        QTRY_VERIFY(!pane->get_timer()->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!pane->get_timer()->isActive(), SAFETY_TIMEOUT_MS);
     EXPECT_FALSE(session()->is_modified());
     EXPECT_FALSE(m_frame->isWindowModified());
 }

@@ -12,6 +12,7 @@
 #include "ruru_state_text_edit.h"
 #include "ruru_state_widget.h"
 #include "ruru_trigger_value_dlg.h"
+#include "timers_due.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -97,7 +98,7 @@ protected:
     {
         if (QApplication::activeWindow() == nullptr) {
             m_frame->activateWindow();
-            QTest::qWaitForWindowActive(m_frame.get());
+            QTest::qWaitForWindowActive(m_frame.get(), SAFETY_TIMEOUT_MS);
         }
         if (!editor()->hasFocus())
             editor()->setFocus();
@@ -146,12 +147,12 @@ protected:
     // Waits for the popup the editor opens after its delay.
     bool popup_after_delay()
     {
-        return QTest::qWaitFor([this] { return popup()->isVisible(); }, 3000);
+        return QTest::qWaitFor([this] { return popup()->isVisible(); }, SAFETY_TIMEOUT_MS);
     }
     // Waits for the pane's check after its delay.
     bool label_becomes(const QString& text)
     {
-        return QTest::qWaitFor([&] { return label() == text; }, 3000);
+        return QTest::qWaitFor([&] { return label() == text; }, SAFETY_TIMEOUT_MS);
     }
 
     void put_cursor_after(const QString& after, int occurrence = 0)
@@ -242,10 +243,10 @@ protected:
     void focus_editor()
     {
         m_frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get(), SAFETY_TIMEOUT_MS));
         ASSERT_NE(editor(), nullptr);
         editor()->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return editor()->hasFocus(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return editor()->hasFocus(); }, SAFETY_TIMEOUT_MS));
     }
     void put_cursor_at_end()
     {
@@ -284,9 +285,9 @@ TEST_F(JourneyFlowTest, AUserWritesAFlowInTheTabAndItComesBackAfterSaveAndReopen
 
     // --- typing the first state, with the popups ---------------------------------------------
     m_frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get(), SAFETY_TIMEOUT_MS));
     editor()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return editor()->hasFocus(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return editor()->hasFocus(); }, SAFETY_TIMEOUT_MS));
     // The two headers first, then the first state's body after its header.
     key(Qt::Key_A, Qt::ControlModifier);
     type(QStringLiteral("state ST1:\n\nstate ST2:\n"));
@@ -337,16 +338,16 @@ TEST_F(JourneyFlowTest, AUserWritesAFlowInTheTabAndItComesBackAfterSaveAndReopen
     EXPECT_EQ(stored, missing);
 
     // --- the parser's verdict ----------------------------------------------------------------
-    EXPECT_TRUE(QTest::qWaitFor([this] { return label().endsWith(QLatin1String("(line 3)")); }, 3000)) << label().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return label().endsWith(QLatin1String("(line 3)")); }, SAFETY_TIMEOUT_MS)) << label().toStdString();
     EXPECT_TRUE(label().startsWith(QLatin1String("Syntax error"))) << label().toStdString();
     choose(mode_combo(), QStringLiteral("One window per state"));
     ASSERT_EQ(editors().size(), 2);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return label().endsWith(QLatin1String("(State 1, line 2)")); }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([this] { return label().endsWith(QLatin1String("(State 1, line 2)")); }, SAFETY_TIMEOUT_MS))
         << label().toStdString();
     choose(mode_combo(), QStringLiteral("All states in one window"));
     ASSERT_EQ(editors().size(), 1);
     editor()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return editor()->hasFocus(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return editor()->hasFocus(); }, SAFETY_TIMEOUT_MS));
     ASSERT_NO_FATAL_FAILURE(put_cursor_after(QStringLiteral("goto ST2")));
     type(QStringLiteral(";"));
     key(Qt::Key_Escape);

@@ -8,7 +8,9 @@
 #include "atcl_glue.h"
 #include "ruru_object_widget.h"
 #include "ruru_state_text_edit.h"
+#include "ruru_state_widget.h"
 #include "ruru_tcl.h"
+#include "timers_due.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -109,7 +111,7 @@ protected:
         open_frame();
         m_frame->resize(1200, 800);
         m_frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get(), SAFETY_TIMEOUT_MS));
         m_file = open_example(LUMI_0_END, SECOND_SET);
         show_instance(0);
     }
@@ -644,7 +646,18 @@ TEST_F(JourneyLockTest, DropsTypingAndRenamesAreRefusedUnderTheLockAndWhileAcqui
         editor->moveCursor(QTextCursor::End);
         QTest::keyClicks(editor, QStringLiteral(" x"));
         process();
-        QTest::qWait(600);  // the flow's check after typing
+        // The flow's check after typing: the text's and its pane's timers run out.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                for (RURU_STATE_TEXT_EDIT* each : m_frame->findChildren<RURU_STATE_TEXT_EDIT*>())
+                    if (each->get_timer()->isActive())
+                        return false;
+                for (RURU_STATE_WIDGET* each : m_frame->findChildren<RURU_STATE_WIDGET*>())
+                    if (each->get_timer()->isActive())
+                        return false;
+                return true;
+            },
+            SAFETY_TIMEOUT_MS));
         process();
     };
     // lumi_1, which does not acquire, renamed in the instance pane: a click on the selected row

@@ -17,6 +17,7 @@
 #include "ruru_trigger_value_dlg.h"
 #include "ruru_view_edit.h"
 #include "sdr_data.h"
+#include "timers_due.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -115,7 +116,7 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->indexWidget(index) != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->indexWidget(index) != nullptr; }, SAFETY_TIMEOUT_MS));
         auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(index));
         ASSERT_NE(editor, nullptr);
         editor->selectAll();

@@ -13,6 +13,7 @@
 #include "ruru_operator_widget.h"
 #include "ruru_state_text_edit.h"
 #include "ruru_state_widget.h"
+#include "timers_due.h"
 #include <QTimer>
 
 #include <QAbstractButton>
@@ -361,7 +362,7 @@ TEST_F(JourneyWindowTest, EveryTitleAndTextFitsAtTheDefaultSize)
         auto* editor = flow->get_scroll_area()->widget()->findChild<RURU_STATE_TEXT_EDIT*>();
         ASSERT_NE(editor, nullptr);
         editor->setPlainText(QStringLiteral("if (condition1)\n    goto ST9;"));
-        ASSERT_TRUE(QTest::qWaitFor([flow] { return !flow->get_error_label()->text().isEmpty(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([flow] { return !flow->get_error_label()->text().isEmpty(); }, SAFETY_TIMEOUT_MS));
         process();
         EXPECT_EQ(cut_texts(), QStringList()) << cut_texts().join(QLatin1Char('\n')).toStdString();
     }

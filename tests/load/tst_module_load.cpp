@@ -5,6 +5,7 @@
 #include "atcl_glue.h"
 #include "host_fixture.h"
 #include "qui_frame.h"
+#include "timers_due.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -358,7 +359,7 @@ TEST_F(ModuleLoadTest, TheModuleAndItsPlugInsLoadAndUnloadTwentyTimesInOneProces
         ASSERT_TRUE(frame->QUI_FRAME_WND::open_file(QStringLiteral(RURU_DEMO_SETUP), false, false, false));
         frame->resize(1200, 800);
         frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame, SAFETY_TIMEOUT_MS));
         process();
         show_every_tab(frame);
         QSet<QMenu*> seen;

@@ -5,6 +5,7 @@
 
 #include "afcq_action.h"
 #include "ruru_msgs.h"
+#include "timers_due.h"
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
@@ -128,7 +129,7 @@ TEST_F(LogWidgetTest, SelectAllAndDeleteTakeTheLogsAndLeaveTheInstance)
         m_frame->resize(1200, 800);
         m_frame->show();
         m_frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get(), SAFETY_TIMEOUT_MS));
         QTreeView* tree = log_pane()->get_tree();
         tree->expandAll();
         const auto& messages = host_test::messages();

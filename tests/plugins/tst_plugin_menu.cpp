@@ -6,6 +6,7 @@
 #include "ruru_frame_wnd.h"
 #include "ruru_layout_widget.h"
 #include "ruru_view.h"
+#include "timers_due.h"
 
 #include <QAction>
 #include <QMenu>
@@ -50,7 +51,7 @@ TEST_F(PluginMenuTest, TheNameMenuOffersTheLoadedPlugInsWhileAProjectIsOpen)
         RURU_VIEW* view = frame->get_layout_widget()->get_view();
         frame->show();
         frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame, SAFETY_TIMEOUT_MS));
         view->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
         ASSERT_TRUE(view->hasFocus());

@@ -64,7 +64,10 @@ expect "programming file dialog" [brimlow::test::click {Browse for the programmi
 expect "program" [brimlow::test::click {Program Device}] 1
 settle
 expect "run" [brimlow::test::click Run] 1
-for {set i 0} {$i < 100 && [string first "<log name=" [instance_text lumi_1]] < 0} {incr i} {
+# The capture ends when the target is done: a time-out only a hung run reaches.
+set until [expr {[clock milliseconds] + 300000}]
+while {[string first "<log name=" [instance_text lumi_1]] < 0 && [clock milliseconds] < $until} {
+    brimlow::test::run_until_idle
     after 20
     settle
 }

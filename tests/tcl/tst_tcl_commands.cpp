@@ -8,10 +8,10 @@
 
 #include "ruru_object_widget.h"
 #include "ruru_test.h"
+#include "timers_due.h"
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <map>
@@ -601,10 +601,7 @@ TEST_F(TclCommandsTest, ACommandWhoseDialogDoesNotOpenFailsAndLeavesNothingArmed
         EXPECT_EQ(host_test::armed_command(), "");
     }
     // Nothing lapses later, and a new arming replaces nothing.
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 1100)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(run_timers_started_before(1000));
     qui_prepare_for_modal_dlg_if_in_test("", 0);
     EXPECT_EQ(host_test::failures(), std::vector<std::string>{});
     host_test::reset();

@@ -3,13 +3,13 @@
 #include "atcl_glue.h"
 #include "host_fixture.h"
 #include "msg_base.h"
+#include "timers_due.h"
 #include "tst_test_mode.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -29,13 +30,17 @@ bool has_failure(const std::string& part)
     return false;
 }
 
-// Lets timers run for a while (the modal watcher's time-outs and arming lapses).
-void process_events_for(int ms)
+// Accepts the dialog on a timer due at once, started before the dialog shows: due before the
+// modal watcher's time-out, which starts as the dialog shows, it fires first however slow the
+// machine.
+std::unique_ptr<QTimer> accept_first(QDialog* dialog)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    auto timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer.get(), &QTimer::timeout, dialog, &QDialog::accept);
+    timer->start(0);
+    return timer;
 }
 
 class AfcqDialogTest : public HostFixture {};
@@ -121,9 +126,9 @@ TEST_F(AfcqDialogTest, DialogClosedInTimeIsLeftAlone)
 {
     host_test::modal_timeout_ms(50);
     QDialog dialog;
-    QTimer::singleShot(0, &dialog, &QDialog::accept);
+    const auto accept = accept_first(&dialog);
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-    process_events_for(100);
+    ASSERT_TRUE(run_timers_started_before(50));
     EXPECT_TRUE(host_test::failures().empty());
 }
 
@@ -319,7 +324,7 @@ TEST_F(ArmingTest, ArmedCommandDecidesTheNextModalDialog)
         // Used up: the next dialog is not touched.
         host_test::modal_timeout_ms(30);
         QDialog next;
-        QTimer::singleShot(0, &next, &QDialog::accept);
+        const auto accept = accept_first(&next);
         EXPECT_EQ(next.exec(), QDialog::Accepted);
     }
     host_test::reset();
@@ -458,7 +463,7 @@ TEST_F(ArmingTest, ACommandTakesBackOnlyItsOwnArmingAndError)
     QDialog third;
     EXPECT_EQ(third.exec(), QDialog::Rejected);
     EXPECT_EQ(tcl_var("ran"), "");
-    process_events_for(1100);
+    ASSERT_TRUE(run_timers_started_before(1000));
     EXPECT_FALSE(has_failure("no modal dialog within"));
     host_test::reset();
 }
@@ -481,7 +486,7 @@ TEST_F(ArmingTest, ReplacingAWaitingArmingIsAFailure)
 TEST_F(ArmingTest, ArmingLapsesWithoutADialog)
 {
     qui_prepare_for_modal_dlg_if_in_test("expr 1", 20);
-    process_events_for(100);
+    ASSERT_TRUE(run_timers_started_before(20));
     EXPECT_TRUE(has_failure("no modal dialog within 20 ms for the armed command: expr 1"));
     host_test::reset();
 }

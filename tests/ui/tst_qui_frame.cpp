@@ -5,6 +5,7 @@
 #include "host_fixture.h"
 #include "ntfq_notify.h"
 #include "qt_warnings.h"
+#include "timers_due.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -599,11 +600,11 @@ TEST_F(QuiFrameTest, MainEditorFrameIsTheEditorFrameActivatedLast)
 
     first->show();
     first->activateWindow();
-    QTRY_VERIFY(first->isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(first->isActiveWindow(), SAFETY_TIMEOUT_MS);
     EXPECT_EQ(qui_get_main_frame_wnd(), first);
     host->show();
     host->activateWindow();
-    QTRY_VERIFY(host->isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(host->isActiveWindow(), SAFETY_TIMEOUT_MS);
     EXPECT_EQ(qui_get_main_frame_wnd(), first);
 
     frames.erase(frames.begin() + 1);  // first

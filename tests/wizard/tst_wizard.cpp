@@ -4,6 +4,7 @@
 
 #include "ruru_object_widget.h"
 #include "ruru_tx_manager.h"
+#include "timers_due.h"
 
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -233,7 +234,7 @@ TEST_F(WizardTest, ResizeHalvesTheViewAndGivesTheCanvasTheRest)
     ASSERT_EQ(v.size(), 2);
     EXPECT_LE(qAbs(v[0] - v[1]), 1);
     // The canvas arranges its objects once the new sizes are in force.
-    QTest::qWait(30);
+    ASSERT_TRUE(run_timers_started_before(10));
 }
 
 TEST_F(WizardTest, ResizeOfEightHundredPixelsGives211And589)
@@ -247,10 +248,10 @@ TEST_F(WizardTest, ResizeOfEightHundredPixelsGives211And589)
     };
     // The parent made as wide as it takes for the two panes to share exactly 800 pixels.
     m_parent->resize(m_parent->width() + 800 - total(), 600);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return total() == 800; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return total() == 800; }, SAFETY_TIMEOUT_MS));
     wizard().resize_frame();
     EXPECT_EQ(h->sizes(), (QList<int>{211, 589}));
-    QTest::qWait(30);
+    ASSERT_TRUE(run_timers_started_before(10));
 }
 
 TEST_F(WizardTest, SaveDocumentWritesASetupThatOpensAgain)
@@ -311,7 +312,7 @@ TEST_F(WizardTest, CreateAndDestroyTwiceLeavesNothingBehind)
         open(2);
         open_frame();
         wizard().resize_frame();
-        QTest::qWait(20);
+        ASSERT_TRUE(run_timers_started_before(10));
         wizard().destroy_triggers();
         wizard().destroy_frame();
         EXPECT_EQ(m_parent->layout(), nullptr);

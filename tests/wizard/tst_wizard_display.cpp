@@ -3,6 +3,8 @@
 // before asks before its file is replaced. Xvfb stands for the display; without it the test is
 // skipped.
 
+#include "timers_due.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -38,7 +40,7 @@ public:
                                  QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                                  QStringLiteral("tcp")});
         QByteArray line;
-        while (!line.contains('\n') && m_server.waitForReadyRead(20000))
+        while (!line.contains('\n') && m_server.waitForReadyRead(SAFETY_TIMEOUT_MS))
             line += m_server.readAllStandardOutput();
         bool ok = false;
         const int number = line.trimmed().toInt(&ok);

@@ -12,6 +12,7 @@
 #include "ruru_tx_manager.h"
 #include "ruru_view.h"
 #include "ruru_wizard.h"
+#include "timers_due.h"
 
 #include "sci_advanced_trigger.h"
 #include "sdr_data.h"
@@ -160,8 +161,9 @@ protected:
     {
         m_window->resize(1000, 700);
         m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        QTest::qWait(30);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get(), SAFETY_TIMEOUT_MS));
+        // The window shares out its panes and its canvas arranges itself once it shows.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_window->is_settled(); }, SAFETY_TIMEOUT_MS));
     }
     RURU_WIZARD& wizard() const { return m_window->wizard(); }
     RURU_OBJECT_WIDGET* canvas() const { return wizard().get_canvas(); }
@@ -497,14 +499,14 @@ TEST_F(WizardWindowTest, UserDrawsAnAdvancedConditionResizesAndPressesOk)
     canvas()->installEventFilter(&watch);
     const int width = canvas()->width();
     m_window->resize(1300, 900);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas()->width() > width; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas()->width() > width; }, SAFETY_TIMEOUT_MS));
     const QList<int> sizes = wizard().get_horizontal_splitter()->sizes();
     ASSERT_EQ(sizes.size(), 2);
     EXPECT_EQ(sizes[0], 211);
     const QList<int> halves = wizard().get_vertical_splitter()->sizes();
     ASSERT_EQ(halves.size(), 2);
     EXPECT_LE(qAbs(halves[0] - halves[1]), 1);
-    QTest::qWait(60);
+    ASSERT_TRUE(run_timers_started_before(10));
     canvas()->removeEventFilter(&watch);
     ASSERT_FALSE(at_resize.isEmpty());
     EXPECT_EQ(at_resize.last(), drawn);
