@@ -58,9 +58,12 @@ TEST_F(RuruMsgsTest, EveryMessageBuildsShowsAnswersAndDeletes)
         EXPECT_EQ(b.msg->get_text().find("!d!"), std::string::npos);
         const bool question = b.kind == "YN" || b.kind == "YNC" || b.kind == "OC";
         EXPECT_EQ(b.msg->is_question(), question);
+        // Yes for a Yes/No question, OK for an OK/Cancel one: an answer that is none of its
+        // buttons leaves it unanswered.
+        const int answer = b.kind == "OC" ? 1 : 6;
         if (question)
-            host_test::push_answers({6});
-        EXPECT_EQ(b.msg->show(0), question ? 6 : 1);
+            host_test::push_answers({answer});
+        EXPECT_EQ(b.msg->show(0), question ? answer : 1);
         delete b.msg;
     }
     EXPECT_EQ(host_test::mem_live("RURU"), live);
