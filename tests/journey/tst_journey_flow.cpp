@@ -133,6 +133,22 @@ protected:
         }
         process();
     }
+    // A key the editor takes as typing offers proposals, at once or a while after it. A test that
+    // goes on with the window's menus or the mouse waits for that offer and closes it, as a user
+    // who paused and pressed Escape would: an offer opening later, at a moment the machine's speed
+    // decides, takes the keys and the window's activation in the middle of the steps.
+    void settle_proposals()
+    {
+        if (editor()->get_timer()->isActive())
+            ASSERT_TRUE(run_timers_started_before(editor()->get_timer()->interval()));
+        process();
+        for (QAbstractItemView* open : {popup(), names_popup()})
+            if (open->isVisible())
+                QTest::keyClick(open, Qt::Key_Escape);  // an open popup takes the keys
+        restore_focus();
+        ASSERT_FALSE(popup()->isVisible() || names_popup()->isVisible());
+        ASSERT_FALSE(editor()->get_timer()->isActive());
+    }
     // Chooses a row of the first popup with the keys.
     void choose_row(const QString& row)
     {
@@ -564,6 +580,7 @@ TEST_F(JourneyFlowTest, TheFlowEditorsKeysAndTheEditMenuShareOneUndoHistory)
         const QString before = editor()->toPlainText();
         type(QStringLiteral("\ngoto ST1;"));
         key(Qt::Key_Escape);
+        ASSERT_NO_FATAL_FAILURE(settle_proposals());
         ASSERT_EQ(editor()->toPlainText(), before + "\ngoto ST1;");
 
         QAction* undo = manager()->get_action(585);
@@ -586,6 +603,7 @@ TEST_F(JourneyFlowTest, TheFlowEditorsKeysAndTheEditMenuShareOneUndoHistory)
             ASSERT_NO_FATAL_FAILURE(focus_editor());
             QTest::keyClick(editor(), k, modifiers);
             process();
+            ASSERT_NO_FATAL_FAILURE(settle_proposals());
         };
         // The Edit menu opened and its entry clicked.
         auto menu = [&](QAction* entry) {
