@@ -10,6 +10,7 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class FIO_SAFE_WRITE : public QIODevice {
@@ -32,6 +33,10 @@ public:
     void cancel();
 
     bool isSequential() const override { return true; }
+
+    // Called with each run of bytes as it goes to the file, in order (e.g. to take a digest of
+    // what was written in the same pass).
+    void set_written_bytes_observer(std::function<void(const char*, qsizetype)> observer);
 
 protected:
     qint64 readData(char* data, qint64 size) override;

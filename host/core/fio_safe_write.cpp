@@ -163,8 +163,11 @@ struct FIO_SAFE_WRITE::IMPL {
     bool pass_on(const char* data, qsizetype size, QString* reason)
     {
         const int error = file.write(data, size);
-        if (error == 0)
+        if (error == 0) {
+            if (written)
+                written(data, size);
             return true;
+        }
         *reason = error_text(error);
         return false;
     }
@@ -174,6 +177,7 @@ struct FIO_SAFE_WRITE::IMPL {
     QString target;  // the file the commit replaces, fixed at the open
     FIO_TEMP_FILE file;
     QByteArray pending;
+    std::function<void(const char*, qsizetype)> written;
     int writes = 0;
     qint64 largest = 0;
     bool failed = false;
@@ -210,6 +214,11 @@ FIO_SAFE_WRITE::FIO_SAFE_WRITE(const QString& path, const void* holder) : FIO_SA
 FIO_SAFE_WRITE::~FIO_SAFE_WRITE()
 {
     cancel();
+}
+
+void FIO_SAFE_WRITE::set_written_bytes_observer(std::function<void(const char*, qsizetype)> observer)
+{
+    m_impl->written = std::move(observer);
 }
 
 bool FIO_SAFE_WRITE::open(OpenMode mode)

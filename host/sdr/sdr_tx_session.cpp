@@ -139,29 +139,6 @@ private:
     bool m_failed = false;
 };
 
-// The safe write as the writer writes it, each write handed on as it comes and the bytes the
-// file took added to a digest.
-class DIGEST_WRITE : public QIODevice {
-public:
-    explicit DIGEST_WRITE(QIODevice& file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
-    bool isSequential() const override { return true; }
-    QByteArray digest() const { return m_digest.result(); }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override
-    {
-        const qint64 n = m_file.write(data, size);
-        if (n > 0)
-            m_digest.add(data, n);
-        return n;
-    }
-
-private:
-    QIODevice& m_file;
-    FILE_DIGEST m_digest;
-};
-
 }  // namespace
 
 struct SDR_SESSION_IMPL {
@@ -446,8 +423,12 @@ bool SDR_TX_SESSION::save_session(const char* path, std::string* reason)
     FIO_SAFE_WRITE file(file_name, m_impl);
     if (!file.open())
         return fail(file.errorString());
-    DIGEST_WRITE writing(file);
-    const bool written = write_lmx(writing, *data);
+    // The digest is taken of the pieces the safe write hands to the disk, not of each of the
+    // writer's small writes: one more device between them cost a fifth of the save.
+    FILE_DIGEST written_digest;
+    file.set_written_bytes_observer(
+        [&written_digest](const char* bytes, qsizetype size) { written_digest.add(bytes, size); });
+    const bool written = write_lmx(file, *data);
     if (!written || take_failed_commit()) {
         // The test seam stands for a disk that fills up.
         const QString why = written ? QString::fromLocal8Bit(std::strerror(ENOSPC)) : file.errorString();
@@ -461,7 +442,7 @@ bool SDR_TX_SESSION::save_session(const char* path, std::string* reason)
     data->mark_saved();
     m_impl->path = target;
     m_impl->stamp = FILE_STAMP::of(target);
-    m_impl->digest = writing.digest();
+    m_impl->digest = written_digest.result();
     host_internal::hold_setup(m_impl, file_name);
     return true;
 }

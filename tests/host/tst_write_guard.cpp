@@ -49,8 +49,6 @@ const ALLOWED ALLOWED_WRITES[] = {
     {"host/core/fio_safe_write.cpp", "QSettings on a path", 3,
      "QSettings writes only a path: the draft in a private scratch folder, whose bytes then take the safe path"},
     {"host/sdr/lmx_writer.cpp", "a file opened for writing", 2, "a QBuffer in memory"},
-    {"host/sdr/sdr_tx_session.cpp", "a file opened for writing", 1,
-     "the setup's digest device opens itself over the safe path's own device, handing each write on"},
     {"host/sdr/sdr_test_api.cpp", "a file opened for writing", 2,
      "a QBuffer in memory, and the test interface's writer of the tests' own fixture setups"},
     {"host/tcl/atcl_test_commands.cpp", "a file opened for writing", 1, "a QBuffer in memory: grab's picture"},
