@@ -157,7 +157,9 @@ void start()
 {
     if (out_name().isEmpty())
         return;
+    // Goes with the application, so that a sanitizer build's walk ends with no leak of its own.
     auto* census = new CENSUS;
+    census->setParent(qApp);
     qApp->installEventFilter(census);
     auto* poll = new QTimer(census);
     QObject::connect(poll, &QTimer::timeout, census, [] {

@@ -33,7 +33,11 @@ bh_start() {
     local dir=$1; shift
     local lib; lib=$(bh_census_lib)
     : > "$CENSUS"
-    (cd "$dir" && XLIB_SKIP_ARGB_VISUALS=1 LD_PRELOAD=$lib CENSUS_OUT=$CENSUS exec "$BH_BIN" demo.lmx --design demo.bdsn \
+    # A sanitizer build: the census comes before the sanitizer's runtime, which is told to allow
+    # it, and the leaks of system libraries are suppressed as in the tests.
+    (cd "$dir" && XLIB_SKIP_ARGB_VISUALS=1 LD_PRELOAD=$lib CENSUS_OUT=$CENSUS \
+        ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+        LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/sanitizer.supp:print_suppressions=0} exec "$BH_BIN" demo.lmx --design demo.bdsn \
         --settings-dir "$dir/settings" "$@" > "$dir/brimlow.log" 2>&1 < /dev/null) &
     BH_PID=$!
     echo "$BH_PID" > "$BH_OUT/pid"
