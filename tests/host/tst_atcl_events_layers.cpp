@@ -4,12 +4,11 @@
 // case waits for passes of the serving timer to run in that state, then for the timer's script
 // once the state is over.
 
-#include "atcl_glue.h"
-#include "host_fixture.h"
+#include "served_tcl_events.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QTimer>
 
 #include <tcl.h>
@@ -19,22 +18,11 @@
 
 namespace {
 
-// modal_open: 1 while a modal window of the application is open.
-int modal_open_cmd(ClientData, Tcl_Interp* interp, int, Tcl_Obj* const[])
-{
-    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(QGuiApplication::modalWindow() != nullptr));
-    return TCL_OK;
-}
-
-class TclEventLayers : public HostFixture {
+class TclEventLayers : public ServedTclEvents {
 protected:
     void SetUp() override
     {
-        HostFixture::SetUp();
-        m_interp = Tcl_CreateInterp();
-        atcl_set_interpreter(m_interp);
-        Tcl_CreateObjCommand(m_interp, "modal_open", modal_open_cmd, nullptr, nullptr);
-        atcl_serve_events();
+        ServedTclEvents::SetUp();
         // The serving timer: the only one of the application's that repeats every few ms.
         for (QTimer* timer : QCoreApplication::instance()->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
             if (timer->isActive() && !timer->isSingleShot() && timer->interval() < 50)
@@ -47,10 +35,7 @@ protected:
     void TearDown() override
     {
         host_test::enable();
-        atcl_stop_serving_events();
-        atcl_set_interpreter(nullptr);
-        Tcl_DeleteInterp(m_interp);
-        HostFixture::TearDown();
+        ServedTclEvents::TearDown();
     }
 
 public:
@@ -71,7 +56,6 @@ public:
     }
 
 protected:
-    Tcl_Interp* m_interp = nullptr;
     QTimer* m_serving = nullptr;
     int m_passes = 0;
 };

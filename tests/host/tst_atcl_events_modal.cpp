@@ -4,14 +4,12 @@
 // here the kinds of window the regression-test mode never shows (a question box, Save As,
 // Print) and a plain dialog (Page Setup is one; off a native printer it does not open).
 
-#include "atcl_glue.h"
-#include "host_fixture.h"
+#include "served_tcl_events.h"
 #include "timers_due.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -26,36 +24,13 @@
 
 namespace {
 
-// modal_open: 1 while a modal window of the application is open.
-int modal_open_cmd(ClientData, Tcl_Interp* interp, int, Tcl_Obj* const[])
-{
-    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(QGuiApplication::modalWindow() != nullptr));
-    return TCL_OK;
-}
-
-class ModalTclEvents : public HostFixture {
+class ModalTclEvents : public ServedTclEvents {
 protected:
-    void SetUp() override
-    {
-        HostFixture::SetUp();
-        m_interp = Tcl_CreateInterp();
-        atcl_set_interpreter(m_interp);
-        Tcl_CreateObjCommand(m_interp, "modal_open", modal_open_cmd, nullptr, nullptr);
-        atcl_serve_events();
-    }
-    void TearDown() override
-    {
-        atcl_stop_serving_events();
-        atcl_set_interpreter(nullptr);
-        Tcl_DeleteInterp(m_interp);
-        HostFixture::TearDown();
-    }
     std::string eval(const char* script)
     {
         EXPECT_EQ(Tcl_Eval(m_interp, script), TCL_OK) << Tcl_GetStringResult(m_interp);
         return Tcl_GetStringResult(m_interp);
     }
-    Tcl_Interp* m_interp = nullptr;
 };
 
 struct WINDOW {
