@@ -10,6 +10,20 @@ namespace {
 
 class MsgBaseTest : public HostFixture {};
 
+// A question of the kind (Yes/No, Yes/No/Cancel, OK/Cancel) with the id QID.
+std::unique_ptr<MSG_BASE> new_question(MSG_BASE::MSG_KIND kind)
+{
+    std::unique_ptr<MSG_BASE> msg;
+    if (kind == MSG_BASE::KIND_YN)
+        msg.reset(new MSG_YN(nullptr));
+    else if (kind == MSG_BASE::KIND_YNC)
+        msg.reset(new MSG_YNC(nullptr));
+    else
+        msg.reset(new MSG_OC(nullptr));
+    msg->fill_args("Q?/QID");
+    return msg;
+}
+
 struct FillCase {
     const char* name;
     const char* format;
@@ -77,14 +91,7 @@ TEST_F(MsgBaseTest, UnansweredQuestionGetsSafeAnswerAndIsAFailure)
     const Case cases[] = {{MSG_BASE::KIND_YN, 7}, {MSG_BASE::KIND_YNC, 2}, {MSG_BASE::KIND_OC, 2}};
     for (const auto& c : cases) {
         host_test::reset();
-        std::unique_ptr<MSG_BASE> msg;
-        if (c.kind == MSG_BASE::KIND_YN)
-            msg.reset(new MSG_YN(nullptr));
-        else if (c.kind == MSG_BASE::KIND_YNC)
-            msg.reset(new MSG_YNC(nullptr));
-        else
-            msg.reset(new MSG_OC(nullptr));
-        msg->fill_args("Q?/QID");
+        const std::unique_ptr<MSG_BASE> msg = new_question(c.kind);
         EXPECT_EQ(msg->show(0), c.safe);
         ASSERT_EQ(host_test::failures().size(), 1u);
         EXPECT_EQ(host_test::failures()[0], "unanswered question QID");
@@ -111,14 +118,7 @@ TEST_F(MsgBaseTest, AnAnswerTheQuestionDoesNotOfferLeavesItUnanswered)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.buttons) + ": " + std::to_string(c.answer));
         host_test::reset();
-        std::unique_ptr<MSG_BASE> msg;
-        if (c.kind == MSG_BASE::KIND_YN)
-            msg.reset(new MSG_YN(nullptr));
-        else if (c.kind == MSG_BASE::KIND_YNC)
-            msg.reset(new MSG_YNC(nullptr));
-        else
-            msg.reset(new MSG_OC(nullptr));
-        msg->fill_args("Q?/QID");
+        const std::unique_ptr<MSG_BASE> msg = new_question(c.kind);
         host_test::push_answers({c.answer, 6});
         EXPECT_EQ(msg->show(0), c.safe);
         ASSERT_EQ(host_test::failures().size(), 1u);
