@@ -8,6 +8,7 @@
 # error here ends the run with exit code 1, naming every problem found.
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
+source [file join [file dirname [info script]] .. common node_list_steps.tcl]
 
 # Each case: what, and its steps. Steps: {tab Setup|Data}, {menu ROW ENTRY} (a right click on
 # the row's name, then the entry), {pick ROW}, {shift ROW} (a click, a Shift+click on the row's
@@ -58,42 +59,14 @@ proc instance {name} {
     brimlow::test::process_events
 }
 
-# The middle of a row's Name cell: the rows are 20 pixels high under the header, which is 63
-# pixels high in the Setup tab and 43 in the Data tab (before a capture shows time bars).
-proc row_y {tab row} {
-    return [expr {($tab eq "Setup" ? 63 : 43) + 20 * $row + 10}]
-}
-
+# A step of node_list_step, or: {choose TEXT}, {status TEXT}. Edit's entries need the node list
+# focused.
 proc step {what step} {
-    global tab
     set args [lassign $step kind]
     switch -- $kind {
-        tab {
-            set tab [lindex $args 0]
-            click $tab
-        }
-        menu {
-            lassign $args row entry
-            expect "$what: the menu of row $row" [brimlow::test::context RURU_VIEW 125 [row_y $tab $row]] 1
-            click $entry
-        }
-        pick {
-            expect "$what: a click on row $args" [brimlow::test::click_at RURU_VIEW 125 [row_y $tab $args]] 1
-        }
-        shift {
-            expect "$what: a Shift+click on row $args" [brimlow::test::click_at RURU_VIEW 125 [row_y $tab $args] shift] 1
-        }
-        rename {
-            lassign $args row name
-            expect "$what: a click on row $row" [brimlow::test::click_at RURU_VIEW 125 [row_y $tab $row]] 1
-            expect "$what: Edit > Rename" [brimlow::test::action 314] 1
-            brimlow::test::process_events
-            expect "$what: the name typed" [brimlow::test::type $name\n] 1
-        }
         all - group - ungroup - undo - redo {
             expect "$what: focus on the node list" [brimlow::test::focus RURU_VIEW] 1
-            set id [dict get {all 442 group 307 ungroup 329 undo 585 redo 396} $kind]
-            expect "$what: Edit > $kind" [brimlow::test::action $id] 1
+            node_list_step "$what: " $step
         }
         choose {
             expect "$what: $args" [brimlow::test::choose [lindex $args 0]] 1
@@ -103,7 +76,7 @@ proc step {what step} {
             check "$what: the status after [lrange $::done 0 end]" [status_line] [lindex $args 0]
         }
         default {
-            error "no step $kind"
+            node_list_step "$what: " $step
         }
     }
     brimlow::test::process_events

@@ -15,6 +15,7 @@
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
 source [file join [file dirname [info script]] .. common capture_exports.tcl]
+source [file join [file dirname [info script]] .. common node_list_steps.tcl]
 
 # Each case: what, the setup's text change (old new, or nothing), the steps, and the rows both
 # tabs then show: a name alone for a node, a list of the group's name and members for a group;
@@ -88,47 +89,19 @@ proc canon {rows} {
     return [lmap row $rows {lmap name $row {set name}}]
 }
 
-# The middle of a row's Name cell: the rows are 20 pixels high under the header, which is 63
-# pixels high in the Setup tab and 43 in the Data tab (before a capture shows time bars).
-proc row_y {tab row} {
-    return [expr {($tab eq "Setup" ? 63 : 43) + 20 * $row + 10}]
-}
-
+# A step of node_list_step, on the node list focused; a rename checks that the name's editor
+# has the focus before it types.
 proc step {step} {
-    global tab
-    set args [lassign $step what]
     expect "focus on the node list" [brimlow::test::focus RURU_VIEW] 1
-    switch -- $what {
-        tab {
-            set tab [lindex $args 0]
-            click $tab
-        }
-        menu {
-            lassign $args row entry
-            expect "the menu of row $row" [brimlow::test::context RURU_VIEW 125 [row_y $tab $row]] 1
-            click $entry
-        }
-        pick {
-            expect "a click on row $args" [brimlow::test::click_at RURU_VIEW 125 [row_y $tab $args]] 1
-        }
-        shift {
-            expect "a Shift+click on row $args" [brimlow::test::click_at RURU_VIEW 125 [row_y $tab $args] shift] 1
-        }
-        rename {
-            lassign $args row name
-            expect "a click on row $row" [brimlow::test::click_at RURU_VIEW 125 [row_y $tab $row]] 1
-            expect "Edit > Rename" [brimlow::test::action 314] 1
-            brimlow::test::process_events
-            expect "the name's editor" [brimlow::test::focus RURU_EDIT] 1
-            expect "the name typed" [brimlow::test::type $name\n] 1
-        }
-        all - group - ungroup - delete - undo - redo {
-            set id [dict get {all 442 group 307 ungroup 329 delete 113 undo 585 redo 396} $what]
-            expect "Edit > $what" [brimlow::test::action $id] 1
-        }
-        default {
-            error "no step $what"
-        }
+    if {[lindex $step 0] eq "rename"} {
+        lassign $step - row name
+        expect "a click on row $row" [brimlow::test::click_at RURU_VIEW 125 [row_y $::tab $row]] 1
+        expect "Edit > Rename" [brimlow::test::action 314] 1
+        brimlow::test::process_events
+        expect "the name's editor" [brimlow::test::focus RURU_EDIT] 1
+        expect "the name typed" [brimlow::test::type $name\n] 1
+    } else {
+        node_list_step "" $step
     }
     brimlow::test::process_events
 }
