@@ -2,17 +2,15 @@
 // the first current: every way a run ends (the script's end, quit, SIGTERM) tears the windows
 // down without a sanitizer report, the page made current by a click or as the setup was saved.
 
-#include <QCoreApplication>
+#include "brimlow_process.h"
+
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -33,20 +31,13 @@ constexpr END_CASE END_CASES[] = {
     {"saved with lumi_1 current, SIGTERM", false, "signal", 128 + SIGTERM},
 };
 
-QByteArray read_all(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 }  // namespace
 
 TEST(EmbeddedRunEnd, EveryEndOfARunWithAnotherInstanceCurrentFreesNothingStillUsed)
 {
-    const QByteArray example = read_all(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
+    const QByteArray example = read_bytes(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
     const QByteArray first = "<value name=\"active instance\">0</value>";
     ASSERT_TRUE(example.contains(first));
-    const QString brimlow = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow"));
     for (const END_CASE& c : END_CASES) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
@@ -59,8 +50,7 @@ TEST(EmbeddedRunEnd, EveryEndOfARunWithAnotherInstanceCurrentFreesNothingStillUs
         ASSERT_EQ(file.write(text), text.size());
         file.close();
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcessEnvironment env = offscreen_environment();
         env.insert(QStringLiteral("END_HOW"), QString::fromLatin1(c.how));
         if (c.click)
             env.insert(QStringLiteral("END_CLICK"), QStringLiteral("1"));
@@ -76,31 +66,16 @@ TEST(EmbeddedRunEnd, EveryEndOfARunWithAnotherInstanceCurrentFreesNothingStillUs
         if (!signal)
             args << QStringLiteral("--exit-after-script");
         QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(brimlow, args);
+        start_brimlow(process, env, args);
         // A run that hangs fails the case: the time-out kills it.
         QDeadlineTimer deadline(180000);
         QByteArray out;
-        if (signal) {
-            while (!out.contains("ready\n") && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
-                process.waitForReadyRead(1000);
-                out += process.readAllStandardOutput();
-            }
-            if (out.contains("ready\n"))
-                ::kill(pid_t(process.processId()), SIGTERM);
-        }
-        const bool finished = process.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 1)));
-        if (!finished) {
-            process.kill();
-            process.waitForFinished();
-        }
-        out += process.readAllStandardOutput();
-        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-        const std::string both = (QString::fromLocal8Bit(out) + err).toStdString();
-        ASSERT_TRUE(finished) << both;
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << both;
-        EXPECT_EQ(process.exitCode(), c.code) << both;
-        EXPECT_FALSE(err.contains(QLatin1String("Sanitizer"))) << both;
-        EXPECT_FALSE(err.contains(QLatin1String("runtime error"))) << both;
+        if (signal && wait_for_line(process, out, "ready\n", deadline))
+            signal_process(process, SIGTERM);
+        const BRIMLOW_RUN r = end_of_run(process, deadline, out);
+        ASSERT_TRUE(r.finished) << r.both;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << r.both;
+        EXPECT_EQ(process.exitCode(), c.code) << r.both;
+        expect_no_sanitizer_report(r.err, r.both);
     }
 }

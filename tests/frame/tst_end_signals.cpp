@@ -7,20 +7,17 @@
 // saves with the queued answers; a Ctrl+C typed while it is under way ends the process at once
 // and names on stderr what was not saved; no end leaves a safe write's temporary file behind.
 
-#include <QCoreApplication>
+#include "brimlow_process.h"
+#include "x_display.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "x_display.h"
-
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -31,18 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray read_all(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool write_all(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // A pseudo-terminal: the test types at its master side, brimlow has the other as its
 // controlling terminal.
@@ -73,16 +58,14 @@ class SIGNALLED_RUN {
 public:
     SIGNALLED_RUN(const QString& settings_dir, const QString& setup, bool hold, const QStringList& before = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcessEnvironment env = offscreen_environment();
         env.insert(QStringLiteral("END_ANSWERS"), QStringLiteral("6 7"));
         env.insert(QStringLiteral("END_HOW"), QStringLiteral("signal"));
         env.insert(QStringLiteral("END_CHANGE"), QStringLiteral("1"));
         if (hold)
             env.insert(QStringLiteral("END_HOLD"), QStringLiteral("1"));
-        const QString brimlow = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow"));
         QStringList args = before;
-        args << brimlow << setup << QStringLiteral("--design") << QStringLiteral(RURU_SOURCE_DIR "/examples/demo.bdsn")
+        args << brimlow_path() << setup << QStringLiteral("--design") << QStringLiteral(RURU_SOURCE_DIR "/examples/demo.bdsn")
              << QStringLiteral("--settings-dir") << settings_dir << QStringLiteral("--script")
              << QStringLiteral(RURU_SOURCE_DIR "/tests/frame/run_ends_unsaved.tcl") << QStringLiteral("--regtest");
         const QByteArray slave = m_terminal.slave;
@@ -107,15 +90,7 @@ public:
 
     bool has_terminal() const { return !m_terminal.slave.isEmpty(); }
     // Waits until stdout has said `line`; false when the run ended or the time ran out first.
-    bool wait_for(const QByteArray& line)
-    {
-        while (!m_out.contains(line) && !m_deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
-            m_process.waitForReadyRead(1000);
-            m_out += m_process.readAllStandardOutput();
-        }
-        m_out += m_process.readAllStandardOutput();
-        return m_out.contains(line);
-    }
+    bool wait_for(const QByteArray& line) { return wait_for_line(m_process, m_out, line, m_deadline); }
     // Sends each of a space-separated list: "TERM" to the process, "-TERM" to its group, "^C"
     // typed at the terminal.
     void send(const QString& list)
@@ -140,15 +115,11 @@ public:
     // when it did not end in time.
     int wait_for_end()
     {
-        if (!m_process.waitForFinished(int(std::max<qint64>(m_deadline.remainingTime(), 1)))) {
-            m_process.kill();
-            m_process.waitForFinished();
-            m_out += m_process.readAllStandardOutput();
-            m_err += m_process.readAllStandardError();
-            return INT_MIN;
-        }
+        const bool finished = finish_by(m_process, m_deadline);
         m_out += m_process.readAllStandardOutput();
         m_err += m_process.readAllStandardError();
+        if (!finished)
+            return INT_MIN;
         // A process a signal ended gives its number as the code.
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -m_process.exitCode();
     }
@@ -199,7 +170,7 @@ constexpr SIGNAL_CASE SIGNAL_CASES[] = {
 
 TEST(EndSignals, AProgramsSignalsLetTheEndSaveAndACtrlCTypedCutsItShort)
 {
-    const QByteArray example = read_all(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
+    const QByteArray example = read_bytes(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
     ASSERT_FALSE(example.isEmpty());
     for (const SIGNAL_CASE& c : SIGNAL_CASES) {
         SCOPED_TRACE(c.name);
@@ -207,7 +178,7 @@ TEST(EndSignals, AProgramsSignalsLetTheEndSaveAndACtrlCTypedCutsItShort)
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("project")));
         const QString project = dir.filePath(QStringLiteral("project"));
         const QString setup = QDir(project).filePath(QStringLiteral("setup.lmx"));
-        ASSERT_TRUE(write_all(setup, example));
+        ASSERT_TRUE(write_bytes(setup, example));
         SIGNALLED_RUN run(dir.path(), setup, c.hold);
         ASSERT_TRUE(run.has_terminal()) << std::strerror(errno);
         ASSERT_TRUE(run.wait_for("ready\n")) << run.both();
@@ -225,14 +196,13 @@ TEST(EndSignals, AProgramsSignalsLetTheEndSaveAndACtrlCTypedCutsItShort)
         const QString err = run.err();
         ASSERT_NE(code, INT_MIN) << run.both();
         EXPECT_EQ(code, c.code) << run.both();
-        EXPECT_FALSE(err.contains(QLatin1String("Sanitizer"))) << run.both();
-        EXPECT_FALSE(err.contains(QLatin1String("runtime error"))) << run.both();
+        expect_no_sanitizer_report(err, run.both());
         if (c.said != nullptr)
             EXPECT_TRUE(err.contains(QDir::cleanPath(setup) + QLatin1String(c.said))) << run.both();
         else
             EXPECT_FALSE(err.contains(QLatin1String("was not saved"))) << run.both();
         // The setup whole, saved or as it was, and nothing beside it.
-        const QByteArray saved = read_all(setup);
+        const QByteArray saved = read_bytes(setup);
         if (c.saved)
             EXPECT_TRUE(saved.contains("<level index=\"0\" basic=\"0\">")) << saved.left(400).toStdString();
         else
@@ -249,13 +219,13 @@ TEST(EndSignals, ATimeOutsKillSavesWithTheQueuedAnswers)
     const QString timeout = QStandardPaths::findExecutable(QStringLiteral("timeout"));
     if (timeout.isEmpty())
         GTEST_SKIP() << "no timeout (coreutils)";
-    const QByteArray example = read_all(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
+    const QByteArray example = read_bytes(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
     ASSERT_FALSE(example.isEmpty());
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("project")));
     const QString project = dir.filePath(QStringLiteral("project"));
     const QString setup = QDir(project).filePath(QStringLiteral("setup.lmx"));
-    ASSERT_TRUE(write_all(setup, example));
+    ASSERT_TRUE(write_bytes(setup, example));
     SIGNALLED_RUN run(dir.path(), setup, false, {timeout, QStringLiteral("600")});
     ASSERT_TRUE(run.wait_for("ready\n")) << run.both();
     run.send(QStringLiteral("TERM"));
@@ -263,7 +233,7 @@ TEST(EndSignals, ATimeOutsKillSavesWithTheQueuedAnswers)
     ASSERT_NE(code, INT_MIN) << run.both();
     EXPECT_EQ(code, 143) << run.both();
     EXPECT_FALSE(run.err().contains(QLatin1String("was not saved"))) << run.both();
-    EXPECT_TRUE(read_all(setup).contains("<level index=\"0\" basic=\"0\">"));
+    EXPECT_TRUE(read_bytes(setup).contains("<level index=\"0\" basic=\"0\">"));
     EXPECT_EQ(QDir(project).entryList(QDir::Files | QDir::Hidden | QDir::System).join(QLatin1Char(' ')).toStdString(),
                   "setup.lmx");
 }
@@ -274,22 +244,17 @@ TEST(EndSignals, AProgramAScriptStartsTakesTheSignalsAsUsual)
 {
     QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("child.tcl"));
-    ASSERT_TRUE(write_all(script, "if {[catch {exec sh -c {kill -TERM $$; echo went on}} message]} {\n"
+    ASSERT_TRUE(write_bytes(script, "if {[catch {exec sh -c {kill -TERM $$; echo went on}} message]} {\n"
                                   "    puts \"ended: $message\"\n"
                                   "} else {\n"
                                   "    puts \"not ended: $message\"\n"
                                   "}\n"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess process;
-    process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow")),
+    start_brimlow(process, offscreen_environment(),
                   {QStringLiteral("--settings-dir"), dir.path(), QStringLiteral("--script"), script,
                    QStringLiteral("--exit-after-script")});
-    const bool finished = process.waitForFinished(180000);
-    if (!finished)
-        process.kill();
+    const bool finished = finish_by(process, QDeadlineTimer(180000));
     const QString output = QString::fromLocal8Bit(process.readAll());
     ASSERT_TRUE(finished) << output.toStdString();
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
@@ -325,7 +290,7 @@ constexpr WAITING_CASE WAITING_CASES[] = {
 // stderr says that nothing was answered.
 TEST(EndSignals, ASignalWhileAQuestionWaitsOnADisplayAnswersNothing)
 {
-    const QByteArray example = read_all(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
+    const QByteArray example = read_bytes(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
     ASSERT_FALSE(example.isEmpty());
     for (const WAITING_CASE& c : WAITING_CASES) {
         SCOPED_TRACE(c.name);
@@ -336,7 +301,7 @@ TEST(EndSignals, ASignalWhileAQuestionWaitsOnADisplayAnswersNothing)
         QTemporaryDir dir;
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("project")));
         const QString setup = dir.filePath(QStringLiteral("project/setup.lmx"));
-        ASSERT_TRUE(write_all(setup, example));
+        ASSERT_TRUE(write_bytes(setup, example));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), name);
@@ -345,8 +310,7 @@ TEST(EndSignals, ASignalWhileAQuestionWaitsOnADisplayAnswersNothing)
         if (c.change)
             env.insert(QStringLiteral("END_CHANGE"), QStringLiteral("1"));
         QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow")),
+        start_brimlow(process, env,
                       {setup, QStringLiteral("--design"), QStringLiteral(RURU_SOURCE_DIR "/examples/demo.bdsn"),
                        QStringLiteral("--settings-dir"), dir.path(), QStringLiteral("--script"),
                        QStringLiteral(RURU_SOURCE_DIR "/tests/frame/run_ends_unsaved.tcl"),
@@ -356,15 +320,9 @@ TEST(EndSignals, ASignalWhileAQuestionWaitsOnADisplayAnswersNothing)
         bool asked = false;
         while (!(asked = display.shows_window("Brimlow")) && !deadline.hasExpired() && !process.waitForFinished(100)) {
         }
-        // A process that ended has no id: 0 would signal the test's own group.
-        const pid_t pid = pid_t(process.processId());
-        if (asked && pid > 0)
-            ::kill(pid, c.number);
-        const bool finished = process.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 1)));
-        if (!finished) {
-            process.kill();
-            process.waitForFinished();
-        }
+        if (asked)
+            signal_process(process, c.number);
+        const bool finished = finish_by(process, deadline);
         const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
         const QString err = QString::fromLocal8Bit(process.readAllStandardError());
         const std::string both = (out + err).toStdString();
@@ -376,6 +334,6 @@ TEST(EndSignals, ASignalWhileAQuestionWaitsOnADisplayAnswersNothing)
         EXPECT_FALSE(err.contains(QLatin1String("Cancel was answered"))) << both;
         EXPECT_TRUE(err.contains(QDir::cleanPath(setup) + QLatin1String(c.said))) << both;
         EXPECT_FALSE(err.contains(QLatin1String("Sanitizer"))) << both;
-        EXPECT_EQ(read_all(setup), example);
+        EXPECT_EQ(read_bytes(setup), example);
     }
 }

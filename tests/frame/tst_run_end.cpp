@@ -9,20 +9,19 @@
 // script's own does, and a signal as the run's end does, where only the queued answers answer.
 // Every run ends without a sanitizer report.
 
-#include <QCoreApplication>
+#include "brimlow_process.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -30,18 +29,6 @@
 #include <sys/mount.h>
 
 namespace {
-
-QByteArray read_all(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool write_all(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // How the ending script is run.
 enum class BY {
@@ -110,8 +97,7 @@ constexpr END_CASE END_CASES[] = {
 
 TEST(RunEnd, AScriptsEndAsksAboutTheChangeAndTheAnswerHolds)
 {
-    const QString brimlow = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow"));
-    const QByteArray example = read_all(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
+    const QByteArray example = read_bytes(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
     ASSERT_FALSE(example.isEmpty());
     for (const END_CASE& c : END_CASES) {
         SCOPED_TRACE(c.name);
@@ -119,12 +105,11 @@ TEST(RunEnd, AScriptsEndAsksAboutTheChangeAndTheAnswerHolds)
         const QString setup = dir.filePath(QStringLiteral("setup.lmx"));
         const QString ending = dir.filePath(QStringLiteral("ending.tcl"));
         const QString sourcing = dir.filePath(QStringLiteral("sourcing.tcl"));
-        ASSERT_TRUE(write_all(setup, example));
-        ASSERT_TRUE(write_all(ending, c.ending));
-        ASSERT_TRUE(write_all(sourcing, "source {" + ending.toUtf8() + "}\n"));
+        ASSERT_TRUE(write_bytes(setup, example));
+        ASSERT_TRUE(write_bytes(ending, c.ending));
+        ASSERT_TRUE(write_bytes(sourcing, "source {" + ending.toUtf8() + "}\n"));
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcessEnvironment env = offscreen_environment();
         env.insert(QStringLiteral("END_ANSWERS"), QString::fromLatin1(c.answers));
         env.insert(QStringLiteral("END_SCRIPT"), c.by == BY::SOURCED ? sourcing : ending);
         if (c.by == BY::ARMED)
@@ -143,23 +128,19 @@ TEST(RunEnd, AScriptsEndAsksAboutTheChangeAndTheAnswerHolds)
         if (c.by == BY::MENU_EMBEDDED)
             args << QStringLiteral("--embedded");
         QProcess process;
-        process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(brimlow, args);
-        const bool finished = process.waitForFinished(180000);
-        if (!finished)
-            process.kill();
+        start_brimlow(process, env, args);
+        const bool finished = finish_by(process, QDeadlineTimer(180000));
         const QString output = QString::fromLocal8Bit(process.readAll());
         ASSERT_TRUE(finished) << output.toStdString();
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
         EXPECT_EQ(process.exitCode(), c.code) << output.toStdString();
-        EXPECT_FALSE(output.contains(QLatin1String("Sanitizer"))) << output.toStdString();
-        EXPECT_FALSE(output.contains(QLatin1String("runtime error"))) << output.toStdString();
+        expect_no_sanitizer_report(output, output.toStdString());
         EXPECT_FALSE(output.contains(QLatin1String("not reached"))) << output.toStdString();
         EXPECT_EQ(output.contains(QLatin1String("the run went on")), c.went_on) << output.toStdString();
         if (c.said != nullptr)
             EXPECT_TRUE(output.contains(QLatin1String(c.said))) << output.toStdString();
-        const QByteArray saved = read_all(setup);
+        const QByteArray saved = read_bytes(setup);
         if (c.saved) {
             // The change is in the file: lumi_0's first level is advanced.
             EXPECT_TRUE(saved.contains("<level index=\"0\" basic=\"0\">")) << saved.toStdString();
@@ -187,7 +168,7 @@ TEST(RunEnd, EveryPlaceThatRunsAScriptLeavesAnExitToTheEndOfTheRun)
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = root.relativeFilePath(it.next());
-            const QString text = QString::fromUtf8(read_all(root.filePath(file)));
+            const QString text = QString::fromUtf8(read_bytes(root.filePath(file)));
             if (!text.contains(evaluation) || fixed_texts.contains(file))
                 continue;
             runners << file;
@@ -279,19 +260,10 @@ int signal_number(const QString& name)
     return name == QLatin1String("HUP") ? SIGHUP : 0;
 }
 
-// What a run of run_ends_unsaved.tcl on the setup gave.
-struct ENDED {
-    bool finished = false;
-    int code = -1;
-    QString err;
-    std::string both;  // for failure reports
-};
-
-ENDED end_unsaved(const UNSAVED_CASE& c, const QString& settings_dir, const QString& setup)
+// A run of run_ends_unsaved.tcl on the setup.
+BRIMLOW_RUN end_unsaved(const UNSAVED_CASE& c, const QString& settings_dir, const QString& setup)
 {
-    const QString brimlow = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment env = offscreen_environment();
     env.insert(QStringLiteral("END_ANSWERS"), QString::fromLatin1(c.answers));
     env.insert(QStringLiteral("END_HOW"), QString::fromLatin1(c.how));
     if (c.acquire)
@@ -314,66 +286,49 @@ ENDED end_unsaved(const UNSAVED_CASE& c, const QString& settings_dir, const QStr
     if (how[0] != QLatin1String("callback") && how[0] != QLatin1String("signal"))
         args << QStringLiteral("--exit-after-script");
     QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(brimlow, args);
+    start_brimlow(process, env, args);
     // A run that hangs fails the case: the time-out kills it.
     QDeadlineTimer deadline(180000);
-    QByteArray out_bytes;
-    ENDED ended;
+    QByteArray out;
     if (how[0].startsWith(QLatin1String("signal"))) {
-        while (!out_bytes.contains("ready\n") && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
-            process.waitForReadyRead(1000);
-            out_bytes += process.readAllStandardOutput();
-        }
-        if (!out_bytes.contains("ready\n")) {
+        if (!wait_for_line(process, out, "ready\n", deadline)) {
+            // Never ready for the signals: the case fails as a run that hangs.
             process.kill();
-            process.waitForFinished();
-            ended.both = (QString::fromLocal8Bit(out_bytes + process.readAllStandardOutput())
-                          + QString::fromLocal8Bit(process.readAllStandardError()))
-                             .toStdString();
-            return ended;
+            BRIMLOW_RUN never_ready = end_of_run(process, deadline, out);
+            never_ready.finished = false;
+            return never_ready;
         }
         for (int i = 1; i < how.size(); ++i)
-            ::kill(pid_t(process.processId()), signal_number(how[i]));
+            signal_process(process, signal_number(how[i]));
     }
-    ended.finished = process.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 1)));
-    if (!ended.finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    const QString out = QString::fromLocal8Bit(out_bytes + process.readAllStandardOutput());
-    ended.err = QString::fromLocal8Bit(process.readAllStandardError());
-    ended.both = (out + ended.err).toStdString();
-    ended.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return ended;
+    return end_of_run(process, deadline, out);
 }
 
 }  // namespace
 
 TEST(RunEnd, ARunNoUserEndsStopsTheAcquisitionAndSaysWhatItCouldNotSave)
 {
-    const QByteArray example = read_all(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
+    const QByteArray example = read_bytes(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
     ASSERT_FALSE(example.isEmpty());
     for (const UNSAVED_CASE& c : UNSAVED_CASES) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("project")));
         const QString setup = dir.filePath(QStringLiteral("project/setup.lmx"));
-        ASSERT_TRUE(write_all(setup, example));
-        const ENDED ended = end_unsaved(c, dir.path(), setup);
+        ASSERT_TRUE(write_bytes(setup, example));
+        const BRIMLOW_RUN ended = end_unsaved(c, dir.path(), setup);
         const QString& err = ended.err;
         const std::string& both = ended.both;
         ASSERT_TRUE(ended.finished) << both;
         EXPECT_EQ(ended.code, c.code) << both;
-        EXPECT_FALSE(err.contains(QLatin1String("Sanitizer"))) << both;
-        EXPECT_FALSE(err.contains(QLatin1String("runtime error"))) << both;
+        expect_no_sanitizer_report(err, both);
         if (c.said != nullptr)
             EXPECT_TRUE(err.contains(QDir::cleanPath(setup) + QLatin1String(c.said))) << both;
         else
             EXPECT_FALSE(err.contains(QLatin1String("was not saved"))) << both;
         if (c.break_folder)
             continue;
-        const QByteArray saved = read_all(setup);
+        const QByteArray saved = read_bytes(setup);
         if (!c.saved) {
             EXPECT_EQ(saved, example);
         } else if (c.acquire) {
@@ -394,8 +349,8 @@ TEST(RunEnd, ARunEndingWithASaveTheSystemRefusesSaysWhy)
     const QString project = dir.filePath(QStringLiteral("project"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("project")));
     const QString setup = QDir(project).filePath(QStringLiteral("setup.lmx"));
-    const QByteArray example = read_all(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
-    ASSERT_TRUE(write_all(setup, example));
+    const QByteArray example = read_bytes(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
+    ASSERT_TRUE(write_bytes(setup, example));
     const QByteArray folder = QFile::encodeName(project);
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
         || ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0)
@@ -411,7 +366,7 @@ TEST(RunEnd, ARunEndingWithASaveTheSystemRefusesSaysWhy)
                                   UNSAVED_CASE{"Run Repeatedly, quit, Yes", true, false, false, "quit 0", "6 7", 1,
                                                false, nullptr}}) {
         SCOPED_TRACE(c.name);
-        const ENDED ended = end_unsaved(c, dir.path(), setup);
+        const BRIMLOW_RUN ended = end_unsaved(c, dir.path(), setup);
         ASSERT_TRUE(ended.finished) << ended.both;
         EXPECT_EQ(ended.code, c.code) << ended.both;
         // The system's reason, as the safe write words it.
@@ -422,7 +377,7 @@ TEST(RunEnd, ARunEndingWithASaveTheSystemRefusesSaysWhy)
         EXPECT_TRUE(why.contains(QLatin1String("not writable")) || why.contains(QString::fromLocal8Bit(std::strerror(EROFS))))
             << ended.both;
         EXPECT_FALSE(ended.err.contains(QLatin1String("Sanitizer"))) << ended.both;
-        EXPECT_EQ(read_all(setup), example);
+        EXPECT_EQ(read_bytes(setup), example);
     }
     ::umount2(folder.constData(), MNT_DETACH);
 }

@@ -3,36 +3,16 @@
 // an error in a child interpreter's callback, the script's events after an `exit`. Each fails
 // the run with its words on stderr, or ends it as asked with nothing run after it.
 
-#include <QCoreApplication>
-#include <QDir>
+#include "brimlow_process.h"
+
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray read_all(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool write_all(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-struct RUN {
-    bool finished = false;
-    int code = -1;
-    QString out;
-    QString err;
-    std::string both;  // for failure reports
-};
 
 // How brimlow runs the script.
 struct HOW {
@@ -43,16 +23,16 @@ struct HOW {
 
 // brimlow running `script` in `dir` (which it may write into: $::env(HERE)); a run that does not
 // end within the safety time is killed and fails.
-RUN run_brimlow(const QTemporaryDir& dir, const QByteArray& script, const HOW& how)
+BRIMLOW_RUN run_brimlow(const QTemporaryDir& dir, const QByteArray& script, const HOW& how)
 {
-    RUN r;
+    BRIMLOW_RUN r;
     const QString path = dir.filePath(QStringLiteral("script.tcl"));
     const QString setup = dir.filePath(QStringLiteral("setup.lmx"));
-    if (!write_all(path, "source {" RURU_SOURCE_DIR "/tests/common/setup_copies.tcl}\n" + script))
+    if (!write_bytes(path, "source {" RURU_SOURCE_DIR "/tests/common/setup_copies.tcl}\n" + script))
         return r;
     QStringList args{QStringLiteral("--settings-dir"), dir.path(), QStringLiteral("--script"), path};
     if (how.setup) {
-        if (!write_all(setup, read_all(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"))))
+        if (!write_bytes(setup, read_bytes(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"))))
             return r;
         args << setup << QStringLiteral("--design") << QStringLiteral(RURU_SOURCE_DIR "/examples/demo.bdsn");
     }
@@ -60,28 +40,16 @@ RUN run_brimlow(const QTemporaryDir& dir, const QByteArray& script, const HOW& h
         args << QStringLiteral("--regtest");
     if (how.exit_after_script)
         args << QStringLiteral("--exit-after-script");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment env = offscreen_environment();
     env.insert(QStringLiteral("HERE"), dir.path());
     QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow")), args);
-    r.finished = process.waitForFinished(180000);
-    if (!r.finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    r.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(process.readAllStandardError());
-    r.both = (r.out + QLatin1String("\n--- stderr ---\n") + r.err).toStdString();
-    return r;
+    start_brimlow(process, env, args);
+    return end_of_run(process, QDeadlineTimer(180000));
 }
 
-void expect_clean(const RUN& r)
+void expect_clean(const BRIMLOW_RUN& r)
 {
-    EXPECT_FALSE(r.err.contains(QLatin1String("Sanitizer"))) << r.both;
-    EXPECT_FALSE(r.err.contains(QLatin1String("runtime error"))) << r.both;
+    expect_no_sanitizer_report(r.err, r.both);
 }
 
 // lumi_0's first trigger level made Advanced: a change the window asks about.
@@ -154,14 +122,14 @@ TEST(QueuedAnswers, AnAnswerTheQuestionDoesNotOfferFailsTheRun)
         SCOPED_TRACE(std::string(c.name) + ", " + c.answers);
         QTemporaryDir dir;
         const QByteArray script = c.change + QByteArray("brimlow::test::answers ") + c.answers + "\n" + c.script;
-        const RUN r = run_brimlow(dir, script, {true, true, c.exit_after_script});
+        const BRIMLOW_RUN r = run_brimlow(dir, script, {true, true, c.exit_after_script});
         ASSERT_TRUE(r.finished) << r.both;
         EXPECT_EQ(r.code, 2) << r.both;
         const QString said = QString::fromLatin1(c.said).arg(QLatin1String(c.bad));
         EXPECT_EQ(r.err.count(said), 1) << r.both;
         if (!QByteArray(c.script).contains("listed:"))
-            EXPECT_EQ(read_all(dir.filePath(QStringLiteral("setup.lmx"))),
-                      read_all(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx")));
+            EXPECT_EQ(read_bytes(dir.filePath(QStringLiteral("setup.lmx"))),
+                      read_bytes(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx")));
         else
             EXPECT_TRUE(r.out.contains(QLatin1String("listed: {") + said + QLatin1Char('}'))) << r.both;
         if (QByteArray(c.script).contains("saved:"))
@@ -194,7 +162,7 @@ TEST(QueuedAnswers, AnUnansweredSaveIsToldAndListedOnce)
     for (const ONCE_CASE& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        const RUN r = run_brimlow(dir, CHANGE + QByteArray("brimlow::test::answers ") + c.answers + "\n" + c.script,
+        const BRIMLOW_RUN r = run_brimlow(dir, CHANGE + QByteArray("brimlow::test::answers ") + c.answers + "\n" + c.script,
                                   {true, true, c.exit_after_script});
         ASSERT_TRUE(r.finished) << r.both;
         EXPECT_EQ(r.code, 2) << r.both;
@@ -209,7 +177,7 @@ TEST(QueuedAnswers, AnUnansweredSaveIsToldAndListedOnce)
 TEST(QueuedAnswers, AQueueLineThatFailsQueuesNothing)
 {
     QTemporaryDir dir;
-    const RUN r = run_brimlow(dir,
+    const BRIMLOW_RUN r = run_brimlow(dir,
                               "puts \"refused: [catch {brimlow::test::answers 6 x}]\"\n"
                               "puts \"queued: [brimlow::test::answers]\"\n"
                               "brimlow::test::answers 6 7\n"
@@ -284,7 +252,7 @@ TEST(CallbackErrors, AFailingHandlerFailsTheRunWithTheErrorItWasGiven)
     for (const HANDLER_CASE& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        const RUN r = run_brimlow(dir, c.script, {false, true, false});
+        const BRIMLOW_RUN r = run_brimlow(dir, c.script, {false, true, false});
         ASSERT_TRUE(r.finished) << r.both;
         EXPECT_EQ(r.code, c.code) << r.both;
         for (const char* failure : c.listed) {
@@ -323,10 +291,10 @@ TEST(CallbackErrors, AnExitFromACallbackIsNoError)
     for (const EXIT_CASE& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        const RUN r = run_brimlow(dir, QByteArray(c.script) + "after 0 {exit 3}\n", {false, c.regtest, false});
+        const BRIMLOW_RUN r = run_brimlow(dir, QByteArray(c.script) + "after 0 {exit 3}\n", {false, c.regtest, false});
         ASSERT_TRUE(r.finished) << r.both;
         EXPECT_EQ(r.code, 3) << r.both;
-        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("heard")))) << read_all(dir.filePath(QStringLiteral("heard"))).toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("heard")))) << read_bytes(dir.filePath(QStringLiteral("heard"))).toStdString();
         EXPECT_FALSE(r.err.contains(QLatin1String("the application is exiting"))) << r.both;
         EXPECT_FALSE(r.err.contains(QLatin1String("while executing"))) << r.both;
         expect_clean(r);
@@ -351,7 +319,7 @@ TEST(CallbackErrors, AHandlerThatExitsEndsTheRunAsAsked)
     for (const HANDLER_EXIT_CASE& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        const RUN r = run_brimlow(dir, QByteArray(c.handler) + "after 0 {error {it broke}}\n", {false, c.regtest, false});
+        const BRIMLOW_RUN r = run_brimlow(dir, QByteArray(c.handler) + "after 0 {error {it broke}}\n", {false, c.regtest, false});
         ASSERT_TRUE(r.finished) << r.both;
         EXPECT_EQ(r.code, 4) << r.both;
         EXPECT_FALSE(r.err.contains(QLatin1String("the application is exiting"))) << r.both;
@@ -365,7 +333,7 @@ TEST(CallbackErrors, AHandlerThatExitsEndsTheRunAsAsked)
 TEST(CallbackErrors, EachBackgroundErrorIsToldOnce)
 {
     QTemporaryDir dir;
-    const RUN r = run_brimlow(dir, "after 0 {error {it broke}}\nafter 0 {error {it broke again}}\n" + QByteArray(REPORT),
+    const BRIMLOW_RUN r = run_brimlow(dir, "after 0 {error {it broke}}\nafter 0 {error {it broke again}}\n" + QByteArray(REPORT),
                               {false, true, false});
     ASSERT_TRUE(r.finished) << r.both;
     EXPECT_EQ(r.code, 2) << r.both;
@@ -419,7 +387,7 @@ TEST(AfterExit, NothingOfTheScriptRunsAfterAnExit)
         QTemporaryDir dir;
         QByteArray script = c.change ? QByteArray(CHANGE) : QByteArray("brimlow::test::process_events\n");
         script += QByteArray("brimlow::test::answers ") + c.answers + "\n" + c.exit + "\n" + OTHERS + c.wait + "\n";
-        const RUN r = run_brimlow(dir, script, {c.change, true, false});
+        const BRIMLOW_RUN r = run_brimlow(dir, script, {c.change, true, false});
         ASSERT_TRUE(r.finished) << r.both;
         EXPECT_EQ(r.code, c.code) << r.both;
         for (const char* what : {"same", "idle", "next", "later", "child", "last"})
@@ -428,7 +396,7 @@ TEST(AfterExit, NothingOfTheScriptRunsAfterAnExit)
         if (!c.ran)
             EXPECT_FALSE(r.err.contains(QLatin1String("a failing callback"))) << r.both;
         if (c.change) {
-            const QByteArray saved = read_all(dir.filePath(QStringLiteral("setup.lmx")));
+            const QByteArray saved = read_bytes(dir.filePath(QStringLiteral("setup.lmx")));
             EXPECT_EQ(saved.contains("<level index=\"0\" basic=\"0\">"), QByteArray(c.answers).startsWith("6"))
                 << r.both;
         }

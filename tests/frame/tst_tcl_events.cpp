@@ -3,22 +3,15 @@
 // `vwait`; a run that ends with its script drops what the script left pending. A script run
 // from Tools > Tcl Scripts... tells its end and its output in the Messages window.
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
+#include "brimlow_process.h"
+
+#include <QDeadlineTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-bool write_all(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 struct RESULT {
     bool finished = false;
@@ -31,13 +24,11 @@ struct RESULT {
 RESULT run_brimlow(const QTemporaryDir& dir, const QByteArray& script, bool exit_after_script,
                    const QStringList& env_pairs = {})
 {
-    const QString brimlow = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow"));
     const QString path = dir.filePath(QStringLiteral("script.tcl"));
     RESULT r;
-    if (!write_all(path, script))
+    if (!write_bytes(path, script))
         return r;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment env = offscreen_environment();
     for (int i = 0; i + 1 < env_pairs.size(); i += 2)
         env.insert(env_pairs[i], env_pairs[i + 1]);
     QStringList args{QStringLiteral("--settings-dir"), dir.path(), QStringLiteral("--regtest"),
@@ -45,14 +36,9 @@ RESULT run_brimlow(const QTemporaryDir& dir, const QByteArray& script, bool exit
     if (exit_after_script)
         args << QStringLiteral("--exit-after-script");
     QProcess process;
-    process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(brimlow, args);
-    r.finished = process.waitForFinished(300000);
-    if (!r.finished) {
-        process.kill();
-        process.waitForFinished();
-    }
+    start_brimlow(process, env, args);
+    r.finished = finish_by(process, QDeadlineTimer(300000));
     r.code = process.exitCode();
     r.output = QString::fromLocal8Bit(process.readAll());
     return r;
@@ -102,8 +88,7 @@ TEST(TclEvents, TimersChannelsAndIdleCallbacksFireWhileTheWindowRuns)
             EXPECT_TRUE(r.output.contains(QLatin1String(c.said))) << r.output.toStdString();
         if (c.not_said != nullptr)
             EXPECT_FALSE(r.output.contains(QLatin1String(c.not_said))) << r.output.toStdString();
-        EXPECT_FALSE(r.output.contains(QLatin1String("Sanitizer"))) << r.output.toStdString();
-        EXPECT_FALSE(r.output.contains(QLatin1String("runtime error"))) << r.output.toStdString();
+        expect_no_sanitizer_report(r.output, r.output.toStdString());
     }
 }
 
@@ -192,7 +177,7 @@ TEST(TclEvents, AScriptRunFromTheMenuTellsItsEndAndOutputInTheMessagesWindow)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString menu_script = dir.filePath(QStringLiteral("picked.tcl"));
-        ASSERT_TRUE(write_all(menu_script, c.script));
+        ASSERT_TRUE(write_bytes(menu_script, c.script));
         const RESULT r = run_brimlow(dir, driver, true, {QStringLiteral("MENU_SCRIPT"), menu_script});
         ASSERT_TRUE(r.finished) << r.output.toStdString();
         EXPECT_EQ(r.code, 0) << r.output.toStdString();
