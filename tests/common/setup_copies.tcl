@@ -70,6 +70,17 @@ proc open_example_copy {name} {
     open_setup $copy
     return $folder
 }
+# lumi_0 captured once in "Allow all changes": the chain scanned, the device programmed, lumi_0
+# run.
+proc capture_lumi_0 {} {
+    expect "lock mode" [brimlow::test::choose {Allow all changes}] 1
+    click {Scan Chain}
+    click {Program Device}
+    expect "lumi_0" [brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET] 1
+    click lumi_0
+    click Run
+    expect "captured" [brimlow::test::run_until_idle] 0
+}
 # Lets the flow panes run their check: it runs on a timer of the pane's delay (500 ms) that the
 # events served first start. Once that much time has passed, the next pass of the events runs
 # it, however slow the machine.

@@ -7,31 +7,16 @@
 # brimlow runs it with --regtest --exit-after-script: an error here ends the run with exit code 1.
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
+source [file join [file dirname [info script]] .. common dialog_timer.tcl]
 
 set serve $::env(SERVE)
-set folder [open_example_copy "serves $serve"]
-set other [file join $folder other.lmx]
-file copy $::env(RURU_DEMO_SETUP) $other
-set exported [file join $folder export.csv]
+set folder [captured_copy_with_other "serves $serve"]
 
-expect "lock mode" [brimlow::test::choose {Allow all changes}] 1
-click {Scan Chain}
-click {Program Device}
-expect "lumi_0" [brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET] 1
-click lumi_0
-click Run
-expect "captured" [brimlow::test::run_until_idle] 0
-
-set ::fired 0
-set ::open_when_fired {}
-set ::timer_error {}
 proc open_other {} {
-    set ::open_when_fired [brimlow::test::modal_dialogs]
-    set ::fired 1
-    # The capture is a change: not saved.
-    brimlow::test::answers 7
-    if {[catch {ruru_open_file -filename $::other} error]} {
-        set ::timer_error $error
+    timer_fired {
+        # The capture is a change: not saved.
+        brimlow::test::answers 7
+        ruru_open_file -filename $::other
     }
 }
 

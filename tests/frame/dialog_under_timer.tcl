@@ -10,6 +10,7 @@
 # brimlow runs it with --regtest --exit-after-script: an error here ends the run with exit code 1.
 
 source [file join [file dirname [info script]] .. common setup_copies.tcl]
+source [file join [file dirname [info script]] .. common dialog_timer.tcl]
 
 set dialog $::env(DIALOG)
 set timer $::env(TIMER)
@@ -17,30 +18,9 @@ set answer $::env(ANSWER)
 # From the dialog's opening to the timer's time.
 set delay 300
 
-set folder [open_example_copy "dialog $dialog $timer $answer"]
-set other [file join $folder other.lmx]
-file copy $::env(RURU_DEMO_SETUP) $other
-set exported [file join $folder export.csv]
+set folder [captured_copy_with_other "dialog $dialog $timer $answer"]
 
-expect "lock mode" [brimlow::test::choose {Allow all changes}] 1
-click {Scan Chain}
-click {Program Device}
-expect "lumi_0" [brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET] 1
-click lumi_0
-click Run
-expect "captured" [brimlow::test::run_until_idle] 0
-
-# ---- What the timer does; it first notes the modal windows open as it runs ----
-set ::fired 0
-set ::open_when_fired {}
-set ::timer_error {}
-proc timer_fired {timer} {
-    set ::open_when_fired [brimlow::test::modal_dialogs]
-    set ::fired 1
-    if {[catch {timer_action $timer} error]} {
-        set ::timer_error $error
-    }
-}
+# ---- What the timer does (timer_fired first notes the modal windows open as it runs) ----
 proc timer_action {timer} {
     switch -- $timer {
         open_file {
@@ -169,7 +149,7 @@ proc hold_then {answer ok_fill} {
     set ::dialog_opened 1
     if {$::due eq ""} {
         set ::due [expr {[clock milliseconds] + $::delay}]
-        after $::delay [list timer_fired $::timer]
+        after $::delay [list timer_fired [list timer_action $::timer]]
     }
     # At least one pass of the events once the timer is past due, however slow each pass.
     while 1 {
@@ -192,7 +172,7 @@ proc hold_then {answer ok_fill} {
 set ::menu_timer_under {}
 proc menu_timer {} {
     if {$::dialog_opened} {
-        timer_fired $::timer
+        timer_fired [list timer_action $::timer]
         return
     }
     if {[brimlow::test::modal_dialogs] ne ""} {

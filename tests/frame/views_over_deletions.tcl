@@ -79,13 +79,7 @@ proc canvas_size {} {
 # lumi_0 captured once, in "Allow all changes", on a fresh copy of the example.
 proc captured_copy {name} {
     set folder [open_example_copy $name]
-    expect "lock mode" [brimlow::test::choose {Allow all changes}] 1
-    click {Scan Chain}
-    click {Program Device}
-    expect "lumi_0" [brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET] 1
-    click lumi_0
-    click Run
-    expect "captured" [brimlow::test::run_until_idle] 0
+    capture_lumi_0
     # Saved, so that the capture's entry can be named and the next copy opens without a question.
     save [brimlow::test::file]
     set text [read_file [brimlow::test::file]]
