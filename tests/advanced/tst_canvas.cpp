@@ -651,6 +651,7 @@ TEST_F(CanvasTest, ACanvasThatGoesBeforeItsConditionIsNotToldOfItsEnd)
     other->on_update(nullptr, 0x100);
     ASSERT_EQ(other->get_object_array(), &condition->m_objects);
     delete other;
+    EXPECT_EQ(condition->m_canvases, QList<RURU_OBJECT_WIDGET*>{canvas()});
 
     // The condition freed with its setup: another one opened, the window painted.
     const QPointer<RURU_OBJECT_WIDGET> shown = canvas();
