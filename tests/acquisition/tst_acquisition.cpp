@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -377,6 +379,106 @@ TEST_F(AcquisitionTest, RunCapturesTheDesignAroundTheFirstMatchingSample)
         EXPECT_TRUE(meets(pre));
         for (int s = pre - (c.trigger_cycle - pre); s < pre; ++s)
             EXPECT_FALSE(meets(s)) << s;
+    }
+}
+
+// Run gives the device the conditions of its own rows, set after the programming (no compile):
+// the n-th row of a node takes those of the setup's n-th row of it, and a group row gives
+// nothing to the node whose name it bears. The capture triggers at the first cycle from the
+// search's start (64) where every node row's condition holds, worked out here on the design's
+// count[15:0], which counts cycles from 0.
+TEST_F(AcquisitionTest, RunGivesEachRowOfANodeItsOwnConditionAndNoneOfAGroupsNamesake)
+{
+    struct ROW {
+        const char* name;
+        SDR_DATA_TRIGGER_CONDITION condition;
+        bool group = false;  // a group row of the next row alone, named `name`
+    };
+    struct CASE {
+        const char* what;
+        std::vector<ROW> rows;
+    };
+    const CASE cases[] = {
+        {"count[0] in two rows: Don't Care, then High",
+         {{"count[0]", SDR_COND_DONT_CARE}, {"count[1]", SDR_COND_DONT_CARE}, {"count[0]", SDR_COND_HIGH}}},
+        {"count[0] in two rows: High, then Don't Care",
+         {{"count[0]", SDR_COND_HIGH}, {"count[1]", SDR_COND_DONT_CARE}, {"count[0]", SDR_COND_DONT_CARE}}},
+        {"count[2] in two rows: Don't Care, then Rising Edge; count[0] Low",
+         {{"count[2]", SDR_COND_DONT_CARE}, {"count[0]", SDR_COND_LOW}, {"count[2]", SDR_COND_RISING_EDGE}}},
+        {"a group named count[0], High, above the node count[0], Low",
+         {{"count[0]", SDR_COND_HIGH, true}, {"count[1]", SDR_COND_DONT_CARE}, {"count[0]", SDR_COND_LOW}}},
+        {"a group named count[0], Low, above the node count[0], Rising Edge",
+         {{"count[0]", SDR_COND_LOW, true}, {"count[1]", SDR_COND_DONT_CARE}, {"count[0]", SDR_COND_RISING_EDGE}}},
+    };
+    const auto bit_of = [](const std::string& name, long t) {
+        const int bit = std::stoi(name.substr(name.find('[') + 1));
+        return int((t >> bit) & 1);
+    };
+    const auto meets = [](SDR_DATA_TRIGGER_CONDITION condition, int before, int now) {
+        switch (condition) {
+        case SDR_COND_LOW: return now == 0;
+        case SDR_COND_HIGH: return now == 1;
+        case SDR_COND_RISING_EDGE: return before == 0 && now == 1;
+        case SDR_COND_DONT_CARE: return true;
+        default: ADD_FAILURE() << "no model of condition " << condition; return false;
+        }
+    };
+    const int depth = 128;
+    const int pre = 64;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (trigger()->get_node_count() > 0)
+            ASSERT_GT(trigger()->delete_node(0, trigger()->get_node_count() - 1), 0);
+        signal_set()->set_clock_name("clk", false);
+        std::vector<int> groups;
+        for (const ROW& r : c.rows) {
+            if (r.group) {
+                groups.push_back(trigger()->get_node_count());
+                continue;
+            }
+            ASSERT_GE(trigger()->insert(r.name, SDR_STYPE_REGISTER, SDR_TAP_PRE_SYNTHESIS, true), 0) << r.name;
+        }
+        for (int g : groups) {
+            ASSERT_TRUE(trigger()->group_node(g, g, 0));
+            ASSERT_TRUE(trigger()->set_group_node_name(g, c.rows[std::size_t(g)].name));
+        }
+        ASSERT_EQ(trigger()->get_node_count(), int(c.rows.size()));
+        host_test::acq().program(session());
+        const unsigned programmed = host_test::acq().programmed_crc(instance());
+
+        // The conditions: runtime settings, which the device takes at Run.
+        for (std::size_t row = 0; row < c.rows.size(); ++row) {
+            ASSERT_STREQ(trigger()->get_node_name(int(row)), c.rows[row].name);
+            ASSERT_TRUE(trigger()->set_trigger_condition(int(row), 0, c.rows[row].condition));
+        }
+        ASSERT_EQ(trigger()->get_data_trigger()->get_crc_value(false), programmed) << "no compile needed";
+
+        long expected = pre;
+        const auto holds = [&](long t) {
+            bool all = true;
+            for (const ROW& r : c.rows)
+                if (!r.group)
+                    all = all && meets(r.condition, bit_of(r.name, t - 1), bit_of(r.name, t));
+            return all;
+        };
+        while (!holds(expected))
+            ++expected;
+
+        m_pane->m_events.clear();
+        auto params = request({0});
+        manager()->run(&params);
+        host_test::acq().run_until_idle();
+        ASSERT_EQ(m_pane->words().back(), 0x40000);
+        SDR_DATA_LOG* log = session()->get_log_at(0, false);
+        ASSERT_EQ(log->get_sample_depth(), depth);
+        ASSERT_EQ(log->get_data_trigger_position(), pre);
+        for (const char* wire : {"count[0]", "count[1]", "count[2]"}) {
+            if (signal_set()->find_node(wire) < 0)
+                continue;
+            for (int s = 0; s < depth; ++s)
+                ASSERT_EQ(log->get_wire_bit(wire, s), bit_of(wire, expected - pre + s))
+                    << wire << " at sample " << s << ": the trigger expected at cycle " << expected;
+        }
     }
 }
 

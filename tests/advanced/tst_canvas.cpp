@@ -12,6 +12,7 @@
 #include "ruru_util.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -636,6 +637,48 @@ TEST_F(CanvasTest, CounterOutsideTheFirstConditionIsAnError)
     ASSERT_TRUE(show_level(0));
     paint_ops();
     EXPECT_NE(canvas()->get_error_type(), RURU_OBJECT::RURU_COUNTER_NOT_IN_FIRST_LEVEL);
+}
+
+// A canvas may go before the condition it shows (the wizard's frame goes before its setup): the
+// condition, freed later, tells only the canvases still there.
+TEST_F(CanvasTest, ACanvasThatGoesBeforeItsConditionIsNotToldOfItsEnd)
+{
+    open_setup("levels=\"1\" sq=\"0\" flow=\"0\"", "<level index=\"0\" basic=\"0\">" + result(node("a")) + "</level>");
+    ASSERT_TRUE(show_level(0));
+    RURU_TRIGGER_OBJECT* condition = root(0);
+    ASSERT_NE(condition, nullptr);
+    auto* other = new RURU_OBJECT_WIDGET(nullptr, manager());
+    other->on_update(nullptr, 0x100);
+    ASSERT_EQ(other->get_object_array(), &condition->m_objects);
+    delete other;
+    EXPECT_EQ(condition->m_canvases, QList<RURU_OBJECT_WIDGET*>{canvas()});
+
+    // The condition freed with its setup: another one opened, the window painted.
+    const QPointer<RURU_OBJECT_WIDGET> shown = canvas();
+    open(write_setup("basic.lmx", instance("lumi_0")));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown->get_object_array(), nullptr);
+    m_frame->repaint();
+    process();
+}
+
+// A condition whose canvas shows an error freed: the canvas keeps neither the error nor the
+// object at fault, also where it shows no other condition after it.
+TEST_F(CanvasTest, ACanvasKeepsNoErrorOfAConditionFreed)
+{
+    open_setup("levels=\"1\" sq=\"0\" flow=\"0\"",
+               "<level index=\"0\" basic=\"0\">" + result(gate("Logical And", "")) + "</level>");
+    ASSERT_TRUE(show_level(0));
+    paint_ops();
+    ASSERT_NE(canvas()->get_error_type(), RURU_OBJECT::RURU_NO_ERROR);
+    ASSERT_EQ(canvas()->get_error_object(), find(RURU_OBJECT::RURU_LOGICAL_OPERATOR));
+
+    const QPointer<RURU_OBJECT_WIDGET> shown = canvas();
+    open(write_setup("basic.lmx", instance("lumi_0")));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown->get_object_array(), nullptr);
+    EXPECT_EQ(shown->get_error_type(), RURU_OBJECT::RURU_NO_ERROR);
+    EXPECT_EQ(shown->get_error_object(), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include "sdr_test_support.h"
 
 #include <functional>
+#include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -161,6 +164,71 @@ TEST_F(NodesTest, GroupsAreNoPartOfTheDevicesChecks)
     }
     ASSERT_TRUE(T->rename_node(T->find_node("y"), "z"));
     EXPECT_NE(checks()[0], before[0]) << "a node renamed";
+}
+
+// The trigger's check is of the set of the nodes' compile-bound settings (name, tap, capture,
+// Storage Enable): two setups have the same check exactly when their sets are the same,
+// however many rows show a node, in whatever order, grouped or not, whatever their runtime
+// settings.
+TEST_F(NodesTest, TheDevicesCheckIsOfEachNodeOnceByItsCompileBoundSettings)
+{
+    struct ROW {
+        const char* name;
+        SDR_DATA_WIRE_TAP_MODE tap = SDR_TAP_PRE_SYNTHESIS;
+        SDR_DATA_WIRE_CAPTURE_TYPE capture = SDR_CAPTURE_DATA_AND_TRIGGER;
+        bool sq_input = false;
+    };
+    struct CASE {
+        const char* what;
+        std::vector<ROW> rows;
+        bool grouped = false;  // every row in one group
+        bool runtime = false;  // each row with a condition, inverted and transitional
+    };
+    const ROW post_b{"b", SDR_TAP_POST_FITTING};
+    const CASE cases[] = {
+        {"a, b", {{"a"}, {"b"}}},
+        {"b, a", {{"b"}, {"a"}}},
+        {"a shown twice", {{"a"}, {"b"}, {"a"}}},
+        {"b shown three times, grouped", {{"b"}, {"a"}, {"b"}, {"b"}}, true},
+        {"a, b with runtime settings", {{"a"}, {"b"}}, false, true},
+        {"a, b, c", {{"a"}, {"b"}, {"c"}}},
+        {"a, c", {{"a"}, {"c"}}},
+        {"b tapped post-fitting", {{"a"}, post_b}},
+        {"b tapped post-fitting, shown twice", {post_b, {"a"}, post_b}},
+        {"b for triggering only", {{"a"}, {"b", SDR_TAP_PRE_SYNTHESIS, SDR_CAPTURE_TRIGGER}}},
+        {"b for data only", {{"a"}, {"b", SDR_TAP_PRE_SYNTHESIS, SDR_CAPTURE_DATA}}},
+        {"b with Storage Enable", {{"a"}, {"b", SDR_TAP_PRE_SYNTHESIS, SDR_CAPTURE_DATA_AND_TRIGGER, true}}},
+    };
+    using NODE = std::tuple<std::string, int, int, bool>;
+    std::vector<std::set<NODE>> models;
+    std::vector<unsigned> checks;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        TEST_SESSION t;
+        ASSERT_TRUE(t.session.create_session(nullptr));
+        SDR_TX_TRIGGER* list = t.session.get_trigger_at(0);
+        std::set<NODE> model;
+        for (const ROW& r : c.rows) {
+            const int row = list->insert(r.name, SDR_STYPE_REGISTER, r.tap, true);
+            ASSERT_GE(row, 0);
+            ASSERT_TRUE(list->set_capture_type(row, r.capture));
+            ASSERT_TRUE(list->set_node_storage_qualifier_type(row, r.sq_input));
+            if (c.runtime) {
+                ASSERT_TRUE(list->set_trigger_condition(row, 0, SDR_COND_HIGH));
+                ASSERT_TRUE(list->set_node_signal_inverted(row, true));
+                ASSERT_TRUE(list->set_storage_qualifier_transitional_enable(row, true));
+            }
+            model.insert({r.name, int(r.tap), int(r.capture), r.sq_input});
+        }
+        ASSERT_EQ(list->get_node_count(), int(c.rows.size()));
+        if (c.grouped)
+            ASSERT_TRUE(list->group_node(0, int(c.rows.size()) - 1, 0));
+        models.push_back(model);
+        checks.push_back(list->get_data_trigger()->get_crc_value(false));
+    }
+    for (std::size_t i = 0; i < checks.size(); ++i)
+        for (std::size_t j = i + 1; j < checks.size(); ++j)
+            EXPECT_EQ(checks[i] == checks[j], models[i] == models[j]) << cases[i].what << " / " << cases[j].what;
 }
 
 // A linked group is the same group in the other list, whatever groups held its wires there.
