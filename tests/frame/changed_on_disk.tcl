@@ -3,8 +3,10 @@
 # adds a mnemonic table and saves; "saved other" the same after this window saved the file;
 # "rewritten" another program writes the file's bytes again, in place ("rewritten, time kept"
 # and puts the modification time back; "after the end rewritten, time kept" the same of only
-# the comment that follows the setup's end in the file); "deleted" it removes the file; "permissions changed"
-# and "hard link made" change only the file's change time; "none" nothing happens.
+# the comment that follows the setup's end in the file); "deleted" it removes the file;
+# "permissions changed" and "hard link made" change only the file's change time ("after the
+# end, permissions changed" of a file with a comment after the setup's end); "none" nothing
+# happens.
 # The window's own writes before the change: "saved twice" it saved the file already, "saved
 # as" it saved under another name and back, "compiled" a compile saved it, "exported" it saved
 # and printed to a file. Then the user changes a trigger (lumi_0's level 1 made
@@ -79,7 +81,8 @@ switch -- $::env(DISK_CASE) {
         }
     }
     deleted { file delete $setup }
-    {permissions changed} { file attributes $setup -permissions 0600 }
+    {permissions changed} -
+    {after the end, permissions changed} { file attributes $setup -permissions 0600 }
     {hard link made} { file link -hard [file join $::env(DISK_SCRATCH) hard.lmx] $setup }
     {saved twice} { save $setup }
     {saved as} {

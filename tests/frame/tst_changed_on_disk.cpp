@@ -46,6 +46,8 @@ constexpr DISK_CASE DISK_CASES[] = {
     // The change time moved, the bytes did not: nothing to lose.
     {"another program changed its permissions", "permissions changed", "", false, false, true, false, 0},
     {"another program made a hard link to it", "hard link made", "", false, false, true, false, 0},
+    {"another program changed the permissions of a file with bytes after the setup's end", "after the end, permissions changed",
+     "", false, false, true, false, 0},
     // The window's own saves change the file too: none of them counts as another's change.
     {"this window saved it before", "saved twice", "", false, false, true, false, 0},
     {"this window saved it under another name and back", "saved as", "", false, false, true, false, 0},
@@ -67,9 +69,11 @@ TEST(ChangedOnDisk, ASaveOverAFileChangedSinceItWasReadAsksFirst)
         const QString setup = dir.filePath(QStringLiteral("setup.lmx"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"), setup));
         if (QByteArray(c.disk_case).startsWith("after the end")) {
+            // Longer than a reader reads ahead: a reader that stops at the setup's end leaves
+            // the changed bytes unread.
             QFile file(setup);
             ASSERT_TRUE(file.open(QIODevice::Append));
-            ASSERT_TRUE(file.write("<!-- after the end -->\n") > 0);
+            ASSERT_TRUE(file.write("<!-- " + QByteArray(1 << 18, 'x') + " after the end -->\n") > 0);
         }
         const QString example = read_all(setup);
 
@@ -114,7 +118,7 @@ TEST(ChangedOnDisk, ASaveOverAFileChangedSinceItWasReadAsksFirst)
         EXPECT_EQ(saved.contains(QLatin1String("FROM_OTHER")), c.theirs_kept) << both;
         if (QByteArray(c.disk_case).startsWith("rewritten") && !c.ours_saved)
             EXPECT_EQ(saved, QString(example).replace(QLatin1String("lumi_1"), QLatin1String("lumi_9")));
-        if (QByteArray(c.disk_case).startsWith("after the end"))
+        if (QByteArray(c.disk_case).startsWith("after the end") && !c.ours_saved)
             EXPECT_EQ(saved, QString(example).replace(QLatin1String("after the end"), QLatin1String("AFTER THE END")));
     }
 }
