@@ -220,3 +220,59 @@ TEST(ChangedOnDisk, AChangeMadeWhileASaveWritesIsAskedAboutBeforeItIsReplaced)
         EXPECT_EQ(left, QStringList{QStringLiteral("setup.lmx")}) << run.both;
     }
 }
+
+// Two brimlow saving one large setup: one saves again and again (No to every question about a
+// change on disk), the other saves once while it does (Yes). However their saves fall, the once
+// saved change is in the file at the end and the first was asked about it: no change is lost
+// without the question.
+TEST(ChangedOnDisk, TwoBrimlowSavingOneSetupLoseNoChangeUnasked)
+{
+    QTemporaryDir dir;
+    const QString setup = dir.filePath(QStringLiteral("setup.lmx"));
+    // The example with many mnemonic tables: a save long enough for the other's to fall within it.
+    QByteArray tables;
+    for (int t = 0; t < 100; ++t) {
+        tables += "   <table name=\"big_" + QByteArray::number(t) + "\" width=\"16\">\n";
+        for (int e = 0; e < 1000; ++e)
+            tables += "    <entry symbol=\"S_" + QByteArray::number(e) + "\" pattern=\""
+                      + QByteArray::number(e, 2).rightJustified(16, '0') + "\"/>\n";
+        tables += "   </table>\n";
+    }
+    QByteArray example = read_bytes(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
+    ASSERT_TRUE(example.contains("  </mnemonics>"));
+    ASSERT_TRUE(write_bytes(setup, example.replace("  </mnemonics>", tables + "  </mnemonics>")));
+    const QString stop = dir.filePath(QStringLiteral("stop"));
+    const auto start = [&](QProcess& process, const char* role) {
+        QProcessEnvironment env = offscreen_environment();
+        env.insert(QStringLiteral("LOOP_ROLE"), QString::fromLatin1(role));
+        env.insert(QStringLiteral("LOOP_STOP"), stop);
+        start_brimlow(process, env,
+                      {setup, QStringLiteral("--settings-dir"), dir.path(), QStringLiteral("--regtest"),
+                       QStringLiteral("--script"), QStringLiteral(RURU_SOURCE_DIR "/tests/frame/saves_in_a_loop.tcl"),
+                       QStringLiteral("--exit-after-script")});
+    };
+    const QDeadlineTimer deadline(600000);
+    QProcess looping;
+    start(looping, "loop");
+    QByteArray out;
+    ASSERT_TRUE(wait_for_line(looping, out, "save 1: saved 1", deadline)) << out.toStdString();
+    QProcess once;
+    start(once, "once");
+    const BRIMLOW_RUN other = end_of_run(once, deadline);
+    ASSERT_TRUE(other.finished) << other.both;
+    EXPECT_EQ(other.code, 0) << other.both;
+    EXPECT_TRUE(other.out.contains(QLatin1String("saved 1"))) << other.both;
+    ASSERT_TRUE(write_bytes(stop, "stop"));
+    const BRIMLOW_RUN run = end_of_run(looping, deadline, out);
+    ASSERT_TRUE(run.finished) << run.both;
+    EXPECT_EQ(run.code, 0) << run.both;
+    expect_no_sanitizer_report(run.err, run.both);
+    expect_no_sanitizer_report(other.err, other.both);
+
+    EXPECT_TRUE(read_bytes(setup).contains("FROM_OTHER")) << "the other brimlow's change was lost\n" << run.both;
+    const QStringList saves = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).filter(QStringLiteral("save "));
+    ASSERT_FALSE(saves.isEmpty()) << run.both;
+    EXPECT_FALSE(saves.last().endsWith(QLatin1String(" asked 0"))) << run.both;
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("setup.lmx*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("setup.lmx")});
+}
