@@ -25,10 +25,11 @@ if {$::env(LOOP_ROLE) eq "once"} {
     expect_no_failure "the save"
     return
 }
+# One change, then saves of it alone: the saves take the loop's time.
+ruru_on_mnemonic_dialog -action {add table} -table_name LOOPING -table_width 8
 set last 0
 for {set i 1} {$i <= 200 && !$last} {incr i} {
     set last [file exists $::env(LOOP_STOP)]
-    ruru_on_mnemonic_dialog -action {add table} -table_name LOOP_$i -table_width 8
     if {[brimlow::test::answers] == 0} {
         brimlow::test::answers 7
     }
