@@ -1,5 +1,5 @@
 # brimlow on a large setup, in the regression-test mode, one of two on the same file. As
-# LOOP_ROLE says: "loop" adds a mnemonic table and saves, again and again, answering No to
+# LOOP_ROLE says: "loop" adds a mnemonic table, then saves again and again, answering No to
 # every question about a change on disk, until the file LOOP_STOP exists, and then saves once
 # more; "once" adds the table FROM_OTHER and saves once, answering Yes. Tells on its output each
 # save's result and how many questions about a change on disk were asked so far.
