@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+struct stat;
+
 class FIO_SAFE_WRITE : public QIODevice {
 public:
     explicit FIO_SAFE_WRITE(const QString& path);
@@ -27,7 +29,11 @@ public:
     // window of this process holds open (a link to one too); errorString() says why.
     bool open();
     // Flushes and syncs what was written, then replaces the target. False, with the old file
-    // whole, when any of it failed (or a write failed before); errorString() says why.
+    // whole, when any of it failed (or a write failed before); errorString() says why. The
+    // check before the rename and the rename itself hold an advisory lock (flock) on the target,
+    // or on its folder while there is no target, that every commit of every brimlow takes: of
+    // two commits of one file, the second checks what the first put in place. The kernel lets
+    // the lock go with the process, however it ends.
     bool commit();
     // Gives the write up: the old file stays.
     void cancel();
@@ -37,6 +43,18 @@ public:
     // Called with each run of bytes as it goes to the file, in order (e.g. to take a digest of
     // what was written in the same pass).
     void set_written_bytes_observer(std::function<void(const char*, qsizetype)> observer);
+
+    // What the commit checks under its lock, just before the rename: `unchanged` tells whether
+    // the target is still as the writer last saw it. When it is not, the lock is let go and
+    // `confirm` decides (it may ask a user, for as long as the user takes): true takes the
+    // target as it is now and checks again under the lock, false gives the write up, the
+    // target as the other writer left it and the temporary file removed, with `refusal` as the
+    // reason.
+    void set_commit_guard(std::function<bool()> unchanged, std::function<bool()> confirm, const QString& refusal);
+    // After a commit: the stat of the file it put in place, taken under its lock right after
+    // the rename. False when the target is no longer that file (a writer that ignores the lock
+    // replaced it at once) or the write was not committed.
+    bool placed_stat(struct stat* st) const;
 
 protected:
     qint64 readData(char* data, qint64 size) override;

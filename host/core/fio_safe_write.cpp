@@ -12,9 +12,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -139,6 +141,67 @@ QString held_refusal(const QString& target, const void* holder)
     return QStringLiteral("it is the setup \"%1\" that an editor window holds open").arg(QDir::toNativeSeparators(setup));
 }
 
+// The lock of a commit: flock on the target, or on its folder while there is no target, so
+// that it is the same lock for every brimlow that commits to that name. flock belongs to the
+// open file (not to the process, as a POSIX record lock does): two writes of one process
+// exclude each other too, and the kernel lets it go when the process ends, however it ends.
+class TARGET_LOCK {
+public:
+    // Waits until the lock is free. A file system that cannot lock leaves the commit unlocked,
+    // as does a folder this process may not read.
+    explicit TARGET_LOCK(const QString& target)
+    {
+        const QByteArray file = QFile::encodeName(target);
+        const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+        // A rename by another commit, made while this one waited, puts another file at the name
+        // (or the first file there): the lock taken is then on something no longer the target's,
+        // and is taken again on what is.
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            struct stat named {};
+            const bool there = ::lstat(file.constData(), &named) == 0;
+            // Only a regular file is opened: a FIFO or a device in its place is refused anyway.
+            const int fd = there && S_ISREG(named.st_mode)
+                               ? ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)
+                               : ::open(folder.constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+            if (fd < 0) {
+                // What was there changed meanwhile: look again.
+                if (errno == ENOENT || errno == ELOOP)
+                    continue;
+                return;
+            }
+            int locked = 0;
+            while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            struct stat held {};
+            struct stat now {};
+            const bool now_there = ::lstat(file.constData(), &now) == 0;
+            if (locked != 0 || ::fstat(fd, &held) != 0) {
+                ::close(fd);
+                return;
+            }
+            const bool on_file = S_ISREG(held.st_mode);
+            if (on_file ? now_there && now.st_dev == held.st_dev && now.st_ino == held.st_ino
+                        : !now_there || !S_ISREG(now.st_mode))
+                m_fd = fd;
+            else
+                ::close(fd);
+        }
+    }
+    ~TARGET_LOCK() { release(); }
+    TARGET_LOCK(const TARGET_LOCK&) = delete;
+    TARGET_LOCK& operator=(const TARGET_LOCK&) = delete;
+
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
 }  // namespace
 
 void host_internal::hold_setup(const void* holder, const QString& path)
@@ -184,6 +247,13 @@ struct FIO_SAFE_WRITE::IMPL {
     bool finished = false;
     PLANNED_FAILURE planned;
     PLANNED_ACTION during;
+    // The commit's check before the rename (set_commit_guard).
+    std::function<bool()> unchanged;
+    std::function<bool()> confirm;
+    QString refusal;
+    // The file as the commit put it in place.
+    bool placed = false;
+    struct stat placed_stat {};
 
     // Runs the planned action once, when the write (or, for 0, the commit) it waits for comes.
     void act(int n)
@@ -219,6 +289,22 @@ FIO_SAFE_WRITE::~FIO_SAFE_WRITE()
 void FIO_SAFE_WRITE::set_written_bytes_observer(std::function<void(const char*, qsizetype)> observer)
 {
     m_impl->written = std::move(observer);
+}
+
+void FIO_SAFE_WRITE::set_commit_guard(std::function<bool()> unchanged, std::function<bool()> confirm,
+                                      const QString& refusal)
+{
+    m_impl->unchanged = std::move(unchanged);
+    m_impl->confirm = std::move(confirm);
+    m_impl->refusal = refusal;
+}
+
+bool FIO_SAFE_WRITE::placed_stat(struct stat* st) const
+{
+    if (!m_impl->placed)
+        return false;
+    *st = m_impl->placed_stat;
+    return true;
 }
 
 bool FIO_SAFE_WRITE::open(OpenMode mode)
@@ -327,18 +413,33 @@ bool FIO_SAFE_WRITE::commit()
         if (const int error = file.finish())
             fail(error_text(error));
     }
-    // A long write leaves time for the target to become something else (a FIFO, a link to a
-    // device or elsewhere); that is refused as at the open, and left as it is.
-    if (!m_impl->failed) {
+    // What the target is checked for and the rename that replaces it hold one lock: no commit
+    // of another brimlow comes between them. Another writer's change is never asked about under
+    // the lock, which would hold up every other brimlow's save of the file until an answer.
+    while (!m_impl->failed) {
+        TARGET_LOCK lock(m_impl->target);
+        // A long write leaves time for the target to become something else (a FIFO, a link to
+        // a device or elsewhere); that is refused as at the open, and left as it is.
         QString refused = refusal(m_impl->target);
         if (refused.isEmpty())
             refused = held_refusal(m_impl->target, m_impl->holder);
-        if (!refused.isEmpty())
+        if (!refused.isEmpty()) {
             fail(refused);
-    }
-    if (!m_impl->failed) {
-        if (const int error = file.replace())
-            fail(error_text(error));
+            break;
+        }
+        if (!m_impl->unchanged || m_impl->unchanged()) {
+            if (const int error = file.replace()) {
+                fail(error_text(error));
+                break;
+            }
+            struct stat st {};
+            m_impl->placed = ::stat(QFile::encodeName(m_impl->target).constData(), &st) == 0 && file.is_this_file(st);
+            m_impl->placed_stat = st;
+            break;
+        }
+        lock.release();
+        if (!m_impl->confirm || !m_impl->confirm())
+            fail(m_impl->refusal);
     }
     if (m_impl->failed) {
         file.remove();

@@ -89,6 +89,7 @@ FIO_TEMP_FILE::~FIO_TEMP_FILE()
 int FIO_TEMP_FILE::create(const QString& target)
 {
     remove();
+    m_made = false;
     m_target = QFile::encodeName(target);
     const qsizetype slash = m_target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray() : m_target.left(qMax(slash, qsizetype(1)));
@@ -121,6 +122,10 @@ int FIO_TEMP_FILE::create(const QString& target)
     }
     if (m_fd < 0)
         return EEXIST;
+    struct stat made {};
+    m_made = ::fstat(m_fd, &made) == 0;
+    m_dev = made.st_dev;
+    m_ino = made.st_ino;
     if (exists && ::fchmod(m_fd, st.st_mode & 07777) != 0) {
         const int error = errno;
         remove();

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/stat.h>
+
 class FIO_TEMP_FILE {
 public:
     FIO_TEMP_FILE() = default;
@@ -27,9 +29,14 @@ public:
     void remove();
 
     bool is_open() const { return m_fd >= 0; }
+    // Whether st is of this file (made by create), wherever it now is.
+    bool is_this_file(const struct stat& st) const { return m_made && st.st_dev == m_dev && st.st_ino == m_ino; }
 
 private:
     int m_fd = -1;
+    bool m_made = false;
+    dev_t m_dev = 0;
+    ino_t m_ino = 0;
     QByteArray m_path;    // the temporary file's, encoded
     QByteArray m_target;  // encoded
 };

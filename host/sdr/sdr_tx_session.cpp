@@ -258,26 +258,41 @@ void copy_trigger_view(TRIGGER_STATE& s, bool to_power_up)
     s.out_cond[to] = s.out_cond[from];
 }
 
-// Another program (or another brimlow) may have rewritten the file since this session read or
-// wrote it: replacing it then would lose that program's work unseen, so the user decides.
-bool confirm_overwrite(const SDR_SESSION_IMPL& session, const std::string& target)
+// The file as a save last saw it: as this session read or wrote it, or as it was when the user
+// agreed to overwrite it. Unknown where there was no file.
+struct SEEN_FILE {
+    FILE_STAMP stamp;
+    QByteArray digest;  // of its bytes, when known
+};
+
+// Whether the file at target is still as seen, with the stamp it has now: the same stamp, or only
+// the change time moved and the same bytes (a chmod, a link; a rewrite that put the modification
+// time back has other bytes). A file that is gone has nothing to lose.
+bool unchanged_since(const SEEN_FILE& seen, const std::string& target, FILE_STAMP* now)
+{
+    *now = FILE_STAMP::of(target);
+    if (!now->known || *now == seen.stamp)
+        return true;
+    return now->same_but_ctime(seen.stamp) && !seen.digest.isEmpty() && digest_of(target) == seen.digest;
+}
+
+// Another program (or another brimlow) may have rewritten the file since this save saw it:
+// replacing it then would lose that program's work unseen, so the user decides.
+bool ask_overwrite(const std::string& target)
+{
+    MSG_YN msg(nullptr);
+    msg.fill_args("%1!s! has been changed on disk since it was opened. Overwrite it?/QHOST_CHANGED_ON_DISK", target);
+    return msg.show(0) == MSG_BASE::MSG_YES;
+}
+
+// Whether a save to target must keep another writer's change: only the session's own file, once
+// the session has read or written it, has a state to compare with.
+bool guards_changes(const SDR_SESSION_IMPL& session, const std::string& target)
 {
     const auto clean = [](const std::string& file) {
         return QDir::cleanPath(QFileInfo(QString::fromStdString(file)).absoluteFilePath());
     };
-    if (!session.stamp.known || session.path.empty() || clean(target) != clean(session.path))
-        return true;
-    const FILE_STAMP now = FILE_STAMP::of(target);
-    // A file that is gone has nothing to lose.
-    if (!now.known || now == session.stamp)
-        return true;
-    // Only the change time moved: the same bytes are a chmod or a link, a rewrite that put the
-    // modification time back has others.
-    if (now.same_but_ctime(session.stamp) && !session.digest.isEmpty() && digest_of(target) == session.digest)
-        return true;
-    MSG_YN msg(nullptr);
-    msg.fill_args("%1!s! has been changed on disk since it was opened. Overwrite it?/QHOST_CHANGED_ON_DISK", target);
-    return msg.show(0) == MSG_BASE::MSG_YES;
+    return session.stamp.known && !session.path.empty() && clean(target) == clean(session.path);
 }
 
 }  // namespace
@@ -417,12 +432,30 @@ bool SDR_TX_SESSION::save_session(const char* path, std::string* reason)
     SDR_DATA_SESSION* other = repo.get_session_opened(target.c_str());
     if (other != nullptr && other != data)
         return fail(QStringLiteral("another open setup holds the file"));
-    if (!confirm_overwrite(*m_impl, target))
-        return fail(QStringLiteral("it has been changed on disk since it was opened"));
+    // Asked before the write, so that a No costs no write; asked again at the commit for what
+    // another writer did meanwhile.
+    const QString changed = QStringLiteral("it has been changed on disk since it was opened");
+    const bool guarded = guards_changes(*m_impl, target);
+    SEEN_FILE seen{m_impl->stamp, m_impl->digest};
+    FILE_STAMP now;
+    if (guarded && !unchanged_since(seen, target, &now)) {
+        if (!ask_overwrite(target))
+            return fail(changed);
+        seen = SEEN_FILE{now, QByteArray()};
+    }
     commit_session(nullptr);
     FIO_SAFE_WRITE file(file_name, m_impl);
     if (!file.open())
         return fail(file.errorString());
+    if (guarded)
+        file.set_commit_guard([&seen, &now, &target] { return unchanged_since(seen, target, &now); },
+                              [&seen, &now, &target] {
+                                  if (!ask_overwrite(target))
+                                      return false;
+                                  seen = SEEN_FILE{now, QByteArray()};
+                                  return true;
+                              },
+                              changed);
     // The digest is taken of the pieces the safe write hands to the disk, not of each of the
     // writer's small writes: one more device between them cost a fifth of the save.
     FILE_DIGEST written_digest;
@@ -441,7 +474,16 @@ bool SDR_TX_SESSION::save_session(const char* path, std::string* reason)
         repo.rekey(data, SDR_REPOSITORY::path_key(target));
     data->mark_saved();
     m_impl->path = target;
-    m_impl->stamp = FILE_STAMP::of(target);
+    // As the commit put it in place, under its lock: a stat taken later could be of another
+    // writer's file, which would then count as this session's. Where another writer replaced
+    // it at once, the next save asks.
+    struct stat placed {};
+    if (file.placed_stat(&placed)) {
+        m_impl->stamp = FILE_STAMP::of(placed);
+    } else {
+        m_impl->stamp = FILE_STAMP();
+        m_impl->stamp.known = true;
+    }
     m_impl->digest = written_digest.result();
     host_internal::hold_setup(m_impl, file_name);
     return true;

@@ -1,6 +1,7 @@
 # Helpers of the walk by hand: source it from a walk script (see README.md).
 # BH_DISPLAY: the X display (Xvfb with a window manager) to use, :57 unless set.
 # BH_OUT: where copies, screenshots and the census go.
+# BH_STDIN: what the brimlow bh_start starts reads on stdin (a FIFO, say), /dev/null unless set.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 export DISPLAY=${BH_DISPLAY:-:57}
@@ -38,7 +39,7 @@ bh_start() {
     (cd "$dir" && XLIB_SKIP_ARGB_VISUALS=1 LD_PRELOAD=$lib CENSUS_OUT=$CENSUS \
         ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
         LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/sanitizer.supp:print_suppressions=0} exec "$BH_BIN" demo.lmx --design demo.bdsn \
-        --settings-dir "$dir/settings" "$@" > "$dir/brimlow.log" 2>&1 < /dev/null) &
+        --settings-dir "$dir/settings" "$@" > "$dir/brimlow.log" 2>&1 < "${BH_STDIN:-/dev/null}") &
     BH_PID=$!
     echo "$BH_PID" > "$BH_OUT/pid"
     for _ in $(seq 1 120); do

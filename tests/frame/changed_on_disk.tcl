@@ -2,13 +2,18 @@
 # something else changes the file, as DISK_CASE says: "other" a second brimlow on the same file
 # adds a mnemonic table and saves; "saved other" the same after this window saved the file;
 # "rewritten" another program writes the file's bytes again, in place ("rewritten, time kept"
-# and puts the modification time back); "deleted" it removes the file; "permissions changed"
-# and "hard link made" change only the file's change time; "none" nothing happens.
+# and puts the modification time back; "after the end rewritten, time kept" the same of only
+# the comment that follows the setup's end in the file); "deleted" it removes the file;
+# "permissions changed" and "hard link made" change only the file's change time ("after the
+# end, permissions changed" of a file with a comment after the setup's end); "none" nothing
+# happens.
 # The window's own writes before the change: "saved twice" it saved the file already, "saved
 # as" it saved under another name and back, "compiled" a compile saved it, "exported" it saved
 # and printed to a file. Then the user changes a trigger (lumi_0's level 1 made
 # Advanced) and saves, with DISK_ANSWERS queued for the questions after the project's (No).
-# With DISK_END set the script ends instead of saving and the end of the run asks. Tells on its
+# With DISK_END set the script ends instead of saving and the end of the run asks. With
+# DISK_HOLD set the save holds once its check is made (brimlow::test::hold_save) until a line
+# comes on stdin: the test changes the file meanwhile. Tells on its
 # output each question about a change on disk ("asked: TEXT") and the save's result
 # ("saved: 0|1").
 
@@ -56,18 +61,28 @@ switch -- $::env(DISK_CASE) {
         other_brimlow_saves
     }
     rewritten { rewrite_in_place }
-    {rewritten, time kept} {
+    {rewritten, time kept} -
+    {after the end rewritten, time kept} {
         # As `touch -r` of a copy does: the modification time put back to the nanosecond.
         set kept [file join $::env(DISK_SCRATCH) kept.lmx]
         exec cp -p $setup $kept
-        rewrite_in_place
+        if {[string match after* $::env(DISK_CASE)]} {
+            set channel [open $::setup r+]
+            set text [read $channel]
+            seek $channel 0
+            puts -nonewline $channel [replace_first $text {after the end} {AFTER THE END}]
+            close $channel
+        } else {
+            rewrite_in_place
+        }
         exec touch -r $kept $setup
         if {[file mtime $setup] != [file mtime $kept] || [file size $setup] != [file size $kept]} {
             error "the rewrite changed the file's size or time"
         }
     }
     deleted { file delete $setup }
-    {permissions changed} { file attributes $setup -permissions 0600 }
+    {permissions changed} -
+    {after the end, permissions changed} { file attributes $setup -permissions 0600 }
     {hard link made} { file link -hard [file join $::env(DISK_SCRATCH) hard.lmx] $setup }
     {saved twice} { save $setup }
     {saved as} {
@@ -104,6 +119,9 @@ if {[info exists ::env(DISK_END)]} {
     return
 }
 brimlow::test::answers 7 {*}$::env(DISK_ANSWERS)
+if {[info exists ::env(DISK_HOLD)]} {
+    brimlow::test::hold_save $setup
+}
 puts "saved: [brimlow::test::save]"
 foreach message [brimlow::test::messages] {
     if {[lindex $message 1] eq "QHOST_CHANGED_ON_DISK"} {

@@ -45,6 +45,9 @@ const ALLOWED ALLOWED_READS[] = {
     {"host/core/fio_safe_write.cpp", "QSettings on a path", 3,
      "QSettings reads only a path: a copy of bytes read through the checked open, or the safe "
      "write's own draft, in a private scratch folder the program just made"},
+    {"host/core/fio_safe_write.cpp", "a POSIX open for reading", 1,
+     "the commit's lock: the target (a regular file only, opened without blocking or following a "
+     "link) or else its folder is opened for flock alone, and nothing of it is read"},
     {"host/sdr/sdr_tx_session.cpp", "a file opened for reading", 1,
      "the setup's digest device opens itself over the file the checked open opened, adding the "
      "bytes the reader reads to the digest"},
