@@ -418,10 +418,15 @@ void BM_paste_window(benchmark::State& state)
         // Everything selected and dragged, then put back; everything selected and deleted, then
         // put back.
         c.press(QKeySequence::SelectAll);
+        const QPoint last_at = *c.objects().last()->get_top_left();
         drag_ns += double(c.drag_first_object());
+        if (*c.objects().last()->get_top_left() == last_at)
+            state.SkipWithError("the drag did not move the objects");
         c.press(QKeySequence::Undo);
         c.press(QKeySequence::SelectAll);
         delete_ns += double(c.press(QKeySequence::Delete));
+        if (c.objects().size() != 1)
+            state.SkipWithError("the deletion left objects beside the Result");
         c.press(QKeySequence::Undo);
         if (int(c.objects().size()) != before)
             state.SkipWithError("the drag or the deletion was not undone");
