@@ -13,6 +13,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QScrollBar>
@@ -112,8 +113,24 @@ void move_trees(const QList<RURU_OBJECT*>& tops, QPoint offset)
         top->move(offset);
 }
 
-bool covers(const QList<RURU_OBJECT*>& tree, const QList<RURU_OBJECT*>& other_tree)
+// The bounds of a tree's footprints with the room each keeps.
+QRect bounds_with_room(const QList<RURU_OBJECT*>& tree)
 {
+    QRect bounds;
+    for (RURU_OBJECT* object : tree)
+        bounds = bounds.united(with_room(footprint(object)));
+    return bounds;
+}
+
+// `bounds` is the bounds_with_room of `tree`: trees whose bounds stay apart cover nothing of
+// each other, and most trees on a crowded canvas are looked at only this far.
+bool covers(const QList<RURU_OBJECT*>& tree, const QRect& bounds, const QList<RURU_OBJECT*>& other_tree)
+{
+    QRect other_bounds;
+    for (RURU_OBJECT* other : other_tree)
+        other_bounds = other_bounds.united(footprint(other));
+    if (!bounds.intersects(other_bounds))
+        return false;
     for (RURU_OBJECT* object : tree) {
         const QRect rect = with_room(footprint(object));
         for (RURU_OBJECT* other : other_tree)
@@ -220,19 +237,22 @@ void RURU_OBJECT_WIDGET::clear_place_of_drop(int first_new, RURU_OBJECT* target)
         RURU_OBJECT* receiving = target->get_root();
         QList<RURU_OBJECT*> receiving_tree;
         add_shown(&receiving_tree, receiving);
+        const QSet<RURU_OBJECT*> dropped(free_tops.begin(), free_tops.end());
         QList<RURU_OBJECT*> roots;
         for (RURU_OBJECT* object : *m_object_array)
-            if (object->is_root() && object != receiving && !free_tops.contains(object))
+            if (object->is_root() && object != receiving && !dropped.contains(object))
                 roots.append(object);
+        QRect receiving_bounds = bounds_with_room(receiving_tree);
         for (RURU_OBJECT* root : roots) {
             QList<RURU_OBJECT*> tree;
             add_shown(&tree, root);
-            if (!covers(receiving_tree, tree))
+            if (!covers(receiving_tree, receiving_bounds, tree))
                 continue;
             if (root->get_type() == RURU_OBJECT::RURU_RESULT) {
                 move_trees({receiving}, nearest_free_offset({receiving}, *m_object_array));
                 receiving_tree.clear();
                 add_shown(&receiving_tree, receiving);
+                receiving_bounds = bounds_with_room(receiving_tree);
             } else {
                 move_trees({root}, nearest_free_offset({root}, *m_object_array));
             }
@@ -330,23 +350,30 @@ void RURU_OBJECT_WIDGET::delete_duplicate_names(QList<RURU_OBJECT*>* list)
 {
     if (m_object_array == nullptr)
         return;
-    for (int i = int(list->size()) - 1; i >= 0; --i) {
-        RURU_OBJECT* object = list->at(i);
-        const QString name = object->get_name();
-        for (int j = int(m_object_array->size()) - 1; j >= 0; --j) {
-            RURU_OBJECT* live = m_object_array->at(j);
-            if (live->get_type() == RURU_OBJECT::RURU_NODE_OBJECT || live->get_name() != name)
-                continue;
+    // Looked up in the names of the canvas taken once, not object by object: a paste of as many
+    // objects as the canvas holds compares each with each otherwise.
+    QSet<QString> taken;
+    taken.reserve(m_object_array->size());
+    for (RURU_OBJECT* live : *m_object_array)
+        if (live->get_type() != RURU_OBJECT::RURU_NODE_OBJECT)
+            taken.insert(live->get_name());
+    for (RURU_OBJECT* object : *list)
+        if (taken.contains(object->get_name()))
             object->set_name("");
-            break;
-        }
-    }
 }
 
 void RURU_OBJECT_WIDGET::generate_names_for_unnamed_objects()
 {
     if (m_object_array == nullptr)
         return;
+    // Each unnamed object takes the lowest free number of its prefix. The names only grow while
+    // they are given, so the lowest free number of a prefix only grows too: each prefix's search
+    // goes on from where its last one stopped, through the names of the canvas taken once.
+    QSet<QString> taken;
+    taken.reserve(m_object_array->size());
+    for (RURU_OBJECT* object : *m_object_array)
+        taken.insert(object->get_name());
+    QHash<QString, int> next;
     for (int i = int(m_object_array->size()) - 1; i >= 0; --i) {
         RURU_OBJECT* object = m_object_array->at(i);
         const int type = object->get_type();
@@ -356,13 +383,12 @@ void RURU_OBJECT_WIDGET::generate_names_for_unnamed_objects()
         const QString prefix = type >= 0 && type < RURU_OBJECT::RURU_OBJECT_TYPE_COUNT
                                    ? QString::fromLatin1(RURU_OBJECT::OBJECT_NAME[type])
                                    : QString();
-        for (int n = 0;; ++n) {
-            const QString candidate = prefix + QStringLiteral("_%1").arg(n);
-            if (is_unique_name(candidate)) {
-                object->set_name(candidate.toLocal8Bit().constData());
-                break;
-            }
-        }
+        int& n = next[prefix];
+        QString candidate = prefix + QStringLiteral("_%1").arg(n);
+        while (taken.contains(candidate))
+            candidate = prefix + QStringLiteral("_%1").arg(++n);
+        object->set_name(candidate.toLocal8Bit().constData());
+        taken.insert(object->get_name());
     }
 }
 

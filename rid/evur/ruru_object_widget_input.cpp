@@ -271,6 +271,11 @@ void RURU_OBJECT_WIDGET::move_dragged_objects(QPoint point)
     const bool rewire = is_editable();
     // The list does not change during the walk: attach and detach only rewire.
     const QList<RURU_OBJECT*> objects = *m_object_array;
+    // A free object is offered to the objects on the other side of the drag only, in list
+    // order: walking the whole list for each, a drag of everything compares each with each.
+    QList<RURU_OBJECT*> sides[2];
+    for (RURU_OBJECT* object : objects)
+        sides[object->m_dragging ? 1 : 0].append(object);
     for (RURU_OBJECT* object : objects) {
         if (object->m_dragging) {
             object->on_mouse_move(point);
@@ -280,8 +285,8 @@ void RURU_OBJECT_WIDGET::move_dragged_objects(QPoint point)
             continue;
         RURU_OBJECT* parent = object->get_parent();
         if (parent == nullptr) {
-            for (RURU_OBJECT* target : objects) {
-                if (target == object || target->m_dragging == object->m_dragging || !(*object == *target))
+            for (RURU_OBJECT* target : sides[object->m_dragging ? 0 : 1]) {
+                if (!(*object == *target))
                     continue;
                 target->attach(object, true);
                 if (!target->m_dragging)

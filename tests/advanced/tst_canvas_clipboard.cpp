@@ -192,6 +192,41 @@ TEST_F(CanvasClipboardTest, CollapsedOperatorPastesWithItsInputsAndFreshNames)
     EXPECT_EQ(of_type(RURU_OBJECT::RURU_NODE_OBJECT).size(), 6) << "node names are never made unique";
 }
 
+// A pasted copy whose name another object already holds is renamed with the lowest number of
+// its kind that no object holds, a node's name included, the last pasted first.
+TEST_F(CanvasClipboardTest, PastedCopiesTakeTheLowestFreeNumberOfTheirKind)
+{
+    open_diagram(result(""));
+    place(result_object(), QPoint(900, 700));
+    const QList<RURU_OBJECT*> copied{make(RURU_OBJECT::RURU_BUS_VALUE_OBJECT, QPoint(100, 100), "bus_value_0"),
+                                     make(RURU_OBJECT::RURU_BUS_VALUE_OBJECT, QPoint(100, 150), "bus_value_2"),
+                                     make(RURU_OBJECT::RURU_LOGICAL_OPERATOR, QPoint(100, 200), "logical_1"),
+                                     make(RURU_OBJECT::RURU_COMPARISON_OPERATOR, QPoint(100, 280), "kept")};
+    make(RURU_OBJECT::RURU_NODE_OBJECT, QPoint(100, 400), "bus_value_3");
+    settle();
+    canvas()->save_undo_state(true);
+    for (RURU_OBJECT* object : objects())
+        set_selected(object, copied.contains(object));
+    QPoint copied_at(100, 100);
+    canvas()->copy(&copied_at);
+    const QStringList rounds[] = {
+        {"bus_value_4", "bus_value_1", "logical_0", "comparison_0"},
+        {"bus_value_6", "bus_value_5", "logical_2", "comparison_1"},
+    };
+    for (const QStringList& names : rounds) {
+        SCOPED_TRACE(names.join(' ').toStdString());
+        const int first = int(objects().size());
+        QPoint anchor(400, 100);
+        canvas()->paste(&anchor);
+        QStringList pasted;
+        for (int i = first; i < objects().size(); ++i)
+            pasted << objects().at(i)->get_name();
+        EXPECT_EQ(pasted, names);
+    }
+    for (RURU_OBJECT* object : copied)
+        EXPECT_TRUE(copied.contains(named(object->get_name()))) << "the copied keep their names";
+}
+
 TEST_F(CanvasClipboardTest, CutDeletesAndPastesBack)
 {
     open_diagram(result(gate("and", node("a") + node("b"))));

@@ -353,4 +353,53 @@ TEST_F(CanvasDropPlaceTest, AFreeObjectMovedOntoTheResultMovesAsideUnlessShiftWi
     }
 }
 
+// A free tree (an operator with its inputs) grabbed by the operator's body without a key and
+// dragged up by 70 lands with its body's top edge 5 into the foot of a node there: it moves
+// on to the nearest free place, 15 back down (the room kept under the node, above the top of
+// its stubs), once, all of it together: every object of it ends (0, -55) from where it stood.
+TEST_F(CanvasDropPlaceTest, AFreeTreeMovedOverAnotherObjectMovesToTheFreePlaceOnce)
+{
+    const struct {
+        const char* what;
+        std::string inputs;
+    } cases[] = {
+        {"an operator with one input", node("a")},
+        {"an operator with two inputs", node("a") + node("b")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_diagram(result("") + gate("and", c.inputs));
+        place(result_object(), QPoint(900, 700));
+        RURU_OBJECT* gate_object = find(RURU_OBJECT::RURU_LOGICAL_OPERATOR);
+        ASSERT_NE(gate_object, nullptr);
+        place(gate_object, QPoint(500, 400));
+        settle();
+        QList<RURU_OBJECT*> tree{gate_object};
+        tree += gate_object->get_inputs();
+        ASSERT_EQ(tree.size(), c.inputs == node("a") ? 2 : 3);
+        const QRect body = gate_object->get_rect();
+        // Its foot 5 into the top edge of the body where the drag leaves it, clear of the
+        // inputs' stubs and its own below them.
+        make(RURU_OBJECT::RURU_NODE_OBJECT, QPoint(body.left() + 20, body.top() - 70 - 15), "x");
+        settle();
+        canvas()->save_undo_state(true);
+        QList<QPoint> before;
+        for (RURU_OBJECT* object : tree)
+            before.append(*object->get_top_left());
+        const QPoint grab = body.center();
+        focus();
+        hover(grab);
+        ASSERT_EQ(RURU_OBJECT_WIDGET::m_object_widget_cursor, int(Qt::OpenHandCursor));
+        gesture(grab, {grab + QPoint(0, -35), grab + QPoint(0, -70)});
+        process();
+        ASSERT_EQ(gate_object->get_inputs().size(), tree.size() - 1) << "the tree stays whole";
+        for (int i = 0; i < tree.size(); ++i)
+            EXPECT_EQ(*tree[i]->get_top_left() - before[i], QPoint(0, -55)) << tree[i]->get_name().toStdString();
+        EXPECT_EQ(*named("x")->get_top_left(), QPoint(body.left() + 20, body.top() - 85)) << "what stood there stays";
+        EXPECT_TRUE(overlapping().isEmpty()) << overlapping().join(' ').toStdString();
+        close_frame();
+        open_frame();
+    }
+}
+
 }  // namespace

@@ -145,4 +145,40 @@ TEST(CanvasPlacement, TheNearestFreePlaceIsThePlainSearchsChoice)
     }
 }
 
+// Layouts that only the tie rule or the large object decide, each with the move it must give.
+// Of free places at equal distance the leftmost wins, then the topmost. A rect of 40 by 40 over
+// one like it may move 49 (its size and the gap) left, up, right or down. The cells are sized
+// by the average rect: a rect far larger than the others touches more cells than any is filed
+// in, and must still be seen.
+TEST(CanvasPlacement, TiesGoLeftmostThenTopmostAndALargeObjectIsSeen)
+{
+    const QRect square(100, 100, 40, 40);
+    const QRect bar(100, 100, 60, 20);
+    std::vector<QRect> far_and_small;
+    for (int i = 0; i < 100; ++i)
+        far_and_small.push_back(QRect(5000 + i * 20, 5000, 10, 10));
+    std::vector<QRect> large_among_small = far_and_small;
+    large_among_small.push_back(QRect(-1000, -1000, 2000, 2000));
+    const struct {
+        const char* what;
+        std::vector<QRect> placed;
+        std::vector<QRect> others;
+        QPoint move;
+    } cases[] = {
+        {"left, up, right and down as near: left", {square}, {square}, QPoint(-49, 0)},
+        {"left taken; up, right and down as near: up", {square}, {square, QRect(20, 100, 40, 40)}, QPoint(0, -49)},
+        {"left and up taken; right and down as near: down", {square},
+         {square, QRect(20, 100, 40, 40), QRect(100, 20, 40, 40)}, QPoint(0, 49)},
+        {"up and down as near, left and right further: up", {bar}, {bar}, QPoint(0, -29)},
+        {"inside a large object among small ones: out of it", {QRect(0, 0, 40, 40)}, large_among_small,
+         QPoint(0, 1009)},
+        {"the small ones alone: where it stands", {QRect(0, 0, 40, 40)}, far_and_small, QPoint(0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ruru_nearest_free_offset(c.placed, c.others, 10), c.move);
+        EXPECT_EQ(plain_search(c.placed, c.others, 10), c.move) << "the plain search agrees";
+    }
+}
+
 }  // namespace
