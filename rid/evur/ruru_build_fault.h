@@ -18,6 +18,7 @@ struct RURU_BUILD_FAULT {
         FLOW,
         ADVANCED_TRIGGER,
         STORAGE_QUALIFIER_CONDITION,
+        TRIGGER,  // none to run with
     };
     FIELD m_field = NODES;
     QString m_what;    // what is wrong: "the design lacks its sample clock "clk0""

@@ -7,6 +7,8 @@
 #include "ruru_build_fault.h"
 #include "ruru_control_cmd.h"
 #include "ruru_frame_wnd.h"
+#include "ruru_jtag_widget.h"
+#include "ruru_layout_widget.h"
 #include "ruru_line_widget.h"
 #include "ruru_msgs.h"
 #include "ruru_resource_estimate.h"
@@ -418,11 +420,27 @@ void RURU_INSTANCE_WIDGET::update_overall_status()
     if (!scan.is_device_available() || scan.is_jtag_comm_error())
         m_status_line->setText(RURU_INVALID_JTAG_CONFIGURATION_STR);
     else if (m_tx_manager->is_program_needed(&scan))
-        m_status_line->setText(RURU_PROGRAM_DEVICE_STR);
+        m_status_line->setText(is_device_selected() ? RURU_PROGRAM_DEVICE_STR : scan_chain_text());
     else if (m_tx_manager->is_any_instance_acquiring())
         m_status_line->setText(RURU_ACQUISITION_IN_PROGRESS_STR);
     else
         m_status_line->setText(RURU_READY_TO_ACQUIRE_STR);
+}
+
+// Program Device stays greyed until the JTAG pane shows a device (after a restart, until Scan
+// Chain): the status names that step first.
+bool RURU_INSTANCE_WIDGET::is_device_selected() const
+{
+    RURU_LAYOUT_WIDGET* layout = m_tx_manager->get_layout_widget();
+    RURU_JTAG_WIDGET* jtag = layout != nullptr ? layout->get_jtag_widget() : nullptr;
+    return jtag == nullptr || jtag->is_device_selected();
+}
+
+QString RURU_INSTANCE_WIDGET::scan_chain_text()
+{
+    // Made when first shown, as the module's globals are built in their fixed order at load.
+    static const QString s_scan_chain = ruru_msg_to_text(MSG_RURU::I::SCAN_CHAIN());
+    return s_scan_chain;
 }
 
 // ---- selection -----------------------------------------------------------------------------

@@ -98,6 +98,8 @@ public slots:
 
 private:
     void update_overall_status();
+    bool is_device_selected() const;
+    static QString scan_chain_text();
     // Starts the selected idle instances, once or repeatedly.
     void run_selected(bool repeat);
     // The instances that selected rows stand for, each once, in selection order.

@@ -181,6 +181,11 @@ void RURU_JTAG_WIDGET::rebuild_programming_file_row()
     grid->addLayout(row, 2, 0, 1, 4);
 }
 
+bool RURU_JTAG_WIDGET::is_device_selected() const
+{
+    return !get_device_combo()->currentText().isEmpty();
+}
+
 // ---- Settings, forwarded to the setup ----
 
 bool RURU_JTAG_WIDGET::set_sif_file(const QString& name)

@@ -48,6 +48,9 @@ public:
     MSG_BASE* get_communication_error_message() override;
 
     bool is_sif_manager_visible() const;
+    // Whether the pane shows a device chosen, as Program Device needs: a setup opened afresh
+    // names its device, but the pane lists the chain's devices only once it was scanned.
+    bool is_device_selected() const;
     QPushButton* get_sif_manager_button() const { return m_toggle_button; }
     QToolButton* get_attach_button() const { return m_attach_button; }
     QTreeView* get_sif_table() const { return m_sif_table; }

@@ -249,8 +249,16 @@ QList<RURU_BUILD_FAULT> run_checks(RURU_TX_MANAGER* m, int instance, bool run_vi
         instance = m->get_current_instance();
     SDR_TX_SIGNAL_SET* set = session->get_signal_set_at(instance, false);
     SDR_TX_TRIGGER* trigger = session->get_trigger_at(instance, false);
-    if (set == nullptr || trigger == nullptr)
+    if (set == nullptr || trigger == nullptr) {
+        // What the instance runs with is gone (deleted in the Data Log pane): the device has
+        // nothing of it to acquire with. A save keeps such a setup with its own notice.
+        if (run_views && instance >= 0 && instance < session->get_num_instances())
+            faults.append({RURU_BUILD_FAULT::TRIGGER,
+                           set == nullptr ? QStringLiteral("it has no signal set and no trigger")
+                                          : QStringLiteral("it has no trigger"),
+                           QStringLiteral("it cannot acquire data")});
         return faults;
+    }
     // Nodes are checked against the design only where there is one to check them against
     // (a project is open, the setup is no wizard's).
     ACF_MANAGER* acf = ACF_MANAGER::get_acf_manager();

@@ -693,6 +693,12 @@ private:
     bool is_flag_command_enabled(NODE_FLAG flag, bool on);
     // Whether the condition entries of the trigger-condition menu apply at the menu level.
     bool is_trigger_condition_enabled();
+    // Whether every selected row is inverted, as Invert Signal reads the rows before it flips
+    // them; the entry's tick shows it.
+    bool are_selected_signals_inverted();
+    // The basic condition every selected row has at the level (a group row: each of its
+    // members), -1 when they differ or nothing is selected; the condition menu ticks it.
+    int get_selected_trigger_condition(int level);
     // The selected group rows' common member count from the last row up, and the lowest of
     // them; 0 when none has members or two differ.
     int get_insert_value_width(int* reference);

@@ -144,19 +144,27 @@ bool RURU_VIEW::on_update_invert_signal()
     return get_selection_count() > 0;
 }
 
+bool RURU_VIEW::are_selected_signals_inverted()
+{
+    const int count = m_tx_manager->get_node_count(-1);
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        if (!is_item_selected(i))
+            continue;
+        any = true;
+        bool partial = false;
+        if (!RURU_NODE(m_tx_manager, i, -1).is_signal_inverted(&partial) || partial)
+            return false;
+    }
+    return any;
+}
+
 void RURU_VIEW::on_invert_signal()
 {
     if (!on_update_invert_signal())
         return;
     const int count = m_tx_manager->get_node_count(-1);
-    bool all_inverted = true;
-    for (int i = 0; i < count && all_inverted; ++i) {
-        if (!is_item_selected(i))
-            continue;
-        bool partial = false;
-        const bool inverted = RURU_NODE(m_tx_manager, i, -1).is_signal_inverted(&partial);
-        all_inverted = inverted && !partial;
-    }
+    const bool all_inverted = are_selected_signals_inverted();
     m_tx_manager->begin_action(-1, RURU_EDIT_RUNTIME);
     for (int i = 0; i < count; ++i) {
         if (is_item_selected(i))
@@ -194,6 +202,26 @@ void RURU_VIEW::on_trigger_condition(QAction* action)
     m_tx_manager->update_all_views(nullptr, 0x20000001);
 }
 
+int RURU_VIEW::get_selected_trigger_condition(int level)
+{
+    int common = -1;
+    const int count = m_tx_manager->get_node_count(-1);
+    for (int i = 0; i < count; ++i) {
+        if (!is_item_selected(i))
+            continue;
+        // A group row has the condition its members share, as the command sets them all.
+        const int members = is_parent_item(i) ? m_tx_manager->get_child_item_count(i, -1) : 0;
+        const int first = members > 0 ? i + 1 : i;
+        for (int row = first; row <= i + members && row < count; ++row) {
+            const int condition = int(RURU_NODE(m_tx_manager, row, -1).get_trigger_pattern(level));
+            if (common != -1 && condition != common)
+                return -1;
+            common = condition;
+        }
+    }
+    return common;
+}
+
 void RURU_VIEW::on_update_trigger_condition_menu()
 {
     RURU_CHECK(this->m_frame_wnd != NULL, SOURCE);
@@ -222,6 +250,10 @@ void RURU_VIEW::on_update_trigger_condition_menu()
 
     QAction* condition_action = m_tx_manager->get_action(ACTION_TRIGGER_CONDITION);
     QActionGroup* conditions = condition_action->actionGroup();
+    // The tick shows the selected rows' condition, also where it may not change now.
+    const int selected_condition = get_selected_trigger_condition(m_context_level);
+    for (QAction* action : conditions != nullptr ? conditions->actions() : QList<QAction*>{condition_action})
+        action->setChecked(action->data().toInt() == selected_condition);
     QAction* insert_value = m_tx_manager->get_action(ACTION_INSERT_TRIGGER_VALUE);
     // An action disabled by itself stays disabled in an enabled group: both are set.
     const auto set_conditions_enabled = [&](bool enabled) {

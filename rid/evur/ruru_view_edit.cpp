@@ -42,6 +42,8 @@ RURU_EDIT::RURU_EDIT(RURU_VIEW* view, RURU_TX_MANAGER* manager, int node, int co
     }
     m_text = text;
     setText(text);
+    // Typing replaces the old text, as in Qt's item-view editors; an arrow key keeps it.
+    selectAll();
 
     const bool shown = m_view->get_item_rect(node == -1 ? 1 : node + RURU_VIEW::HEADER_ROW_COUNT, column, &m_rect);
     m_rect.adjust(2, 2, -3, -3);

@@ -99,6 +99,8 @@ void RURU_VIEW::on_update_name_menu()
                                               && m_tx_manager->is_data_available(false, -1, nullptr)
                                               && m_tx_manager->is_data_mode(-1));
     m_tx_manager->get_action(308)->setEnabled(on_update_invert_signal());
+    // Ticked by the rows, not by the last choice of the entry.
+    m_tx_manager->get_action(308)->setChecked(are_selected_signals_inverted());
     on_update_alignment();
     on_update_bus_order(311);
     on_update_bus_order(309);

@@ -166,6 +166,9 @@ void RURU_VIEW::on_update_bus_display_format_menu()
             add_entry(text, PLUGIN_FORMAT, false);
     }
 
+    // Ticked by the selected buses' format even where it may not change now.
+    if (common >= 1 && common <= 11)
+        m_tx_manager->get_action(FORMAT_ACTIONS[common])->setChecked(true);
     if (group == nullptr)
         return;
     // The command's own question: selected buses that may change now.
@@ -185,8 +188,6 @@ void RURU_VIEW::on_update_bus_display_format_menu()
     for (QAction* action : group->actions())
         if (action->data().toInt() == PLUGIN_FORMAT && !action->isSeparator())
             action->setEnabled(false);
-    if (common >= 1 && common <= 11)
-        m_tx_manager->get_action(FORMAT_ACTIONS[common])->setChecked(true);
 }
 
 void RURU_VIEW::on_bus_display_format(QAction* action)

@@ -84,9 +84,14 @@ void RURU_VIEW::on_sel_change_advanced_trigger_combo(const QString& text)
     // Not reachable from the user without a setup; a stray signal must not open an edit.
     if (combo == nullptr || m_tx_manager->is_empty())
         return;
+    // Nor may a selector outlive its level (a trigger deleted under it) and edit another's.
+    const int level = combo->property("trigger level").toInt() - 3;
+    if (m_tx_manager->get_trigger() == nullptr || !has_advanced_trigger_level(level)) {
+        combo->hide();
+        return;
+    }
 
     const RURU_ACTION action(m_tx_manager, RURU_EDIT_SETUP);
-    const int level = combo->property("trigger level").toInt() - 3;
     const bool advanced = text == QLatin1String("Advanced");
     m_tx_manager->set_advanced_trigger(level, advanced);
 
@@ -119,6 +124,11 @@ void RURU_VIEW::on_update(QObject*, int hint)
         m_zoom_level = 1;
         reset_timebars();
         m_lock_mode_combo.setEnabled(false);
+        // A trigger deleted in the Data Log pane leaves no header: its level selectors go now,
+        // not at the next edit's refresh.
+        if (!m_tx_manager->is_wizard_mode() && m_tx_manager->get_trigger() == nullptr)
+            for (QComboBox& combo : m_advanced_trigger_combo)
+                combo.hide();
         resizeEvent(nullptr);
         update();
         return;

@@ -44,8 +44,8 @@ TEST_F(RuruMsgsTest, EveryMessageBuildsShowsAnswersAndDeletes)
 {
     const long live = host_test::mem_live("RURU");
     std::vector<Built> all = build_catalogue();
-    ASSERT_EQ(all.size(), 141u);
-    EXPECT_EQ(host_test::mem_live("RURU"), live + 141);
+    ASSERT_EQ(all.size(), 142u);
+    EXPECT_EQ(host_test::mem_live("RURU"), live + 142);
     EXPECT_TRUE(host_test::contract_warnings().empty()) << host_test::contract_warnings()[0];
 
     std::set<std::string> ids;
@@ -67,7 +67,7 @@ TEST_F(RuruMsgsTest, EveryMessageBuildsShowsAnswersAndDeletes)
         delete b.msg;
     }
     EXPECT_EQ(host_test::mem_live("RURU"), live);
-    EXPECT_EQ(host_test::messages().size(), 141u);
+    EXPECT_EQ(host_test::messages().size(), 142u);
 }
 
 // The catalogue's factories by kind and id, each with its argument types ("number,text") and
@@ -134,7 +134,7 @@ std::vector<Documented> documented_catalogue()
 TEST_F(RuruMsgsTest, EveryMessageIsTheDocumentedOne)
 {
     const std::vector<Documented> rows = documented_catalogue();
-    ASSERT_EQ(rows.size(), 141u) << "tests/core/data/messages.tsv unreadable or malformed";
+    ASSERT_EQ(rows.size(), 142u) << "tests/core/data/messages.tsv unreadable or malformed";
     std::map<std::string, Factory> all = factories();
     const std::map<std::string, MSG_BASE::MSG_KIND> kinds = {
         {"O", MSG_BASE::KIND_O},   {"W", MSG_BASE::KIND_W},     {"I", MSG_BASE::KIND_I},  {"E", MSG_BASE::KIND_E},

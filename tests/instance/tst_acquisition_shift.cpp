@@ -5,6 +5,9 @@
 
 #include "instance_fixture.h"
 
+#include "ruru_jtag_widget.h"
+
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -106,6 +109,9 @@ TEST_P(AcquisitionShiftTest, StatusStaysWithTheAcquiringInstance)
     ASSERT_EQ(manager()->is_powerup_trigger_enabled(0), c.powerup_before);
     make_current(0);
     make_ready();
+    // The pane shows the device, as after Scan Chain: the status may ask to program it.
+    m_frame->get_layout_widget()->get_jtag_widget()->get_scan_button()->click();
+    refresh();
 
     const int entry_before = c.powerup_before ? 2 : 1;
     ASSERT_EQ(status_line(), "Ready to acquire");

@@ -314,8 +314,9 @@ TEST_F(AcquisitionWindowTest, ARunThatNeverStartsLeavesNoCapture)
 
 // Yes to recompiling saves the setup first, so the compile's record lives only in the open
 // session; the programming file it wrote does hold it. Closed unsaved after a capture and
-// opened again on a fresh device, the setup counts as compiled: the status asks to program the
-// device, then says ready, and Run captures without a question. Changed once more, the status
+// opened again on a fresh device, the setup counts as compiled: the status asks to scan the
+// chain (the JTAG pane shows no device yet), then to program the device, then says ready, and
+// Run captures without a question. Changed once more, the status
 // asks to compile and Run asks to recompile: one rule decides both.
 TEST_F(AcquisitionWindowTest, TheStatusAndRunAgreeAboutTheCompileAfterAnUnsavedClose)
 {
@@ -365,10 +366,13 @@ TEST_F(AcquisitionWindowTest, TheStatusAndRunAgreeAboutTheCompileAfterAnUnsavedC
     ASSERT_TRUE(m_frame->open_file(setup));
     manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
     refresh();
-    EXPECT_EQ(status_line(), "Program the device to continue");
+    // Program Device is greyed until the chain is scanned: the status names that step first.
     jtag = m_frame->get_layout_widget()->get_jtag_widget();
+    EXPECT_FALSE(jtag->get_program_button()->isEnabled());
+    EXPECT_EQ(status_line(), "Scan the JTAG chain to continue");
     click(jtag->get_scan_button());
     process();
+    EXPECT_EQ(status_line(), "Program the device to continue");
     click(jtag->get_program_button());
     process();
     refresh();

@@ -2,12 +2,15 @@
 // actions each selection enables, and the instance commands.
 
 #include "instance_fixture.h"
+
 #include "afcq_action.h"
+#include "ruru_jtag_widget.h"
 #include "ruru_log_widget.h"
 #include "ruru_util.h"
 #include "timers_due.h"
 
 #include <QImage>
+#include <QPushButton>
 #include <QLabel>
 #include <QTest>
 
@@ -228,10 +231,17 @@ TEST_F(InstancePaneTest, OverallStatusTakesTheFirstRuleThatApplies)
                        0);
          },
          "Reroute the design to continue"},
-        {"compiled, not programmed",
+        {"compiled, not programmed, the chain not scanned since the setup was opened",
          [](T& t) {
              t.set_chain();
              t.compile();
+         },
+         "Scan the JTAG chain to continue"},
+        {"compiled, not programmed, the chain scanned",
+         [](T& t) {
+             t.set_chain();
+             t.compile();
+             t.m_frame->get_layout_widget()->get_jtag_widget()->get_scan_button()->click();
          },
          "Program the device to continue"},
         {"ready", [](T& t) { t.make_ready(); }, "Ready to acquire"},

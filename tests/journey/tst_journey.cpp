@@ -651,7 +651,8 @@ TEST_F(JourneyTest, AnInstanceWithoutTriggerOrSignalSetInUseKeepsWorking)
             process();
         }
 
-        // Acquisitions tried on it start nothing and blame nothing else.
+        // Acquisitions tried on it start nothing and blame nothing else; where a signal set
+        // is in use, Run and Run Repeatedly say that the instance has no trigger.
         make_ready();
         host_test::reset();
         for (int action : {22, 19, 21}) {  // run, run repeatedly, read data
@@ -663,7 +664,11 @@ TEST_F(JourneyTest, AnInstanceWithoutTriggerOrSignalSetInUseKeepsWorking)
             EXPECT_NE(status_line(), "JTAG communication error");
             EXPECT_EQ(cell(c.instance, 1), "Not running");
         }
-        EXPECT_TRUE(shown_ids().empty()) << testing::PrintToString(shown_ids());
+        if (c.signal_set != nullptr)
+            EXPECT_EQ(shown_ids(),
+                      (std::vector<std::string>{"ORURU_RUN_SETUP_NOT_BUILDABLE", "ORURU_RUN_SETUP_NOT_BUILDABLE"}));
+        else
+            EXPECT_TRUE(shown_ids().empty()) << testing::PrintToString(shown_ids());
         EXPECT_EQ(host_test::acq().running(), 0);
 
         // Saved with the notice that it has nothing to capture, and reopened as it was.

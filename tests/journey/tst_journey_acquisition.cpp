@@ -1138,6 +1138,7 @@ TEST_F(JourneyAcquisitionTest, StartCompilationCompilesTheSetup)
 {
     ASSERT_NO_FATAL_FAILURE(open_setup(counter_setup("128")));
     set_chain();
+    click(push_button("Scan Chain"));
     refresh();
     EXPECT_EQ(status_line(), "Compile the project to continue");
     QAction* compile = m_frame->get_named_action(QStringLiteral("AFCQ_COMPILE_ACTION"));

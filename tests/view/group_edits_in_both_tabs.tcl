@@ -22,7 +22,7 @@ source [file join [file dirname [info script]] .. common node_list_steps.tcl]
 # then, for some, steps after the capture and the Data tab's rows they leave, which the exports
 # show. Steps: {tab Setup|Data}, {menu ROW ENTRY} (a right click on the row's name, then the
 # entry), {pick ROW}, {shift ROW} (a click, a Shift+click on the row's name), {rename ROW TEXT}
-# (a click on the row's name, Edit > Rename, TEXT typed after the name, Enter), {all} (Edit >
+# (a click on the row's name, Edit > Rename, TEXT typed over the name, Enter), {all} (Edit >
 # Select All), {group}, {ungroup}, {delete}, {undo}, {redo} (Edit > Group..., Ungroup, Delete,
 # Undo, Redo).
 set all {dp|sum[3] dp|sum[2] dp|sum[1] dp|sum[0] dp|valid}
@@ -62,19 +62,19 @@ set cases {
         {{tab Data} {menu 0 Ungroup} {undo}}
         {{dp|sum[3] dp|sum[3] dp|sum[2] dp|sum[1] dp|sum[0]} dp|valid}}
     {"Setup: rename dp|sum" {}
-        {{tab Setup} {rename 0 _total}}
+        {{tab Setup} {rename 0 dp|sum_total}}
         {{dp|sum_total dp|sum[3] dp|sum[2] dp|sum[1] dp|sum[0]} dp|valid}}
     {"Data: rename dp|sum" {}
-        {{tab Data} {rename 0 _total}}
+        {{tab Data} {rename 0 dp|sum_total}}
         {{dp|sum_total dp|sum[3] dp|sum[2] dp|sum[1] dp|sum[0]} dp|valid}}
     {"Setup: rename dp|sum; Data: Undo, Redo" {}
-        {{tab Setup} {rename 0 _total} {tab Data} {undo} {redo}}
+        {{tab Setup} {rename 0 dp|sum_total} {tab Data} {undo} {redo}}
         {{dp|sum_total dp|sum[3] dp|sum[2] dp|sum[1] dp|sum[0]} dp|valid}}
     {"Setup: rename dp|sum, Undo" {}
-        {{tab Setup} {rename 0 _total} {undo}}
+        {{tab Setup} {rename 0 dp|sum_total} {undo}}
         {{dp|sum dp|sum[3] dp|sum[2] dp|sum[1] dp|sum[0]} dp|valid}}
     {"Setup: Ungroup, Shift+click dp|sum[3] to dp|sum[1], Group; rename it" {}
-        {{tab Setup} {menu 0 Ungroup} {pick 0} {shift 2} {group} {rename 0 _high}}
+        {{tab Setup} {menu 0 Ungroup} {pick 0} {shift 2} {group} {rename 0 dp|sum_high}}
         {{dp|sum_high dp|sum[3] dp|sum[2] dp|sum[1]} dp|sum[0] dp|valid}}
     {"a stored group named as a wire; after the capture that wire deleted in Data"
         {{<row name="dp|sum" kind="1" gtype="5"/>} {<row name="dp|valid" kind="1" gtype="5"/>}}

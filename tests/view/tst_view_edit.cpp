@@ -8,6 +8,8 @@
 #include "ruru_view_edit.h"
 #include "sdr_session.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 
@@ -132,6 +134,69 @@ TEST_F(ViewEditTest, OpeningTexts)
     RURU_EDIT* edit = open_editor(1, 13);
     EXPECT_EQ(edit->get_valid_characters(), RURU_NUMBER::get_allowed_characters(SDR_GTYPE_HEXADECIMAL));
     QTest::keyClick(edit, Qt::Key_Escape);
+}
+
+// Every in-place editor opens with its text selected, as Qt's item-view editors do: what the
+// user types replaces it.
+TEST_F(ViewEditTest, EveryEditorOpensWithItsTextSelected)
+{
+    open_rows();
+    manager()->begin_action(-1);
+    manager()->set_trigger(2, 1, SDR_COND_HIGH, -1);
+    manager()->set_trigger(3, 1, SDR_COND_LOW, -1);
+    manager()->set_trigger(4, 1, SDR_COND_HIGH, -1);
+    manager()->end_action(RURU_NO_CHECK, -1);
+    struct CASE {
+        const char* what;
+        int node;
+        int column;
+    };
+    const CASE cases[] = {
+        {"alias", 0, 1}, {"name", 0, 2}, {"group name", 1, 2}, {"group value", 1, 13}, {"level name", -1, 12},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        RURU_EDIT* edit = open_editor(c.node, c.column);
+        EXPECT_FALSE(edit->text().isEmpty());
+        EXPECT_EQ(edit->selectedText(), edit->text());
+        QTest::keyClick(edit, Qt::Key_Escape);
+        process();
+    }
+}
+
+// Rename on a row's name menu, in both tabs: the name typed replaces the old one ("sum", not
+// "dp|sumsum"); Escape keeps the old name.
+TEST_F(ViewEditTest, RenameFromTheNameMenuTakesTheTypedNameWhole)
+{
+    struct CASE {
+        int tab;
+        Qt::Key key;
+        const char* name;
+    };
+    const CASE cases[] = {{1, Qt::Key_Return, "sum"}, {1, Qt::Key_Escape, "z"},
+                          {0, Qt::Key_Return, "sum"}, {0, Qt::Key_Escape, "z"}};
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::string(c.tab == 1 ? "Setup tab, " : "Data tab, ") + c.name);
+        open_rows();
+        show_tab(c.tab);
+        view()->setFocus();
+        process();
+        ASSERT_TRUE(view()->hasFocus());
+        view()->select_all_items(false);
+        view()->select_item(5, true);
+        emit view()->get_column_menu(2)->aboutToShow();
+        QAction* rename = manager()->get_action(314);
+        ASSERT_TRUE(rename->isEnabled());
+        rename->trigger();
+        RURU_EDIT* edit = view()->get_edit();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->selectedText(), QStringLiteral("z"));
+        QTest::keyClicks(edit, QStringLiteral("sum"));
+        QTest::keyClick(edit, c.key);
+        process();
+        EXPECT_EQ(view()->get_edit(), nullptr);
+        EXPECT_EQ(name(5), QString::fromLatin1(c.name));
+    }
 }
 
 TEST_F(ViewEditTest, EscapeAndUnchangedTextCommitNothing)

@@ -6,17 +6,23 @@
 #include "host_test.h"
 #include "modal_dialog.h"
 #include "ruru_frame_wnd.h"
+#include "ruru_node.h"
 #include "ruru_tx_manager.h"
 #include "ruru_view_edit.h"
+#include "sdr_data.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -470,6 +476,207 @@ TEST_F(ViewAgreementTest, UnderTheLockAndWhileAcquiringEveryEnabledEntryActs)
             EXPECT_GT(tried, 0);
         }
     }
+}
+
+// ---- Ticks ----
+
+// Two nodes and two buses, every bit captured and triggering, and a log of 128 samples.
+class ViewTicksTest : public ViewEnablersTest {
+protected:
+    static std::string bus(const std::string& name)
+    {
+        return "<row name=\"" + name + "\" kind=\"1\" gtype=\"5\"/>" + node(name + "[1]", "kind=\"3\" capture=\"3\"")
+               + node(name + "[0]", "kind=\"4\" capture=\"3\"");
+    }
+    void prepare(int tab)
+    {
+        SETUP_INSTANCE instance;
+        instance.rows = node("a", "capture=\"3\"") + node("b", "capture=\"3\"") + bus("g") + bus("h");
+        instance.instance_attrs = "active_log=\"capture_1\"";
+        instance.trigger_body = "<log name=\"capture_1\" depth=\"128\" segment=\"0\" trigger=\"0\"></log>";
+        open(instance);
+        show_tab(tab);
+        ASSERT_TRUE(focus_view());
+    }
+    // The rows selected, then a right-click on the first of them in the column (a header row
+    // for the time bar's column), as a user opens a menu; the menu open then.
+    QMenu* open_menu(const std::vector<int>& rows, int column)
+    {
+        view()->select_all_items(false);
+        for (int row : rows)
+            view()->select_item(row, true);
+        QRect cell;
+        const int row = column == 23 ? 0 : RURU_VIEW::HEADER_ROW_COUNT + rows.front();
+        if (!view()->get_item_rect(row, column, &cell) || cell.width() < 1)
+            return nullptr;
+        // The right button's press gives the view the focus.
+        if (!focus_view())
+            return nullptr;
+        QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(), view()->mapToGlobal(cell.center()));
+        QCoreApplication::sendEvent(view(), &event);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    // The checkable entries of the column's menu and its submenus opened on the rows, by text.
+    std::vector<QAction*> checkable_entries(const std::vector<int>& rows, int column)
+    {
+        std::vector<QAction*> found;
+        QMenu* menu = open_menu(rows, column);
+        if (menu == nullptr)
+            return found;
+        for (QAction* entry : menu_entries(menu))
+            if (entry->isCheckable())
+                found.push_back(entry);
+        menu->hide();
+        return found;
+    }
+    QAction* entry_of(const std::vector<int>& rows, int column, const QString& text)
+    {
+        for (QAction* entry : checkable_entries(rows, column))
+            if (entry->text() == text)
+                return entry;
+        return nullptr;
+    }
+    // The bits a selected row stands for: a bus row its members.
+    std::vector<int> bits(const std::vector<int>& rows)
+    {
+        std::vector<int> found;
+        for (int row : rows) {
+            const int members = manager()->is_parent_item(row, -1) ? manager()->get_child_item_count(row, -1) : 0;
+            for (int bit = members > 0 ? row + 1 : row; bit <= row + members || bit == row; ++bit)
+                found.push_back(bit);
+        }
+        return found;
+    }
+    // What an entry's tick stands for, read from the setup and the view, not from the menus:
+    // the state every selected row (every selected bus, for a bus's entries) has, or the view's.
+    // Empty for an entry this table does not know.
+    std::optional<bool> state(QAction* entry, const std::vector<int>& rows, int column)
+    {
+        const auto is = [&](AFCQ_ACTION_ENUM id) { return manager()->get_action(id) == entry; };
+        const auto every = [](const std::vector<int>& items, const std::function<bool(int)>& holds) {
+            return !items.empty() && std::all_of(items.begin(), items.end(), holds);
+        };
+        std::vector<int> buses;
+        for (int row : rows)
+            if (manager()->is_parent_item(row, -1))
+                buses.push_back(row);
+        if (is(308))
+            return every(rows, [&](int row) {
+                bool partial = false;
+                return RURU_NODE(manager(), row, -1).is_signal_inverted(&partial) && !partial;
+            });
+        const struct {
+            AFCQ_ACTION_ENUM id;
+            int condition;
+        } conditions[] = {{320, 8}, {325, 4}, {322, 6}, {326, 5}, {323, 3}, {321, 7}};
+        for (const auto& c : conditions)
+            if (is(c.id))
+                return every(bits(rows), [&](int bit) {
+                    // The level of the column the menu was opened on.
+                    return int(RURU_NODE(manager(), bit, -1).get_trigger_pattern(column - 12)) == c.condition;
+                });
+        const struct {
+            AFCQ_ACTION_ENUM id;
+            int type;
+        } formats[] = {{289, 1}, {297, 2}, {296, 3}, {298, 4},  {290, 5},  {293, 6},
+                       {287, 7}, {288, 8}, {291, 9}, {294, 10}, {295, 11}};
+        for (const auto& f : formats)
+            if (is(f.id))
+                return every(buses, [&](int row) {
+                    SDR_DATA_GROUP_DISPLAY_TYPE type = SDR_GTYPE_INVALID;
+                    return manager()->get_node_group_display_type(row, &type) && int(type) == f.type;
+                });
+        for (AFCQ_ACTION_ENUM id : {309, 311})
+            if (is(id))
+                return every(buses, [&](int row) {
+                    bool lsb_to_msb = false;
+                    manager()->get_node_lsb_to_msb(row, &lsb_to_msb);
+                    return lsb_to_msb == (id == 309);
+                });
+        // The view's own: the names' alignment, the sample numbers or times of the ruler.
+        if (is(285) || is(286))
+            return manager()->get_align_left() == is(285);
+        if (is(609) || is(610))
+            return manager()->is_data_mode(-1) && view()->is_showing_time_units() == is(610);
+        return std::nullopt;
+    }
+};
+
+// Every checkable entry of the node list's menus, in both tabs: chosen on some rows, its tick
+// on other rows still shows those rows' state (Invert Signal once ticked dp|valid's choice on
+// every row), and where the table above knows the state, the tick is that state on each
+// selection. A new checkable entry is held to the first rule without a row in the table.
+TEST_F(ViewTicksTest, EveryCheckableEntryShowsTheSelectedRowsNotTheLastChoice)
+{
+    ASSERT_TRUE(host_test::load_design_file(RURU_DEMO_DESIGN)) << host_test::design_error();
+    // a, b, the bus g and the bus h; the choice is made on the first, the second looked at.
+    const std::vector<std::vector<int>> selections = {{0}, {1}, {2}, {5}, {0, 1}, {2, 5}};
+    const std::vector<std::pair<int, int>> pairs = {{0, 1}, {1, 0}, {2, 3}, {3, 2}, {4, 5}, {5, 4}};
+    int checked_entries = 0;
+    int choices = 0;
+    for (int tab : {SETUP, DATA}) {
+        // The menus of the tab, each found once by right-clicks on every column.
+        prepare(tab);
+        std::vector<std::pair<int, QString>> entries;  // column, text
+        QSet<QMenu*> menus;
+        for (int column = 0; column <= 23; ++column) {
+            QMenu* menu = open_menu(selections[0], column);
+            if (menu == nullptr || menus.contains(menu)) {
+                if (menu != nullptr)
+                    menu->hide();
+                continue;
+            }
+            menus.insert(menu);
+            menu->hide();
+            for (const std::vector<int>& rows : selections)
+                for (QAction* entry : checkable_entries(rows, column))
+                    if (std::find(entries.begin(), entries.end(), std::pair{column, entry->text()}) == entries.end())
+                        entries.emplace_back(column, entry->text());
+        }
+        for (const auto& [column, text] : entries) {
+            bool known = false;
+            for (const auto& [chosen, looked_at] : pairs) {
+                SCOPED_TRACE((tab == SETUP ? "Setup tab, column " : "Data tab, column ") + std::to_string(column)
+                             + ", " + text.toStdString() + ", chosen on selection " + std::to_string(chosen)
+                             + ", looked at on " + std::to_string(looked_at));
+                prepare(tab);
+                const std::vector<int>& other = selections[std::size_t(looked_at)];
+                QAction* before = entry_of(other, column, text);
+                if (before == nullptr)
+                    continue;
+                const bool tick_before = before->isChecked();
+                QAction* entry = entry_of(selections[std::size_t(chosen)], column, text);
+                if (entry == nullptr || !entry->isEnabled())
+                    continue;
+                ++choices;
+                run_modal_dialog<QDialog>([entry] { entry->trigger(); }, [](QDialog*) {});
+                process();
+                for (std::size_t s = 0; s < selections.size(); ++s) {
+                    QAction* now = entry_of(selections[s], column, text);
+                    ASSERT_NE(now, nullptr) << "selection " << s;
+                    const std::optional<bool> expected = state(now, selections[s], column);
+                    known = known || expected.has_value();
+                    if (expected)
+                        EXPECT_EQ(now->isChecked(), *expected) << "selection " << s;
+                    else if (s == std::size_t(looked_at))
+                        EXPECT_EQ(now->isChecked(), tick_before) << "selection " << s;
+                }
+                // Under the lock, where the bus entries are greyed, the ticks still show the rows.
+                manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_TRIGGER, false);
+                for (int s : {chosen, looked_at}) {
+                    QAction* now = entry_of(selections[std::size_t(s)], column, text);
+                    ASSERT_NE(now, nullptr) << "selection " << s << " under the lock";
+                    if (const std::optional<bool> expected = state(now, selections[std::size_t(s)], column))
+                        EXPECT_EQ(now->isChecked(), *expected) << "selection " << s << " under the lock";
+                }
+                manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+            }
+            checked_entries += known ? 1 : 0;
+        }
+    }
+    // Invert Signal, six conditions, eleven formats, two orders, two alignments, the ruler's two.
+    EXPECT_GE(checked_entries, 20);
+    EXPECT_GT(choices, 40);
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 
 #include "view_fixture.h"
 
+#include "host_test.h"
+#include "msg_base.h"
+#include "ruru_log_widget.h"
 #include "ruru_util.h"
 
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QScrollBar>
+#include <QTreeView>
 
 namespace {
 
@@ -215,6 +220,52 @@ TEST_F(ViewUpdateTest, SelectorChangeIsIgnoredWhileBlocked)
     }
     EXPECT_FALSE(manager()->is_advanced_trigger(1, -1));
     EXPECT_TRUE(take_hints().empty());
+}
+
+// lumi_0's only trigger deleted in the Data Log pane (Yes to the question): none of the
+// Basic/Advanced selectors of its header stays on the grid, and none that a stray event
+// reaches edits the setup left without the trigger.
+TEST_F(ViewUpdateTest, ATriggerDeletedLeavesNoSelectorOfItsHeader)
+{
+    open_conditional(2);
+    manager()->set_lock_mode(RURU_LOCK_MODE_ALLOW_ALL, false);
+    set_advanced({-3});
+    view()->window()->show();
+    process();
+    std::vector<QComboBox*> selectors;
+    for (QComboBox* combo : view()->findChildren<QComboBox*>())
+        if (combo->findText(QStringLiteral("Advanced")) >= 0)
+            selectors.push_back(combo);
+    ASSERT_EQ(std::count_if(selectors.begin(), selectors.end(), [](QComboBox* c) { return c->isVisible(); }), 3);
+
+    RURU_LOG_WIDGET* log = nullptr;
+    for (RURU_LOG_WIDGET* pane : m_frame->findChildren<RURU_LOG_WIDGET*>())
+        if (pane->get_instance() == 0)
+            log = pane;
+    ASSERT_NE(log, nullptr);
+    QStandardItem* trigger = log->get_model()->item(0);
+    for (const char* text : {"set_1", "trig_1"}) {
+        QStandardItem* next = nullptr;
+        for (int row = 0; trigger != nullptr && row < trigger->rowCount(); ++row)
+            if (trigger->child(row)->text() == QLatin1String(text))
+                next = trigger->child(row);
+        trigger = next;
+    }
+    ASSERT_NE(trigger, nullptr);
+    log->get_tree()->selectionModel()->select(trigger->index(), QItemSelectionModel::ClearAndSelect);
+    log->get_tree()->setFocus();
+    host_test::push_answers({MSG_BASE::MSG_YES});
+    manager()->get_action(107)->trigger();
+    process();
+    ASSERT_EQ(manager()->get_trigger(), nullptr);
+
+    const std::string text = host_test::canonical_text(manager()->get_tx_session());
+    for (QComboBox* combo : selectors) {
+        EXPECT_FALSE(combo->isVisible()) << combo->currentText().toStdString();
+        combo->setCurrentIndex(1 - combo->currentIndex());
+    }
+    process();
+    EXPECT_EQ(host_test::canonical_text(manager()->get_tx_session()), text);
 }
 
 }  // namespace
