@@ -78,9 +78,11 @@ constexpr END_CASE END_CASES[] = {
     {"--script exit, No", BY::SCRIPT, EXIT, "7", 3, false, false, nullptr},
     {"--script exit, Cancel", BY::SCRIPT, "if {[catch {exit 3} message]} { puts \"exit said: $message\" }",
      "2 6 7", 0, true, true, "exit said: the exit was cancelled"},
-    // Tcl_Exit past the application's exit: asked as well, then the process ends at once.
+    // A child interpreter's exit is the script's: asked the same, Cancel keeps the run.
     {"a child interpreter's exit, Yes", BY::MENU, "interp create child\nchild eval {exit 3}", "6 7", 3, true,
      false, nullptr},
+    {"a child interpreter's exit, Cancel", BY::MENU, "interp create child\nchild eval {exit 3}", "2 6 7", 0, true,
+     true, CANCELLED},
     // quit ends the loop once the script returns; the end asks, where Cancel cannot keep the
     // window any more.
     {"quit, Yes", BY::MENU, QUIT, "6 7", 3, true, true, "the window is open"},
