@@ -85,5 +85,5 @@ TEST_F(SignalEndWindowsTest, AWindowLeftWithChangesIsNotAskedOnceTheSignalCame)
               std::string::npos)
         << err;
     if (first_saved)
-        EXPECT_EQ(read_bytes(second), second_bytes);
+        EXPECT_TRUE(read_bytes(second) == second_bytes);
 }
