@@ -221,8 +221,10 @@ constexpr UNSAVED_CASE UNSAVED_CASES[] = {
     {"a change, no folder, the script's end, Yes", false, true, true, "end", "6 7", 1, false, NO_FOLDER},
     {"a change, no folder, quit, Yes", false, true, true, "quit 0", "6 7", 1, false, NO_FOLDER},
     {"a change, no folder, quit 3, Yes", false, true, true, "quit 3", "6 7", 3, false, NO_FOLDER},
-    {"a change, no folder, a child interpreter's exit, Yes", false, true, true, "child 0", "6 7", 1, false,
-     NO_FOLDER},
+    // A child interpreter's exit is the script's: the failed save keeps the window, the exit
+    // fails, and the run's end finds no answer left for the question asked again.
+    {"a change, no folder, a child interpreter's exit, Yes", false, true, true, "child 0", "6 7", 2, false,
+     NOT_QUEUED},
     {"Run Repeatedly, no folder, the script's end, Yes", true, false, true, "end", "6 7", 1, false, NO_FOLDER},
     // A question that finds no answer queued ends the run with 2, wherever it is asked.
     {"a change, the script's end, no answer", false, true, false, "end", "", 2, false, NOT_QUEUED},
