@@ -121,9 +121,9 @@ bool atcl_quit_requested(int* code);
 // running (their captures a change), then asks about unsaved changes as File > Exit does; Cancel
 // makes it an error "the exit was cancelled..." for the script, else (also when a question found
 // no answer queued) the application's event loop ends with the code and the script unwinds to
-// its first caller.
-// Tcl_Exit reached otherwise (a child interpreter's exit) asks the same, then ends the process
-// at once.
+// its first caller. Each child interpreter a script creates (`interp create`, at any depth, a
+// safe one's hidden `exit` too) has the same `exit`: a child's exit is the script's.
+// Tcl_Exit reached otherwise (from C) asks the same, then ends the process at once.
 int atcl_register_exit_command(Tcl_Interp* interp);
 // Host only: true once a script's `exit` was answered and the application ends; *code (may be
 // null) gets its exit code. The callers that run scripts report nothing for the unwound script.
@@ -133,11 +133,12 @@ bool atcl_exit_requested(int* code);
 // for them instead of asking again.
 const char* atcl_exit_unanswered_save();
 // Host only: ends the run with code as an exit does, asking nothing: a script running (or
-// waiting in `vwait`) unwinds, the application's event loop ends, and the windows answer at the
-// end of the run. For a signal, served from the event loop.
+// waiting in `vwait`), in the interpreter or a child one, unwinds, the application's event loop
+// ends, and the windows answer at the end of the run. For a signal, served from the event loop
+// or from Tcl's asynchronous handler while a script runs.
 void atcl_exit_on_signal(int code);
 // Host only: called by each caller that runs a script, once it has returned: at the top
-// level the interpreter, unwound by an exit, evaluates again.
+// level the interpreter and its children, unwound by an exit, evaluate again.
 void atcl_end_exit_unwind(Tcl_Interp* interp);
 
 // Host only: serves Tcl's events (timers of `after`, channel handlers of `fileevent`, idle

@@ -153,7 +153,9 @@ struct RUN {
 // that starts it), and a thread of our own takes them with sigwaitinfo, so that what is done
 // then is plain code, not a signal handler's. The first starts the run's end: its number goes
 // into a pipe whose reading end the event loops (Qt's, and Tcl's while a script waits in it)
-// watch. While that end is under way the three signals again change nothing, whichever comes
+// watch, and Tcl is told through an asynchronous handler, which its evaluation takes between
+// commands and its blocking `after` between slices of its sleep (half a second at most): a
+// script that computes or sleeps without serving events ends there too. While that end is under way the three signals again change nothing, whichever comes
 // and from whatever program: a time-out sends its signal to the process and again to its
 // group, a closed terminal's SIGHUP comes from the terminal and again from the shell, a logout
 // sends SIGTERM and then SIGHUP. Only a Ctrl+C typed at the terminal (a SIGINT the terminal
@@ -161,6 +163,11 @@ struct RUN {
 // save under way goes, and the process ends by that SIGINT.
 constexpr int END_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
 int s_signal_pipe[2] = {-1, -1};
+// Made before the thread starts, never deleted: the thread may mark it until the process ends.
+Tcl_AsyncHandler s_signal_async = nullptr;
+// Once the run's end is under way a signal is taken by the loops it runs (a question's), not
+// inside the Tcl it evaluates itself.
+bool s_run_ending = false;
 
 sigset_t end_signal_set()
 {
@@ -273,6 +280,8 @@ void take_end_signals()
             first = number;
             const unsigned char byte = static_cast<unsigned char>(number);
             (void)!::write(s_signal_pipe[1], &byte, 1);
+            // After the byte: the handler reads it.
+            Tcl_AsyncMark(s_signal_async);
         } else if (number == SIGINT && info.si_code == SI_KERNEL) {
             // The terminal's own SIGINT: a key typed, which no program repeats.
             cut_end_short();
@@ -312,6 +321,14 @@ extern "C" void on_signal_pipe_for_tcl(ClientData, int)
     end_on_signal();
 }
 
+// Tcl's evaluation in the main thread took the signal: the script unwinds from where it is.
+extern "C" int on_signal_for_tcl(ClientData, Tcl_Interp*, int code)
+{
+    if (!s_run_ending)
+        end_on_signal();
+    return code;
+}
+
 // Without the pipe or the thread the signals take their usual course: they end the process.
 bool catch_end_signals()
 {
@@ -319,6 +336,7 @@ bool catch_end_signals()
         unblock_end_signals();
         return false;
     }
+    s_signal_async = Tcl_AsyncCreate(on_signal_for_tcl, nullptr);
     try {
         std::thread(take_end_signals).detach();
     } catch (const std::system_error& e) {
@@ -340,6 +358,7 @@ bool catch_end_signals()
 // A run a signal ended ends with 128 and the signal's number.
 int end_run(RUN& run, int exit_code)
 {
+    s_run_ending = true;
     // What a script left pending (an `after` not yet due) is dropped with the interpreter.
     atcl_stop_serving_events();
     // Windows the user closed (File > Exit, a script's exit) have answered for their changes

@@ -104,10 +104,13 @@ void tell_background_error(Tcl_Obj* message, Tcl_Obj* options, const std::string
 // the regression-test mode fails the run.
 int handled(Tcl_Interp* interp, int code, Tcl_Obj* message, Tcl_Obj* options, const std::string& handler)
 {
-    // A handler's `exit` unwound it: the run ends, as the handler decided.
+    // A handler's `exit` unwound it: the run ends, as the handler decided. Not an error: Tcl
+    // would tell the unwinding as the handler's failure, and anything after the handler's `OK`
+    // still cancelled; a break ends Tcl's reports here and tells nothing (nothing more of the
+    // script's runs after its exit, not the errors still waiting either).
     if (atcl_exit_requested(nullptr)) {
         Tcl_ResetResult(interp);
-        return TCL_OK;
+        return TCL_BREAK;
     }
     if (code == TCL_BREAK)
         return TCL_BREAK;  // the errors still waiting are dropped, as Tcl's handlers drop them
@@ -145,8 +148,10 @@ int cmd_background_error(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* cons
     }
     Tcl_Obj* message = objv[1];
     Tcl_Obj* options = objv[2];
-    // A callback's `exit` unwinds it with an error, which is the run's end, not a fault.
-    if (option(options, "-errorcode") == "BRIMLOW EXIT")
+    // A callback's `exit` unwinds it with an error, which is the run's end, not a fault; so does
+    // the end a signal starts, which cancels the callback where it is.
+    const std::string error_code = option(options, "-errorcode");
+    if (error_code == "BRIMLOW EXIT" || (atcl_exit_requested(nullptr) && error_code.rfind("TCL CANCEL", 0) == 0))
         return TCL_OK;
     INTERP_STATE* state = state_of(interp);
     if (state != nullptr && state->handler != nullptr) {

@@ -124,6 +124,8 @@ void atcl_stop_serving_events()
     Tcl_Interp* interp = atcl_get_interpreter();
     if (interp == nullptr)
         return;
+    // An end that found no script running (a signal) cancelled the interpreters all the same.
+    atcl_end_exit_unwind(interp);
     atcl_drop_script_events();
     Tcl_InterpState kept = Tcl_SaveInterpState(interp, TCL_OK);
     for (int n = 0; n < EVENTS_A_PASS && Tcl_DoOneEvent(TCL_IDLE_EVENTS | TCL_DONT_WAIT) != 0; ++n)

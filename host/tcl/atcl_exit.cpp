@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <set>
 #include <string>
 
 // Tcl's own reset of an evaluation it cancelled; it keeps an interpreter cancelled even at its
@@ -32,14 +34,27 @@ std::string s_unanswered_save;
 
 const char* const EXITING = "the application is exiting";
 
-// The script running unwinds to its first caller (no `catch` stops it).
-void unwind(Tcl_Interp* interp)
+// Every child interpreter the scripts made, at any depth: each unwinds with the application's
+// interpreter and evaluates again with it.
+std::set<Tcl_Interp*>& children()
 {
-    // The cancellation takes its message object for its own.
-    Tcl_CancelEval(interp, Tcl_NewStringObj(EXITING, -1), nullptr, TCL_CANCEL_UNWIND);
-    Tcl_SetObjResult(interp, Tcl_NewStringObj(EXITING, -1));
+    static auto* s_children = new std::set<Tcl_Interp*>;
+    return *s_children;
+}
+
+// The script running unwinds to its first caller (no `catch` stops it), in the application's
+// interpreter and in every child one, also a child's callback that runs while the application's
+// interpreter is idle. `caller`, the interpreter whose command ends the run, tells it.
+void unwind(Tcl_Interp* caller)
+{
+    // The cancellation takes its message object for its own, and reaches the children.
+    if (Tcl_Interp* root = atcl_get_interpreter())
+        Tcl_CancelEval(root, Tcl_NewStringObj(EXITING, -1), nullptr, TCL_CANCEL_UNWIND);
+    if (caller == nullptr)
+        return;
+    Tcl_SetObjResult(caller, Tcl_NewStringObj(EXITING, -1));
     // What a callback's unwinding is told as (a background error's handler): no fault.
-    Tcl_SetErrorCode(interp, "BRIMLOW", "EXIT", nullptr);
+    Tcl_SetErrorCode(caller, "BRIMLOW", "EXIT", nullptr);
 }
 
 // exit ?returnCode?
@@ -80,10 +95,10 @@ int cmd_exit(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_ERROR;
 }
 
-// Tcl_Exit reached past the command above (a child interpreter's own exit): Tcl does not let
-// this return, and the command that called it still runs, so nothing is freed here. The
-// windows answer as at the end of a run, then the process ends with the code as a run's end
-// gives it (host_ui::run_end_code); a Cancel cannot keep the run here.
+// Tcl_Exit reached past the command above (a C caller's): Tcl does not let this return, and
+// the command that called it still runs, so nothing is freed here. The windows answer as at the
+// end of a run, then the process ends with the code as a run's end gives it
+// (host_ui::run_end_code); a Cancel cannot keep the run here.
 void on_tcl_exit(ClientData code)
 {
     int status = int(reinterpret_cast<intptr_t>(code));
@@ -93,13 +108,75 @@ void on_tcl_exit(ClientData code)
     std::_Exit(status);
 }
 
+void serve_child(Tcl_Interp* child);
+
+const char* const ORIGINAL_INTERP = "brimlow_exit_interp";
+
+// Kept with the interpreter, not with the command: a later wrapper of `interp` replaces the
+// command and keeps calling this one.
+void forget_original(ClientData data, Tcl_Interp*)
+{
+    delete static_cast<Tcl_CmdInfo*>(data);
+}
+
+// interp create ...: Tcl's, and the new interpreter's `exit` is the application's too.
+int cmd_interp(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    const auto* original = static_cast<const Tcl_CmdInfo*>(data);
+    const int code = original->objProc(original->objClientData, interp, objc, objv);
+    if (code != TCL_OK || objc < 2)
+        return code;
+    // As Tcl takes the subcommand: "create" or a prefix no other subcommand has.
+    const char* sub = Tcl_GetString(objv[1]);
+    const std::size_t length = std::strlen(sub);
+    if (length >= 2 && std::strncmp(sub, "create", length) == 0)
+        if (Tcl_Interp* child = Tcl_GetChild(interp, Tcl_GetStringResult(interp)))
+            serve_child(child);
+    return code;
+}
+
+void forget_child(ClientData child, Tcl_Interp*)
+{
+    children().erase(static_cast<Tcl_Interp*>(child));
+}
+
+void serve_commands(Tcl_Interp* interp)
+{
+    Tcl_CmdInfo info;
+    if (Tcl_GetAssocData(interp, ORIGINAL_INTERP, nullptr) == nullptr && Tcl_GetCommandInfo(interp, "::interp", &info) != 0
+        && info.objProc != nullptr) {
+        auto* original = new Tcl_CmdInfo(info);
+        Tcl_SetAssocData(interp, ORIGINAL_INTERP, forget_original, original);
+        Tcl_CreateObjCommand(interp, "::interp", cmd_interp, original, nullptr);
+    }
+    if (!Tcl_IsSafe(interp)) {
+        Tcl_CreateObjCommand(interp, "::exit", cmd_exit, nullptr, nullptr);
+        return;
+    }
+    // A safe interpreter's `exit` is hidden: its parent's `interp invokehidden` still ends the
+    // run with it.
+    if (Tcl_ExposeCommand(interp, "exit", "exit") == TCL_OK) {
+        Tcl_CreateObjCommand(interp, "::exit", cmd_exit, nullptr, nullptr);
+        Tcl_HideCommand(interp, "exit", "exit");
+    }
+    Tcl_ResetResult(interp);
+}
+
+void serve_child(Tcl_Interp* child)
+{
+    if (!children().insert(child).second)
+        return;
+    Tcl_CallWhenDeleted(child, forget_child, child);
+    serve_commands(child);
+}
+
 }  // namespace
 
 int atcl_register_exit_command(Tcl_Interp* interp)
 {
     if (interp == nullptr)
         return TCL_ERROR;
-    Tcl_CreateObjCommand(interp, "::exit", cmd_exit, nullptr, nullptr);
+    serve_commands(interp);
     Tcl_SetExitProc(on_tcl_exit);
     return TCL_OK;
 }
@@ -125,16 +202,22 @@ void atcl_exit_on_signal(int code)
     s_exit_asked = true;
     s_exit_code = code;
     QCoreApplication::exit(code);
-    // A script waiting in `vwait` or running stops where it is; the windows answer at the end
-    // of the run.
+    // A script running (computing, in a blocking `after`, in `vwait`, in a child interpreter or
+    // a child's callback) stops where it is; the windows answer at the end of the run.
     Tcl_Interp* interp = atcl_get_interpreter();
-    if (interp != nullptr && Tcl_InterpActive(interp))
-        unwind(interp);
+    unwind(interp != nullptr && Tcl_InterpActive(interp) ? interp : nullptr);
 }
 
 void atcl_end_exit_unwind(Tcl_Interp* interp)
 {
     // Only at the top: a script that ran this one unwinds too.
-    if (interp != nullptr && s_exit_asked)
-        TclResetCancellation(interp, 0);
+    if (interp == nullptr || !s_exit_asked || Tcl_InterpActive(interp))
+        return;
+    // A cancellation not yet taken would cancel the next evaluation.
+    if (Tcl_AsyncReady())
+        Tcl_AsyncInvoke(nullptr, TCL_OK);
+    TclResetCancellation(interp, 0);
+    // Each child's own evaluation has ended with it.
+    for (Tcl_Interp* child : children())
+        TclResetCancellation(child, 0);
 }

@@ -4,7 +4,12 @@
 # `after` callback while the window runs ("callback CODE") or while the script waits in `vwait`
 # ("callback-vwait CODE"); or by a signal the test sends once this tells "ready" on stdout
 # ("signal NAME", "signal-vwait NAME"), or while Run's question to recompile waits for a user
-# ("recompile": lumi_0's sample depth changed after the chain was scanned). Before it ends, with
+# ("recompile": lumi_0's sample depth changed after the chain was scanned). With "busy STATE" the
+# signal comes while the script serves no event: it computes ("compute"), sleeps in a blocking
+# `after` ("sleep"), polls for a file that never comes ("poll"), waits in `vwait` ("vwait"),
+# computes in the command armed for the Tcl Scripts dialog ("armed"), in a child interpreter
+# ("child"), in a callback of the application's interpreter or of a child one ("callback",
+# "child-callback"), or waits for a program it runs ("exec"); it tells "ready" once there. Before it ends, with
 # END_ACQUIRE lumi_1 runs repeatedly and is still acquiring after a few captures; with
 # END_CHANGE the user made a change (lumi_0's trigger level 1 made Advanced); with END_BREAK
 # the setup's folder is gone, so that a save of it fails; with END_HOLD the end's save of the
@@ -62,6 +67,45 @@ switch -- $how {
         puts ready
         flush stdout
         vwait forever
+    }
+    busy {
+        set ready {puts ready; flush stdout}
+        set computing "$ready; while 1 {}"
+        switch -- $code {
+            compute { eval $computing }
+            sleep {
+                eval $ready
+                after 600000
+            }
+            poll {
+                eval $ready
+                while {![file exists [file join [file dirname [brimlow::test::file]] never.flag]]} {
+                    after 100
+                }
+            }
+            vwait {
+                eval $ready
+                vwait forever
+            }
+            armed {
+                brimlow::test::arm $computing
+                click {Tcl Scripts...}
+            }
+            child {
+                interp create child
+                child eval $computing
+            }
+            callback { after 0 $computing }
+            child-callback {
+                interp create child
+                child eval [list after 0 $computing]
+            }
+            exec {
+                # The program tells "ready" itself: a signal to the group then reaches it.
+                exec sh -c {echo ready; exec sleep 600} >@ stdout
+            }
+        }
+        puts "the script went on"
     }
     recompile {
         click {Scan Chain}

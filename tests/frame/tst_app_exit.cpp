@@ -1,6 +1,8 @@
 // The brimlow application run to its end by a script, as a separate process: it ends with the
 // code the script asked for, and no run leaves a sanitizer report, offscreen or under X.
 
+#include "brimlow_process.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -28,7 +30,7 @@ struct RUN_RESULT {
 // Runs brimlow on a new setup with the script text and --exit-after-script; under X through
 // xvfb-run. `in_child` runs in the new process before brimlow starts (a limit of its own).
 RUN_RESULT run_brimlow(const QString& script, bool under_x, const std::function<void()>& in_child = {},
-                       const QStringList& extra = {}, int wait_ms = 180000)
+                       const QStringList& extra = {}, int wait_ms = 180000, bool exit_after_script = true)
 {
     QTemporaryDir dir;
     const QString script_file = dir.filePath(QStringLiteral("script.tcl"));
@@ -38,8 +40,9 @@ RUN_RESULT run_brimlow(const QString& script, bool under_x, const std::function<
     file.close();
 
     const QString brimlow = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("brimlow"));
-    QStringList args{QStringLiteral("--settings-dir"), dir.path(), QStringLiteral("--script"), script_file,
-                     QStringLiteral("--exit-after-script")};
+    QStringList args{QStringLiteral("--settings-dir"), dir.path(), QStringLiteral("--script"), script_file};
+    if (exit_after_script)
+        args << QStringLiteral("--exit-after-script");
     args << extra;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QProcess process;
@@ -118,6 +121,91 @@ TEST(AppExit, RunsUnderXEndWithTheirCodeAndNoSanitizerReport)
         ASSERT_TRUE(run.finished) << run.output.toStdString();
         EXPECT_EQ(run.code, c.code) << run.output.toStdString();
         expect_clean(run);
+    }
+}
+
+// A child interpreter's `exit` is the script's, wherever the child is and however its exit
+// runs: the channels the script left open are flushed as at every end (a log of 60 lines keeps
+// them all), and in the regression-test mode a recorded background error fails the run as it
+// does with the script's own `exit 0`.
+TEST(AppExit, AChildInterpretersExitIsTheScripts)
+{
+    struct CASE {
+        const char* name;
+        const char* ending;
+    };
+    const CASE cases[] = {
+        {"the script's own exit", "exit %1"},
+        {"a child's", "interp create c\nc eval {exit %1}"},
+        {"a child's callback", "interp create c\nc eval {after 0 {exit %1}}\nvwait forever"},
+        {"a child's child", "interp create c\nc eval {interp create g; g eval {exit %1}}"},
+        {"a safe child's hidden exit", "interp create -safe c\ninterp invokehidden c exit %1"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QTemporaryDir dir;
+            const QString log = dir.filePath(QStringLiteral("log.txt"));
+            const QString script = QStringLiteral("set log [open {%1} w]\n"
+                                                  "for {set i 0} {$i < 60} {incr i} { puts $log \"line $i\" }\n")
+                                       .arg(log)
+                                   + QString::fromLatin1(c.ending).arg(3);
+            const RUN_RESULT run = run_brimlow(script, false);
+            ASSERT_TRUE(run.finished) << run.output.toStdString();
+            EXPECT_EQ(run.code, 3) << run.output.toStdString();
+            EXPECT_EQ(read_bytes(log).count('\n'), 60) << run.output.toStdString();
+            expect_clean(run);
+        }
+        // Once the background error is recorded.
+        const QString script = QStringLiteral("after 0 {error {a callback fails on purpose}}\n"
+                                              "while {[llength [brimlow::test::failures]] == 0} { update }\n")
+                               + QString::fromLatin1(c.ending).arg(0);
+        const RUN_RESULT run = run_brimlow(script, false, {}, {QStringLiteral("--regtest")});
+        ASSERT_TRUE(run.finished) << run.output.toStdString();
+        EXPECT_EQ(run.code, 2) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QLatin1String("a callback fails on purpose"))) << run.output.toStdString();
+        expect_clean(run);
+    }
+}
+
+// `exit N` in the script's background-error handler (a `bgerror` procedure, an `interp bgerror`
+// handler, also a child interpreter's) ends the run with N and tells no error: an exit is not the
+// handler's failure. Whether the script waits in `vwait` or has returned, in the regression-test
+// mode or not.
+TEST(AppExit, AnExitInABackgroundErrorHandlerEndsTheRunTellingNoError)
+{
+    struct CASE {
+        const char* name;
+        const char* handler;  // sets the handler, which tells its message and exits with 4
+        const char* then;
+    };
+    constexpr char LEAVE[] = "{puts \"handled: $m\"; exit 4}";
+    const CASE cases[] = {
+        {"a bgerror procedure, vwait", "proc bgerror {m} %1\nafter 0 {error boom}", "vwait forever"},
+        {"a bgerror procedure, the script returned", "proc bgerror {m} %1\nafter 0 {error boom}", ""},
+        {"interp bgerror, vwait", "proc handler {m o} %1\ninterp bgerror {} handler\nafter 0 {error boom}",
+         "vwait forever"},
+        {"interp bgerror, the script returned",
+         "proc handler {m o} %1\ninterp bgerror {} handler\nafter 0 {error boom}", ""},
+        {"a child's bgerror procedure", "interp create c\nc eval [list proc bgerror {m} %1]\nc eval {after 0 {error boom}}",
+         "vwait forever"},
+    };
+    for (const CASE& c : cases) {
+        for (const bool regtest : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (regtest ? ", --regtest" : ""));
+            const QString script = QString::fromLatin1(c.handler).arg(QLatin1String(LEAVE)) + QLatin1Char('\n')
+                                   + QLatin1String(c.then);
+            // Without --exit-after-script: a script that returned leaves its callbacks running.
+            const QStringList extra = regtest ? QStringList{QStringLiteral("--regtest")} : QStringList{};
+            const RUN_RESULT run = run_brimlow(script, false, {}, extra, 180000, false);
+            ASSERT_TRUE(run.finished) << run.output.toStdString();
+            EXPECT_EQ(run.code, 4) << run.output.toStdString();
+            EXPECT_TRUE(run.output.contains(QLatin1String("handled: boom"))) << run.output.toStdString();
+            EXPECT_FALSE(run.output.contains(QLatin1String("error in background error handler"))) << run.output.toStdString();
+            EXPECT_FALSE(run.output.contains(QLatin1String("the application is exiting"))) << run.output.toStdString();
+            EXPECT_FALSE(run.output.contains(QLatin1String("brimlow:"))) << run.output.toStdString();
+            expect_clean(run);
+        }
     }
 }
 

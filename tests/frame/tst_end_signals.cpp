@@ -53,14 +53,16 @@ struct TERMINAL {
 };
 
 // A run of run_ends_unsaved.tcl with a change made, in a session of its own whose controlling
-// terminal is the test's; the program is brimlow, or `timeout` running it.
+// terminal is the test's; the program is brimlow, or `timeout` running it. The script ends as
+// `how` says (END_HOW), by default waiting for the signal while the window runs.
 class SIGNALLED_RUN {
 public:
-    SIGNALLED_RUN(const QString& settings_dir, const QString& setup, bool hold, const QStringList& before = {})
+    SIGNALLED_RUN(const QString& settings_dir, const QString& setup, bool hold, const QStringList& before = {},
+                  const QString& how = QStringLiteral("signal"))
     {
         QProcessEnvironment env = offscreen_environment();
         env.insert(QStringLiteral("END_ANSWERS"), QStringLiteral("6 7"));
-        env.insert(QStringLiteral("END_HOW"), QStringLiteral("signal"));
+        env.insert(QStringLiteral("END_HOW"), how);
         env.insert(QStringLiteral("END_CHANGE"), QStringLiteral("1"));
         if (hold)
             env.insert(QStringLiteral("END_HOLD"), QStringLiteral("1"));
@@ -123,6 +125,7 @@ public:
         // A process a signal ended gives its number as the code.
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -m_process.exitCode();
     }
+    QString out() const { return QString::fromLocal8Bit(m_out); }
     QString err() const { return QString::fromLocal8Bit(m_err); }
     std::string both() const { return (QString::fromLocal8Bit(m_out) + QString::fromLocal8Bit(m_err)).toStdString(); }
 
@@ -236,6 +239,103 @@ TEST(EndSignals, ATimeOutsKillSavesWithTheQueuedAnswers)
     EXPECT_TRUE(read_bytes(setup).contains("<level index=\"0\" basic=\"0\">"));
     EXPECT_EQ(QDir(project).entryList(QDir::Files | QDir::Hidden | QDir::System).join(QLatin1Char(' ')).toStdString(),
                   "setup.lmx");
+}
+
+namespace {
+
+struct BUSY_CASE {
+    const char* state;  // END_HOW's "busy STATE": where the script is when the signals come
+    const char* sent;   // as `timeout` sends them: to brimlow, then to its group
+    int code;
+    bool script_returned;  // the state is a callback's: the script itself had ended
+};
+
+// The script serves no event in any of them; only the run's end answers the questions.
+constexpr BUSY_CASE BUSY_CASES[] = {
+    {"compute", "TERM -TERM", 143, false},
+    {"sleep", "INT -INT", 130, false},
+    {"poll", "-HUP HUP", 129, false},
+    {"vwait", "TERM -TERM", 143, false},
+    {"armed", "INT -INT", 130, false},
+    {"child", "-HUP HUP", 129, false},
+    {"callback", "TERM -TERM", 143, true},
+    {"child-callback", "INT -INT", 130, true},
+    // The program takes the group's signal and ends; the script does not go on past it.
+    {"exec", "TERM -TERM", 143, false},
+    // `timeout --foreground`: brimlow alone.
+    {"compute", "TERM", 143, false},
+    {"sleep", "HUP", 129, false},
+};
+
+// A setup copy in a project folder of its own, for a run that saves it.
+struct PROJECT_COPY {
+    QTemporaryDir dir;
+    QString project;
+    QString setup;
+    QByteArray example;
+
+    PROJECT_COPY()
+    {
+        example = read_bytes(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx"));
+        QDir(dir.path()).mkdir(QStringLiteral("project"));
+        project = dir.filePath(QStringLiteral("project"));
+        setup = QDir(project).filePath(QStringLiteral("setup.lmx"));
+        write_bytes(setup, example);
+    }
+    bool ready() const { return !example.isEmpty() && read_bytes(setup) == example; }
+    bool saved() const { return read_bytes(setup).contains("<level index=\"0\" basic=\"0\">"); }
+    // The setup and nothing beside it: no safe write's temporary file.
+    std::string files() const
+    {
+        return QDir(project).entryList(QDir::Files | QDir::Hidden | QDir::System).join(QLatin1Char(' ')).toStdString();
+    }
+};
+
+}  // namespace
+
+// A script that serves no event (it computes, sleeps in a blocking `after`, polls, computes in
+// an armed command, a child interpreter or a callback) is cancelled where it is: the run ends
+// as a signal's end does, the queued answers save the change, the code is 128 + N, and nothing
+// is told as an error. The net time-out below is for a run that never ends.
+TEST(EndSignals, ABusyScriptIsCancelledAndTheEndSavesWithTheQueuedAnswers)
+{
+    for (const BUSY_CASE& c : BUSY_CASES) {
+        SCOPED_TRACE(std::string(c.state) + ", " + c.sent);
+        PROJECT_COPY copy;
+        ASSERT_TRUE(copy.ready());
+        SIGNALLED_RUN run(copy.dir.path(), copy.setup, false, {}, QStringLiteral("busy ") + QLatin1String(c.state));
+        ASSERT_TRUE(run.wait_for("ready\n")) << run.both();
+        run.send(QString::fromLatin1(c.sent));
+        const int code = run.wait_for_end();
+        ASSERT_NE(code, INT_MIN) << run.both();
+        EXPECT_EQ(code, c.code) << run.both();
+        expect_no_sanitizer_report(run.err(), run.both());
+        EXPECT_EQ(run.out().contains(QLatin1String("the script went on")), c.script_returned) << run.both();
+        // Neither the cancelled script nor a callback is told as an error, nor a failure listed.
+        EXPECT_FALSE(run.err().contains(QLatin1String("brimlow:"))) << run.both();
+        EXPECT_FALSE(run.err().contains(QLatin1String("background"))) << run.both();
+        EXPECT_TRUE(copy.saved()) << run.both();
+        EXPECT_EQ(copy.files(), "setup.lmx");
+    }
+}
+
+// The issue's own harness: coreutils' `timeout` ends a script that computes.
+TEST(EndSignals, ATimeOutEndsAComputingScriptAndTheEndSaves)
+{
+    const QString timeout = QStandardPaths::findExecutable(QStringLiteral("timeout"));
+    if (timeout.isEmpty())
+        GTEST_SKIP() << "no timeout (coreutils)";
+    PROJECT_COPY copy;
+    ASSERT_TRUE(copy.ready());
+    SIGNALLED_RUN run(copy.dir.path(), copy.setup, false, {timeout, QStringLiteral("600")}, QStringLiteral("busy compute"));
+    ASSERT_TRUE(run.wait_for("ready\n")) << run.both();
+    // `timeout` told to end sends its SIGTERM to brimlow and then to the group.
+    run.send(QStringLiteral("TERM"));
+    const int code = run.wait_for_end();
+    ASSERT_NE(code, INT_MIN) << run.both();
+    EXPECT_EQ(code, 143) << run.both();
+    EXPECT_FALSE(run.err().contains(QLatin1String("brimlow:"))) << run.both();
+    EXPECT_TRUE(copy.saved()) << run.both();
 }
 
 // brimlow keeps the signals blocked in each of its threads for the thread that takes them; a

@@ -78,9 +78,11 @@ constexpr END_CASE END_CASES[] = {
     {"--script exit, No", BY::SCRIPT, EXIT, "7", 3, false, false, nullptr},
     {"--script exit, Cancel", BY::SCRIPT, "if {[catch {exit 3} message]} { puts \"exit said: $message\" }",
      "2 6 7", 0, true, true, "exit said: the exit was cancelled"},
-    // Tcl_Exit past the application's exit: asked as well, then the process ends at once.
+    // A child interpreter's exit is the script's: asked the same, Cancel keeps the run.
     {"a child interpreter's exit, Yes", BY::MENU, "interp create child\nchild eval {exit 3}", "6 7", 3, true,
      false, nullptr},
+    {"a child interpreter's exit, Cancel", BY::MENU, "interp create child\nchild eval {exit 3}", "2 6 7", 0, true,
+     true, CANCELLED},
     // quit ends the loop once the script returns; the end asks, where Cancel cannot keep the
     // window any more.
     {"quit, Yes", BY::MENU, QUIT, "6 7", 3, true, true, "the window is open"},
@@ -219,8 +221,10 @@ constexpr UNSAVED_CASE UNSAVED_CASES[] = {
     {"a change, no folder, the script's end, Yes", false, true, true, "end", "6 7", 1, false, NO_FOLDER},
     {"a change, no folder, quit, Yes", false, true, true, "quit 0", "6 7", 1, false, NO_FOLDER},
     {"a change, no folder, quit 3, Yes", false, true, true, "quit 3", "6 7", 3, false, NO_FOLDER},
-    {"a change, no folder, a child interpreter's exit, Yes", false, true, true, "child 0", "6 7", 1, false,
-     NO_FOLDER},
+    // A child interpreter's exit is the script's: the failed save keeps the window, the exit
+    // fails, and the run's end finds no answer left for the question asked again.
+    {"a change, no folder, a child interpreter's exit, Yes", false, true, true, "child 0", "6 7", 2, false,
+     NOT_QUEUED},
     {"Run Repeatedly, no folder, the script's end, Yes", true, false, true, "end", "6 7", 1, false, NO_FOLDER},
     // A question that finds no answer queued ends the run with 2, wherever it is asked.
     {"a change, the script's end, no answer", false, true, false, "end", "", 2, false, NOT_QUEUED},

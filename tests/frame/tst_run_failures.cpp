@@ -403,3 +403,40 @@ TEST(AfterExit, NothingOfTheScriptRunsAfterAnExit)
         expect_clean(r);
     }
 }
+
+// A child interpreter's `after` timers and idle callbacks pending at an exit are dropped as the
+// script's own are, whichever interpreter exits and however the script waits: an idle callback
+// would otherwise run at the run's end, where the background errors made so far are told.
+TEST(AfterExit, AChildInterpretersCallbacksAreDroppedAtAnExit)
+{
+    struct CASE {
+        const char* name;
+        const char* exit;  // queues the child's callbacks, then exits
+        const char* wait;
+    };
+    const CASE cases[] = {
+        {"the script's timer exits, the window running",
+         "after 100 {child eval {after idle {ran idle}; after 0 {ran next}}; exit 3}", ""},
+        {"the script's timer exits, in vwait",
+         "after 100 {child eval {after idle {ran idle}; after 0 {ran next}}; exit 3}", "vwait forever"},
+        {"the child's timer exits, the window running",
+         "child eval {after 100 {after idle {ran idle}; after 0 {ran next}; exit 3}}", ""},
+        {"the child's timer exits, in vwait",
+         "child eval {after 100 {after idle {ran idle}; after 0 {ran next}; exit 3}}", "vwait forever"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QByteArray script = QByteArray("proc ran {what} { write_file [file join $::env(HERE) ran.$what] $what }\n"
+                                             "interp create child\n"
+                                             "interp alias child ran {} ran\n")
+                                  + c.exit + "\n" + c.wait + "\n";
+        const BRIMLOW_RUN r = run_brimlow(dir, script, {false, true, false});
+        ASSERT_TRUE(r.finished) << r.both;
+        EXPECT_EQ(r.code, 3) << r.both;
+        for (const char* what : {"idle", "next"})
+            EXPECT_FALSE(QFile::exists(dir.filePath(QLatin1String("ran.") + QLatin1String(what)))) << what << "\n"
+                                                                                                  << r.both;
+        expect_clean(r);
+    }
+}
