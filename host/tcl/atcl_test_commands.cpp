@@ -77,10 +77,16 @@ QUI_FRAME_WND* editor_frame()
     return nullptr;
 }
 
+// While a modal window is open a user's input reaches it alone: the commands that give input act
+// on it (a field, a tab, a button of the dialog), not on the editor beneath.
+QPointer<QWidget> s_input_window;
+
 // The window a user looks at: the open editor frame's, none once the editor was closed, else
 // (brimlow's wizard mode, with no frame) the window shown.
 QWidget* editor_window()
 {
+    if (s_input_window != nullptr)
+        return s_input_window;
     if (QUI_FRAME_WND* frame = editor_frame())
         return frame->window();
     if (!QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list(AFC_CLSID_SED_DEFAULT_DOC).isEmpty())
@@ -1218,48 +1224,64 @@ int cmd_hold_save(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[
     return TCL_OK;
 }
 
+// What a command acts on while a modal window is open.
+enum class UNDER_MODAL {
+    ANY,      // reads, serves events, answers, arms, fills the modal window
+    INPUT,    // a user's input: it goes to the modal window
+    BENEATH,  // the editor's file, its menus' actions, the project: refused, as no user can
+};
+
 struct COMMAND_ROW {
     const char* name;
     Tcl_ObjCmdProc* proc;
-    // Acts on the editor window as a user's input or its menus do (any entry of them: Delete
-    // Instance, Undo, File > Open...) or replaces the project: nothing a user can do while a
-    // modal window is open, which works on what the editor holds until it closes.
-    bool beneath = false;
+    // The modal window works on what the editor holds until it closes: a command on the editor
+    // beneath it (opening a setup, Delete Instance, Undo...) would free it under the window.
+    UNDER_MODAL under_modal = UNDER_MODAL::ANY;
 };
+constexpr UNDER_MODAL INPUT = UNDER_MODAL::INPUT;
+constexpr UNDER_MODAL BENEATH = UNDER_MODAL::BENEATH;
 constexpr COMMAND_ROW COMMANDS[] = {
     {"messages", cmd_messages},     {"internal_errors", cmd_internal_errors},
     {"failures", cmd_failures},     {"debug_log", cmd_debug_log},
-    {"answers", cmd_answers},       {"open", cmd_open, true},
+    {"answers", cmd_answers},       {"open", cmd_open, BENEATH},
     {"file", cmd_file},
-    {"save", cmd_save},             {"close", cmd_close, true},
+    {"save", cmd_save},             {"close", cmd_close, BENEATH},
     {"process_events", cmd_process_events}, {"run_until_idle", cmd_run_until_idle},
     {"grab", cmd_grab},
-    {"click", cmd_click, true},     {"select", cmd_select, true},
+    {"click", cmd_click, INPUT},    {"select", cmd_select, INPUT},
     {"tooltips", cmd_tooltips},     {"labels", cmd_labels},
-    {"type", cmd_type, true},       {"click_text", cmd_click_text, true},
+    {"type", cmd_type, INPUT},      {"click_text", cmd_click_text, INPUT},
     {"print", cmd_print},
     {"quit", cmd_quit},
-    {"family", cmd_family},         {"open_project", cmd_open_project, true},
-    {"close_project", cmd_close_project, true},
+    {"family", cmd_family},         {"open_project", cmd_open_project, BENEATH},
+    {"close_project", cmd_close_project, BENEATH},
     {"arm", cmd_arm},               {"armed_error", cmd_armed_error},
-    {"focus", cmd_focus, true},     {"action", cmd_action, true},
+    {"focus", cmd_focus, INPUT},    {"action", cmd_action, BENEATH},
     {"fill", cmd_fill},             {"modal_dialogs", cmd_modal_dialogs},
-    {"context", cmd_context, true}, {"choose", cmd_choose, true},
-    {"click_at", cmd_click_at, true},
+    {"context", cmd_context, INPUT}, {"choose", cmd_choose, INPUT},
+    {"click_at", cmd_click_at, INPUT},
     {"hold_save", cmd_hold_save},
 };
 
-// A command of the rows marked `beneath`: refused while a modal window is open (a command armed
-// for a dialog runs inside it, as does one a child interpreter reaches from there), naming it.
-int cmd_beneath(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+// A command of the rows marked INPUT or BENEATH while a modal window is open (a command armed
+// for a dialog runs inside it, as does one a child interpreter reaches from there).
+int cmd_under_modal(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     const auto* row = static_cast<const COMMAND_ROW*>(data);
-    if (const QWidget* modal = QApplication::activeModalWidget())
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr)
+        return row->proc(nullptr, interp, objc, objv);
+    if (row->under_modal == UNDER_MODAL::BENEATH)
         return fail(interp, std::string(Tcl_GetString(objv[0])) + ": refused while the modal window \""
                                 + modal->windowTitle().toStdString()
                                 + "\" is open: it acts on the window beneath, whose contents the open window "
                                   "works on; run it once the window has closed");
-    return row->proc(nullptr, interp, objc, objv);
+    // A dialog the input opens runs its own armed command inside: that one's input goes there.
+    const QPointer<QWidget> outer = s_input_window;
+    s_input_window = modal;
+    const int code = row->proc(nullptr, interp, objc, objv);
+    s_input_window = outer;
+    return code;
 }
 
 }  // namespace
@@ -1281,8 +1303,8 @@ int atcl_register_host_test_commands(Tcl_Interp* interp)
         return TCL_ERROR;
     for (const COMMAND_ROW& row : COMMANDS) {
         const std::string name = std::string("::brimlow::test::") + row.name;
-        if (row.beneath)
-            Tcl_CreateObjCommand(interp, name.c_str(), cmd_beneath, const_cast<COMMAND_ROW*>(&row), nullptr);
+        if (row.under_modal != UNDER_MODAL::ANY)
+            Tcl_CreateObjCommand(interp, name.c_str(), cmd_under_modal, const_cast<COMMAND_ROW*>(&row), nullptr);
         else
             Tcl_CreateObjCommand(interp, name.c_str(), row.proc, nullptr, nullptr);
     }

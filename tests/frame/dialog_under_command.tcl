@@ -20,17 +20,9 @@ set beneath [list \
     [list ruru_open_file "brimlow::test::answers 7; [list ruru_open_file -filename $::other]"] \
     [list brimlow::test::open "brimlow::test::answers 7; [list brimlow::test::open $::other]"] \
     [list brimlow::test::close {brimlow::test::close}] \
-    [list brimlow::test::click {brimlow::test::click Undo}] \
-    [list brimlow::test::select {brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET}] \
-    [list brimlow::test::type {brimlow::test::type x}] \
-    [list brimlow::test::click_text {brimlow::test::click_text RURU_STATE_TEXT_EDIT state}] \
     [list brimlow::test::open_project [list brimlow::test::open_project $::env(RURU_DEMO_DESIGN)]] \
     [list brimlow::test::close_project {brimlow::test::close_project}] \
-    [list brimlow::test::focus {brimlow::test::focus RURU_VIEW}] \
     [list brimlow::test::action {brimlow::test::action 233}] \
-    [list brimlow::test::context {brimlow::test::context RURU_VIEW 10 10}] \
-    [list brimlow::test::choose {brimlow::test::choose {Allow trigger condition changes only}}] \
-    [list brimlow::test::click_at {brimlow::test::click_at RURU_VIEW 10 10}] \
     [list ruru_do_locate [list ruru_do_locate -schema [list -file $::other -nodes {ctrl|busy}]]] \
     [list ruru_show_list_view [list ruru_show_list_view -filename [file join $folder list.txt]]] \
     [list ruru_on_print_file {ruru_on_print_file}] \
@@ -51,8 +43,19 @@ set beneath [list \
     [list ruru_set_active {ruru_set_active -signal_set_name set_1 -trigger_name trig_1}] \
     [list ruru_delete_all_node_in_view {ruru_delete_all_node_in_view}] \
 ]
+# A user's input goes to the dialog: these find nothing of the editor's there.
+set input {
+    {brimlow::test::click {brimlow::test::click Undo}}
+    {brimlow::test::select {brimlow::test::select lumi_0 RURU_INSTANCE_WIDGET}}
+    {brimlow::test::focus {brimlow::test::focus RURU_VIEW}}
+    {brimlow::test::click_text {brimlow::test::click_text RURU_STATE_TEXT_EDIT state}}
+    {brimlow::test::choose {brimlow::test::choose {Allow trigger condition changes only}}}
+    {brimlow::test::context {brimlow::test::context RURU_VIEW 10 10}}
+    {brimlow::test::click_at {brimlow::test::click_at RURU_VIEW 10 10}}
+}
 # The commands that only read, serve events, queue answers, arm, or act inside the dialog open.
 set inside {
+    brimlow::test::type
     brimlow::test::messages brimlow::test::internal_errors brimlow::test::failures brimlow::test::debug_log
     brimlow::test::answers brimlow::test::file brimlow::test::save brimlow::test::process_events
     brimlow::test::run_until_idle brimlow::test::grab brimlow::test::tooltips brimlow::test::labels
@@ -65,7 +68,7 @@ set inside {
     ruru_dlg_trigger_time_units_dialog ruru_dlg_trigger_insert_time_bar_dialog ruru_dlg_trigger_find_dialog
 }
 set listed $inside
-foreach row $beneath {
+foreach row [concat $beneath $input] {
     lappend listed [lindex $row 0]
 }
 set commands {}
@@ -85,6 +88,7 @@ proc child_open {} {
 lappend beneath [list brimlow::test::open child_open]
 
 set ::tried {}
+set ::input_tried {}
 set ::title {}
 proc try_beneath {beneath ok_fill} {
     set ::title [lindex [brimlow::test::modal_dialogs] 0]
@@ -93,6 +97,10 @@ proc try_beneath {beneath ok_fill} {
         lappend ::tried $name [catch {uplevel #0 $line} error] $error
     }
     set ::left [brimlow::test::answers]
+    foreach row $::input {
+        lassign $row name line
+        lappend ::input_tried $name [catch {uplevel #0 $line} error] $error
+    }
     if {[info exists ::env(END)]} {
         # The capture is a change: not saved.
         brimlow::test::answers 7
@@ -121,6 +129,10 @@ if {$dialog eq "state_machine_nodes"} {
 expect "a title" [expr {$::title ne ""}] 1
 foreach {name code error} $::tried {
     expect "$name under $dialog" [list $code $error] [list 1 "$name: refused while the modal window \"$::title\" is open: it acts on the window beneath, whose contents the open window works on; run it once the window has closed"]
+}
+foreach {name code error} $::input_tried {
+    expect "$name under $dialog finds none of the editor's" [list $code $error] \
+        [expr {$name in {brimlow::test::context brimlow::test::click_at} ? {1 {the editor shows no RURU_VIEW}} : {0 0}}]
 }
 expect "the opens' answers left" $::left 2
 expect_no_failure "$dialog after the commands beneath it"

@@ -9,6 +9,7 @@
 #include "host_fixture.h"
 
 #include <QDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include <tcl.h>
@@ -58,13 +59,8 @@ protected:
 
 // Each command with a line it would otherwise take: the refusal comes first.
 constexpr const char* BENEATH[] = {
-    "brimlow::test::open other.lmx",        "brimlow::test::close",
-    "brimlow::test::click Undo",            "brimlow::test::select lumi_0",
-    "brimlow::test::type x",                "brimlow::test::click_text RURU_VIEW x",
-    "brimlow::test::open_project d.bdsn",   "brimlow::test::close_project",
-    "brimlow::test::focus RURU_VIEW",       "brimlow::test::action 233",
-    "brimlow::test::context RURU_VIEW 1 1", "brimlow::test::choose x",
-    "brimlow::test::click_at RURU_VIEW 1 1",
+    "brimlow::test::open other.lmx",      "brimlow::test::close",        "brimlow::test::action 233",
+    "brimlow::test::open_project d.bdsn", "brimlow::test::close_project",
 };
 
 }  // namespace
@@ -82,6 +78,28 @@ TEST_F(HostTestCommandsTest, CommandsOnTheWindowBeneathAreRefusedNamingTheModalW
         // Outside a modal window the command runs, and finds no editor window (or no project) here.
         EXPECT_EQ(run(line, false).second.find("refused while the modal window"), std::string::npos);
     }
+}
+
+// A user's input reaches the modal window alone: the input commands act on it.
+TEST_F(HostTestCommandsTest, InputGoesToTheModalWindow)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Export"));
+    auto* button = new QPushButton(QStringLiteral("Apply"), &dialog);
+    bool clicked = false;
+    QObject::connect(button, &QPushButton::clicked, [&] { clicked = true; });
+    std::pair<int, std::string> got;
+    QTimer::singleShot(0, &dialog, [&] {
+        got.first = Tcl_Eval(m_interp, "list [brimlow::test::click Apply] [brimlow::test::click Undo]");
+        got.second = Tcl_GetStringResult(m_interp);
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(got.first, TCL_OK);
+    EXPECT_EQ(got.second, "1 0");
+    EXPECT_TRUE(clicked);
+    // Without one, the editor window, which this test has not.
+    EXPECT_EQ(run("brimlow::test::click Apply", false).second, "no editor window is open");
 }
 
 TEST_F(HostTestCommandsTest, ReadingAndFillingCommandsGoOnInsideAModalWindow)
