@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ struct TEST_STATE {
     std::vector<std::string> expected_errors;  // not yet met
     std::vector<std::string> failures;
     std::vector<bool> failures_told;  // one for each failure
-    int refused_answer = -1;
+    std::optional<int> refused_answer;
     std::vector<std::string> contract_warnings;
     std::vector<std::string> debug_log;
     std::vector<std::string> trace;
@@ -51,9 +52,9 @@ struct OFFERED_ANSWER {
 // of those buttons (that answer is used up), leaves the question unanswered: a failure
 // "unanswered question QUESTION", saying which answer it did not offer, and -1.
 int take_answer(const std::string& question, const std::vector<OFFERED_ANSWER>& offered);
-// The answer the last unanswered question found queued although it does not offer it; -1 when
-// that question found none queued.
-int last_refused_answer();
+// The answer the last unanswered question found queued although it does not offer it (any
+// number, -1 too); none when that question found none queued.
+std::optional<int> last_refused_answer();
 // "6 Yes, 7 No, 2 Cancel": the answers of those buttons.
 std::string offered_answers(const std::vector<OFFERED_ANSWER>& offered);
 void record_failure(const std::string& text);

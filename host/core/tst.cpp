@@ -21,7 +21,7 @@ int take_answer(const std::string& question, const std::vector<OFFERED_ANSWER>& 
 {
     auto& s = state();
     if (s.answers.empty()) {
-        s.refused_answer = -1;
+        s.refused_answer.reset();
         record_failure("unanswered question " + question);
         return -1;
     }
@@ -36,7 +36,7 @@ int take_answer(const std::string& question, const std::vector<OFFERED_ANSWER>& 
     return -1;
 }
 
-int last_refused_answer()
+std::optional<int> last_refused_answer()
 {
     return state().refused_answer;
 }
@@ -151,7 +151,7 @@ void reset()
     s.expected_errors.clear();
     s.failures.clear();
     s.failures_told.clear();
-    s.refused_answer = -1;
+    s.refused_answer.reset();
     s.contract_warnings.clear();
     s.debug_log.clear();
     s.trace.clear();

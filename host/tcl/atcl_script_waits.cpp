@@ -48,7 +48,9 @@ int cmd_vwait(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv
     if (!atcl_events_held() || objc != 2)
         return call_original(data, interp, objc, objv);
     const std::string message = std::string("can't wait for variable \"") + Tcl_GetString(objv[1])
-                                + "\": Tcl's events wait while a modal window is open";
+                                + "\": Tcl's events wait while a modal window is open, so no event can set it before "
+                                  "the window has closed; wait before arming the command, or pause with a blocking "
+                                  "\"after MS\"";
     Tcl_SetObjResult(interp, Tcl_NewStringObj(message.c_str(), -1));
     Tcl_SetErrorCode(interp, "TCL", "EVENT", "NO_SOURCES", nullptr);
     return TCL_ERROR;

@@ -52,11 +52,14 @@
 #include <QWidget>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
+
+#include <tclTomMath.h>
 
 namespace {
 
@@ -74,10 +77,16 @@ QUI_FRAME_WND* editor_frame()
     return nullptr;
 }
 
+// While a modal window is open a user's input reaches it alone: the commands that give input act
+// on it (a field, a tab, a button of the dialog), not on the editor beneath.
+QPointer<QWidget> s_input_window;
+
 // The window a user looks at: the open editor frame's, none once the editor was closed, else
 // (brimlow's wizard mode, with no frame) the window shown.
 QWidget* editor_window()
 {
+    if (s_input_window != nullptr)
+        return s_input_window;
     if (QUI_FRAME_WND* frame = editor_frame())
         return frame->window();
     if (!QUI_FRAME_MGR::get_frame_wnd_mgr()->get_opened_frame_wnd_list(AFC_CLSID_SED_DEFAULT_DOC).isEmpty())
@@ -107,6 +116,22 @@ int need_args(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], int min, int 
         return TCL_ERROR;
     }
     return TCL_OK;
+}
+
+// A command's file name argument. Tcl holds a NUL character as the bytes C0 80, which would
+// reach the file system as they are: no file name holds one, so it is refused.
+bool file_name_arg(Tcl_Interp* interp, Tcl_Obj* value, QString* name)
+{
+    const std::string text = Tcl_GetString(value);
+    if (text.find("\xC0\x80") != std::string::npos) {
+        std::string shown = text;
+        for (size_t at = shown.find("\xC0\x80"); at != std::string::npos; at = shown.find("\xC0\x80", at))
+            shown.replace(at, 2, "\\0");
+        fail(interp, "the file name \"" + shown + "\" holds a NUL character, which no file name can hold");
+        return false;
+    }
+    *name = QString::fromUtf8(text);
+    return true;
 }
 
 // The editor window for a command whose arguments are as its usage says; null, with the error
@@ -293,6 +318,16 @@ int cmd_debug_log(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[
     return TCL_OK;
 }
 
+// Whether the value is an integer, of any size.
+bool is_integer(Tcl_Obj* value)
+{
+    mp_int big;
+    if (Tcl_GetBignumFromObj(nullptr, value, &big) != TCL_OK)
+        return false;
+    mp_clear(&big);
+    return true;
+}
+
 // answers ?answer ...?: queues answers for the next questions (test mode only); the result is
 // the number still waiting.
 int cmd_answers(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
@@ -301,12 +336,19 @@ int cmd_answers(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     if (objc > 1 && !host_test::is_enabled())
         return fail(interp, "answers go to questions in the regression-test mode only (--regtest)");
     // All or nothing: a line that fails queues none of its answers.
+    // Read whole: Tcl's int reading keeps the low 32 bits of a larger number (-4294967290 is 6).
     std::vector<int> answers;
     for (int i = 1; i < objc; ++i) {
-        int answer = 0;
-        if (Tcl_GetIntFromObj(interp, objv[i], &answer) != TCL_OK)
-            return TCL_ERROR;
-        answers.push_back(answer);
+        Tcl_WideInt answer = 0;
+        const char* why = nullptr;
+        if (Tcl_GetWideIntFromObj(nullptr, objv[i], &answer) != TCL_OK)
+            why = is_integer(objv[i]) ? "is out of range" : "is no number";
+        else if (answer < INT_MIN || answer > INT_MAX)
+            why = "is out of range";
+        if (why != nullptr)
+            return fail(interp, std::string("brimlow::test::answers takes numbers (6 Yes, 7 No, 1 OK, 2 Cancel): \"")
+                                    + Tcl_GetString(objv[i]) + "\" " + why);
+        answers.push_back(int(answer));
     }
     for (int answer : answers)
         host_test::push_answers({answer});
@@ -317,12 +359,13 @@ int cmd_answers(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 // open FILE: as File > Open would, after the question about unsaved changes.
 int cmd_open(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
-    if (need_args(interp, objc, objv, 1, 1, "file") != TCL_OK)
+    QString name;
+    if (need_args(interp, objc, objv, 1, 1, "file") != TCL_OK || !file_name_arg(interp, objv[1], &name))
         return TCL_ERROR;
     QUI_FRAME_WND* frame = editor_frame();
     if (frame == nullptr)
         return fail(interp, NO_WINDOW);
-    const QString path = QFileInfo(QString::fromUtf8(Tcl_GetString(objv[1]))).absoluteFilePath();
+    const QString path = QFileInfo(name).absoluteFilePath();
     bool opened = false;
     if (!frame->find_open_file(path, true) && frame->save_modified(true))
         opened = frame->open_file(path, false, false, false);
@@ -345,14 +388,15 @@ int cmd_file(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 // save ?FILE?: saves the document, under FILE when given (which becomes its file).
 int cmd_save(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
-    if (need_args(interp, objc, objv, 0, 1, "?file?") != TCL_OK)
+    QString name;
+    if (need_args(interp, objc, objv, 0, 1, "?file?") != TCL_OK || (objc == 2 && !file_name_arg(interp, objv[1], &name)))
         return TCL_ERROR;
     QUI_FRAME_WND* frame = editor_frame();
     if (frame == nullptr)
         return fail(interp, NO_WINDOW);
     QString path = frame->get_file_path();
     if (objc == 2)
-        path = QFileInfo(QString::fromUtf8(Tcl_GetString(objv[1]))).absoluteFilePath();
+        path = QFileInfo(name).absoluteFilePath();
     if (path.isEmpty())
         return fail(interp, "the document has no file yet: give one");
     Tcl_SetObjResult(interp, Tcl_NewBooleanObj(frame->save_file(path)));
@@ -419,12 +463,14 @@ int cmd_run_until_idle(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const 
 // image file (PNG by its name), as on screen. 0 when it was not written: the old file stays.
 int cmd_grab(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
+    QString file_name;
+    if (need_args(interp, objc, objv, 1, 1, "file") != TCL_OK || !file_name_arg(interp, objv[1], &file_name))
+        return TCL_ERROR;
     QWidget* window = window_for(interp, objc, objv, 1, 1, "file");
     if (window == nullptr)
         return TCL_ERROR;
     // Encoded in memory, then written through the safe write: a full disk keeps the old
     // picture whole.
-    const QString file_name = QString::fromUtf8(Tcl_GetString(objv[1]));
     const QByteArray format = QFileInfo(file_name).suffix().toLower().toLatin1();
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -443,6 +489,9 @@ int cmd_print(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     if (objc == 3)
         return fail(interp, "give both pages of the range");
+    QString file;
+    if (!file_name_arg(interp, objv[1], &file))
+        return TCL_ERROR;
     QUI_FRAME_WND* frame = editor_frame();
     if (frame == nullptr)
         return fail(interp, NO_WINDOW);
@@ -453,7 +502,6 @@ int cmd_print(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
         return TCL_ERROR;
     if (from < 0 || (from != 0 && to < from))
         return fail(interp, "not a page range");
-    const QString file = QString::fromUtf8(Tcl_GetString(objv[1]));
     QPrinter* printer = frame->get_printer();
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(file);
@@ -1120,7 +1168,10 @@ int cmd_open_project(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const ob
 {
     if (need_args(interp, objc, objv, 1, 1, "file") != TCL_OK)
         return TCL_ERROR;
-    if (!host_test::load_design_file(Tcl_GetString(objv[1])))
+    QString file;
+    if (!file_name_arg(interp, objv[1], &file))
+        return TCL_ERROR;
+    if (!host_test::load_design_file(file.toStdString()))
         return fail(interp, host_test::design_error());
     return TCL_OK;
 }
@@ -1155,7 +1206,10 @@ int cmd_hold_save(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[
 {
     if (need_args(interp, objc, objv, 1, 1, "file") != TCL_OK)
         return TCL_ERROR;
-    const std::string path = Tcl_GetString(objv[1]);
+    QString name;
+    if (!file_name_arg(interp, objv[1], &name))
+        return TCL_ERROR;
+    const std::string path = name.toStdString();
     host_test::during_safe_write(
         1,
         [path] {
@@ -1170,32 +1224,65 @@ int cmd_hold_save(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[
     return TCL_OK;
 }
 
+// What a command acts on while a modal window is open.
+enum class UNDER_MODAL {
+    ANY,      // reads, serves events, answers, arms, fills the modal window
+    INPUT,    // a user's input: it goes to the modal window
+    BENEATH,  // the editor's file, its menus' actions, the project: refused, as no user can
+};
+
 struct COMMAND_ROW {
     const char* name;
     Tcl_ObjCmdProc* proc;
+    // The modal window works on what the editor holds until it closes: a command on the editor
+    // beneath it (opening a setup, Delete Instance, Undo...) would free it under the window.
+    UNDER_MODAL under_modal = UNDER_MODAL::ANY;
 };
+constexpr UNDER_MODAL INPUT = UNDER_MODAL::INPUT;
+constexpr UNDER_MODAL BENEATH = UNDER_MODAL::BENEATH;
 constexpr COMMAND_ROW COMMANDS[] = {
     {"messages", cmd_messages},     {"internal_errors", cmd_internal_errors},
     {"failures", cmd_failures},     {"debug_log", cmd_debug_log},
-    {"answers", cmd_answers},       {"open", cmd_open},
+    {"answers", cmd_answers},       {"open", cmd_open, BENEATH},
     {"file", cmd_file},
-    {"save", cmd_save},             {"close", cmd_close},
+    {"save", cmd_save},             {"close", cmd_close, BENEATH},
     {"process_events", cmd_process_events}, {"run_until_idle", cmd_run_until_idle},
     {"grab", cmd_grab},
-    {"click", cmd_click},           {"select", cmd_select},
+    {"click", cmd_click, INPUT},    {"select", cmd_select, INPUT},
     {"tooltips", cmd_tooltips},     {"labels", cmd_labels},
-    {"type", cmd_type},             {"click_text", cmd_click_text},
+    {"type", cmd_type, INPUT},      {"click_text", cmd_click_text, INPUT},
     {"print", cmd_print},
     {"quit", cmd_quit},
-    {"family", cmd_family},         {"open_project", cmd_open_project},
-    {"close_project", cmd_close_project},
+    {"family", cmd_family},         {"open_project", cmd_open_project, BENEATH},
+    {"close_project", cmd_close_project, BENEATH},
     {"arm", cmd_arm},               {"armed_error", cmd_armed_error},
-    {"focus", cmd_focus},           {"action", cmd_action},
+    {"focus", cmd_focus, INPUT},    {"action", cmd_action, BENEATH},
     {"fill", cmd_fill},             {"modal_dialogs", cmd_modal_dialogs},
-    {"context", cmd_context},       {"choose", cmd_choose},
-    {"click_at", cmd_click_at},
+    {"context", cmd_context, INPUT}, {"choose", cmd_choose, INPUT},
+    {"click_at", cmd_click_at, INPUT},
     {"hold_save", cmd_hold_save},
 };
+
+// A command of the rows marked INPUT or BENEATH while a modal window is open (a command armed
+// for a dialog runs inside it, as does one a child interpreter reaches from there).
+int cmd_under_modal(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    const auto* row = static_cast<const COMMAND_ROW*>(data);
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr)
+        return row->proc(nullptr, interp, objc, objv);
+    if (row->under_modal == UNDER_MODAL::BENEATH)
+        return fail(interp, std::string(Tcl_GetString(objv[0])) + ": refused while the modal window \""
+                                + modal->windowTitle().toStdString()
+                                + "\" is open: it acts on the window beneath, whose contents the open window "
+                                  "works on; run it once the window has closed");
+    // A dialog the input opens runs its own armed command inside: that one's input goes there.
+    const QPointer<QWidget> outer = s_input_window;
+    s_input_window = modal;
+    const int code = row->proc(nullptr, interp, objc, objv);
+    s_input_window = outer;
+    return code;
+}
 
 }  // namespace
 
@@ -1216,7 +1303,10 @@ int atcl_register_host_test_commands(Tcl_Interp* interp)
         return TCL_ERROR;
     for (const COMMAND_ROW& row : COMMANDS) {
         const std::string name = std::string("::brimlow::test::") + row.name;
-        Tcl_CreateObjCommand(interp, name.c_str(), row.proc, nullptr, nullptr);
+        if (row.under_modal != UNDER_MODAL::ANY)
+            Tcl_CreateObjCommand(interp, name.c_str(), cmd_under_modal, const_cast<COMMAND_ROW*>(&row), nullptr);
+        else
+            Tcl_CreateObjCommand(interp, name.c_str(), row.proc, nullptr, nullptr);
     }
     atcl_serve_background_errors(interp);
     return TCL_OK;

@@ -82,6 +82,14 @@ int MSG_LOCATION_SCHEMA::from_tcl_string(void*, Tcl_Interp* interp, int argc, co
     }
     if (!has_file || file.empty())
         return parse_error(interp, "location: missing the source file (-file)");
+    // Tcl holds a NUL character as the bytes C0 80: no file name holds one.
+    if (file.find("\xC0\x80") != std::string::npos) {
+        std::string shown = file;
+        for (size_t at = shown.find("\xC0\x80"); at != std::string::npos; at = shown.find("\xC0\x80", at))
+            shown.replace(at, 2, "\\0");
+        return parse_error(interp, "location: the file name \"" + shown
+                                       + "\" holds a NUL character, which no file name can hold");
+    }
 
     auto schema = std::make_unique<MSG_GEN_LOCATION_SCHEMA>();
     schema->set_source(file);

@@ -274,24 +274,40 @@ bool QUI_FRAME_WND::save_modified(bool ask)
         if (answer == MSG_BASE::MSG_CANCEL) {
             // An unanswered question gets Cancel, which nobody answered; so does one whose wait
             // a signal's end cut short.
-            const int refused = host_internal::last_refused_answer();
+            const std::optional<int> refused = host_internal::last_refused_answer();
             if (!host_ui::ending_signal().empty())
                 host_internal::last_save_failure() =
                     "the run was ended by " + host_ui::ending_signal() + " before the question about saving it was answered";
             else
                 host_internal::last_save_failure() =
                     host_internal::unanswered_questions() == unanswered ? "Cancel was answered to saving it"
-                    : refused < 0 ? "no answer was queued for saving it"
-                                  : "the answer queued for saving it (" + std::to_string(refused)
+                    : !refused ? "no answer was queued for saving it"
+                               : "the answer queued for saving it (" + std::to_string(*refused)
                                         + ") is none of its buttons: 6 Yes, 7 No, 2 Cancel";
             return false;
         }
         if (answer != MSG_BASE::MSG_YES)
             return true;
     }
-    if (m_state_flags & QUI_FW_HAS_FILE)
-        return save_file(m_file_path);
-    return save_as(FIO_PATH(std::string()));
+    const int unanswered = host_internal::unanswered_questions();
+    const size_t asked = host_internal::state().messages.size();
+    const bool saved = (m_state_flags & QUI_FW_HAS_FILE) ? save_file(m_file_path) : save_as(FIO_PATH(std::string()));
+    // A question of the save's own (whether the project takes the setup) left unanswered
+    // cancelled it: nobody did. That question is the reason.
+    if (!saved && host_internal::unanswered_questions() > unanswered && host_internal::last_save_failure().empty()) {
+        const auto& messages = host_internal::state().messages;
+        std::string question;
+        for (size_t i = asked; i < messages.size(); ++i)
+            if (messages[i].kind == "YN" || messages[i].kind == "YNC" || messages[i].kind == "OC"
+                || messages[i].kind == "QMessageBox")
+                question = messages[i].text;
+        const std::optional<int> refused = host_internal::last_refused_answer();
+        host_internal::last_save_failure() =
+            "its save asked \"" + question + "\" and "
+            + (refused ? "the answer queued for it (" + std::to_string(*refused) + ") is none of its buttons"
+                       : std::string("no answer was queued for it"));
+    }
+    return saved;
 }
 
 bool QUI_FRAME_WND::save_as(const FIO_PATH& path)

@@ -810,6 +810,22 @@ bool takes_option(const RURU_TCL_COMMAND& command, RURU_AUTO_ARGUMENT_ENUM optio
     return false;
 }
 
+// Tcl holds a NUL character as the bytes C0 80, which would reach the file system as they are:
+// no file name holds one, so a file name option that has one is refused.
+QString nul_in_file_name(const RURU_TCL_COMMAND& command, const ATCL_ARGS& args)
+{
+    for (RURU_AUTO_ARGUMENT_ENUM option : {RURU_AUTO_ARGUMENT_FILENAME, RURU_AUTO_ARGUMENT_IMPORT_FILENAME}) {
+        std::string text = takes_option(command, option) ? args.get_one_arg_option(option) : "";
+        if (text.find("\xC0\x80") == std::string::npos)
+            continue;
+        for (size_t at = text.find("\xC0\x80"); at != std::string::npos; at = text.find("\xC0\x80", at))
+            text.replace(at, 2, "\\0");
+        return QStringLiteral("the file name \"%1\" holds a NUL character, which no file name can hold")
+            .arg(QString::fromUtf8(text.c_str()));
+    }
+    return QString();
+}
+
 // The commands that take x_coord and y_coord act at that point of the canvas, as a mouse does:
 // a point outside it is refused, naming the canvas's size.
 QString outside_canvas(const RURU_TCL_COMMAND& command, RURU_FRAME_WND* frame, const RURU_TCL_OPTIONS& values)
@@ -833,6 +849,34 @@ QString hidden_canvas(RURU_AUTO_COMMAND_ENUM index, RURU_FRAME_WND* frame)
     if (frame == nullptr || std::find(std::begin(ON_CANVAS), std::end(ON_CANVAS), index) == std::end(ON_CANVAS))
         return QString();
     return RURU_TEST_OBJECT_WIDGET::hidden_canvas(frame);
+}
+
+// The steps of the dialog chains: they act inside the modal dialog open, which armed them.
+// Every other command acts on the editor beneath it (it opens a setup, deletes nodes, steps
+// back, switches the condition shown...), as no user can while a modal window is open: the
+// window works on what the editor holds (the capture File > Export writes, the objects Object
+// Properties edits) until it closes, so such a command would free it under the window.
+constexpr RURU_AUTO_COMMAND_ENUM IN_DIALOG[] = {
+    RURU_AUTO_CMD_DLG_TRIGGER_ADD_TABLE_DIALOG,       RURU_AUTO_CMD_DLG_TRIGGER_ADD_TABLE_DIALOG_ACCEPT,
+    RURU_AUTO_CMD_DLG_TRIGGER_ADD_ENTRY_DIALOG,       RURU_AUTO_CMD_DLG_TRIGGER_ADD_ENTRY_DIALOG_ACCEPT,
+    RURU_AUTO_CMD_DLG_TRIGGER_FILE_DIALOG,            RURU_AUTO_CMD_DLG_TRIGGER_FILE_DIALOG_ACCEPT,
+    RURU_AUTO_CMD_DLG_TRIGGER_IMPORT_DIALOG_ACCEPT,   RURU_AUTO_CMD_DLG_TRIGGER_DELETE_TABLE,
+    RURU_AUTO_CMD_DLG_TRIGGER_DELETE_ENTRY,           RURU_AUTO_CMD_DLG_TRIGGER_PROPERTY_DIALOG,
+    RURU_AUTO_CMD_DLG_TRIGGER_PROPERTY_DIALOG_ACCEPT, RURU_AUTO_CMD_DLG_TRIGGER_PROPERTY_DIALOG_INSERT,
+    RURU_AUTO_CMD_DLG_TRIGGER_TIME_UNITS_DIALOG,      RURU_AUTO_CMD_DLG_TRIGGER_INSERT_TIME_BAR_DIALOG,
+    RURU_AUTO_CMD_DLG_TRIGGER_FIND_DIALOG,
+};
+
+// Why the command cannot act now, "" when it can: one that acts beneath a modal window open
+// (a command armed for a dialog, or one a child interpreter reaches) is refused, naming it.
+QString beneath_modal_window(RURU_AUTO_COMMAND_ENUM index)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || std::find(std::begin(IN_DIALOG), std::end(IN_DIALOG), index) != std::end(IN_DIALOG))
+        return QString();
+    return QStringLiteral("refused while the modal window \"%1\" is open: it acts on the window beneath, whose "
+                          "contents the open window works on; run it once the window has closed")
+        .arg(modal->windowTitle());
 }
 
 // What each command does and what its options' values mean, for -long_help. An option without
@@ -1076,6 +1120,10 @@ int run_command(RURU_AUTO_COMMAND_ENUM index, Tcl_Interp* interp, int argc, cons
     QString refused = command.uses_frame && frame == nullptr ? QStringLiteral("no analyser editor is open")
                       : command.refusal != nullptr       ? command.refusal(values)
                                                          : QString();
+    if (refused.isEmpty())
+        refused = nul_in_file_name(command, args);
+    if (refused.isEmpty())
+        refused = beneath_modal_window(index);
     if (refused.isEmpty())
         refused = hidden_canvas(index, frame);
     if (refused.isEmpty())

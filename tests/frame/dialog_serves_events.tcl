@@ -59,7 +59,7 @@ expect "the armed command" [brimlow::test::armed_error] {}
 expect "the timer waited for the dialog" $::fired_inside 0
 if {$serve eq "vwait"} {
     expect "vwait inside the dialog" $::served \
-        {1 {can't wait for variable "::fired": Tcl's events wait while a modal window is open}}
+        {1 {can't wait for variable "::fired": Tcl's events wait while a modal window is open, so no event can set it before the window has closed; wait before arming the command, or pause with a blocking "after MS"}}
 }
 expect "the export written" [file exists $exported] 1
 expect_no_failure "File > Export closed"

@@ -70,74 +70,7 @@ proc timer_action {timer} {
     brimlow::test::process_events
 }
 
-# ---- The dialog: where it opens from, and the command its OK leaves to the armed script ----
-proc view_focus {tab} {
-    click $tab
-    expect "focus on the node list" [brimlow::test::focus RURU_VIEW] 1
-}
-proc canvas {} {
-    click Setup
-    ruru_switch_to_advanced_view -combobox_type 3
-    brimlow::test::process_events
-}
-set ok_fill {}
-switch -- $dialog {
-    export {
-        view_focus Data
-        set ok_fill [list brimlow::test::fill {File name:} $exported {Export format:} {Comma Separated Values - (*.csv)}]
-        set opener {brimlow::test::action 144}
-    }
-    time_units {
-        view_focus Data
-        set opener {brimlow::test::action 610}
-    }
-    insert_time_bar {
-        view_focus Data
-        set opener {brimlow::test::action 603}
-    }
-    find_bus_value {
-        click Data
-        # A right click on the bus ctrl|timer selects it.
-        expect "the bus's menu" [brimlow::test::context RURU_VIEW 140 53] 1
-        set opener {brimlow::test::action 304}
-    }
-    mnemonic_table_setup {
-        view_focus Setup
-        set opener {brimlow::test::action 310}
-    }
-    state_machine_nodes {
-        view_focus Setup
-        set opener {brimlow::test::action 284}
-    }
-    find {
-        view_focus Setup
-        set opener {brimlow::test::action 167}
-    }
-    canvas_find {
-        canvas
-        expect "focus on the canvas" [brimlow::test::focus RURU_OBJECT_WIDGET] 1
-        set opener {brimlow::test::action 167}
-    }
-    canvas_properties {
-        canvas
-        expect "the canvas's menu" [brimlow::test::context RURU_OBJECT_WIDGET 503 160] 1
-        set opener {brimlow::test::click Properties...}
-    }
-    open_dialog {
-        # The capture is a change: not saved as the example opens.
-        set ok_fill "brimlow::test::answers 7; [list brimlow::test::fill {File name:} $::env(RURU_DEMO_SETUP)]"
-        set opener {brimlow::test::click Open...}
-    }
-    tcl_scripts {
-        set script [file join $folder nothing.tcl]
-        write_file $script "set nothing 1\n"
-        set ok_fill [list brimlow::test::fill {File name:} $script]
-        set opener {brimlow::test::click {Tcl Scripts...}}
-    }
-    default {
-        error "no dialog $dialog"
-    }
-}
+lassign [dialog_steps $dialog $folder] opener ok_fill
 
 # Inside the dialog: the timer is armed (from the menu it is already pending), then the events
 # of the window run until the timer is past due, as while a user reads the dialog; then OK (the

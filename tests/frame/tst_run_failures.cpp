@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -173,6 +174,50 @@ TEST(QueuedAnswers, AnUnansweredSaveIsToldAndListedOnce)
     }
 }
 
+// Why a change was not saved says what happened to its questions: a queued -1 is an answer
+// that is none of the buttons (not "no answer"), and a Yes whose save then asks the project
+// question with nothing queued names that question (nobody cancelled the save).
+TEST(QueuedAnswers, AnUnsavedChangeNamesTheQuestionAndTheAnswerItFound)
+{
+    struct WHY_CASE {
+        const char* name;
+        const char* script;
+        const char* answers;
+        bool exit_after_script;
+        QString why;  // a pattern
+    };
+    const QString minus_one = QRegularExpression::escape(
+        QStringLiteral("the answer queued for saving it (-1) is none of its buttons: 6 Yes, 7 No, 2 Cancel"));
+    // The question names the setup as the project finds it.
+    const QString project = QStringLiteral(
+        "its save asked \"Do you want to enable Lumiscope File \"[^\"]*setup\\.lmx\" for the current project\\?\" and ");
+    const WHY_CASE cases[] = {
+        {"-1 at the script's end", "", "-1", true, minus_one},
+        {"-1 at exit", "exit 0\n", "-1", false, minus_one},
+        {"Yes and nothing for the project question at the script's end", "", "6", true,
+         project + QStringLiteral("no answer was queued for it")},
+        {"Yes and nothing for the project question at exit", "exit 0\n", "6", false,
+         project + QStringLiteral("no answer was queued for it")},
+        {"Yes and 1 for the project question at exit", "exit 0\n", "6 1", false,
+         project + QStringLiteral("the answer queued for it \\(1\\) is none of its buttons")},
+    };
+    for (const WHY_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const BRIMLOW_RUN r = run_brimlow(dir, CHANGE + QByteArray("brimlow::test::answers ") + c.answers + "\n" + c.script,
+                                          {true, true, c.exit_after_script});
+        ASSERT_TRUE(r.finished) << r.both;
+        EXPECT_EQ(r.code, 2) << r.both;
+        EXPECT_EQ(r.err.count(QLatin1String("was not saved: ")), 1) << r.both;
+        EXPECT_EQ(r.err.count(QRegularExpression(QStringLiteral("setup\\.lmx was not saved: ") + c.why + QLatin1Char('\n'))),
+                  1)
+            << r.both;
+        EXPECT_EQ(read_bytes(dir.filePath(QStringLiteral("setup.lmx"))),
+                  read_bytes(QStringLiteral(RURU_SOURCE_DIR "/examples/demo.lmx")));
+        expect_clean(r);
+    }
+}
+
 // brimlow::test::answers queues all of its answers or, when one is no number, none.
 TEST(QueuedAnswers, AQueueLineThatFailsQueuesNothing)
 {
@@ -265,6 +310,42 @@ TEST(CallbackErrors, AFailingHandlerFailsTheRunWithTheErrorItWasGiven)
             EXPECT_FALSE((r.out + r.err).contains(QLatin1String(c.not_said))) << r.both;
         if (QByteArray(c.name).contains("asked for"))
             EXPECT_TRUE(r.out.contains(QLatin1String("handler: apply {{m o} {}}"))) << r.both;
+        expect_clean(r);
+    }
+}
+
+// Outside the regression-test mode too, a handler of the script's that fails is told on stderr
+// with the error it was given (Tcl would tell only its own failure), each once; nothing fails
+// the run there.
+TEST(CallbackErrors, OutsideTheRegressionTestModeAFailingHandlerIsToldWithTheErrorItWasGiven)
+{
+    struct TOLD_CASE {
+        const char* name;
+        QByteArray script;
+        std::vector<const char*> told;
+    };
+    const char* const ORIGINAL = "background error: it broke (\"after\" script, line 1)";
+    const QByteArray BREAK = "after 0 {error {it broke}}\n";
+    const TOLD_CASE cases[] = {
+        {"a bgerror procedure that fails", "proc bgerror {message} { error {handler broke} }\n" + BREAK + REPORT,
+         {ORIGINAL, "background error handler failed: handler broke (bgerror)"}},
+        {"an interp bgerror handler naming no command", "interp bgerror {} no_such_handler\n" + BREAK + REPORT,
+         {ORIGINAL, "background error handler failed: invalid command name \"no_such_handler\" (no_such_handler)"}},
+        {"a child interpreter's handler that fails",
+         "interp create child\nchild eval {interp bgerror {} no_such_handler; after 0 {error {child broke}}}\n"
+             + QByteArray(REPORT),
+         {"background error: child broke (\"after\" script, line 1, interpreter child)",
+          "background error handler failed: invalid command name \"no_such_handler\" (no_such_handler, interpreter "
+          "child)"}},
+    };
+    for (const TOLD_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const BRIMLOW_RUN r = run_brimlow(dir, c.script, {false, false, false});
+        ASSERT_TRUE(r.finished) << r.both;
+        EXPECT_EQ(r.code, 0) << r.both;
+        for (const char* told : c.told)
+            EXPECT_EQ(r.err.count(QLatin1String("brimlow: ") + QLatin1String(told)), 1) << told << "\n" << r.both;
         expect_clean(r);
     }
 }

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <map>
 #include <set>
@@ -688,3 +689,110 @@ TEST_F(TclCommandsTest, ArmedValuesReachTheArmedCommandAsGivenAndRunNothing)
 }
 
 }  // namespace
+
+// While a modal window is open, each command that acts on the editor beneath it is refused at
+// once, naming the window, and changes nothing; the steps of the dialog chains act inside it. A
+// new command is listed in one table or the other.
+TEST_F(TclCommandsTest, CommandsOnTheEditorBeneathAModalWindowAreRefusedNamingIt)
+{
+    host_test::set_regtest(true);
+    const std::map<std::string, std::string> beneath = {
+        {"ruru_do_locate", "ruru_do_locate -schema {-file a.lmx -nodes x}"},
+        {"ruru_show_list_view", "ruru_show_list_view -filename list.txt"},
+        {"ruru_open_file", "ruru_open_file -filename other.lmx"},
+        {"ruru_on_print_file", "ruru_on_print_file"},
+        {"ruru_add_node", "ruru_add_node -filename a.lmx -nodename x"},
+        {"ruru_on_mnemonic_dialog", "ruru_on_mnemonic_dialog -action {delete table}"},
+        {"ruru_switch_to_advanced_view", "ruru_switch_to_advanced_view -combobox_type 3"},
+        {"ruru_on_property_dialog", "ruru_on_property_dialog -x_coord 1 -y_coord 1"},
+        {"ruru_test_advanced_menu_actions", "ruru_test_advanced_menu_actions -action remove -x_coord 1 -y_coord 1"},
+        {"ruru_test_advanced_focus_in", "ruru_test_advanced_focus_in"},
+        {"ruru_on_time_units_dialog", "ruru_on_time_units_dialog -time 1 -time_unit_index ns"},
+        {"ruru_on_insert_time_bar_dialog", "ruru_on_insert_time_bar_dialog -sample_number 1"},
+        {"ruru_on_advanced_key_press", "ruru_on_advanced_key_press -keyboard_key R -keyboard_modifier 1"},
+        {"ruru_find", "ruru_find -direction 1 -find_string x"},
+        {"ruru_check_locate_enable", "ruru_check_locate_enable"},
+        {"ruru_set_storage_qualifier", "ruru_set_storage_qualifier -type Continuous"},
+        {"ruru_undo_view", "ruru_undo_view"},
+        {"ruru_redo_view", "ruru_redo_view"},
+        {"ruru_set_active", "ruru_set_active -signal_set_name set_1 -trigger_name trig_1"},
+        {"ruru_delete_all_node_in_view", "ruru_delete_all_node_in_view"},
+    };
+    const std::set<std::string> inside = {
+        "ruru_dlg_trigger_add_table_dialog",       "ruru_dlg_trigger_add_table_dialog_accept",
+        "ruru_dlg_trigger_add_entry_dialog",       "ruru_dlg_trigger_add_entry_dialog_accept",
+        "ruru_dlg_trigger_file_dialog",            "ruru_dlg_trigger_file_dialog_accept",
+        "ruru_dlg_trigger_import_dialog_accept",   "ruru_dlg_trigger_delete_table",
+        "ruru_dlg_trigger_delete_entry",           "ruru_dlg_trigger_property_dialog",
+        "ruru_dlg_trigger_property_dialog_accept", "ruru_dlg_trigger_property_dialog_insert",
+        "ruru_dlg_trigger_time_units_dialog",      "ruru_dlg_trigger_insert_time_bar_dialog",
+        "ruru_dlg_trigger_find_dialog",
+    };
+    for (const ATCL_CALLBACK_ROW* row = ruru_ruru_tcl_callbacks; row->proc != nullptr; ++row)
+        EXPECT_NE(beneath.count(row->name) + inside.count(row->name), 0u)
+            << row->name << " is listed neither as acting beneath a modal window nor inside it";
+
+    const std::string before = host_test::canonical_text(manager()->get_tx_session());
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Object Properties"));
+    std::map<std::string, std::pair<int, std::string>> got;
+    QTimer::singleShot(0, &dialog, [&] {
+        for (const auto& entry : beneath) {
+            const std::string result = eval(entry.second);
+            got[entry.first] = {m_code, result};
+        }
+        dialog.reject();
+    });
+    dialog.exec();
+    for (const auto& entry : beneath) {
+        SCOPED_TRACE(entry.second);
+        EXPECT_EQ(got[entry.first].first, TCL_ERROR);
+        EXPECT_EQ(got[entry.first].second,
+                  entry.first + ": refused while the modal window \"Object Properties\" is open: it acts on the window "
+                                "beneath, whose contents the open window works on; run it once the window has closed");
+    }
+    EXPECT_EQ(first_arming(), "-");
+    EXPECT_EQ(host_test::canonical_text(manager()->get_tx_session()), before);
+    // With the window closed the same line acts again.
+    EXPECT_EQ(eval("ruru_open_file -filename {}").find("refused while"), std::string::npos);
+}
+
+// Tcl holds a NUL character as the bytes C0 80: a file name with one would reach the file system
+// as it is (ruru_show_list_view wrote such a file). Every command that takes a file name refuses
+// it before anything else; a new command with a file name option is listed here.
+TEST_F(TclCommandsTest, AFileNameWithANulCharacterIsRefused)
+{
+    host_test::set_regtest(true);
+    const std::map<std::string, std::string> lines = {
+        {"ruru_show_list_view", "ruru_show_list_view -filename a\\0b"},
+        {"ruru_open_file", "ruru_open_file -filename a\\0b"},
+        {"ruru_add_node", "ruru_add_node -filename a\\0b -nodename x"},
+        {"ruru_on_mnemonic_dialog", "ruru_on_mnemonic_dialog -action {import file} -import_filename a\\0b"},
+        {"ruru_dlg_trigger_file_dialog", "ruru_dlg_trigger_file_dialog -import_filename a\\0b"},
+        {"ruru_dlg_trigger_file_dialog_accept", "ruru_dlg_trigger_file_dialog_accept -import_filename a\\0b"},
+    };
+    std::set<std::string> naming_files;
+    for (const ATCL_CALLBACK_ROW* row = ruru_ruru_tcl_callbacks; row->proc != nullptr; ++row) {
+        const std::string usage = eval(std::string(row->name) + " -h");
+        if (usage.find("filename ") != std::string::npos)
+            naming_files.insert(row->name);
+    }
+    std::set<std::string> listed;
+    for (const auto& entry : lines)
+        listed.insert(entry.first);
+    EXPECT_EQ(naming_files, listed) << "a command that takes a file name needs its line here";
+    const std::string before = host_test::canonical_text(manager()->get_tx_session());
+    for (const auto& entry : lines) {
+        SCOPED_TRACE(entry.second);
+        host_test::reset();
+        EXPECT_EQ(eval(entry.second),
+                  entry.first + ": the file name \"a\\0b\" holds a NUL character, which no file name can hold");
+        EXPECT_EQ(m_code, TCL_ERROR);
+        EXPECT_EQ(first_arming(), "-");
+    }
+    EXPECT_EQ(host_test::canonical_text(manager()->get_tx_session()), before);
+    // The location a node comes from names its file too.
+    EXPECT_EQ(eval("ruru_do_locate -schema {-file a\\0b -nodes x}"),
+              "ruru_do_locate: not a location: location: the file name \"a\\0b\" holds a NUL character, which no file "
+              "name can hold");
+}
