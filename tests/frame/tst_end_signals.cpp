@@ -319,7 +319,7 @@ TEST(EndSignals, ABusyScriptIsCancelledAndTheEndSavesWithTheQueuedAnswers)
     }
 }
 
-// The issue's own harness: coreutils' `timeout` ends a script that computes.
+// A harness's own way: coreutils' `timeout` ends a script that computes.
 TEST(EndSignals, ATimeOutEndsAComputingScriptAndTheEndSaves)
 {
     const QString timeout = QStandardPaths::findExecutable(QStringLiteral("timeout"));
