@@ -307,6 +307,30 @@ public:
             const QString prefix = QString::fromLatin1(RURU_OBJECT::OBJECT_NAME[object->get_type()]);
             object->set_name((prefix + QStringLiteral("_%1").arg(next[prefix]++)).toLocal8Bit().constData());
         }
+        start_history();
+    }
+
+    // fill's n single bits each a step lower than the one before (no two at one height: the
+    // order they join a bus in is their height's), beside them an Equality comparison, returned.
+    RURU_OBJECT* fill_bits(int kind, int n)
+    {
+        fill(kind, n);
+        int i = 0;
+        for (RURU_OBJECT* object : objects())
+            if (object->get_type() != RURU_OBJECT::RURU_RESULT) {
+                object->move(GRID_ORIGIN.x() + i % 4 * 200, GRID_ORIGIN.y() + i * 30);
+                ++i;
+            }
+        auto* comparison = new RURU_OBJECT(canvas(), QPoint(100, 300), nullptr);
+        comparison->set_library_type(RURU_OBJECT::RURU_LIBRARY_EQUALITY);
+        objects().append(comparison);
+        start_history();
+        return comparison;
+    }
+
+    // Lays the canvas out and starts its history over from it.
+    void start_history()
+    {
         canvas()->arrange_objects();
         for (QList<RURU_OBJECT*>* snapshot : *canvas()->get_undo_list()) {
             canvas()->free_array(snapshot);
@@ -447,6 +471,77 @@ void BM_paste_window(benchmark::State& state)
     state.counters["delete_ms"] = delete_ns / runs / 1e6;
     state.counters["ref_ms"] = ref_ns / runs / 1e6;
 }
+
+// BM_paste_bits_window: the canvas holds N single bits of one kind (first arg: a Bit Value, a
+// Logical And or a Node) and an Equality comparison. The user clicks beside them, selects the
+// bits, copies them and pastes them on the comparison: the N copies join one new Bus on the
+// comparison's input. Counters: ms per paste, from the paste until the window has caught up (the
+// paste is undone before the next).
+void BM_paste_bits_window(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const int n = int(state.range(1));
+    EXAMPLE_CANVAS& c = example();
+    if (!c.ok()) {
+        state.SkipWithError("the example's canvas did not open");
+        return;
+    }
+    RURU_OBJECT* comparison = c.fill_bits(kind, n);
+    const QPoint beside(60, 200);
+    c.click(beside);
+    for (RURU_OBJECT* object : c.objects())
+        object->m_property.set(RURU_INT_SELECTED,
+                               object->get_type() != RURU_OBJECT::RURU_RESULT && object != comparison ? 1 : 0,
+                               RURU_AUTOMATIC_COPY);
+    // Copied as Ctrl+C copies, anchored where the click was (the window's Copy waits for a
+    // selection made by the user).
+    QPoint anchor = beside;
+    c.canvas()->client_to_zoom(&anchor);
+    c.canvas()->copy(&anchor);
+    if (int(c.canvas()->get_clipboard().size()) != n) {
+        state.SkipWithError("the bits were not copied");
+        return;
+    }
+    QRect body = comparison->get_rect();
+    c.canvas()->zoom_to_client(&body);
+    const int before = int(c.objects().size());
+    double ns = 0;
+    for (auto _ : state) {
+        // Pasted as Ctrl+V pastes after a press on the comparison (a real press there would
+        // take the comparison up for a drag), and the window caught up.
+        QPoint at = body.center();
+        c.canvas()->client_to_zoom(&at);
+        QElapsedTimer timer;
+        timer.start();
+        c.canvas()->paste(&at);
+        run_event_loop();
+        const qint64 t = timer.nsecsElapsed();
+        ns += double(t);
+        state.SetIterationTime(double(t) / 1e9);
+        if (comparison->get_inputs().size() != 1 || comparison->get_inputs().first()->get_inputs().size() != n)
+            state.SkipWithError("the bits did not join one bus on the comparison");
+        c.press(QKeySequence::Undo);
+        if (int(c.objects().size()) != before)
+            state.SkipWithError("the paste was not undone");
+        comparison = nullptr;
+        for (RURU_OBJECT* object : c.objects())
+            if (object->get_type() == RURU_OBJECT::RURU_COMPARISON_OPERATOR)
+                comparison = object;
+    }
+    state.SetLabel(kinds()[std::size_t(kind)].label);
+    state.counters["objects"] = n;
+    state.counters["ms"] = ns / double(state.iterations()) / 1e6;
+}
+
+void paste_bits_window_args(benchmark::internal::Benchmark* b)
+{
+    for (int kind : {int(RURU_OBJECT::RURU_LIBRARY_BIT_VALUE), int(RURU_OBJECT::RURU_LIBRARY_LOGICAL_AND),
+                     int(RURU_OBJECT::RURU_LIBRARY_TYPE_COUNT)})
+        for (int n : {256, 1024, 4096})
+            b->Args({kind, n});
+}
+
+BENCHMARK(BM_paste_bits_window)->Apply(paste_bits_window_args)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void paste_window_args(benchmark::internal::Benchmark* b)
 {

@@ -656,20 +656,33 @@ RURU_OBJECT* RURU_OBJECT::get_youngest_sibling()
     return m_parent_object != nullptr ? m_parent_object->get_youngest_child() : nullptr;
 }
 
-void RURU_OBJECT::attach(RURU_OBJECT* child, bool place)
+void RURU_OBJECT::attach(RURU_OBJECT* child, bool place, bool* tied)
 {
     // The Result feeds nothing: it stays the root of its condition.
     if (child == nullptr || child->m_parent_object == this || child->get_type() == RURU_RESULT)
         return;
     if (child->m_parent_object != nullptr)
         child->m_parent_object->detach(child);
-    m_children.append(child);
+    // Inputs in order with distinct heights are left as they are by the sort, which puts the
+    // child after those above it: it goes there at once. Equal heights the sort may shuffle,
+    // so from the first tie on it is appended and sorted as always.
+    qsizetype at = m_children.size();
+    if (place && tied != nullptr && !*tied) {
+        const int y = child->get_head().y();
+        const auto above = std::upper_bound(m_children.begin(), m_children.end(), y,
+                                            [](int key, RURU_OBJECT* input) { return key < input->get_head().y(); });
+        *tied = above != m_children.begin() && (*(above - 1))->get_head().y() == y;
+        if (!*tied)
+            at = above - m_children.begin();
+    }
+    m_children.insert(at, child);
     if (place) {
         int first_port_empty = 0;
         if (m_children.size() == 1)
             first_port_empty = child->get_head().y() > get_head().y() ? 1 : 0;
         m_property.set(RURU_INT_FIRST_PORT_EMPTY, first_port_empty, RURU_AUTOMATIC_COPY);
-        sort_children();
+        if (tied == nullptr || *tied)
+            sort_children();
     }
     child->m_parent_object = this;
 }

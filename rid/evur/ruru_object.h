@@ -256,7 +256,9 @@ public:
     const QList<RURU_OBJECT*>& get_inputs() const { return m_children; }
     // Wires child in as the last input (place: sorted by height, and the port of a lone input
     // chosen from where it stands). The Result is never wired in.
-    void attach(RURU_OBJECT* child, bool place);
+    // With `tied` (placing only), the inputs are known in order of their heads with no two at
+    // one height while *tied is false; *tied is set once two are.
+    void attach(RURU_OBJECT* child, bool place, bool* tied = nullptr);
     void detach(RURU_OBJECT* child);
     void promote_children();
     void sort_children();

@@ -749,6 +749,7 @@ void RURU_OBJECT_WIDGET::clone_array(QList<RURU_OBJECT*>* target, const QList<RU
                                      RURU_OBJECT* parent)
 {
     RURU_OBJECT* holder = nullptr;
+    RURU_CONNECTION_RUN run;
     for (RURU_OBJECT* object : source) {
         if (!object->is_root())
             continue;
@@ -763,7 +764,7 @@ void RURU_OBJECT_WIDGET::clone_array(QList<RURU_OBJECT*>* target, const QList<RU
         if (parent != nullptr && (parent->has_free_input() || joins_holder)) {
             parent->attach(copy, true);
             parent->m_property.set(RURU_INT_EXPANDED, 1, RURU_AUTOMATIC_COPY);
-            holder = fix_illegal_connection(parent, copy, holder);
+            holder = fix_illegal_connection(parent, copy, holder, &run);
         }
     }
 }

@@ -7,8 +7,11 @@
 #include "ruru_object.h"
 #include "ruru_view.h"
 
+#include <QHash>
 #include <QList>
 #include <QPoint>
+#include <QSet>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -152,11 +155,21 @@ public:
     void start_drag_of_selection(const QPoint& anchor);
     void cut(QPoint* anchor);
     void paste(QPoint* anchor);
-    RURU_OBJECT* fix_illegal_connection(RURU_OBJECT* parent, RURU_OBJECT* child, RURU_OBJECT* holder);
+    // What the connections fixed one after another (a paste, a drop) carry from one to the next,
+    // so that many single bits joining one bus holder cost no more each than the first.
+    struct RURU_CONNECTION_RUN {
+        QSet<QString> m_taken;       // the names of m_object_array up to m_seen
+        QHash<QString, int> m_next;  // per prefix, where the search for a free number goes on
+        qsizetype m_seen = 0;        // m_object_array up to here is named
+        bool m_tied = false;         // two inputs of the last holder made stand at one height
+    };
+    RURU_OBJECT* fix_illegal_connection(RURU_OBJECT* parent, RURU_OBJECT* child, RURU_OBJECT* holder,
+                                        RURU_CONNECTION_RUN* run);
     void clone_node_tree(QList<RURU_OBJECT*>* list, RURU_VIEW* view);
     void clone_operator_tree(QList<RURU_OBJECT*>* list, const QTreeView* tree);
     void delete_duplicate_names(QList<RURU_OBJECT*>* list);
     void generate_names_for_unnamed_objects();
+    void generate_names_for_unnamed_objects(RURU_CONNECTION_RUN* run);
     const QList<RURU_OBJECT*>& get_clipboard() const { return m_clipboard_array; }
     const QList<RURU_OBJECT*>& get_drag_array() const { return m_drag_array; }
     // Seams of drag and drop, so that tests drive enter, move and drop without the nested

@@ -312,7 +312,8 @@ void RURU_OBJECT_WIDGET::on_edit_paste()
 
 // ---- Connections and names ----
 
-RURU_OBJECT* RURU_OBJECT_WIDGET::fix_illegal_connection(RURU_OBJECT* parent, RURU_OBJECT* child, RURU_OBJECT* holder)
+RURU_OBJECT* RURU_OBJECT_WIDGET::fix_illegal_connection(RURU_OBJECT* parent, RURU_OBJECT* child, RURU_OBJECT* holder,
+                                                        RURU_CONNECTION_RUN* run)
 {
     if (m_object_array == nullptr || parent == nullptr || child == nullptr)
         return holder;
@@ -327,10 +328,11 @@ RURU_OBJECT* RURU_OBJECT_WIDGET::fix_illegal_connection(RURU_OBJECT* parent, RUR
             set_int(holder, RURU_INT_EXPANDED, 1);
             holder->set_type(RURU_OBJECT::RURU_BUS_OBJECT);
             parent->attach(holder, true);
+            run->m_tied = false;
         }
         parent->detach(child);
-        holder->attach(child, true);
-        generate_names_for_unnamed_objects();
+        holder->attach(child, true, &run->m_tied);
+        generate_names_for_unnamed_objects(run);
         return holder;
     }
     if (child_output == RURU_OBJECT::RURU_PORT_BUS && parent_input == RURU_OBJECT::RURU_PORT_BIT) {
@@ -341,7 +343,7 @@ RURU_OBJECT* RURU_OBJECT_WIDGET::fix_illegal_connection(RURU_OBJECT* parent, RUR
         parent->detach(child);
         parent->attach(reduction, true);
         reduction->attach(child, true);
-        generate_names_for_unnamed_objects();
+        generate_names_for_unnamed_objects(run);
     }
     return holder;
 }
@@ -364,17 +366,25 @@ void RURU_OBJECT_WIDGET::delete_duplicate_names(QList<RURU_OBJECT*>* list)
 
 void RURU_OBJECT_WIDGET::generate_names_for_unnamed_objects()
 {
+    RURU_CONNECTION_RUN run;
+    generate_names_for_unnamed_objects(&run);
+}
+
+void RURU_OBJECT_WIDGET::generate_names_for_unnamed_objects(RURU_CONNECTION_RUN* run)
+{
     if (m_object_array == nullptr)
         return;
     // Each unnamed object takes the lowest free number of its prefix. The names only grow while
     // they are given, so the lowest free number of a prefix only grows too: each prefix's search
-    // goes on from where its last one stopped, through the names of the canvas taken once.
-    QSet<QString> taken;
-    taken.reserve(m_object_array->size());
-    for (RURU_OBJECT* object : *m_object_array)
-        taken.insert(object->get_name());
-    QHash<QString, int> next;
-    for (int i = int(m_object_array->size()) - 1; i >= 0; --i) {
+    // goes on from where its last one stopped, through the names of the canvas taken once. Along
+    // a run, the objects are only appended and keep their names: only the new ones are looked at.
+    QSet<QString>& taken = run->m_taken;
+    QHash<QString, int>& next = run->m_next;
+    const qsizetype seen = run->m_seen;
+    for (qsizetype i = seen; i < m_object_array->size(); ++i)
+        taken.insert(m_object_array->at(i)->get_name());
+    run->m_seen = m_object_array->size();
+    for (qsizetype i = m_object_array->size() - 1; i >= seen; --i) {
         RURU_OBJECT* object = m_object_array->at(i);
         const int type = object->get_type();
         // A node's name is the node it reads: a made-up one would hide the missing name.

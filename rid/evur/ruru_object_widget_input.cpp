@@ -398,12 +398,13 @@ void RURU_OBJECT_WIDGET::mouseReleaseEvent(QMouseEvent* event)
         }
         RURU_OBJECT* last_parent = nullptr;
         RURU_OBJECT* holder = nullptr;
+        RURU_CONNECTION_RUN run;
         const QList<RURU_OBJECT*> objects = *m_object_array;
         for (RURU_OBJECT* object : objects) {
             RURU_OBJECT* parent = object->get_parent();
             if (parent == nullptr || parent->m_dragging == object->m_dragging)
                 continue;
-            holder = fix_illegal_connection(parent, object, parent == last_parent ? holder : nullptr);
+            holder = fix_illegal_connection(parent, object, parent == last_parent ? holder : nullptr, &run);
             last_parent = parent;
         }
     }

@@ -316,6 +316,98 @@ TEST_F(CanvasClipboardTest, NodeRowsDropAsNodesOrAsOneBusUnderAComparison)
     EXPECT_EQ(canvas()->get_clipboard().size(), 3);
 }
 
+// Single bits pasted onto an operator's bus input join one new Bus, in the order of their heights
+// from the top (equal heights as the sort leaves them: a few in the order they came, many shuffled),
+// the copies whose names are taken renamed as they join.
+TEST_F(CanvasClipboardTest, BitsPastedOntoABusInputJoinOneBusInOrderAndNamed)
+{
+    struct BIT {
+        RURU_OBJECT::RURU_OBJECT_TYPE type;
+        const char* name;
+        QPoint at;
+    };
+    const auto row = [](RURU_OBJECT::RURU_OBJECT_TYPE type, int count) {
+        std::vector<BIT> bits;
+        for (int i = 0; i < count; ++i)
+            bits.push_back({type, "", QPoint(100 + 130 * i, 300)});
+        return bits;
+    };
+    const struct {
+        const char* what;
+        std::vector<BIT> bits;
+        QStringList inputs;
+        QString bus;
+    } cases[] = {
+        {"node bits",
+         {{RURU_OBJECT::RURU_NODE_OBJECT, "c", QPoint(100, 300)},
+          {RURU_OBJECT::RURU_NODE_OBJECT, "a", QPoint(100, 100)},
+          {RURU_OBJECT::RURU_NODE_OBJECT, "b", QPoint(100, 200)}},
+         {"a", "b", "c"},
+         "bus_1"},
+        {"bit values",
+         {{RURU_OBJECT::RURU_BIT_VALUE_OBJECT, "bit_value_0", QPoint(100, 250)},
+          {RURU_OBJECT::RURU_BIT_VALUE_OBJECT, "bit_value_3", QPoint(100, 150)},
+          {RURU_OBJECT::RURU_BIT_VALUE_OBJECT, "bit_value_1", QPoint(100, 50)},
+          {RURU_OBJECT::RURU_BIT_VALUE_OBJECT, "", QPoint(100, 350)}},
+         {"bit_value_6", "bit_value_5", "bit_value_4", "bit_value_7"},
+         "bus_1"},
+        {"logical operators",
+         {{RURU_OBJECT::RURU_LOGICAL_OPERATOR, "logical_1", QPoint(100, 300)},
+          {RURU_OBJECT::RURU_LOGICAL_OPERATOR, "", QPoint(100, 100)},
+          {RURU_OBJECT::RURU_LOGICAL_OPERATOR, "kept", QPoint(100, 200)}},
+         {"logical_3", "logical_4", "logical_2"},
+         "bus_1"},
+        {"a mix",
+         {{RURU_OBJECT::RURU_LOGICAL_OPERATOR, "logical_0", QPoint(100, 100)},
+          {RURU_OBJECT::RURU_NODE_OBJECT, "a", QPoint(100, 300)},
+          {RURU_OBJECT::RURU_BIT_VALUE_OBJECT, "bit_value_0", QPoint(100, 200)},
+          {RURU_OBJECT::RURU_BIT_VALUE_OBJECT, "", QPoint(100, 400)}},
+         {"logical_1", "bit_value_2", "a", "bit_value_3"},
+         "bus_1"},
+        {"16 at one height", row(RURU_OBJECT::RURU_BIT_VALUE_OBJECT, 16),
+         {"bit_value_16", "bit_value_17", "bit_value_18", "bit_value_19", "bit_value_20", "bit_value_21",
+          "bit_value_22", "bit_value_23", "bit_value_24", "bit_value_25", "bit_value_26", "bit_value_27",
+          "bit_value_28", "bit_value_29", "bit_value_30", "bit_value_31"},
+         "bus_1"},
+        {"20 at one height", row(RURU_OBJECT::RURU_BIT_VALUE_OBJECT, 20),
+         {"bit_value_20", "bit_value_39", "bit_value_37", "bit_value_21", "bit_value_22", "bit_value_23",
+          "bit_value_24", "bit_value_25", "bit_value_26", "bit_value_27", "bit_value_28", "bit_value_29",
+          "bit_value_30", "bit_value_31", "bit_value_32", "bit_value_33", "bit_value_34", "bit_value_35",
+          "bit_value_36", "bit_value_38"},
+         "bus_1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_diagram(result(""));
+        place(result_object(), QPoint(900, 900));
+        make(RURU_OBJECT::RURU_BUS_OBJECT, QPoint(600, 900), "bus_0");
+        RURU_OBJECT* comparison = make(RURU_OBJECT::RURU_COMPARISON_OPERATOR, QPoint(700, 100));
+        comparison->set_library_type(RURU_OBJECT::RURU_LIBRARY_EQUALITY);
+        QList<RURU_OBJECT*> copied;
+        for (const BIT& bit : c.bits)
+            copied << make(bit.type, bit.at, bit.name);
+        settle();
+        canvas()->generate_names_for_unnamed_objects();
+        canvas()->save_undo_state(true);
+        for (RURU_OBJECT* object : objects())
+            set_selected(object, copied.contains(object));
+        QPoint copied_at(100, 100);
+        canvas()->copy(&copied_at);
+        ASSERT_EQ(canvas()->get_clipboard().size(), c.bits.size());
+        QPoint on_comparison = comparison->get_rect().center();
+        ASSERT_EQ(canvas()->hit_test(on_comparison), comparison);
+        canvas()->paste(&on_comparison);
+        ASSERT_EQ(comparison->get_inputs().size(), 1);
+        RURU_OBJECT* bus = comparison->get_inputs().first();
+        EXPECT_EQ(bus->get_type(), RURU_OBJECT::RURU_BUS_OBJECT);
+        QStringList inputs;
+        for (RURU_OBJECT* input : bus->get_inputs())
+            inputs << input->get_name();
+        EXPECT_EQ(inputs.join(' ').toStdString(), c.inputs.join(' ').toStdString());
+        EXPECT_EQ(bus->get_name().toStdString(), c.bus.toStdString());
+    }
+}
+
 TEST_F(CanvasClipboardTest, GroupRowDropsAsABus)
 {
     const struct {
