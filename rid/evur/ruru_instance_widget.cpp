@@ -780,11 +780,21 @@ void RURU_INSTANCE_WIDGET::on_tools_data()
         if (!is_row_or_child_selected(row))
             continue;
         const int instance = get_row_instance(row);
+        if (m_tx_manager->is_instance_acquiring(instance))
+            continue;
+        // An instance with no trigger in use has nothing to read: told as Run tells it.
+        if (m_tx_manager->get_trigger_nodes(instance) == nullptr) {
+            QList<RURU_BUILD_FAULT> faults = m_tx_manager->get_build_faults(instance, true);
+            faults.removeIf([](const RURU_BUILD_FAULT& fault) { return fault.m_field != RURU_BUILD_FAULT::TRIGGER; });
+            if (!faults.isEmpty())
+                ruru_show_msg(MSG_RURU::O::RUN_SETUP_NOT_BUILDABLE(
+                    m_tx_manager->get_instance_name_at(instance, nullptr),
+                    RURU_BUILD_FAULT::get_text(faults).toUtf8().constData()));
+            continue;
+        }
         int depth = 0;
         m_tx_manager->get_sample_depth(&depth, instance);
-        // An instance with no trigger in use has, like one of depth 0, nothing to read.
-        if (depth == 0 || m_tx_manager->get_trigger_nodes(instance) == nullptr
-            || m_tx_manager->is_instance_acquiring(instance))
+        if (depth == 0)
             continue;
         if (!m_tx_manager->read_data(instance)) {
             m_status_line->setText(RURU_JTAG_COMMUNICATION_ERROR_STR);

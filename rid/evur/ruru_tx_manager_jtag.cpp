@@ -31,7 +31,10 @@ QString instance_key(SDR_TX_INSTANCE* instance, SDR_DATA_INSTANCE* data_instance
 
 bool RURU_TX_MANAGER::set_jtag_hardware(const QString& name, bool notify)
 {
-    if (is_empty() || m_tx_session == nullptr)
+    // The chain and the programming file are the setup's, not the current instance's: one left
+    // without signal set and trigger (deleted in the Data Log pane) keeps them, so that Run and
+    // Program Device can still say what it lacks.
+    if (m_tx_session == nullptr || m_tx_session->get_num_instances() == 0)
         return false;
     // An empty name is stored like any other (no hardware chosen); the result says whether
     // one is named. Without notify the pane stores what a scan found: no change of the user's.
@@ -50,7 +53,7 @@ bool RURU_TX_MANAGER::set_jtag_hardware(const QString& name, bool notify)
 
 bool RURU_TX_MANAGER::set_jtag_device(const QString& name, bool notify)
 {
-    if (is_empty() || m_tx_session == nullptr)
+    if (m_tx_session == nullptr || m_tx_session->get_num_instances() == 0)
         return false;
     if (name != from_host(m_tx_session->get_jtag_device_name())) {
         if (notify) {
@@ -93,7 +96,7 @@ bool RURU_TX_MANAGER::get_jtag_device(QString* name)
 
 bool RURU_TX_MANAGER::get_sif_file_name(QString* name)
 {
-    const bool open = !is_empty() && m_tx_session != nullptr;
+    const bool open = m_tx_session != nullptr && m_tx_session->get_num_instances() > 0;
     if (name != nullptr)
         *name = open ? from_host(m_tx_session->get_sif_file_name()) : QString();
     return open;

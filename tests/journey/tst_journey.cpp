@@ -651,8 +651,8 @@ TEST_F(JourneyTest, AnInstanceWithoutTriggerOrSignalSetInUseKeepsWorking)
             process();
         }
 
-        // Acquisitions tried on it start nothing and blame nothing else; where a signal set
-        // is in use, Run and Run Repeatedly say that the instance has no trigger.
+        // Acquisitions tried on it start nothing and blame nothing else; Run, Run Repeatedly
+        // and Read Data each say what the instance lacks.
         make_ready();
         host_test::reset();
         for (int action : {22, 19, 21}) {  // run, run repeatedly, read data
@@ -664,11 +664,7 @@ TEST_F(JourneyTest, AnInstanceWithoutTriggerOrSignalSetInUseKeepsWorking)
             EXPECT_NE(status_line(), "JTAG communication error");
             EXPECT_EQ(cell(c.instance, 1), "Not running");
         }
-        if (c.signal_set != nullptr)
-            EXPECT_EQ(shown_ids(),
-                      (std::vector<std::string>{"ORURU_RUN_SETUP_NOT_BUILDABLE", "ORURU_RUN_SETUP_NOT_BUILDABLE"}));
-        else
-            EXPECT_TRUE(shown_ids().empty()) << testing::PrintToString(shown_ids());
+        EXPECT_EQ(shown_ids(), std::vector<std::string>(3, "ORURU_RUN_SETUP_NOT_BUILDABLE"));
         EXPECT_EQ(host_test::acq().running(), 0);
 
         // Saved with the notice that it has nothing to capture, and reopened as it was.
@@ -697,6 +693,65 @@ TEST_F(JourneyTest, AnInstanceWithoutTriggerOrSignalSetInUseKeepsWorking)
         process();
         ASSERT_NE(form(1 - c.instance), nullptr);
         EXPECT_TRUE(form(1 - c.instance)->get_controls()->isEnabled());
+    }
+}
+
+// The only trigger or the only signal set of lumi_1 deleted in the data log pane: each command
+// that would acquire with it says what the instance lacks, and nothing starts.
+TEST_F(JourneyTest, ACommandOnAnInstanceWithoutTriggerOrSignalSetSaysWhatItLacks)
+{
+    struct Lack {
+        const char* name;
+        QStringList entry;  // below the instance
+        const char* what;
+    };
+    const Lack lacks[] = {
+        {"the only trigger deleted", {"set_1", "trig_1"}, "it has no trigger, so it cannot acquire data"},
+        {"the only signal set deleted", {"set_1"}, "it has no signal set and no trigger, so it cannot acquire data"},
+    };
+    struct Command {
+        const char* name;
+        int action;  // 0: the JTAG pane's Program Device
+        const char* id;
+        const char* text;  // before what the instance lacks
+    };
+    const Command commands[] = {
+        {"Run", 22, "ORURU_RUN_SETUP_NOT_BUILDABLE", "Cannot run instance \"lumi_1\": "},
+        {"Run Repeatedly", 19, "ORURU_RUN_SETUP_NOT_BUILDABLE", "Cannot run instance \"lumi_1\": "},
+        {"Read Data", 21, "ORURU_RUN_SETUP_NOT_BUILDABLE", "Cannot run instance \"lumi_1\": "},
+        {"Program Device", 0, "ORURU_PROGRAMMED_SETUP_NOT_BUILDABLE",
+         "Instance \"lumi_1\" cannot acquire data from the programmed device: "},
+    };
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RURU_DEMO_PROGRAMMING_FILE), path("demo.sif")));
+    for (const Lack& lack : lacks) {
+        for (const Command& command : commands) {
+            SCOPED_TRACE(std::string(lack.name) + ", " + command.name);
+            open_example();
+            show_instance(1);
+            RURU_LOG_WIDGET* logs = log_pane(1);
+            ASSERT_NE(logs, nullptr);
+            QStandardItem* item = log_entry(logs, lack.entry);
+            ASSERT_NE(item, nullptr);
+            delete_log_entry(logs, item);
+            process();
+            ASSERT_EQ(manager()->get_trigger(), nullptr);
+            click(push_button("Scan Chain"));
+            host_test::reset();
+            if (command.action == 0) {
+                click(push_button("Program Device"));
+            } else {
+                select({{1, false}});
+                trigger(command.action);
+            }
+            process();
+            std::vector<std::string> texts;
+            for (const auto& m : host_test::messages())
+                texts.push_back(m.text);
+            EXPECT_EQ(shown_ids(), std::vector<std::string>{command.id});
+            EXPECT_EQ(texts, std::vector<std::string>{std::string(command.text) + lack.what});
+            EXPECT_EQ(host_test::acq().running(), 0);
+            EXPECT_EQ(cell(1, 1), "Not running");
+        }
     }
 }
 
