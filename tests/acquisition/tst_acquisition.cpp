@@ -774,17 +774,26 @@ TEST_F(AcquisitionTest, EmbeddedEditorNeverStartsACompile)
     EXPECT_EQ(tx->get_log_at(0, false), nullptr);
 }
 
-TEST_F(AcquisitionTest, RequestWhoseLogsCannotBeMadeRunsNothingAndAsksNothing)
+TEST_F(AcquisitionTest, RequestWhoseLogsCannotBeMadeRunsNothingAsksNothingAndSaysWhy)
 {
     manager()->set_logging(true);
     ASSERT_TRUE(manager()->add_instance());
-    // Instances without a trigger have nowhere to put a log.
+    // Instances without a trigger have nowhere to put a log: the request is refused, naming
+    // the first such instance and what it lacks, and no log is made.
     ASSERT_TRUE(session()->set_active(0, "set_1", nullptr, nullptr));
     ASSERT_TRUE(session()->set_active(1, "set_1", nullptr, nullptr));
     manager()->set_instance(-1);
     auto params = request({0, 1});
     manager()->run(&params);
-    EXPECT_TRUE(params.empty());
+    for (const CHI_CONTROL::ACQ_PARAMETER& record : params)
+        EXPECT_EQ(record.log, nullptr);
+    std::vector<std::string> told;
+    for (const host_test::MESSAGE_RECORD& m : host_test::messages())
+        if (m.kind != "QMessageBox")
+            told.push_back(m.id + ": " + m.text);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("ORURU_RUN_SETUP_NOT_BUILDABLE: ", 0), 0u) << told[0];
+    EXPECT_NE(told[0].find("it has no trigger"), std::string::npos) << told[0];
     EXPECT_EQ(count_messages("QMessageBox"), 0);
     EXPECT_EQ(host_test::acq().running(), 0);
     m_pane.reset(new STATUS_PANE(manager()));  // their receivers never hear anything
