@@ -30,6 +30,17 @@ protected:
         ASSERT_EQ(eval("package require ruru"), "1.0");
     }
 
+    // The module's commands whose usage holds TEXT: the census a table of commands is checked
+    // against, so that a new command of the kind fails until its line is added.
+    std::set<std::string> commands_whose_usage_has(const std::string& text)
+    {
+        std::set<std::string> found;
+        for (const ATCL_CALLBACK_ROW* row = ruru_ruru_tcl_callbacks; row->proc != nullptr; ++row)
+            if (eval(std::string(row->name) + " -h").find(text) != std::string::npos)
+                found.insert(row->name);
+        return found;
+    }
+
     // The first arming since the host's recorders were reset: the text armed, or "-" for none.
     static std::string first_arming()
     {
@@ -263,12 +274,7 @@ TEST_F(TclCommandsTest, EveryCommandAtAPointRefusesOneOutsideTheCanvas)
         {"ruru_test_advanced_menu_actions",
          "ruru_test_advanced_menu_actions -action {arrange all objects} -x_coord %1 -y_coord %2"},
     };
-    std::set<std::string> at_point;
-    for (const ATCL_CALLBACK_ROW* row = ruru_ruru_tcl_callbacks; row->proc != nullptr; ++row) {
-        const std::string usage = eval(std::string(row->name) + " -h");
-        if (usage.find(" -x_coord ") != std::string::npos)
-            at_point.insert(row->name);
-    }
+    const std::set<std::string> at_point = commands_whose_usage_has(" -x_coord ");
     std::set<std::string> listed;
     for (const auto& entry : point_lines)
         listed.insert(entry.first);
@@ -771,12 +777,7 @@ TEST_F(TclCommandsTest, AFileNameWithANulCharacterIsRefused)
         {"ruru_dlg_trigger_file_dialog", "ruru_dlg_trigger_file_dialog -import_filename a\\0b"},
         {"ruru_dlg_trigger_file_dialog_accept", "ruru_dlg_trigger_file_dialog_accept -import_filename a\\0b"},
     };
-    std::set<std::string> naming_files;
-    for (const ATCL_CALLBACK_ROW* row = ruru_ruru_tcl_callbacks; row->proc != nullptr; ++row) {
-        const std::string usage = eval(std::string(row->name) + " -h");
-        if (usage.find("filename ") != std::string::npos)
-            naming_files.insert(row->name);
-    }
+    const std::set<std::string> naming_files = commands_whose_usage_has("filename ");
     std::set<std::string> listed;
     for (const auto& entry : lines)
         listed.insert(entry.first);
