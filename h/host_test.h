@@ -254,6 +254,8 @@ public:
     int run_until_idle();
     // Acquisitions that have not made their final report.
     int running() const;
+    // Captures delivered into the runs' logs since reset().
+    int captures() const;
     // The instance's next run plays these reports instead of its own, up to the first final
     // one; 10 and 11 fill the run's log from the simulated capture first and carry it.
     void script(SDR_TX_INSTANCE* instance, const std::vector<ACQ_REPORT>& reports);

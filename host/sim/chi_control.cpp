@@ -187,6 +187,7 @@ struct SIM_RUNS {
     bool scheduled = false;
     bool waiting = true;  // in test mode, steps wait for the target's work
     bool shutdown_armed = false;
+    int captures = 0;  // delivered into runs' logs since the last reset
 };
 
 SIM_RUNS& runs()
@@ -622,6 +623,7 @@ bool step_one(unsigned id)
             run->log->set_acquiring_data(false);
             run->data_delivered = true;
             log = run->log;
+            ++runs().captures;
         }
     }
     if (step.marks_trigger)
@@ -649,6 +651,7 @@ void reset_acquisitions()
     r.scripts.clear();
     r.manual = false;
     r.waiting = true;
+    r.captures = 0;
     clear_flow_stops();
 }
 
@@ -713,6 +716,11 @@ int step_round()
 int running_count()
 {
     return int(runs().runs.size());
+}
+
+int captures_delivered()
+{
+    return runs().captures;
 }
 
 }  // namespace host_sim

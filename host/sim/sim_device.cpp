@@ -205,6 +205,11 @@ int ACQ_SIMULATOR::running() const
     return host_sim::running_count();
 }
 
+int ACQ_SIMULATOR::captures() const
+{
+    return host_sim::captures_delivered();
+}
+
 void ACQ_SIMULATOR::script(SDR_TX_INSTANCE* instance, const std::vector<ACQ_REPORT>& reports)
 {
     std::vector<host_sim::REPORT> list;

@@ -130,5 +130,6 @@ void hold(int stage);
 // One report from every running acquisition that has one; the number made.
 int step_round();
 int running_count();
+int captures_delivered();
 
 }  // namespace host_sim

@@ -426,22 +426,13 @@ int cmd_process_events(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const 
     return TCL_OK;
 }
 
-// run_until_idle ?ms?: lets the acquisitions that run go on, the window updating as they
-// report, until none is left or ms milliseconds have passed (without: a time-out only a hung
-// run reaches, however busy the machine); then the panes' updates run. Answers how many still
-// run (0: all ended).
-int cmd_run_until_idle(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+// Lets the acquisitions that run go on, the window updating as they report, until none is
+// left, `enough` says so or ms milliseconds have passed; then the panes' updates run.
+template <typename ENOUGH> void run_acquisitions(int ms, ENOUGH enough)
 {
-    if (need_args(interp, objc, objv, 0, 1, "?ms?") != TCL_OK)
-        return TCL_ERROR;
-    int ms = 300000;
-    if (objc == 2 && Tcl_GetIntFromObj(interp, objv[1], &ms) != TCL_OK)
-        return TCL_ERROR;
-    if (editor_window() == nullptr)
-        return fail(interp, NO_WINDOW);
     QElapsedTimer clock;
     clock.start();
-    while (host_test::acq().running() > 0 && clock.elapsed() < ms) {
+    while (host_test::acq().running() > 0 && !enough() && clock.elapsed() < ms) {
         if (host_test::acq().is_manual()) {
             host_test::acq().step(1);
         } else {
@@ -455,7 +446,44 @@ int cmd_run_until_idle(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const 
     }
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+// A time-out only a hung run reaches, however busy the machine.
+constexpr int HUNG_RUN_MS = 300000;
+
+// run_until_idle ?ms?: lets the acquisitions that run go on until none is left or ms
+// milliseconds have passed (without: until a hung run's time-out). Answers how many still run
+// (0: all ended).
+int cmd_run_until_idle(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 0, 1, "?ms?") != TCL_OK)
+        return TCL_ERROR;
+    int ms = HUNG_RUN_MS;
+    if (objc == 2 && Tcl_GetIntFromObj(interp, objv[1], &ms) != TCL_OK)
+        return TCL_ERROR;
+    if (editor_window() == nullptr)
+        return fail(interp, NO_WINDOW);
+    run_acquisitions(ms, [] { return false; });
     Tcl_SetObjResult(interp, Tcl_NewIntObj(host_test::acq().running()));
+    return TCL_OK;
+}
+
+// run_until_captured COUNT: lets the acquisitions that run go on until they have delivered
+// COUNT captures more into their logs (a repeated run's passes), none is left, or a hung run's
+// time-out passed: a wait for what the machine's speed does not decide. Answers the captures
+// delivered meanwhile (more than COUNT when several came in one wait for the target).
+int cmd_run_until_captured(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (need_args(interp, objc, objv, 1, 1, "count") != TCL_OK)
+        return TCL_ERROR;
+    int count = 0;
+    if (Tcl_GetIntFromObj(interp, objv[1], &count) != TCL_OK)
+        return TCL_ERROR;
+    if (editor_window() == nullptr)
+        return fail(interp, NO_WINDOW);
+    const int before = host_test::acq().captures();
+    run_acquisitions(HUNG_RUN_MS, [&] { return host_test::acq().captures() - before >= count; });
+    Tcl_SetObjResult(interp, Tcl_NewIntObj(host_test::acq().captures() - before));
     return TCL_OK;
 }
 
@@ -1247,6 +1275,7 @@ constexpr COMMAND_ROW COMMANDS[] = {
     {"file", cmd_file},
     {"save", cmd_save},             {"close", cmd_close, BENEATH},
     {"process_events", cmd_process_events}, {"run_until_idle", cmd_run_until_idle},
+    {"run_until_captured", cmd_run_until_captured},
     {"grab", cmd_grab},
     {"click", cmd_click, INPUT},    {"select", cmd_select, INPUT},
     {"tooltips", cmd_tooltips},     {"labels", cmd_labels},

@@ -58,7 +58,7 @@ set inside {
     brimlow::test::type
     brimlow::test::messages brimlow::test::internal_errors brimlow::test::failures brimlow::test::debug_log
     brimlow::test::answers brimlow::test::file brimlow::test::save brimlow::test::process_events
-    brimlow::test::run_until_idle brimlow::test::grab brimlow::test::tooltips brimlow::test::labels
+    brimlow::test::run_until_idle brimlow::test::run_until_captured brimlow::test::grab brimlow::test::tooltips brimlow::test::labels
     brimlow::test::print brimlow::test::quit brimlow::test::family brimlow::test::arm brimlow::test::armed_error
     brimlow::test::fill brimlow::test::modal_dialogs brimlow::test::hold_save
     ruru_dlg_trigger_add_table_dialog ruru_dlg_trigger_add_table_dialog_accept ruru_dlg_trigger_add_entry_dialog

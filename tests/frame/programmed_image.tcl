@@ -136,7 +136,7 @@ proc status_line {} {
 proc run_repeatedly_with {name change} {
     instance $name
     click {Run Repeatedly}
-    if {[brimlow::test::run_until_idle 400] != 1} {
+    if {[brimlow::test::run_until_captured 1] < 1 || [brimlow::test::run_until_idle 0] != 1} {
         error "Run Repeatedly of $name does not run on"
     }
     uplevel 1 $change

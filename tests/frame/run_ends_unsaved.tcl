@@ -10,7 +10,7 @@
 # computes in the command armed for the Tcl Scripts dialog ("armed"), in a child interpreter
 # ("child"), in a callback of the application's interpreter or of a child one ("callback",
 # "child-callback"), or waits for a program it runs ("exec"); it tells "ready" once there. Before it ends, with
-# END_ACQUIRE lumi_1 runs repeatedly and is still acquiring after a few captures; with
+# END_ACQUIRE lumi_1 runs repeatedly and is still acquiring after two captures; with
 # END_CHANGE the user made a change (lumi_0's trigger level 1 made Advanced); with END_BREAK
 # the setup's folder is gone, so that a save of it fails; with END_HOLD the end's save of the
 # setup holds at its first write until a line comes on stdin (brimlow::test::hold_save). The
@@ -26,8 +26,9 @@ if {[info exists ::env(END_ACQUIRE)]} {
         error "no lumi_1 in the instance manager"
     }
     click {Run Repeatedly}
-    if {[brimlow::test::run_until_idle 300] != 1} {
-        error "Run Repeatedly does not run on"
+    set captured [brimlow::test::run_until_captured 2]
+    if {$captured < 2 || [brimlow::test::run_until_idle 0] != 1} {
+        error "Run Repeatedly does not run on: $captured captures, [brimlow::test::run_until_idle 0] running"
     }
 }
 if {[info exists ::env(END_CHANGE)]} {

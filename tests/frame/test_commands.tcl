@@ -88,6 +88,16 @@ expect "program" [brimlow::test::click {Program Device}] 1
 brimlow::test::process_events
 expect "run" [brimlow::test::click Run] 1
 expect "captured" [brimlow::test::run_until_idle] 0
+
+# ---- run_until_captured: a wait for captures, however long they take ----
+expect "no run: no capture comes" [brimlow::test::run_until_captured 1] 0
+expect "Run Repeatedly" [brimlow::test::click {Run Repeatedly}] 1
+expect "two captures or more" [expr {[brimlow::test::run_until_captured 2] >= 2}] 1
+expect "the run goes on" [brimlow::test::run_until_idle 0] 1
+expect "Stop" [brimlow::test::click Stop] 1
+expect "stopped" [brimlow::test::run_until_idle] 0
+expect "run again" [brimlow::test::click Run] 1
+expect "captured again" [brimlow::test::run_until_idle] 0
 expect "Data tab" [brimlow::test::click Data] 1
 brimlow::test::process_events
 expect "focus on the view" [brimlow::test::focus RURU_VIEW] 1
@@ -172,7 +182,7 @@ expect "failures" [brimlow::test::failures] ""
 brimlow::test::answers 7
 expect "close" [brimlow::test::close] 1
 set shot [file rootname $copy].png
-foreach command [list {click {Scan Chain}} {click {Program Device}} {click Run} run_until_idle \
+foreach command [list {click {Scan Chain}} {click {Program Device}} {click Run} run_until_idle {run_until_captured 1} \
                      {select lumi_0} {focus RURU_VIEW} {context RURU_VIEW 10 10} {click_at RURU_VIEW 10 10} {action 620} \
                      {choose {Allow all changes}} [list grab $shot] [list print $shot.pdf] file save \
                      close [list open $copy]] {

@@ -22,10 +22,12 @@ QString XVFB_DISPLAY::start()
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
         return QString();
-    // -displayfd writes the display's number once the server takes connections.
-    m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                          QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp")});
+    // -displayfd writes the display's number once the server takes connections. -noreset: by
+    // default the server resets when its last client leaves, dropping a client still in its
+    // connection set-up then (brimlow starting while shows_window's look closes).
+    m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                          QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QByteArray line;
     while (!line.contains('\n') && m_server.waitForReadyRead(20000))
         line += m_server.readAllStandardOutput();

@@ -35,10 +35,11 @@ public:
     // The display (":N"), or empty when the server did not start.
     QString start(const QString& program)
     {
-        // -displayfd writes the display's number once the server takes connections.
-        m_server.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                 QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                 QStringLiteral("tcp")});
+        // -displayfd writes the display's number once the server takes connections; -noreset
+        // keeps it from resetting (and dropping a client still connecting) when the last leaves.
+        m_server.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                                 QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QByteArray line;
         while (!line.contains('\n') && m_server.waitForReadyRead(SAFETY_TIMEOUT_MS))
             line += m_server.readAllStandardOutput();
