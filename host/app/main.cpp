@@ -41,7 +41,9 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
@@ -150,8 +152,8 @@ struct RUN {
 
 // The signals that end a run (a closed terminal, a logout, Ctrl+C, a time-out's kill). Every
 // thread blocks them, from the start of main() on (a thread inherits the mask of the thread
-// that starts it), and a thread of our own takes them with sigwaitinfo, so that what is done
-// then is plain code, not a signal handler's. The first starts the run's end: its number goes
+// that starts it), and a thread of our own takes them (sigtimedwait once a signalfd says one
+// is pending), so that what is done then is plain code, not a signal handler's. The first starts the run's end: its number goes
 // into a pipe whose reading end the event loops (Qt's, and Tcl's while a script waits in it)
 // watch, and Tcl is told through an asynchronous handler, which its evaluation takes between
 // commands and its blocking `after` between slices of its sleep (half a second at most): a
@@ -267,26 +269,72 @@ private:
     std::_Exit(128 + SIGINT);
 }
 
+// Taking a signal and recording it are one step under this lock: the main thread can then tell
+// whether one came (end_signal_came) with none half taken.
+std::mutex s_take_mutex;
+int s_first_signal = 0;  // under s_take_mutex
+
+void record_end_signal(int number, const siginfo_t& info)
+{
+    if (s_first_signal == 0) {
+        s_first_signal = number;
+        const unsigned char byte = static_cast<unsigned char>(number);
+        (void)!::write(s_signal_pipe[1], &byte, 1);
+        // After the byte: the handler reads it.
+        Tcl_AsyncMark(s_signal_async);
+    } else if (number == SIGINT && info.si_code == SI_KERNEL) {
+        // The terminal's own SIGINT: a key typed, which no program repeats.
+        cut_end_short();
+    }
+}
+
+// Under s_take_mutex.
+void take_pending_end_signals()
+{
+    const sigset_t set = end_signal_set();
+    const timespec now {};
+    for (;;) {
+        siginfo_t info {};
+        const int number = ::sigtimedwait(&set, &info, &now);
+        if (number <= 0)
+            return;
+        record_end_signal(number, info);
+    }
+}
+
 void take_end_signals()
 {
     const sigset_t set = end_signal_set();
-    int first = 0;
+    // The descriptor tells that a signal is pending without taking it: the taking is then done
+    // under the lock.
+    const int pending = ::signalfd(-1, &set, SFD_CLOEXEC);
     for (;;) {
-        siginfo_t info {};
-        const int number = ::sigwaitinfo(&set, &info);
-        if (number <= 0)
+        if (pending < 0) {
+            siginfo_t info {};
+            const int number = ::sigwaitinfo(&set, &info);
+            if (number <= 0)
+                continue;
+            const std::lock_guard<std::mutex> lock(s_take_mutex);
+            record_end_signal(number, info);
             continue;
-        if (first == 0) {
-            first = number;
-            const unsigned char byte = static_cast<unsigned char>(number);
-            (void)!::write(s_signal_pipe[1], &byte, 1);
-            // After the byte: the handler reads it.
-            Tcl_AsyncMark(s_signal_async);
-        } else if (number == SIGINT && info.si_code == SI_KERNEL) {
-            // The terminal's own SIGINT: a key typed, which no program repeats.
-            cut_end_short();
         }
+        pollfd readable {pending, POLLIN, 0};
+        if (::poll(&readable, 1, -1) <= 0)
+            continue;
+        const std::lock_guard<std::mutex> lock(s_take_mutex);
+        take_pending_end_signals();
     }
+}
+
+// Whether an end signal came: one the thread took, or one pending, taken now. A signal sent to
+// the process group also ends a program the script waits for in `exec`, and the script may go
+// on from there (an error, its end) before the thread has taken the signal this process got
+// first: the run then ends as that signal's end, not as the script's.
+bool end_signal_came()
+{
+    const std::lock_guard<std::mutex> lock(s_take_mutex);
+    take_pending_end_signals();
+    return s_first_signal != 0;
 }
 
 int s_ending_signal = 0;
@@ -533,6 +581,8 @@ int main(int argc, char** argv)
                     return;
                 }
                 const int code = atcl_eval_file(interp, options.script.toLocal8Bit().constData());
+                if (end_signal_came())
+                    end_on_signal();
                 atcl_end_exit_unwind(interp);
                 // The run ends with the script: what it left pending never fires.
                 if (options.exit_after_script)
