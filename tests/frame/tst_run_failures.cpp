@@ -449,9 +449,13 @@ TEST(AfterExit, NothingOfTheScriptRunsAfterAnExit)
         {"a timer, the change saved", "after 100 {exit 3}", "", true, "6 7", 3, false},
         {"a timer, in vwait, the change dropped", "after 100 {exit 3}", "vwait forever", true, "7", 3, false},
         {"a timer, Cancel keeps the run", "after 100 {catch {exit 3}}", "", true, "2 7", 0, true},
+        // A busy start: every timer is due by the time the window first runs.
+        {"a timer, Cancel keeps the run, all due at once", "after 100 {catch {exit 3}}", "after 400", true, "2 7", 0,
+         true},
     };
     // Each writes a file of its name when it runs; those due at the exit's moment come after
-    // it, and the last one exits the run if the exit did not.
+    // it. If the exit did not end the run, the last one ends it once the others have run and the
+    // failing one is recorded: those queued by a callback run after every timer already due.
     const QByteArray OTHERS =
         "proc ran {what} { write_file [file join $::env(HERE) ran.$what] $what }\n"
         "after 100 {ran same}\n"
@@ -462,7 +466,15 @@ TEST(AfterExit, NothingOfTheScriptRunsAfterAnExit)
         "interp create child\n"
         "interp alias child ran {} ran\n"
         "child eval {after 100 {ran child}}\n"
-        "after 300 {ran last; brimlow::test::failures -clear; exit 0}\n";
+        "proc last {tries} {\n"
+        "    set waiting [expr {![llength [brimlow::test::failures]]}]\n"
+        "    foreach what {same idle next later child} {\n"
+        "        if {![file exists [file join $::env(HERE) ran.$what]]} { set waiting 1 }\n"
+        "    }\n"
+        "    if {$waiting && [incr tries -1] > 0} { after 20 [list last $tries]; return }\n"
+        "    ran last; brimlow::test::failures -clear; exit 0\n"
+        "}\n"
+        "after 300 {last 1000}\n";
     for (const AFTER_CASE& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
