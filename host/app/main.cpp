@@ -150,19 +150,19 @@ struct RUN {
     QLibrary* wizard_library = nullptr;
 };
 
-// The signals that end a run (a closed terminal, a logout, Ctrl+C, a time-out's kill). Every
-// thread blocks them, from the start of main() on (a thread inherits the mask of the thread
-// that starts it), and a thread of our own takes them (sigtimedwait once a signalfd says one
-// is pending), so that what is done then is plain code, not a signal handler's. The first starts the run's end: its number goes
-// into a pipe whose reading end the event loops (Qt's, and Tcl's while a script waits in it)
-// watch, and Tcl is told through an asynchronous handler, which its evaluation takes between
-// commands and its blocking `after` between slices of its sleep (half a second at most): a
-// script that computes or sleeps without serving events ends there too. While that end is under way the three signals again change nothing, whichever comes
-// and from whatever program: a time-out sends its signal to the process and again to its
-// group, a closed terminal's SIGHUP comes from the terminal and again from the shell, a logout
-// sends SIGTERM and then SIGHUP. Only a Ctrl+C typed at the terminal (a SIGINT the terminal
-// itself sends) cuts the end short: stderr names each file not saved, the temporary file of a
-// save under way goes, and the process ends by that SIGINT.
+// The signals that end a run (a closed terminal, a logout, Ctrl+C, a time-out's kill). Every thread
+// blocks them, from the start of main() on (a thread inherits the mask of the thread that starts
+// it), and a thread of our own takes them (sigtimedwait once a signalfd says one is pending), so
+// that what is done then is plain code, not a signal handler's. The first starts the run's end: its
+// number goes into a pipe whose reading end the event loops (Qt's, and Tcl's while a script waits
+// in it) watch, and Tcl is told through an asynchronous handler, which its evaluation takes between
+// commands and its blocking `after` between slices of its sleep (half a second at most): a script
+// that computes or sleeps without serving events ends there too. While that end is under way the
+// three signals again change nothing, whichever comes and from whatever program: a time-out sends
+// its signal to the process and again to its group, a closed terminal's SIGHUP comes from the
+// terminal and again from the shell, a logout sends SIGTERM and then SIGHUP. Only a Ctrl+C typed at
+// the terminal (a SIGINT the terminal itself sends) cuts the end short: stderr names each file not
+// saved, the temporary file of a save under way goes, and the process ends by that SIGINT.
 constexpr int END_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
 int s_signal_pipe[2] = {-1, -1};
 // Made before the thread starts, never deleted: the thread may mark it until the process ends.
